@@ -1,0 +1,46 @@
+#include "game/move_list.h"
+
+#include <cstring>
+
+#include "game/rules.h"
+
+void clearMoveList(MoveList& list) { std::memset(list.bytes, 0, sizeof list.bytes); }
+
+int moveListLength(const MoveList& list) {
+  for (int k = 0; k < 64; ++k) {
+    int at = 2 + 2 * k;
+    if (at >= MOVE_LIST_BYTES) break;
+    if (list.bytes[at] == 0) return k;
+  }
+  return -1;
+}
+
+void removeLastMove(MoveList& list) {
+  int length = moveListLength(list);
+  if (length <= 0) return;
+  list.setCurrentIndex(length - 1);
+  list.bytes[2 * length] = 0;
+}
+
+GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n) {
+  GameBoard board = start;
+  for (int k = 1; k <= n && 2 * k + 1 < MOVE_LIST_BYTES; ++k) {
+    const char* text = list.entry(k);
+    if (text[0] == 0) continue;
+    int column = text[0] - 'a';
+    int row = text[1] - '1';
+    playMove(column, row, board, nullptr);
+  }
+  return board;
+}
+
+void recordMove(MoveList& list, int square) {
+  int n = list.currentIndex() + 1;
+  // A full record (60 moves) has nowhere to put another entry; the board still changes.
+  if (n < 1 || n > MAX_GAME_MOVES) return;
+  list.setCurrentIndex(n);
+  MoveText text = textOfSquare(square);
+  list.bytes[2 * n] = static_cast<std::uint8_t>(text.text[0]);
+  list.bytes[2 * n + 1] = static_cast<std::uint8_t>(text.text[1]);
+  list.bytes[2 * n + 2] = 0;
+}

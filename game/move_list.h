@@ -1,0 +1,34 @@
+#pragma once
+// The game record: byte 0 the current move index (signed), byte 1 reserved, moves as MoveText from byte 2,
+// a 0 byte after the last stored move. Moves after the current index are the "forward" part.
+#include <cstdint>
+
+#include "game/game_board.h"
+
+constexpr int MOVE_LIST_BYTES = 180;
+constexpr int MAX_GAME_MOVES = 60;
+
+struct MoveList {
+  std::uint8_t bytes[MOVE_LIST_BYTES];
+
+  int currentIndex() const { return static_cast<std::int8_t>(bytes[0]); }
+  void setCurrentIndex(int n) { bytes[0] = static_cast<std::uint8_t>(static_cast<std::int8_t>(n)); }
+  // Entry k (1-based) as text; entry k lives at bytes 2k, 2k+1.
+  const char* entry(int k) const { return reinterpret_cast<const char*>(bytes + 2 * k); }
+  char* entry(int k) { return reinterpret_cast<char*>(bytes + 2 * k); }
+};
+static_assert(sizeof(MoveList) == MOVE_LIST_BYTES);
+
+void clearMoveList(MoveList& list);
+
+// The first k in 0…63 whose entry (byte 2 + 2k) is 0; -1 if none is.
+int moveListLength(const MoveList& list);
+
+// Drops the last stored move and sets the current index to the new length (network take-back).
+void removeLastMove(MoveList& list);
+
+// The board after entries 1…n played from start (illegal entries are skipped, empty entries play nothing).
+GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n);
+
+// Appends a move text at index n+1 and terminates the list there (cuts off forward moves).
+void recordMove(MoveList& list, int square);

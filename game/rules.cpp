@@ -1,0 +1,94 @@
+#include "game/rules.h"
+
+#include "game/current_game.h"
+
+namespace {
+constexpr int DIRECTIONS[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+bool onBoard(int column, int row) { return column >= 0 && column <= 7 && row >= 0 && row <= 7; }
+}  // namespace
+
+int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, int countOnly) {
+  int c = column + dx;
+  int r = row + dy;
+  if (!onBoard(c, r) || board.squares[c + 8 * r] != opponentOf(side)) return 0;
+  int count = 1;
+  while (true) {
+    c += dx;
+    r += dy;
+    ++count;
+    if (!onBoard(c, r) || board.squares[c + 8 * r] == EMPTY) return 0;
+    if (board.squares[c + 8 * r] == side) break;
+  }
+  if (!countOnly) {
+    for (int k = 1; k < count; ++k) {
+      c -= dx;
+      r -= dy;
+      board.squares[c + 8 * r] = static_cast<std::uint8_t>(side);
+    }
+  }
+  return count;
+}
+
+int isLegalMove(int column, int row, const GameBoard& board, int side) {
+  if (!onBoard(column, row) || board.squares[column + 8 * row] != EMPTY) return 0;
+  GameBoard& scratch = const_cast<GameBoard&>(board);  // countOnly never writes
+  int sum = 0;
+  for (const auto& d : DIRECTIONS) sum += scanLine(d[0], column, row, d[1], scratch, side, 1);
+  return sum;
+}
+
+int countLegalMoves(const GameBoard& board, int side) {
+  GameBoard& scratch = const_cast<GameBoard&>(board);
+  int moves = 0;
+  for (int sq = 0; sq < 64; ++sq) {
+    if (board.squares[sq] != EMPTY) continue;
+    for (const auto& d : DIRECTIONS) {
+      if (scanLine(d[0], sq % 8, sq / 8, d[1], scratch, side, 1)) {
+        ++moves;
+        break;
+      }
+    }
+  }
+  return moves;
+}
+
+DiscCount countDiscs(const GameBoard& board) {
+  DiscCount count{0, 0};
+  for (std::uint8_t v : board.squares) {
+    if (v == WHITE) ++count.white;
+    else if (v == BLACK) ++count.black;
+  }
+  return count;
+}
+
+int playMove(int column, int row, GameBoard& board, MoveList* list) {
+  // 1. off the board or occupied
+  if (!onBoard(column, row) || board.squares[column + 8 * row] != EMPTY) return 0;
+  int mover = board.side;
+  // 2.-3. flip every enclosed line at once; nothing enclosed means nothing changed
+  int sum = 0;
+  for (const auto& d : DIRECTIONS) sum += scanLine(d[0], column, row, d[1], board, mover, 0);
+  if (sum == 0) return 0;
+  // 4. the disc itself
+  board.squares[column + 8 * row] = static_cast<std::uint8_t>(mover);
+  // 5. record, cutting off forward moves
+  if (list) recordMove(*list, column + 8 * row);
+  // 6. a new position invalidates the suggestion frame and the engine's result mark
+  clearCurrentGameMarkers();
+  // 7. a side without a move passes: the move comes back to the mover
+  int opponent = opponentOf(mover);
+  board.side = static_cast<std::uint8_t>(countLegalMoves(board, opponent) == 0 ? mover : opponent);
+  return 1;
+}
+
+GameResult gameResult(const GameBoard& board) {
+  DiscCount count = countDiscs(board);
+  if (count.black > count.white) return GameResult::BlackWins;
+  if (count.white > count.black) return GameResult::WhiteWins;
+  return GameResult::Draw;
+}
+
+bool isGameOver(const GameBoard& board) {
+  return countLegalMoves(board, WHITE) == 0 && countLegalMoves(board, BLACK) == 0;
+}

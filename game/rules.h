@@ -1,0 +1,30 @@
+#pragma once
+// The rules of Othello over a GameBoard: legality, flips, passes and the result.
+#include "game/game_board.h"
+#include "game/move_list.h"
+
+// For direction (dx, dy) from (column, row): 0 if side encloses nothing there, else flipped discs + 1.
+// With countOnly 0 the enclosed line is flipped.
+int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, int countOnly);
+
+// Nonzero if side may play on the square; 0 off the board or on an occupied square.
+int isLegalMove(int column, int row, const GameBoard& board, int side);
+
+// Number of empty squares on which side has a legal move.
+int countLegalMoves(const GameBoard& board, int side);
+
+struct DiscCount {
+  int white;
+  int black;
+};
+DiscCount countDiscs(const GameBoard& board);
+
+// Plays for board.side; records into list when given; passes are handled by handing the move back.
+// Returns 1 if played, 0 if illegal (nothing changes then).
+int playMove(int column, int row, GameBoard& board, MoveList* list);
+
+enum class GameResult { BlackWins, WhiteWins, Draw };
+GameResult gameResult(const GameBoard& board);
+
+// Neither side can move.
+bool isGameOver(const GameBoard& board);
