@@ -1,0 +1,13 @@
+#include "platform/thread.h"
+
+#include <system_error>
+#include <thread>
+
+bool startDetachedThread(void (*entry)(void*), void* argument) {
+  try {
+    std::thread(entry, argument).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// A detached worker thread. Returns false when the system could not start it.
+bool startDetachedThread(void (*entry)(void*), void* argument);
