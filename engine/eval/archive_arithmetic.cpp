@@ -3,10 +3,10 @@
 #include "engine/eval/archive_buffers.h"
 
 namespace {
-constexpr std::int64_t TOP_VALUE = 65535;
-constexpr std::int64_t FIRST_QUARTER = TOP_VALUE / 4 + 1;
-constexpr std::int64_t HALF = 2 * FIRST_QUARTER;
-constexpr std::int64_t THIRD_QUARTER = 3 * FIRST_QUARTER;
+constexpr std::uint32_t TOP_VALUE = 65535;
+constexpr std::uint32_t FIRST_QUARTER = TOP_VALUE / 4 + 1;
+constexpr std::uint32_t HALF = 2 * FIRST_QUARTER;
+constexpr std::uint32_t THIRD_QUARTER = 3 * FIRST_QUARTER;
 constexpr int PROGRESS_INTERVAL = 4096;
 
 struct BitInput {
@@ -46,10 +46,11 @@ struct BitOutput {
   }
 };
 
-void encodeSymbol(ArithmeticModel& model, int symbol, std::int64_t& low, std::int64_t& high, BitOutput& bits) {
-  const std::int64_t range = high - low + 1;
-  high = low + range * model.cumFreq[symbol - 1] / model.cumFreq[0] - 1;
-  low = low + range * model.cumFreq[symbol] / model.cumFreq[0];
+void encodeSymbol(ArithmeticModel& model, int symbol, std::uint32_t& low, std::uint32_t& high, BitOutput& bits) {
+  const std::uint32_t range = high - low + 1;
+  const auto total = static_cast<std::uint32_t>(model.cumFreq[0]);
+  high = low + range * static_cast<std::uint32_t>(model.cumFreq[symbol - 1]) / total - 1;
+  low = low + range * static_cast<std::uint32_t>(model.cumFreq[symbol]) / total;
   for (;;) {
     if (high < HALF) {
       bits.putWithPending(0);
@@ -107,19 +108,20 @@ int decodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int 
   ArithmeticModel model;
   startArithmeticModel(model);
   BitInput bits{in, length < 0 ? 0 : length};
-  std::int64_t low = 0, high = TOP_VALUE, value = 0;
-  for (int k = 0; k < 16; ++k) value = 2 * value + bits.next();
+  // Products stay below 2^16 × 16383 < 2^32, so 32-bit registers are exact.
+  std::uint32_t low = 0, high = TOP_VALUE, value = 0;
+  for (int k = 0; k < 16; ++k) value = 2 * value + static_cast<std::uint32_t>(bits.next());
   // low <= value <= high holds for every bit stream, so cum < total and the symbol search ends at an
   // index whose interval holds value; the index bound below only guards that reasoning.
   for (long sequence = 0;; ++sequence) {
     if (progress && sequence % PROGRESS_INTERVAL == 0) std::fputc('.', progress);
-    const std::int64_t range = high - low + 1;
-    const std::int64_t total = model.cumFreq[0];
-    const std::int64_t cum = ((value - low + 1) * total - 1) / range;
+    const std::uint32_t range = high - low + 1;
+    const auto total = static_cast<std::uint32_t>(model.cumFreq[0]);
+    const std::uint32_t cum = ((value - low + 1) * total - 1) / range;
     int s = 1;
-    while (s < ARITHMETIC_END_SYMBOL && model.cumFreq[s] > cum) ++s;
-    high = low + range * model.cumFreq[s - 1] / total - 1;
-    low = low + range * model.cumFreq[s] / total;
+    while (s < ARITHMETIC_END_SYMBOL && static_cast<std::uint32_t>(model.cumFreq[s]) > cum) ++s;
+    high = low + range * static_cast<std::uint32_t>(model.cumFreq[s - 1]) / total - 1;
+    low = low + range * static_cast<std::uint32_t>(model.cumFreq[s]) / total;
     for (;;) {
       if (high < HALF) {
       } else if (low >= HALF) {
@@ -129,7 +131,7 @@ int decodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int 
       } else {
         break;
       }
-      low = 2 * low, high = 2 * high + 1, value = 2 * value + bits.next();
+      low = 2 * low, high = 2 * high + 1, value = 2 * value + static_cast<std::uint32_t>(bits.next());
     }
     if (s == ARITHMETIC_END_SYMBOL) return sequence > 0 ? static_cast<int>(sequence - 1) : ARCHIVE_STAGE_FAILED;
     if (sequence >= capacity) return ARCHIVE_STAGE_FAILED;
@@ -143,7 +145,7 @@ int encodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int 
   ArithmeticModel model;
   startArithmeticModel(model);
   BitOutput bits{out, capacity};
-  std::int64_t low = 0, high = TOP_VALUE;
+  std::uint32_t low = 0, high = TOP_VALUE;
   for (int i = 0; i <= length && !bits.overflow; ++i) {
     const int symbol = model.charToIndex[i < length ? in[i] : 0];
     encodeSymbol(model, symbol, low, high, bits);

@@ -123,12 +123,17 @@ int inverseBlockSort(const std::uint8_t* in, int length, std::uint8_t* out, int 
     total[c] = sum;
     sum += k;
   }
-  // total[c] advances as symbol c is seen, so it is running total plus occurrences so far.
-  for (std::uint32_t i = 0; i < symbols; ++i) vector[total[i == last ? END_SYMBOL : column[i]]++] = i;
-  std::uint32_t i = first;
-  for (std::uint32_t k = 0; k < n; ++k) {
-    out[k] = column[i];
-    i = vector[i];
+  // total[c] advances as symbol c is seen, so it is running total plus occurrences so far. Each
+  // entry also carries the L byte of the row it leads to, so the walk, bound by memory latency,
+  // makes one random access per byte instead of two (positions stay below 2^24).
+  for (std::uint32_t i = 0; i < symbols; ++i)
+    vector[total[i == last ? END_SYMBOL : column[i]]++] = i << 8 | column[i];
+  if (n == 0) return 0;
+  out[0] = column[first];
+  std::uint32_t entry = vector[first];
+  for (std::uint32_t k = 1; k < n; ++k) {
+    out[k] = static_cast<std::uint8_t>(entry);
+    entry = vector[entry >> 8];
   }
   return static_cast<int>(n);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 constexpr int ARCHIVE_BUFFER_SIZE = 1000000;
+static_assert(ARCHIVE_BUFFER_SIZE < 1 << 24, "the inverse block sort packs positions into 24 bits");
 // Largest member data a header may announce.
 constexpr int ARCHIVE_MAX_DATA = 900001;
 // Largest member name a header may announce, its terminating zero included.
