@@ -1,7 +1,8 @@
 #include "engine/search/solve_seven.h"
 
 #include "engine/board/line_tables.h"
-#include "engine/search/alpha_beta.h"
+#include "engine/board/ply_stacks.h"
+#include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
 int emptiesList[SEVEN_EMPTIES];

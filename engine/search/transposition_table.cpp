@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/hash_keys.h"
 #include "engine/search/search_state.h"
 #include "platform/message_report.h"
 
