@@ -85,7 +85,9 @@ ScratchDirectory::ScratchDirectory() {
 }
 
 ScratchDirectory::~ScratchDirectory() {
-  if (previous_[0]) EXPECT_EQ(chdir(previous_.data()), 0);
+  if (previous_[0]) {
+    EXPECT_EQ(chdir(previous_.data()), 0);
+  }
   std::error_code ignored;
   std::filesystem::remove_all(path_.data(), ignored);
 }
