@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/ggf.h"
 #include "game/rules.h"
 
 namespace {
@@ -227,6 +228,8 @@ int importTranscriptFile(const char* path, TranscriptGame& out) {
   std::vector<std::string> lines;
   readLines(f, lines);
   std::fclose(f);
+  int ggf = importGgfLines(lines, out);
+  if (ggf != TRANSCRIPT_NONE) return ggf;
   return importTranscriptLines(lines, false, 1, FILE_MINIMUM_MOVES, out);
 }
 
@@ -242,7 +245,17 @@ int importTranscriptText(const std::string& text, int minimum, int nth, Transcri
     lines.push_back(std::move(line));
     from = end;
   }
+  if (nth <= 1) {
+    int ggf = importGgfLines(lines, out);
+    if (ggf != TRANSCRIPT_NONE) return ggf;
+  }
   return importTranscriptLines(lines, true, nth, minimum, out);
+}
+
+int importGgfLines(const std::vector<std::string>& lines, TranscriptGame& out) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return looksLikeGgf(text) ? importGgfText(text, out) : TRANSCRIPT_NONE;
 }
 
 std::string transcriptFileMessage(int result) {

@@ -32,8 +32,11 @@ bool findGridRow(const std::string& line, bool clipboard, int nth, int& start, i
 int importTranscriptLines(const std::vector<std::string>& lines, bool clipboard, int nth, int minimum,
                           TranscriptGame& out);
 
+// Both also read a GGF record (other programs' exchange format) when the text holds one.
 int importTranscriptFile(const char* path, TranscriptGame& out);
 int importTranscriptText(const std::string& text, int minimum, int nth, TranscriptGame& out);
+
+int importGgfLines(const std::vector<std::string>& lines, TranscriptGame& out);
 
 // Puts the standard start under the moves and reports whether they are legal to the end of the game.
 int checkTranscriptGame(TranscriptGame& game);

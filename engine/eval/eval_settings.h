@@ -1,12 +1,8 @@
 #pragma once
-// The two process-wide switches the evaluation reads on every call.
+// The process-wide switch of the evaluation (the brain it plays with is CurrentGame's `brain`).
 #include <atomic>
 
 struct EvalSettings {
-  // The engine personality evaluate plays with in PHASE_MIDGAME: 0 the pattern evaluation, 1 Greedy,
-  // 2 Random Max (other values: the pattern evaluation). The engine's copy of the game's brain setting:
-  // whoever changes that setting or starts a search stores it here.
-  std::atomic<int> brain{0};
   // Training-position sampling: noise on every pattern score and a random share of positions appended
   // to the training files. Off by default; the self-play tournament switches it on for its duration.
   std::atomic<int> samplingMode{0};

@@ -17,9 +17,8 @@ constexpr int EARLY_END_SCORE = 390;  // game over before the horizon reached a 
 constexpr int WHITE_START_BEST = -999999;
 constexpr int BLACK_START_BEST = 999999;
 
-// Move hints and corners.
+// Move hints (NO_CORNER, 66, comes with the position record).
 constexpr int NO_MOVE = 127;
-constexpr int NO_CORNER = 66;
 
 // Search phases.
 constexpr int PHASE_MIDGAME = 0;  // depth-limited iterative deepening
@@ -27,7 +26,9 @@ constexpr int PHASE_ENDGAME = 1;  // win/loss/draw and exact passes of an endgam
 constexpr int PHASE_PREPASS = 2;  // short search before an endgame solve
 constexpr int PHASE_SHALLOW = 3;  // 1- or 3-ply searches producing endgame ordering keys
 
-constexpr int SEARCH_PLIES = 64;
+// As many plies as the position stack (ply_stacks.h): the shallow ordering searches run beyond the
+// main line.
+constexpr int SEARCH_PLIES = 128;
 
 struct SearchState {
   std::uint32_t nodeCount = 0;
@@ -40,7 +41,7 @@ struct SearchState {
   float extraTime = 0.0f;              // seconds beyond the budget for a root move other than the first
   int rootBestMove = NO_MOVE;
   int rootBestScore = 0;
-  int rootMoveSquare = NO_CORNER;
+  int rootMoveSquare = 66;           // NO_CORNER before the first root move
   int rootMoveIndex = 0;               // 1-based index of the root move being searched
   int wldFirst = 0;                    // endgame-solve settings (read by the shallow cut test)
   int wldPruning = 0;
