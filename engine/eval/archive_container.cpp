@@ -50,15 +50,18 @@ int findArchiveMember(ArchiveSource& source, const char* name, ArchiveWork& work
   MemberHeader header;
   if (!readHeader(source, header) || header.kind < 1 || header.kind > 4 || !withinLimits(header))
     return ARCHIVE_INVALID;
-  bool unusable = false;
+  bool unusable = false, truncated = false;
   for (;;) {
     // Names are compared up to their first zero; one is added in case the stored name lacks it.
     char memberName[ARCHIVE_MAX_NAME + 1];
     const auto nameLength = static_cast<std::size_t>(header.nameLength);
     const auto dataLength = static_cast<std::size_t>(header.dataLength);
-    if (source.read(reinterpret_cast<std::uint8_t*>(memberName), nameLength) != nameLength) break;
+    if (source.read(reinterpret_cast<std::uint8_t*>(memberName), nameLength) != nameLength ||
+        source.read(work.second, dataLength) != dataLength) {
+      truncated = true;
+      break;
+    }
     memberName[nameLength] = 0;
-    if (source.read(work.second, dataLength) != dataLength) break;
     MemberHeader next;
     const bool more = readHeader(source, next) && withinLimits(next);
     if (header.dataLength > 0 && sameNameIgnoringCase(memberName, name)) {
@@ -72,7 +75,7 @@ int findArchiveMember(ArchiveSource& source, const char* name, ArchiveWork& work
     if (!more) break;
     header = next;
   }
-  return unusable ? ARCHIVE_UNUSABLE : ARCHIVE_NO_MEMBER;
+  return unusable ? ARCHIVE_UNUSABLE : truncated ? ARCHIVE_TRUNCATED : ARCHIVE_NO_MEMBER;
 }
 
 int appendArchiveMember(std::vector<std::uint8_t>& archive, const char* name, const std::uint8_t* data,

@@ -16,6 +16,7 @@ constexpr int ARCHIVE_NO_MEMBER = 0;
 constexpr int ARCHIVE_MISSING = -1;   // (for the callers that open the file)
 constexpr int ARCHIVE_INVALID = -2;   // the first header is missing or breaks the limits
 constexpr int ARCHIVE_UNUSABLE = -3;  // members of that name have data, none of it decodes
+constexpr int ARCHIVE_TRUNCATED = -4; // no usable member before the input ends inside one
 
 // The archive's bytes, from an open file or from memory.
 struct ArchiveSource {
