@@ -20,10 +20,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A reader with its destination guarded: bytes beyond the decoded length must stay as they were.
+// A reader whose destination must stay as it was unless a member is found. The destination is
+// small, so that a corrupt member that decodes to more than it holds is refused.
 struct Reader {
   std::unique_ptr<ArchiveWork> work = std::make_unique<ArchiveWork>();
-  Bytes destination = Bytes(WEIGHTS_BUFFER_BYTES, 0xCC);
+  Bytes destination = Bytes(65536, 0xCC);
   int length = -1;
   int read(const Bytes& archive) {
     std::fill(destination.begin(), destination.end(), 0xCC);
@@ -81,7 +82,7 @@ TEST(ArchiveRobustness, CorruptedArchivesFailOrDecodeWithinBounds) {
     const int result = reader.read(a);
     if (result == ARCHIVE_FOUND) {
       ++found;
-      EXPECT_LE(reader.length, static_cast<int>(WEIGHTS_BUFFER_BYTES));
+      EXPECT_LE(reader.length, static_cast<int>(reader.destination.size()));
     } else {
       ++failed;
       EXPECT_TRUE(result == ARCHIVE_INVALID || result == ARCHIVE_UNUSABLE || result == ARCHIVE_TRUNCATED ||
@@ -94,12 +95,12 @@ TEST(ArchiveRobustness, CorruptedArchivesFailOrDecodeWithinBounds) {
 // Lengths and counts that promise more than the buffers hold are refused at the stage that sees them.
 TEST(ArchiveRobustness, OversizedContentIsRefused) {
   Reader reader;
-  // A member announcing 900001 bytes of data that the file does not have.
+  // A member of the largest size whose data does not decode; cut a byte short, the archive ends in it.
   Bytes archive;
   const Bytes big(ARCHIVE_MAX_DATA, 0x5A);
   appendArchiveMember(archive, WEIGHTS_MEMBER_NAME, big.data(), ARCHIVE_MAX_DATA);
   EXPECT_EQ(reader.read(archive), ARCHIVE_UNUSABLE);
-  archive.resize(archive.size() - 1);
+  archive.pop_back();
   EXPECT_EQ(reader.read(archive), ARCHIVE_TRUNCATED);
   // A stream whose arithmetic stage would decode more than a buffer holds.
   auto work = std::make_unique<ArchiveWork>();
