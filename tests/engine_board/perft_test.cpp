@@ -75,6 +75,7 @@ TEST(Perft, LateRandomPositionsMatchTheRules) {
 
 // The report holds one line per depth 1…7 in the status box's form.
 TEST(Perft, ReportText) {
+  initBoardTables();
   char text[512];
   const int length = perftReport(startBoard(), text, sizeof text);
   EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)),
