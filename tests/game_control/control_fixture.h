@@ -133,6 +133,18 @@ inline int firstLegal(const GameBoard& b) {
   return -1;
 }
 
+// A search that runs until it is stopped, then answers the first legal move.
+inline int holdingComputer(int, const GameBoard& board, int) {
+  while (currentGame.stopRequested == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  return firstLegal(board);
+}
+
+// A search that takes a little real time, so that a test can catch the engine busy.
+inline int slowComputer(int, const GameBoard& board, int) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return firstLegal(board);
+}
+
 inline bool waitIdleReal(int seconds = 30) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (currentGame.engineBusy != 0) {
@@ -198,10 +210,15 @@ class ControlTest : public ::testing::Test {
     return currentGame.engineBusy == 0 && currentGame.animationFrame == -1;
   }
 
-  static int moveCount() { return moveListLength(currentGame.moves); }
+  // Both may be asked while a job runs, so they read under the lock as the window does.
+  static int moveCount() {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    return moveListLength(currentGame.moves);
+  }
 
   static bool playedLegally() {
-    GameBoard b = boardSnapshot();
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    const GameBoard& b = currentGame.board;
     GameBoard replayed = replayMoveList(currentGame.startBoard, currentGame.moves, currentGame.moves.currentIndex());
     return std::memcmp(&b, &replayed, sizeof b) == 0;
   }
