@@ -26,7 +26,9 @@ constexpr int PHASE_ENDGAME = 1;  // win/loss/draw and exact passes of an endgam
 constexpr int PHASE_PREPASS = 2;  // short search before an endgame solve
 constexpr int PHASE_SHALLOW = 3;  // 1- or 3-ply searches producing endgame ordering keys
 
-constexpr int SEARCH_PLIES = 64;
+// As many plies as the position stack (ply_stacks.h): the shallow ordering searches run beyond the
+// main line.
+constexpr int SEARCH_PLIES = 128;
 
 struct SearchState {
   std::uint32_t nodeCount = 0;
