@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
 #include "engine/board/ply_stacks.h"
 #include "engine/eval/eval_settings.h"
 #include "engine/search/alpha_beta.h"
@@ -53,6 +54,9 @@ void setSearchBackend(const SearchBackend* b) { backend.store(b ? b : &ENGINE_SE
 int computeMove(int side, const GameBoard& board, int analysis) {
   SearchState& ss = searchState;
   const SearchBackend& search = *backend.load();
+  // The board tables are filled once per process; a caller that skipped the start-up (a tool, a test)
+  // would otherwise search a board without moves.
+  initBoardTables();
   // 1.
   int bestMove = NO_MOVE;
   int value = 0;

@@ -7,7 +7,7 @@
 // corvo bench visits the same number of nodes on every run (no weights or book in an empty folder):
 // a change to move ordering or pruning shows here. Commits that change it say "bench: N".
 TEST(Bench, NodeCountIsPinned) {
-  constexpr unsigned long long EXPECTED_NODES = 0;
+  constexpr unsigned long long EXPECTED_NODES = 4103561;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvo-bench-pin";
   std::filesystem::create_directories(dir);
   const std::string command =

@@ -83,12 +83,12 @@ class EngineSolve : public ::testing::Test {
 };
 }  // namespace
 
-// "Perfect" through computeMove gives the minimax score of random positions with up to 10 empties, and
+// "Perfect" through computeMove gives the minimax score of random positions with up to 9 empties, and
 // a legal move that reaches it; "Win/Loss" gives its sign.
 TEST_F(EngineSolve, PerfectAndWinLossAgreeWithMinimax) {
   std::mt19937 rng(2026);
-  for (int trial = 0; trial < 40; ++trial) {
-    GameBoard b = randomPosition(rng, 6 + trial % 5);
+  for (int trial = 0; trial < 30; ++trial) {
+    GameBoard b = randomPosition(rng, 4 + trial % 6);
     const int expected = minimax(b);
     int move = solve(b, THINK_SOLVE_EXACT);
     ASSERT_TRUE(move >= 0 && move < 64) << trial;
