@@ -40,9 +40,9 @@ int readWeightsArchive(std::uint8_t* destination, std::size_t capacity, const ch
   }
 }
 
-int loadWeights() {
+int loadWeights(const char* path) {
   std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
-  if (readWeightsArchive(weightsBuffer) != 1) {
+  if (readWeightsArchive(weightsBuffer, WEIGHTS_BUFFER_BYTES, path) != 1) {
     std::fflush(stdout);
     showMessageBox(WEIGHTS_LOAD_ERROR, "Error");
   }
