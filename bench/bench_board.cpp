@@ -8,7 +8,7 @@
 #include "engine/board/move_generation.h"
 #include "engine/board/perft.h"
 #include "engine/board/ply_stacks.h"
-#include "engine/board/hash_keys.h"
+#include "game/lcg_random.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct MoveSample {
 std::vector<MoveSample> sampleMoves() {
   EnginePosition root = startPosition();
   std::vector<MoveSample> samples;
-  LcgRandom random{7};
+  std::uint32_t random = 7;
   MoveListEntry list[MOVE_LIST_SIZE];
   while (samples.size() < 4096) {
     EnginePosition p = root;
@@ -56,7 +56,7 @@ std::vector<MoveSample> sampleMoves() {
         continue;
       }
       passes = 0;
-      const EngineMove move = list[1 + random.next() % count].move;
+      const EngineMove move = list[1 + lcgNext(random) % count].move;
       samples.push_back({p, move});
       makeMove(p, move, p.sideToMove);
     }

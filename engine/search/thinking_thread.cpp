@@ -30,6 +30,17 @@ int runComputer(int side, const GameBoard& board, int analysis) {
 
 void threadEntry(void*) { thinkingJob(); }
 
+// The pause before the computer's move, in short sleeps: a stop request (a new game, set-up, the
+// Go button) ends it early, so the window never waits out a long pause.
+constexpr int PAUSE_STEP_MS = 20;
+void pauseFor(std::int64_t millis) {
+  while (millis > 0 && currentGame.stopRequested == 0) {
+    const int step = millis < PAUSE_STEP_MS ? static_cast<int>(millis) : PAUSE_STEP_MS;
+    sleepMs(step);
+    millis -= step;
+  }
+}
+
 bool isPlayMode(int mode) { return mode == THINK_PLAY || mode == THINK_SOLVE_EXACT || mode == THINK_SOLVE_WLD; }
 
 // The driver may answer with no move or with the 0 of a full board; only a legal square is acted on.
@@ -83,7 +94,7 @@ void thinkingJob() {
   const bool usable = usableMove(move, root);
   bool played = false;
   if (isPlayMode(mode)) {
-    if (g.pauseOnlyOnPass == 0 && countOccupied(root) < 64 && wait > 0) sleepMs(static_cast<int>(wait));
+    if (g.pauseOnlyOnPass == 0 && countOccupied(root) < 64 && wait > 0) pauseFor(wait);
     if (usable) {
       std::lock_guard<std::mutex> lock(g.positionLock);
       played = playMove(move % 8, move / 8, g.board, &g.moves) == 1;
@@ -108,7 +119,7 @@ void thinkingJob() {
 
   // 7. the full pause after a move that makes the opponent pass
   if (played && g.board.side == root.side && g.pauseOnlyOnPass == 1 && countOccupied(g.board) < 64 && wait > 0)
-    sleepMs(pauseMs);
+    pauseFor(pauseMs);
 
   // 8. the file-driven game hands the move to the other program
   if (g.fileGame == 1 && played) {

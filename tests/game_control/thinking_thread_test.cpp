@@ -62,21 +62,21 @@ struct PauseCase {
   int onlyOnPass;
   int searchMs;
   bool passPosition;
-  std::vector<int> sleeps;  // the job's own sleeps after the search
+  int pausedMs;  // the job's own sleeps after the search
 };
 
 // The computer never moves sooner than the pause after it started thinking; with the pass-only rule
 // the full pause follows a move that makes the opponent pass, and no other move.
 TEST_F(ThinkingTest, PauseRules) {
   const PauseCase cases[] = {
-      {5, 0, 200, false, {300}},  // 200 ms search: played 300 ms later
-      {5, 0, 700, false, {}},     // a long search adds nothing
-      {5, 0, 0, false, {500}},
-      {0, 0, 0, false, {}},
-      {5, 1, 0, false, {}},     // pass-only, ordinary move: no pause
-      {5, 1, 0, true, {500}},   // pass-only, the opponent must pass: the full pause
-      {5, 1, 200, true, {500}}, // still the full pause, the search time is not taken off
-      {5, 1, 600, true, {}},    // but not after a search longer than the pause
+      {5, 0, 200, false, 300},  // 200 ms search: played 300 ms later
+      {5, 0, 700, false, 0},    // a long search adds nothing
+      {5, 0, 0, false, 500},
+      {0, 0, 0, false, 0},
+      {5, 1, 0, false, 0},     // pass-only, ordinary move: no pause
+      {5, 1, 0, true, 500},    // pass-only, the opponent must pass: the full pause
+      {5, 1, 200, true, 500},  // still the full pause, the search time is not taken off
+      {5, 1, 600, true, 0},    // but not after a search longer than the pause
   };
   for (const PauseCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pauseTenths << " " << c.onlyOnPass << " " << c.searchMs << " " << c.passPosition);
@@ -95,7 +95,9 @@ TEST_F(ThinkingTest, PauseRules) {
       EXPECT_EQ(sleeps.front(), c.searchMs);
       sleeps.erase(sleeps.begin());
     }
-    EXPECT_EQ(sleeps, c.sleeps);
+    int paused = 0;
+    for (int ms : sleeps) paused += ms;
+    EXPECT_EQ(paused, c.pausedMs);
     EXPECT_EQ(moveCount(), 1);
     EXPECT_EQ(currentGame.board.side, c.passPosition ? BLACK : WHITE);
   }
@@ -129,13 +131,27 @@ TEST_F(ThinkingTest, SecondStartIgnored) {
   EXPECT_EQ(moveCount(), 1);
 }
 
-// A stopped play job still plays the move the search returned.
+// A stopped play job still plays the move the search returned; a stop during the pause plays it at
+// once.
 TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
   holdSearch = true;
   ASSERT_EQ(startThinking(THINK_PLAY), 1);
   stopThinking();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 1);
+
+  holdSearch = false;
+  setMoveComputer([](int, const GameBoard& board, int) {
+    currentGame.stopRequested = 1;  // as if the user stopped it just as the search ended
+    return firstLegal(board);
+  });
+  currentGame.pauseTenths = 600;
+  currentGame.pauseOnlyOnPass = 0;
+  clearEngineSleeps();
+  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(waitIdleReal());
+  EXPECT_EQ(moveCount(), 2);
+  EXPECT_TRUE(engineSleeps().empty());
 }
 
 // A thread that cannot be started leaves the engine idle, so the next tick can try again.
