@@ -1,3 +1,48 @@
 #include "game/current_game.h"
 
+#include <cstring>
+
 CurrentGame currentGame;
+
+bool positionInPast() { return currentGame.moves.currentIndex() != moveListLength(currentGame.moves); }
+
+void resetCurrentGame() {
+  CurrentGame& g = currentGame;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    setStartBoard(g.board);
+    g.startBoard = g.board;
+    g.standardStart = g.board;
+    g.previousBoard = g.board;
+    clearMoveList(g.moves);
+  }
+  std::memset(g.comments, 0, sizeof g.comments);
+  g.computerMode = COMPUTER_WHITE;
+  g.level = 1;
+  g.endgameDepth = 4;
+  g.timeDependent = false;
+  g.timeLimitMinutes = 15;
+  g.blackSeconds = 0;
+  g.whiteSeconds = 0;
+  g.lostOnTime = false;
+  g.clockReference = 0;
+  g.gameOver = 0;
+  g.setupState = SETUP_NONE;
+  g.engineBusy = 0;
+  g.thinkingMode = THINK_PLAY;
+  g.stopRequested = 0;
+  g.netGame = 0;
+  g.netSide = 0;
+  g.netState = NET_RUNNING;
+  g.fileGame = 0;
+  g.suggestionSquare = -1;
+  g.engineResultMarker = 0;
+  std::memset(g.blackName, 0, sizeof g.blackName);
+  std::memset(g.whiteName, 0, sizeof g.whiteName);
+  std::memset(g.humanName, 0, sizeof g.humanName);
+  std::memset(g.defaultName, 0, sizeof g.defaultName);
+  g.brain = BRAIN_FULL;
+  g.animationFrame = -1;
+  g.pauseTenths = 5;
+  g.pauseOnlyOnPass = 1;
+}

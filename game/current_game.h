@@ -1,11 +1,109 @@
 #pragma once
-// The one game the window shows. Game control fills in the rest of this record; the rules only
-// need the two markers that any played move makes stale.
+// The one game the window shows, shared by the window thread and the thinking thread.
+//
+// Sharing rules (the whole program relies on them):
+// - Every scalar either thread may touch is a std::atomic, so flags, clocks and settings can be read
+//   and written from both sides without a lock. The search polls `stopRequested` at every node.
+// - `board`, `moves` and `previousBoard` are written under `positionLock` by whichever thread changes
+//   them; the window thread also takes it when it reads them to draw while the engine may be running.
+//   The thinking thread reads them without the lock (it is their only writer while `engineBusy` is 1).
+//   Nothing else is locked and no search ever waits on the lock: it is held only for a copy or a move.
+// - The window thread changes the position only while `engineBusy` is 0 (game control makes sure).
+// - Comments, names and the other plain fields belong to the window thread.
 #include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "game/game_board.h"
+#include "game/move_list.h"
+
+constexpr int COMMENT_COUNT = 64;
+constexpr int COMMENT_BYTES = 1000;
+constexpr int NAME_BYTES = 200;
+constexpr int DEFAULT_NAME_BYTES = 220;
+
+// computerMode
+constexpr int COMPUTER_WHITE = 1;  // the values of the sides, so "mode == side to move" works
+constexpr int COMPUTER_BLACK = 2;
+constexpr int COMPUTER_OFF = 3;
+constexpr int COMPUTER_BOTH = 4;  // self play
+constexpr int COMPUTER_ANALYSE = 5;
+
+// thinkingMode
+constexpr int THINK_PLAY = 1;
+constexpr int THINK_SUGGEST = 2;
+constexpr int THINK_ANALYSE = 3;
+constexpr int THINK_SOLVE_EXACT = 4;
+constexpr int THINK_SOLVE_WLD = 5;
+
+// setupState
+constexpr int SETUP_NONE = 0;
+constexpr int SETUP_REQUESTED = 1;
+constexpr int SETUP_ACTIVE = 2;
+constexpr int SETUP_ENDED = -1;
+
+// netState
+constexpr int NET_DIALOG_OPEN = 4;
+constexpr int NET_RUNNING = 3;
+
+// engineResultMarker after a finished thinking job
+constexpr int ENGINE_RESULT_SHOWN = 2;
+
+// brain
+constexpr int BRAIN_FULL = 0;
+constexpr int BRAIN_GREEDY = 1;
+constexpr int BRAIN_RANDOM_MAX = 2;
 
 struct CurrentGame {
-  std::atomic<int> suggestionSquare{-1};  // highlighted suggestion, -1 none
-  std::atomic<int> engineResultMarker{0};
+  // The position: see the sharing rules above.
+  GameBoard board;          // the displayed position
+  GameBoard startBoard;     // before move 1 of moves; board = replay(startBoard, moves, index) outside set-up
+  GameBoard standardStart;  // copy taken at every new game; the book is used only when startBoard equals it
+  MoveList moves;           // byte 0 is the current move index
+  GameBoard previousBoard;  // shown before the latest move or step; the flip animation runs from it
+  std::mutex positionLock;
+
+  char comments[COMMENT_COUNT][COMMENT_BYTES];  // the status text that belongs to each move index
+
+  std::atomic<int> computerMode{COMPUTER_WHITE};
+  std::atomic<std::uint8_t> level{1};  // 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18 (time dependent)
+  std::atomic<std::uint8_t> endgameDepth{4};
+  std::atomic<bool> timeDependent{false};
+  std::atomic<std::uint8_t> timeLimitMinutes{15};  // 0 unlimited
+  std::atomic<int> blackSeconds{0};
+  std::atomic<int> whiteSeconds{0};
+  std::atomic<bool> lostOnTime{false};
+  std::atomic<std::int64_t> clockReference{0};  // monotonicMs from which the side to move's time runs
+  std::atomic<int> gameOver{0};                 // the side to move has no legal move
+  std::atomic<int> setupState{SETUP_NONE};
+
+  std::atomic<int> engineBusy{0};  // 1 while the thinking thread runs
+  std::atomic<int> thinkingMode{THINK_PLAY};
+  std::atomic<int> stopRequested{0};  // polled by the search; the thread clears it when it starts
+
+  std::atomic<int> netGame{0};
+  std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or 3 = spectator
+  std::atomic<int> netState{NET_RUNNING};
+  std::atomic<int> fileGame{0};
+
+  std::atomic<int> suggestionSquare{-1};  // framed on the board, -1 none
+  std::atomic<int> engineResultMarker{0};  // 2 after a thinking job; playMove clears it
+
+  char blackName[NAME_BYTES];
+  char whiteName[NAME_BYTES];
+  char humanName[NAME_BYTES];
+  char defaultName[DEFAULT_NAME_BYTES];
+
+  std::atomic<int> brain{BRAIN_FULL};
+
+  // The board view's flip animation: -1 idle, else frame 0-6. The thinking thread starts it.
+  std::atomic<int> animationFrame{-1};
+
+  // Settings the thinking thread reads (the settings file fills them): the computer does not move
+  // sooner than pauseTenths tenths of a second after it started thinking; with pauseOnlyOnPass it
+  // pauses only after a move that makes the opponent pass.
+  std::atomic<int> pauseTenths{5};
+  std::atomic<int> pauseOnlyOnPass{1};
 };
 
 extern CurrentGame currentGame;
@@ -14,3 +112,11 @@ inline void clearCurrentGameMarkers() {
   currentGame.suggestionSquare.store(-1, std::memory_order_relaxed);
   currentGame.engineResultMarker.store(0, std::memory_order_relaxed);
 }
+
+// The position is "in the past" when the current move index is not the last stored move.
+bool positionInPast();
+
+// Game-wide defaults as at program start: the initial values above, empty names and comments, the
+// start position with no moves. For start-up and for tests that need a fresh game; the engine must
+// be idle.
+void resetCurrentGame();

@@ -1,0 +1,33 @@
+#include "game/net_table.h"
+
+#include <cstring>
+
+void resetTableGame(NetTable& table) {
+  for (int side = 0; side < 3; ++side) {
+    table.spareFlag[side] = 0;
+    table.takebackRequest[side] = 0;
+    table.continueRequest[side] = 0;
+    table.newGameRequest[side] = 0;
+  }
+  std::memset(table.moves.bytes, 0, sizeof table.moves.bytes);
+  table.blackTime = 0;
+  table.whiteTime = 0;
+  table.status = 3;
+  setStartBoard(table.board);
+}
+
+void initTable(NetTable& table) {
+  table.timeSetting[0] = 5;
+  table.timeSetting[1] = 5;
+  table.seated = 0;
+  resetTableGame(table);
+  table.player[0] = 0;
+  table.player[WHITE] = 0;
+  table.player[BLACK] = 0;
+}
+
+NetTable makeNetTable() {
+  NetTable table{};
+  initTable(table);
+  return table;
+}
