@@ -183,7 +183,9 @@ TEST(MoveList, FullGameTerminatesAtByte122) {
   }
   EXPECT_EQ(moveListLength(list), played);
   EXPECT_EQ(list.bytes[2 + 2 * played], 0);
-  if (played == 60) EXPECT_EQ(list.bytes[122], 0);
+  if (played == 60) {
+    EXPECT_EQ(list.bytes[122], 0);
+  }
 }
 
 TEST(MoveList, LengthIsMinusOneWithoutTerminator) {

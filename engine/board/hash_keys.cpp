@@ -1,0 +1,26 @@
+#include "engine/board/hash_keys.h"
+
+#include <initializer_list>
+
+#include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
+
+void initHashKeys() {
+  LcgRandom random{HASH_SEED};
+  for (int s = 0; s < 64; ++s) {
+    for (int word : {INFO_WHITE_KEY1, INFO_WHITE_KEY2, INFO_OCCUPIED_KEY1, INFO_OCCUPIED_KEY2}) {
+      std::uint32_t key = 0;
+      for (int k = 0; k < 4; ++k) key = key * 256u + static_cast<std::uint32_t>(random.next());
+      lineTables.squareInfo[s][word] = key;
+    }
+  }
+}
+
+void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std::uint32_t& key2) {
+  key1 = position.hashKey1;
+  key2 = position.hashKey2;
+  if (side == BLACK) {
+    key1 += 314721u;
+    key2 += 3214521u;
+  }
+}

@@ -1,0 +1,89 @@
+#include "engine/board/move_generation.h"
+
+#include <cstring>
+
+#include "engine/board/line_tables.h"
+
+namespace {
+
+constexpr std::uint64_t bitOf(int square) { return std::uint64_t{1} << square; }
+constexpr std::uint64_t CORNER_BITS = bitOf(0) | bitOf(7) | bitOf(56) | bitOf(63);
+constexpr int PROMOTED_CORNERS[4] = {0, 7, 56, 63};  // a1, h1, a8, h8
+
+// The move list being built, with its square -> entry map. The map is only read where `seen` has the
+// square's bit, so it never needs clearing.
+struct ListBuilder {
+  MoveListEntry* list;
+  int count;
+  std::uint64_t seen;
+  std::uint8_t entryOf[64];
+
+  void add(int square, int code) {
+    if (!(seen & bitOf(square))) {
+      seen |= bitOf(square);
+      entryOf[square] = static_cast<std::uint8_t>(++count);
+      list[count] = MoveListEntry{EngineMove{static_cast<std::uint8_t>(square), static_cast<std::uint8_t>(code)}, 0};
+    } else {
+      list[entryOf[square]].move.slotCodes |= static_cast<std::uint8_t>(code);
+    }
+  }
+  // The colour's move positions of one line (lineMoves bytes: three ascending slots, then a zero).
+  template <typename SquareOf>
+  void addLine(const std::uint8_t* slots, int shift, SquareOf squareOf) {
+    std::uint32_t word;
+    std::memcpy(&word, slots, 4);
+    for (int code = 1; word; ++code, word >>= 8) add(squareOf(static_cast<int>(word & 0xff)), code << shift);
+  }
+  void swapEntries(int i, int j) {
+    const MoveListEntry held = list[i];
+    list[i] = list[j];
+    list[j] = held;
+    entryOf[list[i].move.square] = static_cast<std::uint8_t>(i);
+    entryOf[list[j].move.square] = static_cast<std::uint8_t>(j);
+  }
+};
+
+}  // namespace
+
+int generateMoves(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred) {
+  const LineTables& t = lineTables;
+  const int offset = lineMovesOffset(colour);
+  // 1. an empty list
+  ListBuilder b;
+  b.list = list;
+  b.count = 0;
+  b.seen = 0;
+  // 2.-3. rows and columns interleaved, then the diagonals of length 3 and more interleaved
+  for (int i = 1; i <= 8; ++i) {
+    const int rowStart = 8 * (i - 1);
+    b.addLine(t.lineMoves[position.rowIndex[i]] + offset, ROW_SLOT_SHIFT, [=](int p) { return rowStart + p - 1; });
+    const int column = i - 1;
+    b.addLine(t.lineMoves[position.colIndex[i]] + offset, COL_SLOT_SHIFT, [=](int p) { return column + 8 * (p - 1); });
+  }
+  for (int n = 2; n <= 12; ++n) {
+    const std::uint8_t* diagMap = t.diagSquare + 8 * n;
+    b.addLine(t.lineMoves[diagBase[n] + position.diagIndex[n]] + offset, DIAG_SLOT_SHIFT,
+              [=](int p) { return diagMap[p]; });
+    const std::uint8_t* antiMap = t.antiSquare + 8 * n;
+    b.addLine(t.lineMoves[diagBase[n] + position.antiIndex[n]] + offset, ANTI_SLOT_SHIFT,
+              [=](int p) { return antiMap[p]; });
+  }
+  count = b.count;
+  // 4. promotion: the preferred square first, then the corners in a1, h1, a8, h8 order
+  const bool preferredIsSquare = preferred >= 0 && preferred < 64;
+  const bool preferredLegal = preferredIsSquare && (b.seen & bitOf(preferred));
+  int next = 1;
+  if (preferredLegal) {
+    b.swapEntries(b.entryOf[preferred], 1);
+    next = 2;
+  }
+  if (b.seen & CORNER_BITS) {
+    for (int corner : PROMOTED_CORNERS) {
+      if (!(b.seen & bitOf(corner)) || (preferredLegal && corner == preferred)) continue;
+      b.swapEntries(b.entryOf[corner], next);
+      ++next;
+    }
+  }
+  // 5.
+  return preferredIsSquare && !preferredLegal ? 0 : 1;
+}

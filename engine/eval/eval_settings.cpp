@@ -1,0 +1,3 @@
+#include "engine/eval/eval_settings.h"
+
+EvalSettings evalSettings;

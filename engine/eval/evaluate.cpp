@@ -1,0 +1,105 @@
+#include "engine/eval/evaluate.h"
+
+#include "engine/board/line_tables.h"
+#include "engine/eval/eval_settings.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/eval/training_sample.h"
+#include "engine/search/search_state.h"
+#include "game/current_game.h"
+#include "game/lcg_random.h"
+
+namespace {
+// A float weight × factor in single precision, truncated toward zero. The floats come from a file: a
+// NaN counts as 0 and huge values are held to a range in which the integer sums cannot overflow.
+inline int truncatedProduct(float weight, float factor) {
+  constexpr float LIMIT = 67108864.0f;  // 2^26
+  const float p = weight * factor;
+  if (p > -LIMIT && p < LIMIT) return static_cast<int>(p);
+  return p > 0.0f ? static_cast<int>(LIMIT) : p < 0.0f ? -static_cast<int>(LIMIT) : 0;
+}
+}  // namespace
+
+int patternEval(const EnginePosition& p) {
+  const LineTables& t = lineTables;
+  // 3. The stage record.
+  const StageWeights& w = stageWeights[stageOfDiscs[p.discCount <= 64 ? p.discCount : 64]];
+
+  // 4. Parity and tempo factors.
+  const bool whiteToMove = p.sideToMove == WHITE;
+  const bool evenDiscs = (p.discCount & 1) == 0;
+  const float parity = (whiteToMove == evenDiscs) ? -16.0f : 16.0f;
+  const float tempo = whiteToMove ? 16.0f : -16.0f;
+
+  // 5. The 22 line weights (own indices, no line base).
+  int s1 = truncatedProduct(w.parityWeight, parity) + truncatedProduct(w.tempoWeight, tempo);
+  s1 += w.line36[p.rowIndex[3]] + w.line36[p.rowIndex[6]] + w.line36[p.colIndex[3]] + w.line36[p.colIndex[6]];
+  s1 += w.line45[p.rowIndex[4]] + w.line45[p.rowIndex[5]] + w.line45[p.colIndex[4]] + w.line45[p.colIndex[5]];
+  s1 += w.diag8[p.diagIndex[7]] + w.diag8[p.antiIndex[7]];
+  s1 += w.diag7[p.diagIndex[6]] + w.diag7[p.diagIndex[8]] + w.diag7[p.antiIndex[6]] + w.diag7[p.antiIndex[8]];
+  s1 += w.diag6[p.diagIndex[5]] + w.diag6[p.diagIndex[9]] + w.diag6[p.antiIndex[5]] + w.diag6[p.antiIndex[9]];
+  s1 += w.diag5[p.diagIndex[4]] + w.diag5[p.diagIndex[10]] + w.diag5[p.antiIndex[4]] + w.diag5[p.antiIndex[10]];
+
+  // 6. Corners, then the four edges. An untouched edge has its corners and X-squares empty, so the
+  // quiet pattern's inner positions are all that vary; a touched edge reads the edge + X-squares
+  // pattern and both 2×5 corner patterns.
+  int s2 = w.corner3x3[p.cornerIndex[0]] + w.corner3x3[p.cornerIndex[1]] + w.corner3x3[p.cornerIndex[2]] +
+           w.corner3x3[p.cornerIndex[3]];
+  int bias = 0;
+  const std::int16_t* mainDiag = t.diagX[p.diagIndex[7]];  // [0] b2, [1] g7
+  const std::int16_t* antiDiag = t.diagX[p.antiIndex[7]];  // [0] b7, [1] g2
+  struct Edge {
+    int edgeLine, secondLine, xNear, xFar;
+  };
+  const Edge edges[4] = {
+      {p.rowIndex[1], p.rowIndex[2], mainDiag[0], antiDiag[1]},  // row 1: b2, g2
+      {p.rowIndex[8], p.rowIndex[7], antiDiag[0], mainDiag[1]},  // row 8: b7, g7
+      {p.colIndex[1], p.colIndex[2], mainDiag[0], antiDiag[0]},  // column a: b2, b7
+      {p.colIndex[8], p.colIndex[7], antiDiag[1], mainDiag[1]},  // column h: g2, g7
+  };
+  for (int e = 0; e < 4; ++e) {
+    const Edge& g = edges[e];
+    if (!p.edgeTouched[e]) {
+      s2 += w.edgeQuiet[t.secondMiddle[g.secondLine] + t.edgeInner[g.edgeLine]];
+    } else {
+      s2 += w.edgeX[g.edgeLine + g.xNear + 3 * g.xFar];
+      s2 += w.corner2x5[t.highFive[g.secondLine] * 243 + t.highFive[g.edgeLine]];
+      s2 += w.corner2x5[t.lowFive[g.secondLine] * 243 + t.lowFive[g.edgeLine]];
+      bias += 64;
+    }
+  }
+
+  // 7. Scale both sums to points and remove the byte bias (22 line bytes and 8 or 10 edge/corner bytes).
+  return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
+}
+
+int evaluate(const EnginePosition& p) {
+  // 1. Wipe-outs.
+  if (p.blackCount == 0) return 400;
+  if (p.blackCount == p.discCount) return -400;
+  // 2. The weak brains play their own evaluation in the midgame only.
+  if (searchState.phase == PHASE_MIDGAME) {
+    const int brain = currentGame.brain.load(std::memory_order_relaxed);
+    if (brain == BRAIN_GREEDY) return greedyEval(p);
+    if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
+  }
+  // 3.–7.
+  const int score = patternEval(p);
+  // 8.
+  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return sampleTrainingPosition(p, score);
+  return score;
+}
+
+int greedyEval(const EnginePosition& p) {
+  const LineTables& t = lineTables;
+  int v = t.xScore[p.diagIndex[7]] + t.xScore[p.antiIndex[7]];
+  v += t.edgeScore[p.colIndex[8]] + t.edgeScore[p.colIndex[1]] + t.edgeScore[p.rowIndex[8]] + t.edgeScore[p.rowIndex[1]];
+  for (int k = 7; k >= 2; --k) v += t.mobilityScore[p.colIndex[k]] + t.mobilityScore[p.rowIndex[k]];
+  return v;
+}
+
+int randomMaxEval(const EnginePosition& p) {
+  const LineTables& t = lineTables;
+  int v = t.edgeScore[p.rowIndex[1]] + t.edgeScore[p.rowIndex[8]] + t.edgeScore[p.colIndex[1]] + t.edgeScore[p.colIndex[8]];
+  for (int k = 7; k >= 2; --k) v += t.discScore[p.rowIndex[k]];
+  return v + (threadRandom() & 31) - 15;
+}

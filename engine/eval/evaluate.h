@@ -1,0 +1,17 @@
+#pragma once
+// The static evaluation of an engine position, from WHITE's point of view (positive is good for WHITE),
+// in evaluation units (× 0.3125 for discs).
+#include "engine/board/engine_position.h"
+
+// Wipe-outs score ±400; in PHASE_MIDGAME the brains Greedy and Random Max replace the pattern score;
+// otherwise the pattern weights of the position's stage. In sampling mode the pattern score gets noise
+// and the position may be appended to a training file.
+int evaluate(const EnginePosition& position);
+
+// The pattern score alone: no wipe-out test, no brain, no sampling.
+int patternEval(const EnginePosition& position);
+
+// Brain 1: edge, X-square and line-mobility heuristics.
+int greedyEval(const EnginePosition& position);
+// Brain 2: edge and disc heuristics plus a random term in −15…16 from the calling thread's generator.
+int randomMaxEval(const EnginePosition& position);

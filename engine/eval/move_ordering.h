@@ -1,0 +1,14 @@
+#pragma once
+// Move ordering by one-ply evaluation and the ordering sort the search uses on every list.
+#include "engine/board/engine_position.h"
+
+// Scores entries first…count of list (first = 2 when hint is a square, keeping the hinted move at entry
+// 1; 1 when hint is NO_MOVE) by making each on positionStack[ply] from positionStack[ply − 1] and
+// evaluating it; the key (the score for WHITE, its negation for BLACK, cut to 16 bits) goes into the
+// entry's sortKey and into lastMoveScore of the side. Then sorts the entries. Slot ply is left holding
+// the last scored child. Returns 0.
+int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint);
+
+// Sorts entries first…last by sortKey, highest first: an insertion pass with gap 3, then one with gap 1,
+// each moving an entry back only past strictly smaller keys.
+void sortMoves(MoveListEntry* list, int first, int last);

@@ -1,0 +1,91 @@
+#include "engine/eval/stage_weights.h"
+
+#include <bit>
+#include <cstring>
+
+alignas(64) std::uint8_t weightsBuffer[WEIGHTS_BUFFER_BYTES];
+
+namespace {
+constexpr StageWeights recordOfBlock(int k) {
+  std::uint8_t* block = weightsBuffer + k * WEIGHTS_BLOCK_BYTES;
+  return StageWeights{block + offsetof(WeightsBlock, edgeX),     block + offsetof(WeightsBlock, edgeQuiet),
+                      block + offsetof(WeightsBlock, corner3x3), block + offsetof(WeightsBlock, corner2x5),
+                      block + offsetof(WeightsBlock, line36),    block + offsetof(WeightsBlock, line45),
+                      block + offsetof(WeightsBlock, diag8),     block + offsetof(WeightsBlock, diag7),
+                      block + offsetof(WeightsBlock, diag6),     block + offsetof(WeightsBlock, diag5),
+                      block + offsetof(WeightsBlock, extra85),   0.0f,
+                      0.0f};
+}
+}  // namespace
+
+constinit StageWeights stageWeights[STAGE_RECORDS] = {recordOfBlock(0), recordOfBlock(1), recordOfBlock(2),
+                                                      recordOfBlock(3), recordOfBlock(4), recordOfBlock(5),
+                                                      recordOfBlock(6)};
+
+const std::uint8_t stageOfDiscs[65] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0–20
+    4, 4, 4, 4, 4,                                                   // 21–25
+    1, 1, 1, 1, 1, 1, 1,                                             // 26–32
+    5, 5, 5, 5, 5, 5,                                                // 33–38
+    2, 2, 2, 2, 2, 2, 2,                                             // 39–45
+    6, 6, 6, 6, 6, 6,                                                // 46–51
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,                           // 52–64
+};
+
+float readWeightsFloat(const std::uint8_t* bytes) {
+  std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                       static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  return std::bit_cast<float>(bits);
+}
+
+void writeWeightsFloat(std::uint8_t* bytes, float value) {
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+int bindStageWeights() {
+  for (int k = 0; k < STAGE_RECORDS; ++k) {
+    stageWeights[k] = recordOfBlock(k);
+    const std::uint8_t* block = weightsBlockBytes(k);
+    stageWeights[k].parityWeight = readWeightsFloat(block + offsetof(WeightsBlock, parityWeight));
+    stageWeights[k].tempoWeight = readWeightsFloat(block + offsetof(WeightsBlock, tempoWeight));
+  }
+  return 1;
+}
+
+namespace {
+void meanBytes(std::uint8_t* target, const std::uint8_t* a, const std::uint8_t* b, int count) {
+  for (int i = 0; i < count; ++i) target[i] = static_cast<std::uint8_t>((a[i] + b[i]) / 2);
+}
+}  // namespace
+
+void interpolateStage(int first, int target, int second) {
+  const StageWeights& a = stageWeights[first];
+  const StageWeights& b = stageWeights[second];
+  StageWeights& t = stageWeights[target];
+  meanBytes(t.edgeX, a.edgeX, b.edgeX, 59050);
+  meanBytes(t.edgeQuiet, a.edgeQuiet, b.edgeQuiet, 59050);
+  meanBytes(t.corner2x5, a.corner2x5, b.corner2x5, 59050);
+  meanBytes(t.corner3x3, a.corner3x3, b.corner3x3, 19684);
+  meanBytes(t.line36, a.line36, b.line36, 6562);
+  meanBytes(t.line45, a.line45, b.line45, 6562);
+  meanBytes(t.diag8, a.diag8, b.diag8, 6562);
+  meanBytes(t.diag7, a.diag7, b.diag7, 2188);
+  meanBytes(t.diag6, a.diag6, b.diag6, 729);
+  meanBytes(t.diag5, a.diag5, b.diag5, 243);
+  t.parityWeight = (a.parityWeight + b.parityWeight) * 0.5f;
+  t.tempoWeight = (a.tempoWeight + b.tempoWeight) * 0.5f;
+  // Keep the block self-describing, so that binding again does not lose the interpolated floats.
+  writeWeightsFloat(weightsBlockBytes(target) + offsetof(WeightsBlock, parityWeight), t.parityWeight);
+  writeWeightsFloat(weightsBlockBytes(target) + offsetof(WeightsBlock, tempoWeight), t.tempoWeight);
+}
+
+int installWeights(const std::uint8_t* data, std::size_t size) {
+  if (data == nullptr || size != WEIGHTS_FILE_BYTES) return 0;
+  std::memcpy(weightsBuffer, data, WEIGHTS_FILE_BYTES);
+  bindStageWeights();
+  interpolateStage(0, 4, 1);
+  interpolateStage(1, 5, 2);
+  interpolateStage(2, 6, 3);
+  return 1;
+}

@@ -1,0 +1,208 @@
+// The opening book's table, its file and the probe the search driver makes.
+#include "engine/search/book.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "game/lcg_random.h"
+#include "platform/clock.h"
+#include "platform/message_report.h"
+
+OpeningBook openingBook;
+
+namespace {
+constexpr int FIRST_LENGTH_BYTE = 132;
+
+void seedBookRandom() { seedThreadRandom(static_cast<std::uint32_t>(monotonicMs())); }
+int bookRandom() { return threadRandom(); }
+
+void rememberPath(const char* path) {
+  std::snprintf(openingBook.path, sizeof openingBook.path, "%s", path ? path : BOOK_FILE_NAME);
+}
+
+// Moves of a record as text, from byte 3 up to its '\n'.
+int compareMoves(const BookRecord& a, const BookRecord& b) {
+  int na = a.moveBytes(), nb = b.moveBytes();
+  int n = std::min(na, nb);
+  int c = std::memcmp(a.bytes + 3, b.bytes + 3, static_cast<std::size_t>(n));
+  if (c) return c;
+  // The shorter text ends first with '\n', below every move byte.
+  return na - nb;
+}
+
+bool storeImage(const std::uint8_t* image) {
+  int n = image[2] - 102;
+  if (n < 1 || n > BOOK_MAX_MOVE_BYTES) return false;
+  if (image[0] < '0' || image[0] > '9') return false;
+  for (int i = 0; i < n; ++i) {
+    if (!isBookMoveByte(image[3 + i])) return false;
+  }
+  std::memcpy(openingBook.records[openingBook.bookSize].bytes, image, BOOK_RECORD_BYTES);
+  ++openingBook.bookSize;
+  return true;
+}
+}  // namespace
+
+int loadBook(const char* path) {
+  rememberPath(path);
+  openingBook.bookSize = 0;
+  std::memset(openingBook.records, 0, sizeof openingBook.records);
+  std::FILE* file = std::fopen(openingBook.path, "rb");
+  if (!file) {
+    showMessageBox("Can't find file 'bookn2.cvp', Corvo may not play properly", "Error");
+    seedBookRandom();
+    return -1;
+  }
+  // 2. One record image persists from record to record: what a record does not repeat is the
+  // beginning it shares with the one before. Anything that does not form a sound record is dropped.
+  std::uint8_t image[BOOK_RECORD_BYTES] = {};
+  std::uint8_t body[BOOK_RECORD_BYTES];
+  int c = std::fgetc(file);
+  while (c != EOF && c < FIRST_LENGTH_BYTE) c = std::fgetc(file);
+  while (c != EOF && openingBook.bookSize < BOOK_CAPACITY) {
+    const int n = c - FIRST_LENGTH_BYTE;
+    int length = 0;
+    bool overlong = false;
+    for (c = std::fgetc(file); c != EOF && c < FIRST_LENGTH_BYTE; c = std::fgetc(file)) {
+      if (length < BOOK_RECORD_BYTES) body[length++] = static_cast<std::uint8_t>(c);
+      else overlong = true;
+    }
+    int digit = -1, s = length, from = 0;
+    if (length > 0 && body[0] >= '0' && body[0] <= '9') {
+      digit = body[0];
+      from = 1;
+      --s;
+    }
+    if (overlong || n < 1 || n > BOOK_MAX_MOVE_BYTES || s > n) continue;
+    std::uint8_t next[BOOK_RECORD_BYTES];
+    std::memcpy(next, image, sizeof next);
+    next[2] = static_cast<std::uint8_t>(102 + n);
+    if (digit >= 0) next[0] = static_cast<std::uint8_t>(digit);
+    std::memcpy(next + 3 + n - s, body + from, static_cast<std::size_t>(s));
+    next[1] = '-';
+    next[3 + n] = '\n';
+    next[4 + n] = 0;
+    if (storeImage(next)) std::memcpy(image, next, sizeof image);
+  }
+  std::fclose(file);
+  // 3.
+  seedBookRandom();
+  return openingBook.bookSize;
+}
+
+int writeBook(const char* path) {
+  // 1. Sorted by moves, equal texts in table order.
+  const int size = openingBook.bookSize;
+  int* order = openingBook.orderScratch;
+  for (int i = 0; i < size; ++i) order[i] = i;
+  std::stable_sort(order, order + size, [](int a, int b) {
+    return compareMoves(openingBook.records[a], openingBook.records[b]) < 0;
+  });
+  // 2.
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file) return 0;
+  const BookRecord* previous = nullptr;
+  for (int i = 0; i < size; ++i) {
+    const BookRecord& r = openingBook.records[order[i]];
+    const int n = r.moveBytes();
+    int e = 0;
+    if (previous) {
+      const int limit = std::min(n, previous->moveBytes());
+      while (e < limit && r.bytes[3 + e] == previous->bytes[3 + e]) ++e;
+    }
+    std::fputc(FIRST_LENGTH_BYTE + n, file);
+    if (!previous || previous->bytes[0] != r.bytes[0]) std::fputc(r.bytes[0], file);
+    std::fwrite(r.bytes + 3 + e, 1, static_cast<std::size_t>(n - e), file);
+    previous = &r;
+  }
+  bool ok = std::fclose(file) == 0;
+  return ok ? 1 : 0;
+}
+
+int writeBook() { return writeBook(openingBook.path[0] ? openingBook.path : BOOK_FILE_NAME); }
+
+int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
+  out = BookProbe{BOOK_NO_MOVE, 0, 0, 0};
+  // 1.
+  int mode = openingBook.openingsMode.load(std::memory_order_relaxed);
+  if (mode == OPENINGS_SMALL_RANDOMNESS) {
+    moreRandom = 0;
+    openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
+  } else if (mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR) {
+    moreRandom = 1;
+  } else if (mode != OPENINGS_BY_LEVEL) {
+    openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
+  }
+  // An edit in progress owns the table; this move is played without the book.
+  if (openingBook.busy.exchange(true, std::memory_order_acquire)) return BOOK_NO_MOVE;
+
+  // 2.
+  seedBookRandom();
+  NormalizedGame game;
+  normalizeGame(moves, game);
+  const int k = game.moveCount();
+  std::uint8_t key[BOOK_MAX_MOVE_BYTES];
+  for (int i = 0; i < BOOK_MAX_MOVE_BYTES; ++i) {
+    const char* t = game.move(i + 2);
+    key[i] = t[0] ? bookMoveByte(t[0] - 'a', t[1] - '1') : 0;
+  }
+  // 3.
+  int best = side == WHITE ? -1 : 1;
+  int count = 0;
+  BookCandidate* list = openingBook.candidates;
+  if (k == 0) {
+    // 5. The four first moves are all equal.
+    static const BookCandidate firstMoves[4] = {{0, 3, 2}, {0, 2, 3}, {0, 5, 4}, {0, 4, 5}};
+    std::memcpy(list, firstMoves, sizeof firstMoves);
+    count = 4;
+  } else if (k <= BOOK_MAX_MOVE_BYTES && game.move(1)[0]) {
+    // 4.
+    for (int i = 0; i < openingBook.bookSize; ++i) {
+      const BookRecord& r = openingBook.records[i];
+      if (r.bytes[2] != 102 + k || std::memcmp(r.bytes + 3, key, static_cast<std::size_t>(k - 1))) continue;
+      const int v = r.value();
+      bool candidate;
+      if (side == WHITE) candidate = v >= best || (moreRandom && v >= -1);
+      else candidate = v <= best || (moreRandom && v <= 1);
+      if (!candidate) continue;
+      if (side == WHITE ? v > best : v < best) {
+        if (!moreRandom) count = 0;
+        best = v;
+      }
+      int x, y;
+      decodeBookMove(r.bytes[k + 2], x, y);
+      list[count++] = BookCandidate{static_cast<std::int8_t>(v), static_cast<std::uint8_t>(x),
+                                    static_cast<std::uint8_t>(y)};
+    }
+  }
+  // 6.
+  if (count == 0) {
+    openingBook.busy.store(false, std::memory_order_release);
+    return BOOK_NO_MOVE;
+  }
+  // 7. Prefer a reply within one of the best value; the last draw stands.
+  int r = bookRandom() % count;
+  for (int tries = 0; tries < 40 && std::abs(list[r].value - best) > 1; ++tries) r = bookRandom() % count;
+  // 8. Back to the real board.
+  int x = list[r].x, y = list[r].y;
+  switch (moves.entry(1)[0]) {
+    case 'f':
+      x = 7 - x;
+      y = 7 - y;
+      break;
+    case 'd': std::swap(x, y); break;
+    case 'e': {
+      int t = x;
+      x = 7 - y;
+      y = 7 - t;
+      break;
+    }
+    default: break;
+  }
+  if (game.marker == '5') std::swap(x, y);
+  out = BookProbe{list[r].value, x, y, count};
+  openingBook.busy.store(false, std::memory_order_release);
+  return out.value;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The last seven empty squares: a solver that works straight on the line indices, without hash keys,
+// table, ordering or evaluation, and never plays the last empty square out.
+#include "engine/board/engine_position.h"
+
+constexpr int SEVEN_EMPTIES = 7;
+
+// The empty squares of the position being solved, in the order they are tried; an entry is 66 while
+// its square is occupied deeper in the solver. Scratch of the searching thread.
+extern int emptiesList[SEVEN_EMPTIES];
+
+// Fills emptiesList from a position with 57 discs: corners, the rest row by row, the hint first, then
+// squares without an empty neighbour ahead of the others.
+void buildEmptiesList(const EnginePosition& slot, int hint);
+
+// Solves positionStack[k] with side to move, using slot w = k + 1 as its working record; passed = 1
+// when the other side has just passed. Fail-hard on both sides; never looks at the stop flag or the
+// clock. bestMove: hint in, best square out.
+int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove);

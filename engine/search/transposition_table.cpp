@@ -1,0 +1,129 @@
+#include "engine/search/transposition_table.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/board/engine_position.h"
+#include "engine/board/hash_keys.h"
+#include "engine/search/search_state.h"
+#include "platform/message_report.h"
+
+namespace {
+
+// Last resort when not even 4 MB can be had, and the table before the first allocation: the search
+// still runs, with a table that forgets fast.
+constexpr std::uint32_t EMERGENCY_MASK = 0;
+TTBucket emergencyTable[EMERGENCY_MASK + 1 + TABLE_SPARE_BUCKETS];
+
+std::size_t allocationLimit = 0;
+
+void freeTable() {
+  if (tableState.table != emergencyTable) {
+    ::operator delete[](tableState.table, std::align_val_t{alignof(TTBucket)}, std::nothrow);
+  }
+  tableState.table = emergencyTable;
+  tableState.mask = EMERGENCY_MASK;
+}
+
+TTBucket* tryAllocate(std::uint32_t mask) {
+  std::size_t bytes = (static_cast<std::size_t>(mask) + 1 + TABLE_SPARE_BUCKETS) * sizeof(TTBucket);
+  if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
+  return static_cast<TTBucket*>(::operator new[](bytes, std::align_val_t{alignof(TTBucket)}, std::nothrow));
+}
+
+}  // namespace
+
+TableState tableState = {TABLE_SIZE_INDEX_DEFAULT, emergencyTable, EMERGENCY_MASK, 0};
+
+void setTableAllocationLimit(std::size_t maxBytes) { allocationLimit = maxBytes; }
+
+void allocateTable() {
+  // 1. size index, clamped
+  int s = tableState.sizeIndex;
+  if (s < 0) s = 0;
+  if (s > TABLE_SIZE_INDEX_MAX) s = TABLE_SIZE_INDEX_MAX;
+  // 2. free the old table
+  freeTable();
+  // 3. the chosen size
+  std::uint32_t mask = (std::uint32_t{1} << (TABLE_BASE_BITS + s)) - 1;
+  TTBucket* table = tryAllocate(mask);
+  // 4. the 4 MB fallback, then the built-in one
+  if (!table) {
+    showMessageBox("Error Allocating Hash Table", "Error");
+    mask = (std::uint32_t{1} << TABLE_BASE_BITS) - 1;
+    table = tryAllocate(mask);
+    if (!table) {
+      mask = EMERGENCY_MASK;
+      table = emergencyTable;
+    }
+  }
+  tableState.table = table;
+  tableState.mask = mask;
+  // 5. zero all buckets
+  clearTable();
+}
+
+void clearTable() {
+  std::size_t buckets = static_cast<std::size_t>(tableState.mask) + 1 + TABLE_SPARE_BUCKETS;
+  std::memset(static_cast<void*>(tableState.table), 0, buckets * sizeof(TTBucket));
+}
+
+void advanceAge() { tableState.currentAge = (tableState.currentAge + 1) & 15; }
+
+std::size_t tableBucketCount() { return static_cast<std::size_t>(tableState.mask) + 1; }
+
+TTBucket& tableBucket(std::uint32_t key1) { return tableState.table[key1 & tableState.mask]; }
+
+void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
+                    int& hint) {
+  // 1.-2. entry 0 first; entry 1 only when entry 0 holds another position
+  const TTBucket& bucket = tableBucket(key1);
+  const TTEntry* e = &bucket.entry[0];
+  if (e->lock != key2) {
+    e = &bucket.entry[1];
+    if (e->lock != key2) {
+      value = NO_VALUE;
+      return;
+    }
+  }
+  // 3. a value only from a deep enough entry whose bound answers this window
+  int d = entryDepth(*e);
+  int t = entryBound(*e);
+  int v = entryValue(*e);
+  value = NO_VALUE;
+  if (d >= remaining) {
+    if (t == BOUND_EXACT || (t == BOUND_LOWER && v >= beta) || (t == BOUND_UPPER && v <= alpha)) value = v;
+  }
+  // 4. the move as hint; the exact endgame wants only deep, reliable moves
+  if ((d > 3 && searchState.phase != PHASE_ENDGAME) || d >= 8) hint = e->move;
+}
+
+void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
+                    int move) {
+  TTBucket& bucket = tableBucket(key1);
+  // 2. bound type
+  int t = value <= alpha ? BOUND_UPPER : value >= beta ? BOUND_LOWER : BOUND_EXACT;
+  // 3. entry 0 keeps a deeper result of this search or of this position; anything else replaces it
+  TTEntry& deep = bucket.entry[0];
+  bool keepDeep = entryDepth(deep) > remaining && (entryAge(deep) == tableState.currentAge || deep.lock == key2);
+  TTEntry& e = keepDeep ? bucket.entry[1] : deep;
+  // 4. write
+  e.lock = key2;
+  e.packed = static_cast<std::int16_t>(static_cast<std::uint16_t>(value * 32 + tableState.currentAge));
+  e.move = static_cast<std::uint8_t>(move);
+  e.info = static_cast<std::uint8_t>(t * 64 + (remaining & 63));
+}
+
+void probeTable(const EnginePosition& slot, int mover, int remaining, int alpha, int beta, int& value,
+                int& hint) {
+  std::uint32_t key1, key2;
+  sideKeys(slot, mover, key1, key2);
+  probeTableKeys(key1, key2, remaining, alpha, beta, value, hint);
+}
+
+void storeTable(const EnginePosition& slot, int mover, int remaining, int value, int alpha, int beta,
+                int move) {
+  std::uint32_t key1, key2;
+  sideKeys(slot, mover, key1, key2);
+  storeTableKeys(key1, key2, remaining, value, alpha, beta, move);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The transposition table: one array of two-entry buckets shared by every search phase. Entry 0 keeps
+// the deepest result of the current search for its bucket, entry 1 takes whatever entry 0 refuses.
+// Probes and stores run on the searching thread; allocating or clearing the table while a search runs
+// is the caller's business (stop the search first).
+#include <cstddef>
+#include <cstdint>
+
+struct EnginePosition;
+
+// lock 32 bits | packed 16: value 11 bits signed, bit 4 unused, age 4 bits | move 8 | bound 2, depth 6
+struct TTEntry {
+  std::uint32_t lock;
+  std::int16_t packed;  // value * 32 + age; value = packed >> 5, age = packed & 15
+  std::uint8_t move;    // best move below the position, 127 none
+  std::uint8_t info;    // bound * 64 + stored depth
+};
+static_assert(sizeof(TTEntry) == 8);
+
+// Both entries of a bucket sit in one 16-byte block, so a probe touches one cache line.
+struct alignas(16) TTBucket {
+  TTEntry entry[2];  // 0 the deep entry, 1 the fresh entry
+};
+static_assert(sizeof(TTBucket) == 16);
+
+constexpr int BOUND_EXACT = 0;
+constexpr int BOUND_UPPER = 1;  // value <= alpha
+constexpr int BOUND_LOWER = 2;  // value >= beta
+
+constexpr int TABLE_SIZE_INDEX_MAX = 7;
+constexpr int TABLE_SIZE_INDEX_DEFAULT = 3;  // 32 MB
+constexpr int TABLE_BASE_BITS = 18;          // size index 0: 2^18 buckets, 4 MB
+constexpr int TABLE_SPARE_BUCKETS = 15;
+
+// The table state: one instance. Before the first allocateTable (and if memory runs out completely) the
+// table is a small built-in one, so a probe never finds no table. tableEnabled lives in SearchState.
+struct TableState {
+  int sizeIndex = TABLE_SIZE_INDEX_DEFAULT;  // a setting; clamped to 0..7 on allocation
+  TTBucket* table = nullptr;
+  std::uint32_t mask = 0;
+  int currentAge = 0;  // 0..15
+};
+
+extern TableState tableState;
+
+// Requests for more than maxBytes fail as if memory had run out (0: no limit), so that the fallbacks
+// can be seen without exhausting the machine.
+void setTableAllocationLimit(std::size_t maxBytes);
+
+// (Re)allocates for sizeIndex and clears. When the chosen size cannot be had, a message box says so and
+// the 4 MB table is used; when even that fails, a small built-in table keeps the engine running.
+void allocateTable();
+void clearTable();
+void advanceAge();
+
+// Number of buckets the index mask addresses (mask + 1).
+std::size_t tableBucketCount();
+
+// mover: the side whose move led to the position (its keys differ from the other side's).
+// value is set to NO_VALUE or to a usable score; hint is changed only when the entry is deep enough.
+void probeTable(const EnginePosition& slot, int mover, int remaining, int alpha, int beta, int& value,
+                int& hint);
+void storeTable(const EnginePosition& slot, int mover, int remaining, int value, int alpha, int beta,
+                int move);
+
+// The same on raw keys (key1 picks the bucket, key2 is the lock).
+void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
+                    int& hint);
+void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
+                    int move);
+
+// The bucket a key pair maps to (for the table-information command and tests).
+TTBucket& tableBucket(std::uint32_t key1);
+
+inline int entryValue(const TTEntry& e) { return e.packed >> 5; }
+inline int entryAge(const TTEntry& e) { return e.packed & 15; }
+inline int entryDepth(const TTEntry& e) { return e.info & 63; }
+inline int entryBound(const TTEntry& e) { return e.info >> 6; }

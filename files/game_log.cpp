@@ -1,0 +1,31 @@
+#include "files/game_log.h"
+
+#include <cstdio>
+
+#include "game/rules.h"
+
+std::string formatGameLogEntry(int code, const GameBoard& board, const MoveList& moves) {
+  std::string entry;
+  if (code == 1) entry += "W ";
+  else if (code == 2) entry += "B ";
+  else if (code == 4) entry += "S ";
+  DiscCount count = countDiscs(board);
+  if (count.black == count.white) entry += " (draw) ";
+  else if ((code == 1 && count.white > count.black) || (code == 2 && count.black > count.white)) entry += " (win) ";
+  else entry += " (loss) ";
+  char counts[32];
+  std::snprintf(counts, sizeof counts, "%d - %d \n", count.black, count.white);
+  entry += counts;
+  entry.append(reinterpret_cast<const char*>(moves.bytes + 2), 120);
+  entry += "\n\n";
+  return entry;
+}
+
+int appendGameLogFile(const char* path, int code, const GameBoard& board, const MoveList& moves) {
+  std::FILE* f = std::fopen(path, "ab");
+  if (!f) return 0;
+  std::string entry = formatGameLogEntry(code, board, moves);
+  bool ok = std::fwrite(entry.data(), 1, entry.size(), f) == entry.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 1 : 0;
+}

@@ -1,0 +1,141 @@
+#include "files/saved_game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/rules.h"
+
+namespace {
+// A saved game is a few kilobytes; anything far larger is not one of ours.
+constexpr std::size_t MAX_SAVED_GAME_BYTES = 1u << 20;
+
+void putU16(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xff));
+  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+}
+
+void putName(std::vector<std::uint8_t>& out, const std::string& name) {
+  // A line feed inside a name would shift every later field on reading.
+  for (char c : name.substr(0, NAME_CHARS - 1)) out.push_back(c == '\n' ? ' ' : static_cast<std::uint8_t>(c));
+  out.push_back('\n');
+}
+
+// One name line: up to the line feed, which is dropped; at most 199 characters are kept.
+std::string takeName(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+  std::size_t start = at;
+  while (at < size && data[at] != '\n') ++at;
+  std::string name(reinterpret_cast<const char*>(data + start), at - start);
+  if (at < size) ++at;  // the line feed
+  if (name.size() > NAME_CHARS - 1) name.resize(NAME_CHARS - 1);
+  return name;
+}
+
+bool validBoard(const GameBoard& b) {
+  for (std::uint8_t v : b.squares)
+    if (v > BLACK) return false;
+  return b.side == WHITE || b.side == BLACK;
+}
+
+int discCount(const GameBoard& b) {
+  int n = 0;
+  for (std::uint8_t v : b.squares) n += v != EMPTY;
+  return n;
+}
+}  // namespace
+
+std::vector<std::uint8_t> encodeSavedGame(const SavedGame& game) {
+  std::vector<std::uint8_t> out(game.moves.bytes, game.moves.bytes + 124);
+  const auto* board = reinterpret_cast<const std::uint8_t*>(&game.startBoard);
+  out.insert(out.end(), board, board + sizeof(GameBoard));
+  putName(out, game.blackName);
+  putName(out, game.whiteName);
+  for (int i = 0; i <= 62; ++i) {
+    const std::string& text = game.comments[i];
+    if (text.empty()) continue;
+    std::size_t length = text.size() < COMMENT_CHARS - 1 ? text.size() : COMMENT_CHARS - 1;
+    putU16(out, static_cast<unsigned>(i));
+    putU16(out, static_cast<unsigned>(length));
+    out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+  return out;
+}
+
+int decodeSavedGame(const std::uint8_t* data, std::size_t size, SavedGame& out) {
+  if (size < SAVED_HEADER_BYTES) return SAVED_GAME_TRUNCATED;
+  SavedGame game;
+  clearMoveList(game.moves);
+  std::memcpy(game.moves.bytes, data, 124);
+  std::memcpy(&game.startBoard, data + 124, sizeof(GameBoard));
+  // The standard start was once stored without its side to move; four discs means that start.
+  if (discCount(game.startBoard) == 4) setStartBoard(game.startBoard);
+  if (!validBoard(game.startBoard)) return SAVED_GAME_CORRUPT;
+  int length = moveListLength(game.moves);
+  if (length < 0 || length > MAX_GAME_MOVES) return SAVED_GAME_CORRUPT;
+  int index = game.moves.currentIndex();
+  if (index < 0) index = 0;
+  if (index > length) index = length;
+  game.moves.setCurrentIndex(index);
+
+  std::size_t at = SAVED_HEADER_BYTES;
+  game.blackName = takeName(data, size, at);
+  game.whiteName = takeName(data, size, at);
+  while (at + 4 <= size) {
+    unsigned moveIndex = data[at] | (data[at + 1] << 8);
+    std::size_t textLength = data[at + 2] | (data[at + 3] << 8);
+    at += 4;
+    std::size_t available = size - at < textLength ? size - at : textLength;
+    if (moveIndex <= 62) {
+      std::size_t kept = available < COMMENT_CHARS - 1 ? available : COMMENT_CHARS - 1;
+      game.comments[moveIndex].assign(reinterpret_cast<const char*>(data + at), kept);
+      // The text ends at its first terminator, as the panel shows it.
+      game.comments[moveIndex].resize(std::strlen(game.comments[moveIndex].c_str()));
+    }
+    at += available;
+  }
+  out = std::move(game);
+  return SAVED_GAME_OK;
+}
+
+bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  out.clear();
+  std::uint8_t chunk[4096];
+  std::size_t n;
+  bool fits = true;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (out.size() + n > maxBytes) {
+      fits = false;
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  std::fclose(f);
+  return fits;
+}
+
+bool writeFileAtomically(const char* path, const void* data, std::size_t size) {
+  std::string temp = std::string(path) + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), path) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+int writeSavedGameFile(const char* path, const SavedGame& game) {
+  std::vector<std::uint8_t> bytes = encodeSavedGame(game);
+  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
+}
+
+int readSavedGameFile(const char* path, SavedGame& out) {
+  std::vector<std::uint8_t> bytes;
+  if (!readWholeFile(path, bytes, MAX_SAVED_GAME_BYTES)) return 0;
+  return decodeSavedGame(bytes.data(), bytes.size(), out);
+}

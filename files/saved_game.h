@@ -1,0 +1,51 @@
+#pragma once
+// The ".cv3" saved-game format, as bytes. Layout (little-endian):
+//   0    124  bytes 0-123 of the MoveList
+//   124   65  start GameBoard
+//   189       black name, LF, white name, LF
+//   ...       comment records to the end: u16 move index (0-62), u16 length L, L characters
+// Reading never trusts the file: the record is built aside and handed over only when it is whole.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/game_board.h"
+#include "game/move_list.h"
+
+constexpr int NAME_CHARS = 200;      // name buffers hold 199 characters and the terminator
+constexpr int COMMENT_CHARS = 1000;  // likewise 999 characters per move comment
+constexpr int COMMENT_COUNT = 64;
+constexpr int SAVED_HEADER_BYTES = 189;
+
+struct SavedGame {
+  MoveList moves;
+  GameBoard startBoard;
+  std::string blackName;
+  std::string whiteName;
+  std::array<std::string, COMMENT_COUNT> comments;
+};
+
+// Results of decodeSavedGame.
+constexpr int SAVED_GAME_OK = 1;
+constexpr int SAVED_GAME_TRUNCATED = 2;  // shorter than the moves and start board
+constexpr int SAVED_GAME_CORRUPT = 3;    // squares, side or move index that no game can hold
+
+std::vector<std::uint8_t> encodeSavedGame(const SavedGame& game);
+
+// Fills out only on SAVED_GAME_OK. A standard start stored with 4 discs is given BLACK to move; a move
+// index beyond the stored moves is brought back to the last one; comment records with an index above 62
+// are skipped and overlong comments cut to 999 characters.
+int decodeSavedGame(const std::uint8_t* data, std::size_t size, SavedGame& out);
+
+// Whole-file helpers. writeSavedGameFile writes a temporary file beside the target and renames it over,
+// so a failed save leaves the previous file intact. Both return 1 on success, 0 if the file could not be
+// opened/written, or a SAVED_GAME_* code from decoding.
+int writeSavedGameFile(const char* path, const SavedGame& game);
+int readSavedGameFile(const char* path, SavedGame& out);
+
+// Reads a whole file into bytes (at most maxBytes); false if it does not open or is larger.
+bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t maxBytes);
+// Writes bytes through a temporary file in the same folder, then renames it over path.
+bool writeFileAtomically(const char* path, const void* data, std::size_t size);

@@ -1,0 +1,7 @@
+#pragma once
+// Plain text on the clipboard.
+#include <string>
+
+// False when the clipboard holds no text.
+bool getClipboardText(std::string& text);
+void setClipboardText(const char* text);

@@ -1,0 +1,71 @@
+#pragma once
+// TCP over IPv4 with event notification as window messages. A socket registered with
+// selectSocketEvents reports its events to a window as a posted message whose b is
+// event | error << 16. Like the classic asynchronous sockets, a read event is reported again only after
+// the program has received from the socket, and an accept event only after it has accepted; a close
+// event comes once, after the data that arrived before it has been read. The message loop polls the
+// registered sockets (pollSockets); the calls themselves never block except socketConnect.
+#include <cstdint>
+
+#include "platform/window.h"
+
+using Socket = int;
+constexpr Socket NO_SOCKET = -1;
+
+enum : int {
+  SOCKET_EVENT_READ = 1,
+  SOCKET_EVENT_ACCEPT = 8,
+  SOCKET_EVENT_CLOSE = 0x20,
+};
+
+// Error codes, numbered as the network Parts report them.
+enum : int {
+  SOCKET_ERROR_WOULD_BLOCK = 10035,
+  SOCKET_ERROR_NETWORK_DOWN = 10050,
+  SOCKET_ERROR_ABORTED = 10053,  // failed or timed out
+  SOCKET_ERROR_RESET = 10054,
+  SOCKET_ERROR_ADDRESS_IN_USE = 10048,
+  SOCKET_ERROR_REFUSED = 10061,
+  SOCKET_ERROR_OTHER = 10000,  // plus the system's error number for anything else
+};
+
+constexpr int socketEvent(std::intptr_t b) { return static_cast<int>(b & 0xFFFF); }
+constexpr int socketError(std::intptr_t b) { return static_cast<int>((b >> 16) & 0xFFFF); }
+
+// NO_SOCKET on failure.
+Socket socketCreateTcp();
+// Binds to all local addresses and listens; 0 or an error code.
+int socketListen(Socket socket, int port, int backlog);
+// The local port (after socketListen with port 0); 0 on failure.
+int socketLocalPort(Socket socket);
+// NO_SOCKET when nothing is waiting or accepting failed.
+Socket socketAccept(Socket listener);
+
+// A dotted IPv4 address or a host name (first address). False when neither gives an address.
+bool resolveIPv4(const char* address, std::uint32_t* hostOrder);
+// Blocks until connected or refused; 0 or an error code.
+int socketConnect(Socket socket, std::uint32_t hostOrderAddress, int port);
+
+// Bytes sent (possibly fewer than length), or -1 with the error (SOCKET_ERROR_WOULD_BLOCK when the
+// socket's buffer is full).
+int socketSend(Socket socket, const void* data, int length, int* error);
+// Bytes received, 0 when the peer closed, -1 with the error (SOCKET_ERROR_WOULD_BLOCK: nothing yet).
+int socketReceive(Socket socket, void* data, int capacity, int* error);
+// 0 or an error code.
+int socketShutdownSend(Socket socket);
+// Also cancels its notifications. 0 or an error code.
+int socketClose(Socket socket);
+
+// events: SOCKET_EVENT_* bits; 0 cancels. Makes the socket non-blocking.
+void selectSocketEvents(Socket socket, Window window, int message, int events);
+// Posts the messages of every registered socket whose event is ready, waiting at most timeoutMs for
+// one. Window thread. Returns the number of messages posted.
+int pollSockets(int timeoutMs);
+int registeredSocketCount();
+
+// The local host name; false on failure.
+bool localHostName(char* name, int capacity);
+// The local IPv4 addresses (host order), loopback last; returns how many were stored.
+int localAddresses(std::uint32_t* out, int capacity);
+// "a.b.c.d" into out (at least 16 bytes).
+void formatIPv4(std::uint32_t hostOrder, char* out);

@@ -1,0 +1,9 @@
+#pragma once
+// A small anti-aliased stroke font for the pictures' coordinates (a-h, 1-8) and for text that the
+// headless backend draws; letters it does not know are drawn as boxes.
+#include "platform/raster.h"
+
+// Draws text with its cell top left at logical (x, y), cell height `size` logical pixels.
+void drawStrokeText(RgbaImage& image, double scale, double x, double y, double size, const char* text, Rgba colour);
+// The advance of the text in logical pixels at that size.
+double strokeTextWidth(const char* text, double size);

@@ -1,0 +1,62 @@
+#include "book_test_support.h"
+
+using namespace booktest;
+
+// Adding stores the last move as the reply and writes the book; adding again changes the value;
+// removing takes the position out; each edit says so in the status box.
+TEST_F(BookTest, AddChangeRemoveWithTheirTexts) {
+  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '3'), 1);
+  EXPECT_EQ(addBookPosition(gameOf("f5f6"), '2'), 1);
+  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '4'), 1);
+  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 1);
+  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 0);
+  EXPECT_EQ(statusLines(), (std::vector<std::string>{" # 1 added at 1", " # 2 added at 0", " Position 1 was 1, now 2",
+                                                     " Position 1 removed.", "Position not Found."}));
+  // The file on disk follows every edit.
+  ASSERT_EQ(loadBook(path_.c_str()), 1);
+  BookProbe p;
+  ASSERT_EQ(probeBook(gameOf("f5"), WHITE, 0, p), 0);
+  EXPECT_EQ(squareText(p.column, p.row), "f6");
+}
+
+// The refusals: the ending stage, a full book, and a game of fewer than two moves (which has no reply to store).
+TEST_F(BookTest, RefusedEdits) {
+  std::string long40;
+  GameBoard board = startBoard();
+  while (long40.size() < 80) {
+    int s = 0;
+    while (!isLegalMove(s % 8, s / 8, board, board.side)) ++s;
+    playMove(s % 8, s / 8, board, nullptr);
+    long40 += squareText(s % 8, s / 8);
+  }
+  MoveList game40 = gameOf(long40);
+  ASSERT_EQ(game40.currentIndex(), 40);
+  EXPECT_EQ(addBookPosition(game40, '2'), 0);
+  EXPECT_EQ(removeBookPosition(game40), 0);
+  EXPECT_EQ(addBookPosition(gameOf("f5"), '2'), 0);
+  EXPECT_EQ(addBookPosition(gameOf(""), '2'), 0);
+  EXPECT_EQ(removeBookPosition(gameOf("f5")), 0);
+  openingBook.bookSize = BOOK_CAPACITY - 1;
+  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '2'), 0);
+  openingBook.bookSize = 0;
+  EXPECT_EQ(statusLines(), (std::vector<std::string>{
+                               "Can't add positions in the ending stage.",
+                               "Can't add positions before the second move.",
+                               "Can't add positions before the second move.",
+                               "Position not Found.",
+                               "The opening book has reached the defined Max Size, position cannot be added.",
+                           }));
+}
+
+// Removing takes every record of the position, also a duplicate standing right behind a removed one.
+TEST_F(BookTest, RemoveTakesEveryDuplicate) {
+  addBookPosition(gameOf("f5d6"), '2');
+  openingBook.records[1] = openingBook.records[0];
+  openingBook.records[2] = openingBook.records[0];
+  openingBook.bookSize = 3;
+  addBookPosition(gameOf("f5f6"), '2');
+  statusLines().clear();
+  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 1);
+  EXPECT_EQ(openingBook.bookSize, 1);
+  EXPECT_EQ(statusLines(), (std::vector<std::string>{" Position 1 removed.", " Position 2 removed.", " Position 3 removed."}));
+}

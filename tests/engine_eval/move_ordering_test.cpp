@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/board/make_move.h"
+#include "engine/board/move_generation.h"
+#include "engine/board/ply_stacks.h"
+#include "engine/eval/evaluate.h"
+#include "engine/eval/move_ordering.h"
+#include "engine/search/search_state.h"
+#include "game/lcg_random.h"
+#include "tests/engine_eval/eval_fixture.h"
+
+namespace {
+MoveListEntry entry(int square, int key) { return MoveListEntry{EngineMove{static_cast<std::uint8_t>(square), 0}, static_cast<std::int16_t>(key)}; }
+
+std::vector<std::uint8_t> noisyWeights() {
+  std::vector<std::uint8_t> file = uniformWeights(128);
+  std::uint32_t state = 31;
+  for (auto& byte : file) byte = static_cast<std::uint8_t>(lcgNext(state));
+  return file;
+}
+}  // namespace
+
+// Highest key first; equal keys keep their order (5, 9, 9, −3 → 9, 9, 5, −3).
+TEST(SortMoves, DescendingAndEqualKeysKeepOrder) {
+  MoveListEntry list[6] = {entry(60, 100), entry(1, 5), entry(2, 9), entry(3, 9), entry(4, -3), entry(61, 200)};
+  sortMoves(list, 1, 4);
+  const int squares[] = {60, 2, 3, 1, 4, 61};
+  const int keys[] = {100, 9, 9, 5, -3, 200};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(list[i].move.square, squares[i]) << i;
+    EXPECT_EQ(list[i].sortKey, keys[i]) << i;
+  }
+}
+
+// On any keys (signed 16-bit, extremes included) the range ends up sorted descending, as a permutation
+// of itself, and nothing outside first…last moves.
+TEST(SortMoves, SortsAnyRangeInPlace) {
+  std::uint32_t state = 5;
+  for (int round = 0; round < 300; ++round) {
+    MoveListEntry list[34];
+    for (int i = 0; i < 34; ++i) {
+      const int r = lcgNext(state);
+      const int key = r % 7 == 0 ? (r % 2 ? 32767 : -32768) : (r % 41) - 20;
+      list[i] = entry(i, key);
+    }
+    const int first = 1 + lcgNext(state) % 3;
+    const int last = first - 1 + lcgNext(state) % (33 - first);
+    MoveListEntry before[34];
+    std::copy(list, list + 34, before);
+    sortMoves(list, first, last);
+    for (int i = first; i < last; ++i) ASSERT_GE(list[i].sortKey, list[i + 1].sortKey);
+    for (int i = 0; i < 34; ++i) {
+      if (i < first || i > last) {
+        ASSERT_EQ(list[i].move.square, before[i].move.square);
+      }
+      // Each entry's key travels with its move.
+      ASSERT_EQ(list[i].sortKey, before[list[i].move.square].sortKey);
+    }
+    std::vector<int> moved;
+    for (int i = first; i <= last; ++i) moved.push_back(list[i].move.square);
+    std::sort(moved.begin(), moved.end());
+    for (int i = first; i <= last; ++i) ASSERT_EQ(moved[i - first], i);
+  }
+}
+
+// Each move is keyed by the child's evaluation from the mover's side, recorded in lastMoveScore; a
+// hinted move keeps entry 1; the child slot is left with the last scored move.
+TEST(OrderMovesByEval, KeysFromChildEvaluation) {
+  useWeights(noisyWeights());
+  for (const GameBoard& b : randomGameBoards(8, 3)) {
+    positionStack[2] = positionOf(b);
+    const int side = b.side;
+    for (int hint : {static_cast<int>(NO_MOVE), 0}) {
+      MoveListEntry list[MOVE_LIST_SIZE];
+      int count = 0;
+      generateMoves(positionStack[2], side, list, count, NO_PREFERRED);
+      if (count < 2) continue;
+      const int hinted = list[1].move.square;
+      if (hint != NO_MOVE) hint = hinted;
+      orderMovesByEval(list, side, count, 3, hint);
+      const int first = hint == NO_MOVE ? 1 : 2;
+      if (hint != NO_MOVE) {
+        EXPECT_EQ(list[1].move.square, hinted);
+      }
+      for (int i = first; i <= count; ++i) {
+        EnginePosition child = positionStack[2];
+        makeMove(child, list[i].move, side);
+        const int e = evaluate(child);
+        const std::int16_t key = static_cast<std::int16_t>(side == WHITE ? e : -e);
+        ASSERT_EQ(list[i].sortKey, key);
+        ASSERT_EQ(searchTables.lastMoveScore[side][list[i].move.square], key);
+        if (i > first) {
+          ASSERT_GE(list[i - 1].sortKey, list[i].sortKey);
+        }
+      }
+      EXPECT_EQ(positionStack[3].discCount, positionStack[2].discCount + 1);
+    }
+  }
+}

@@ -1,0 +1,212 @@
+// The transposition table: packing, probe rules, replacement scheme, ageing and allocation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/search/search_state.h"
+#include "engine/search/transposition_table.h"
+#include "platform/message_report.h"
+
+namespace {
+
+std::string boxText;
+std::string boxCaption;
+void captureBox(const char* text, const char* caption) {
+  boxText = text;
+  boxCaption = caption;
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tableState.sizeIndex = 0;
+    setTableAllocationLimit(0);
+    allocateTable();
+    tableState.currentAge = 0;
+    searchState.phase = PHASE_MIDGAME;
+  }
+  void TearDown() override {
+    setTableAllocationLimit(0);
+    setMessageBoxSink(nullptr);
+    searchState.phase = PHASE_MIDGAME;
+  }
+
+  struct Probe {
+    int value;
+    int hint;
+  };
+  static Probe probe(std::uint32_t k1, std::uint32_t k2, int remaining, int alpha, int beta) {
+    Probe p{0, NO_MOVE};
+    probeTableKeys(k1, k2, remaining, alpha, beta, p.value, p.hint);
+    return p;
+  }
+};
+
+// Every value in -1024…1023 and every age survive the 16-bit packing.
+TEST_F(TableTest, PackingKeepsElevenBitValuesAndTheAge) {
+  for (int age : {0, 7, 15}) {
+    tableState.currentAge = age;
+    for (int v = -1024; v <= 1023; v += 31) {
+      storeTableKeys(5, 77, 10, v, -2000, 2000, 12);
+      const TTEntry& e = tableBucket(5).entry[0];
+      EXPECT_EQ(entryValue(e), v);
+      EXPECT_EQ(entryAge(e), age);
+      EXPECT_EQ(entryDepth(e), 10);
+      EXPECT_EQ(entryBound(e), BOUND_EXACT);
+      EXPECT_EQ(e.move, 12);
+    }
+  }
+}
+
+// The bound type follows the window: upper at or below alpha, lower at or above beta, else exact.
+TEST_F(TableTest, BoundTypeFromTheWindow) {
+  struct Case {
+    int value, alpha, beta, bound;
+  } cases[] = {{-6, -6, 6, BOUND_UPPER}, {-50, -6, 6, BOUND_UPPER}, {6, -6, 6, BOUND_LOWER},
+               {90, -6, 6, BOUND_LOWER}, {0, -6, 6, BOUND_EXACT}};
+  for (const Case& c : cases) {
+    clearTable();
+    storeTableKeys(9, 99, 5, c.value, c.alpha, c.beta, 3);
+    EXPECT_EQ(entryBound(tableBucket(9).entry[0]), c.bound) << c.value;
+  }
+}
+
+// A value comes only from a deep enough entry whose bound answers the probing window.
+TEST_F(TableTest, ValueNeedsDepthAndAMatchingBound) {
+  struct Case {
+    int stored;       // value stored with window (-100, 100) picks the bound
+    int storeAlpha, storeBeta;
+    int depth, remaining, alpha, beta;
+    int expected;
+  } cases[] = {
+      {20, -100, 100, 6, 6, -100, 100, 20},         // exact, same depth
+      {20, -100, 100, 5, 6, -100, 100, NO_VALUE},   // too shallow
+      {20, -100, 100, 9, 6, 50, 60, 20},            // exact whatever the window
+      {100, -100, 100, 6, 6, 0, 100, 100},          // lower bound at beta
+      {100, -100, 100, 6, 6, 0, 101, NO_VALUE},     // lower bound below beta
+      {-100, -100, 100, 6, 6, -100, 0, -100},       // upper bound at alpha
+      {-100, -100, 100, 6, 6, -101, 0, NO_VALUE},   // upper bound above alpha
+  };
+  for (const Case& c : cases) {
+    clearTable();
+    storeTableKeys(3, 33, c.depth, c.stored, c.storeAlpha, c.storeBeta, 20);
+    EXPECT_EQ(probe(3, 33, c.remaining, c.alpha, c.beta).value, c.expected)
+        << c.stored << " depth " << c.depth << " window " << c.alpha << "," << c.beta;
+  }
+}
+
+// The stored move is a hint from depth 4 outside the exact endgame, from depth 8 in every phase, and
+// also when the entry is too shallow for a value.
+TEST_F(TableTest, HintsByStoredDepthAndPhase) {
+  struct Case {
+    int depth, phase;
+    bool hint;
+  } cases[] = {{3, PHASE_MIDGAME, false}, {4, PHASE_MIDGAME, true},  {7, PHASE_PREPASS, true},
+               {4, PHASE_SHALLOW, true},  {7, PHASE_ENDGAME, false}, {8, PHASE_ENDGAME, true},
+               {20, PHASE_ENDGAME, true}};
+  for (const Case& c : cases) {
+    clearTable();
+    searchState.phase = c.phase;
+    storeTableKeys(4, 44, c.depth, 0, -10, 10, 37);
+    Probe p = probe(4, 44, 30, -10, 10);
+    EXPECT_EQ(p.value, NO_VALUE);
+    EXPECT_EQ(p.hint, c.hint ? 37 : NO_MOVE) << "depth " << c.depth << " phase " << c.phase;
+  }
+}
+
+// A miss leaves the hint alone; a cleared table yields neither value nor hint to a search probe.
+TEST_F(TableTest, MissesAndClearedEntriesGiveNothing) {
+  storeTableKeys(6, 66, 12, 30, -100, 100, 9);
+  Probe p{0, 21};
+  probeTableKeys(6, 67, 1, -100, 100, p.value, p.hint);
+  EXPECT_EQ(p.value, NO_VALUE);
+  EXPECT_EQ(p.hint, 21);
+  clearTable();
+  const TTEntry& e = tableBucket(6).entry[0];
+  EXPECT_EQ(e.lock, 0u);
+  EXPECT_EQ(entryDepth(e), 0);
+  EXPECT_EQ(e.move, 0);
+  for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
+    searchState.phase = phase;
+    p = probe(6, 0, 2, -100, 100);  // lock 0 matches a cleared entry
+    EXPECT_EQ(p.value, NO_VALUE);
+    EXPECT_EQ(p.hint, NO_MOVE);
+  }
+}
+
+// Entry 0 keeps the deepest result of the current search; shallower ones go to entry 1, which is
+// always overwritten; a stale entry 0 of another position gives way; entry 0 matching first hides
+// entry 1.
+TEST_F(TableTest, ReplacementScheme) {
+  storeTableKeys(1, 100, 10, 50, -200, 200, 1);  // deep, current age
+  storeTableKeys(1, 100, 4, 60, -200, 200, 2);   // same position, shallower: entry 1
+  storeTableKeys(1, 200, 3, 70, -200, 200, 3);   // other position, shallower: entry 1 again
+  const TTBucket& b = tableBucket(1);
+  EXPECT_EQ(b.entry[0].lock, 100u);
+  EXPECT_EQ(b.entry[0].move, 1);
+  EXPECT_EQ(b.entry[1].lock, 200u);
+  EXPECT_EQ(b.entry[1].move, 3);
+
+  storeTableKeys(1, 200, 10, 80, -200, 200, 4);  // equal depth replaces entry 0
+  EXPECT_EQ(b.entry[0].lock, 200u);
+  EXPECT_EQ(b.entry[0].move, 4);
+
+  advanceAge();
+  storeTableKeys(1, 300, 2, 90, -200, 200, 5);  // stale and of another position: replaced
+  EXPECT_EQ(b.entry[0].lock, 300u);
+
+  storeTableKeys(1, 300, 9, 10, -200, 200, 6);
+  advanceAge();
+  storeTableKeys(1, 300, 3, 20, -200, 200, 7);  // stale but the same position: kept, entry 1 written
+  EXPECT_EQ(b.entry[0].move, 6);
+  EXPECT_EQ(b.entry[1].move, 7);
+  EXPECT_EQ(probe(1, 300, 3, -200, 200).value, 10);  // entry 0 answers first
+}
+
+// The age runs 0…15 and wraps; after 16 searches an old entry looks current and is protected again.
+TEST_F(TableTest, AgeWrapsAroundAfterSixteen) {
+  storeTableKeys(2, 100, 10, 50, -200, 200, 1);
+  for (int i = 0; i < 15; ++i) advanceAge();
+  EXPECT_EQ(tableState.currentAge, 15);
+  storeTableKeys(2, 200, 3, 0, -200, 200, 2);  // stale: replaced entry 0
+  EXPECT_EQ(tableBucket(2).entry[0].lock, 200u);
+
+  clearTable();
+  advanceAge();  // back to 0
+  storeTableKeys(2, 100, 10, 50, -200, 200, 1);
+  for (int i = 0; i < 16; ++i) advanceAge();
+  EXPECT_EQ(tableState.currentAge, 0);
+  storeTableKeys(2, 200, 3, 0, -200, 200, 2);  // current again: entry 0 protected
+  EXPECT_EQ(tableBucket(2).entry[0].lock, 100u);
+  EXPECT_EQ(tableBucket(2).entry[1].lock, 200u);
+}
+
+// The size index picks 2^(18+s) buckets; out-of-range indices are clamped; when the memory is not
+// there, the message box appears and the 4 MB table is used; without even that the engine keeps a
+// small table and still answers probes.
+TEST_F(TableTest, AllocationSizesAndFallbacks) {
+  setMessageBoxSink(captureBox);
+  tableState.sizeIndex = 1;
+  allocateTable();
+  EXPECT_EQ(tableBucketCount(), std::size_t{1} << 19);
+  tableState.sizeIndex = -3;
+  allocateTable();
+  EXPECT_EQ(tableBucketCount(), std::size_t{1} << 18);
+  EXPECT_EQ(boxText, "");
+
+  setTableAllocationLimit(6u << 20);
+  tableState.sizeIndex = 2;
+  allocateTable();
+  EXPECT_EQ(boxText, "Error Allocating Hash Table");
+  EXPECT_EQ(boxCaption, "Error");
+  EXPECT_EQ(tableBucketCount(), std::size_t{1} << 18);
+  EXPECT_EQ(tableState.sizeIndex, 2);  // the chosen setting stays
+
+  setTableAllocationLimit(1);
+  allocateTable();
+  EXPECT_GE(tableBucketCount(), 1u);
+  storeTableKeys(12345, 777, 9, 42, -100, 100, 5);
+  EXPECT_EQ(probe(12345, 777, 9, -100, 100).value, 42);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The pictures exist under their resource names at the sizes the board geometry is built on, at every
+// device scale, and drawing one records it at its place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/drawing.h"
+#include "platform/headless/headless.h"
+#include "platform/pictures.h"
+
+// Every picture has its fixed logical size, and scaled renders keep the proportions.
+TEST(Pictures, SizesAtEveryScale) {
+  struct Case {
+    const char* name;
+    int width, height;
+  } cases[] = {{"boardb", 340, 335}, {"squareb", 32, 32}, {"msquareb", 32, 32}, {"whiteb", 32, 32},
+               {"blackb", 32, 32},   {"flip1", 32, 32},   {"flip6", 32, 32},    {"skin", 233, 462},
+               {"wcursor", 32, 32},  {"bcursor", 32, 32}, {"CorvoIcon", 64, 64}};
+  for (const Case& c : cases) {
+    const PictureInfo* info = findPicture(c.name);
+    ASSERT_NE(info, nullptr) << c.name;
+    EXPECT_EQ(info->width, c.width) << c.name;
+    EXPECT_EQ(info->height, c.height) << c.name;
+    for (double scale : {1.0, 1.5, 2.0}) {
+      RgbaImage image;
+      ASSERT_TRUE(renderPicture(c.name, scale, image));
+      EXPECT_EQ(image.width, static_cast<int>(std::lround(c.width * scale))) << c.name << " " << scale;
+      EXPECT_EQ(image.height, static_cast<int>(std::lround(c.height * scale))) << c.name << " " << scale;
+    }
+  }
+  EXPECT_EQ(findPicture("flip7"), nullptr);
+  RgbaImage none;
+  EXPECT_FALSE(renderPicture("nothing", 1, none));
+}
+
+namespace {
+std::intptr_t plainProc(Window w, int m, std::intptr_t a, std::intptr_t b) { return defaultWindowProc(w, m, a, b); }
+}  // namespace
+
+// Drawing a cell records its picture there; a fill over it forgets it; a frame is seen until redrawn.
+TEST(Pictures, DrawingRecordsWhatShows) {
+  useHeadlessWindowSystem();
+  MainWindowSpec spec{"CorvoClass", "t", 639, 472, plainProc, nullptr, 0, nullptr};
+  Window main = createMainWindow(spec);
+  DrawContext* dc = beginDrawing(main);
+  ASSERT_NE(dc, nullptr);
+  fillRect(dc, 0, 0, 639, 472, rgb(0x44, 0x44, 0x44));
+  EXPECT_TRUE(drawBitmap(dc, "boardb", 22, 13));
+  EXPECT_TRUE(drawBitmap(dc, "whiteb", 64, 54));
+  EXPECT_FALSE(drawBitmap(dc, "nothing", 96, 54));
+  frameRect(dc, 96, 54, 128, 86, rgb(255, 255, 255));
+  endDrawing(dc);
+  EXPECT_EQ(headlessBitmapAt(main, 22, 13), "boardb");
+  EXPECT_EQ(headlessBitmapAt(main, 64, 54), "whiteb");
+  EXPECT_TRUE(headlessFrameAt(main, 96, 54));
+  EXPECT_EQ(headlessPixel(main, 96, 54), rgb(255, 255, 255));
+  EXPECT_EQ(headlessPixel(main, 5, 5), rgb(0x44, 0x44, 0x44));
+  dc = beginDrawing(main);
+  drawBitmap(dc, "squareb", 96, 54);
+  fillRect(dc, 60, 50, 70, 60, rgb(0, 0, 0));
+  endDrawing(dc);
+  EXPECT_FALSE(headlessFrameAt(main, 96, 54));
+  EXPECT_EQ(headlessBitmapAt(main, 96, 54), "squareb");
+  EXPECT_EQ(headlessBitmapAt(main, 64, 54), "");
+  EXPECT_EQ(headlessBitmapAt(main, 22, 13), "boardb");
+}
