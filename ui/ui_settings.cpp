@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "engine/search/book.h"
+#include "engine/search/search_driver.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "ui/window_state.h"
 
 namespace {
-std::atomic<bool> searchInfo{false};
 char serverAddressText[SERVER_ADDRESS_CHARS + 1];
 char defaultServerAddressText[SERVER_ADDRESS_CHARS + 1];
 
@@ -21,8 +21,8 @@ void copyText(char* out, int capacity, const char* text) {
 }
 }  // namespace
 
-bool searchInfoShown() { return searchInfo.load(); }
-void setSearchInfoShown(bool shown) { searchInfo.store(shown); }
+bool searchInfoShown() { return driverState.searchInfoShown.load() != 0; }
+void setSearchInfoShown(bool shown) { driverState.searchInfoShown.store(shown ? 1 : 0); }
 const char* serverAddress() { return serverAddressText; }
 const char* defaultServerAddress() { return defaultServerAddressText; }
 void setDefaultServerAddress(const char* address) {
