@@ -1,0 +1,168 @@
+#include "platform/qt/qt_views.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/pictures.h"
+
+void paintRetainedImage(QWidget* widget, RetainedImage& image) {
+  QPainter painter(widget);
+  std::lock_guard<std::mutex> hold(image.lock);
+  if (image.pixels.width == 0 || image.pixels.height == 0) return;
+  // The words are 0xAARRGGBB, which is exactly Qt's ARGB32 layout; no copy is needed.
+  QImage view(reinterpret_cast<const uchar*>(image.pixels.pixels.data()), image.pixels.width, image.pixels.height,
+              image.pixels.width * 4, QImage::Format_ARGB32);
+  view.setDevicePixelRatio(image.scale);
+  painter.drawImage(QPointF(0, 0), view);
+}
+
+QImage imageFromPicture(const char* name, double scale) {
+  RgbaImage raster;
+  if (!renderPicture(name, scale, raster)) return QImage();
+  QImage image(reinterpret_cast<const uchar*>(raster.pixels.data()), raster.width, raster.height, raster.width * 4,
+               QImage::Format_ARGB32);
+  QImage copy = image.copy();
+  copy.setDevicePixelRatio(scale);
+  return copy;
+}
+
+int keyCodeFromQt(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return KEY_F1 + (qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Backspace: return KEY_BACKSPACE;
+    case Qt::Key_Tab: return KEY_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return KEY_RETURN;
+    case Qt::Key_Escape: return KEY_ESCAPE;
+    case Qt::Key_Space: return KEY_SPACE;
+    case Qt::Key_Left: return KEY_LEFT;
+    case Qt::Key_Up: return KEY_UP;
+    case Qt::Key_Right: return KEY_RIGHT;
+    case Qt::Key_Down: return KEY_DOWN;
+    case Qt::Key_Delete: return KEY_DELETE;
+    default: return 0;
+  }
+}
+
+int modifiersFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  int flags = 0;
+  if (buttons & Qt::LeftButton) flags |= MOD_LEFT_BUTTON;
+  if (buttons & Qt::RightButton) flags |= MOD_RIGHT_BUTTON;
+  if (buttons & Qt::MiddleButton) flags |= MOD_MIDDLE_BUTTON;
+  if (modifiers & Qt::ShiftModifier) flags |= MOD_SHIFT;
+  if (modifiers & Qt::ControlModifier) flags |= MOD_CONTROL;
+  return flags;
+}
+
+SurfaceView::SurfaceView(Window window, bool takesInput, QWidget* parent)
+    : QWidget(parent), window_(window), takesInput_(takesInput) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (takesInput) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+}
+
+void SurfaceView::paintEvent(QPaintEvent*) {
+  WindowRecord* record = windowRecord(window_);
+  if (!record) return;
+  paintRetainedImage(this, record->image);
+  // Moved to a screen of another pixel ratio: draw anew at that ratio once the paint is over.
+  double ratio = devicePixelRatioF();
+  if (ratio != record->image.scale) {
+    Window window = window_;
+    QMetaObject::invokeMethod(
+        this, [window, ratio] { setImageScale(window, ratio); }, Qt::QueuedConnection);
+  }
+}
+
+void SurfaceView::mouse(QMouseEvent* event, int message) {
+  if (!takesInput_) return;
+  QPoint at = event->position().toPoint();
+  deliverMouse(window_, message, at.x(), at.y(), modifiersFromQt(event->modifiers(), event->buttons()));
+}
+
+void SurfaceView::mouseMoveEvent(QMouseEvent* event) { mouse(event, MSG_MOUSE_MOVE); }
+
+void SurfaceView::mousePressEvent(QMouseEvent* event) {
+  switch (event->button()) {
+    case Qt::LeftButton: mouse(event, MSG_LEFT_DOWN); break;
+    case Qt::RightButton: mouse(event, MSG_RIGHT_DOWN); break;
+    case Qt::MiddleButton: mouse(event, MSG_MIDDLE_DOWN); break;
+    default: break;
+  }
+}
+
+void SurfaceView::mouseReleaseEvent(QMouseEvent* event) {
+  switch (event->button()) {
+    case Qt::LeftButton: mouse(event, MSG_LEFT_UP); break;
+    case Qt::RightButton: mouse(event, MSG_RIGHT_UP); break;
+    case Qt::MiddleButton: mouse(event, MSG_MIDDLE_UP); break;
+    default: break;
+  }
+}
+
+void SurfaceView::keyPressEvent(QKeyEvent* event) {
+  int key = keyCodeFromQt(event->key());
+  if (!takesInput_ || key == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  deliverKey(window_, key, modifiersFromQt(event->modifiers(), Qt::NoButton));
+}
+
+void SurfaceView::enterEvent(QEnterEvent*) {
+  if (takesInput_) sendMessage(window_, MSG_SET_CURSOR, 0, 0);
+}
+
+DialogView::DialogView(Window window, QWidget* parent) : QDialog(parent), window_(window) {}
+
+void DialogView::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (windowExists(window_)) requestClose(window_);
+}
+
+void DialogView::reject() {
+  if (windowExists(window_)) requestClose(window_);
+}
+
+void DialogView::keyPressEvent(QKeyEvent* event) {
+  // Enter is the default button's command, as the dialog procedures expect (1 when there is none).
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    WindowRecord* record = windowRecord(window_);
+    if (record) {
+      int id = 1;
+      for (const ControlRecord& control : record->controls) {
+        if (control.kind == ControlKind::DEFAULT_BUTTON) id = control.id;
+      }
+      if (hasControl(window_, id)) {
+        clickControl(window_, id);
+      } else {
+        sendMessage(window_, MSG_COMMAND, id, id);
+      }
+      return;
+    }
+  }
+  if (event->key() == Qt::Key_Escape) {
+    reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void MainView::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (windowExists(window_)) requestClose(window_);
+}
+
+OwnerDrawnButton::OwnerDrawnButton(Window dialog, int id, QWidget* parent)
+    : QAbstractButton(parent), dialog_(dialog), id_(id) {}
+
+void OwnerDrawnButton::paintEvent(QPaintEvent*) {
+  ControlRecord* control = controlRecord(dialog_, id_);
+  if (control && control->image) paintRetainedImage(this, *control->image);
+}

@@ -1,0 +1,638 @@
+#include "platform/qt/qt_window_system.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "platform/file_dialog.h"
+#include "platform/pictures.h"
+#include "platform/qt/qt_views.h"
+#include "platform/socket.h"
+
+namespace {
+// Programs texts use "\r\n" line breaks; Qt's text widgets use "\n".
+QString toQt(const std::string& text) {
+  QString s = QString::fromUtf8(text.c_str());
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+std::string fromQtMultiline(const QString& text) {
+  QString s = text;
+  s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return s.toUtf8().toStdString();
+}
+
+struct QtWindow {
+  QWidget* top = nullptr;      // the top-level widget (main window or dialog), or the panel itself
+  QWidget* surface = nullptr;  // where the retained image shows and the controls live
+  QMenuBar* menuBar = nullptr;
+  std::multimap<int, QAction*> actions;
+  std::map<int, QWidget*> controls;
+  QEventLoop* modalLoop = nullptr;
+};
+
+class QtWindowSystem final : public WindowSystem {
+ public:
+  explicit QtWindowSystem(QApplication* app) : app_(app) {
+    socketTimer_.setInterval(10);
+    QObject::connect(&socketTimer_, &QTimer::timeout, [] { pollSockets(0); });
+  }
+  ~QtWindowSystem() override {
+    for (auto& entry : timers_) delete entry.second;
+  }
+
+  double deviceScale() override {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+  }
+
+  void windowCreated(Window window) override {
+    WindowRecord* record = windowRecord(window);
+    if (!record) return;
+    QtWindow& view = views_[window];
+    if (!record->isDialog) {
+      createMain(window, *record, view);
+    } else {
+      createDialogView(window, *record, view);
+    }
+  }
+
+  void windowShown(Window window) override {
+    auto found = views_.find(window);
+    if (found == views_.end()) return;
+    WindowRecord* record = windowRecord(window);
+    QWidget* top = found->second.top;
+    if (record && record->isDialog && !record->child) centreOver(top, record->parent);
+    top->show();
+    if (record && !record->isDialog) found->second.surface->setFocus();
+  }
+
+  void windowDestroyed(Window window) override {
+    auto found = views_.find(window);
+    if (found == views_.end()) return;
+    QtWindow view = found->second;
+    views_.erase(found);
+    if (view.modalLoop) view.modalLoop->quit();
+    view.top->hide();
+    // The widget may be inside one of its own event handlers: let Qt delete it afterwards.
+    view.top->deleteLater();
+  }
+
+  void titleChanged(Window window) override {
+    QtWindow* view = find(window);
+    WindowRecord* record = windowRecord(window);
+    if (view && record && (!record->isDialog || !record->child)) view->top->setWindowTitle(toQt(record->title));
+  }
+
+  void menuChanged(Window window, int command) override {
+    QtWindow* view = find(window);
+    if (!view) return;
+    auto range = view->actions.equal_range(command);
+    for (auto i = range.first; i != range.second; ++i) syncAction(window, command, i->second);
+  }
+
+  void controlChanged(Window dialog, int id) override {
+    QtWindow* view = find(dialog);
+    ControlRecord* control = controlRecord(dialog, id);
+    if (!view || !control) return;
+    auto found = view->controls.find(id);
+    if (found != view->controls.end()) syncControl(*control, found->second);
+  }
+
+  void imageChanged(Window window, int controlId) override {
+    // Drawing may come from the thinking thread: the repaint is asked for on the window thread.
+    if (QThread::currentThread() == app_->thread()) {
+      repaint(window, controlId);
+    } else {
+      QMetaObject::invokeMethod(
+          app_, [this, window, controlId] { repaint(window, controlId); }, Qt::QueuedConnection);
+    }
+  }
+
+  void cursorChanged(Cursor cursor) override {
+    QtWindow* view = find(mainWindow());
+    if (view) view->surface->setCursor(qtCursor(cursor));
+  }
+
+  void focusChanged(Window window, int controlId) override {
+    QtWindow* view = find(window);
+    if (!view) return;
+    if (controlId == 0) {
+      view->surface->setFocus();
+      return;
+    }
+    auto found = view->controls.find(controlId);
+    if (found != view->controls.end()) found->second->setFocus();
+  }
+
+  void messagesPosted() override {
+    if (dispatchAsked_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        app_,
+        [this] {
+          dispatchAsked_ = false;
+          dispatchPostedMessages();
+        },
+        Qt::QueuedConnection);
+  }
+
+  void timersChanged() override {
+    std::vector<TimerRecord> wanted = activeTimers();
+    std::map<std::pair<Window, int>, int> periods;
+    for (const TimerRecord& t : wanted) periods[{t.window, t.id}] = t.periodMs;
+    for (auto i = timers_.begin(); i != timers_.end();) {
+      if (!periods.count(i->first)) {
+        delete i->second;
+        i = timers_.erase(i);
+      } else {
+        ++i;
+      }
+    }
+    for (auto& [key, period] : periods) {
+      QTimer*& timer = timers_[key];
+      if (!timer) {
+        timer = new QTimer();
+        timer->setTimerType(Qt::PreciseTimer);
+        Window window = key.first;
+        int id = key.second;
+        QObject::connect(timer, &QTimer::timeout, [window, id] { dispatchTimer(window, id); });
+      }
+      if (timer->interval() != period || !timer->isActive()) timer->start(period);
+    }
+  }
+
+  void socketsChanged() override {
+    if (registeredSocketCount() > 0) {
+      if (!socketTimer_.isActive()) socketTimer_.start();
+    } else {
+      socketTimer_.stop();
+    }
+  }
+
+  int runLoop() override { return app_->exec(); }
+  void quit(int code) override { app_->exit(code); }
+
+  void runModal(Window dialog) override {
+    QtWindow* view = find(dialog);
+    WindowRecord* record = windowRecord(dialog);
+    if (!view || !record) return;
+    if (offscreen()) {
+      // Nobody can answer a dialog on the offscreen platform: it is closed as if cancelled.
+      requestClose(dialog);
+      if (windowRecord(dialog) && !windowRecord(dialog)->ended) endDialog(dialog, 2);
+      return;
+    }
+    QEventLoop loop;
+    view->modalLoop = &loop;
+    view->top->setWindowModality(Qt::ApplicationModal);
+    view->top->show();
+    loop.exec();
+    if (QtWindow* still = find(dialog)) still->modalLoop = nullptr;
+  }
+
+  void modalEnded(Window dialog) override {
+    QtWindow* view = find(dialog);
+    if (!view) return;
+    view->top->hide();
+    if (view->modalLoop) view->modalLoop->quit();
+  }
+
+  void stopMessageBox(Window owner, const char* text, const char* caption) override {
+    if (offscreen()) {
+      std::fprintf(stderr, "%s: %s\n", caption, text);
+      return;
+    }
+    QtWindow* view = find(owner);
+    QMessageBox box(QMessageBox::Critical, toQt(caption), toQt(text), QMessageBox::Ok, view ? view->top : nullptr);
+    box.exec();
+  }
+
+  void beep() override { QApplication::beep(); }
+
+  bool chooseFile(const FileDialogRequest& request, std::string& path) override {
+    if (offscreen()) return false;
+    QtWindow* view = find(request.owner);
+    QString name = QString::fromUtf8(request.filterName ? request.filterName : "");
+    QString pattern = QString::fromUtf8(request.filterPattern ? request.filterPattern : "*");
+    QString filter = name.contains('(') ? name : name + " (" + pattern + ")";
+    QString initial = QString::fromUtf8(request.initialName ? request.initialName : "");
+    QString start = QDir::currentPath();
+    if (!initial.isEmpty() && !initial.contains('*')) start += "/" + initial;
+    QWidget* parent = view ? view->top : nullptr;
+    QString chosen = request.save ? QFileDialog::getSaveFileName(parent, QString(), start, filter)
+                                  : QFileDialog::getOpenFileName(parent, QString(), start, filter);
+    if (chosen.isEmpty()) return false;
+    path = QDir::toNativeSeparators(chosen).toUtf8().toStdString();
+    return true;
+  }
+
+  bool getClipboardText(std::string& text) override {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return false;
+    text = data->text().toUtf8().toStdString();
+    return true;
+  }
+
+  void setClipboardText(const std::string& text) override {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.c_str()));
+  }
+
+  void drawText(RgbaImage& image, double scale, int x, int y, const char* text, Rgba colour) override {
+    QImage view(reinterpret_cast<uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
+                QImage::Format_ARGB32);
+    QPainter painter(&view);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.setFont(dialogFont());
+    painter.setPen(QColor(redOf(colour), greenOf(colour), blueOf(colour)));
+    QFontMetrics metrics(dialogFont());
+    painter.drawText(QPointF(x, y + metrics.ascent()), QString::fromUtf8(text));
+  }
+
+  Rgba buttonFace() override {
+    QColor c = app_->palette().color(QPalette::Button);
+    return rgb(c.red(), c.green(), c.blue());
+  }
+
+  bool screenshot(Window window, const char* path) {
+    QtWindow* view = find(window);
+    if (!view) return false;
+    return view->top->grab().save(QString::fromUtf8(path), "PNG");
+  }
+
+  static QFont dialogFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    return font;
+  }
+
+ private:
+  QtWindow* find(Window window) {
+    auto found = views_.find(window);
+    return found == views_.end() ? nullptr : &found->second;
+  }
+
+  static bool offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+  void repaint(Window window, int controlId) {
+    QtWindow* view = find(window);
+    if (!view) return;
+    if (controlId == 0) {
+      view->surface->update();
+      return;
+    }
+    auto found = view->controls.find(controlId);
+    if (found != view->controls.end()) found->second->update();
+  }
+
+  QCursor qtCursor(Cursor cursor) {
+    if (cursor == CURSOR_WAIT) return QCursor(Qt::WaitCursor);
+    if (cursor == CURSOR_WHITE_DISC || cursor == CURSOR_BLACK_DISC) {
+      const char* name = cursor == CURSOR_WHITE_DISC ? "wcursor" : "bcursor";
+      const PictureInfo* info = findPicture(name);
+      QImage image = imageFromPicture(name, deviceScale());
+      return QCursor(QPixmap::fromImage(image), info->hotX, info->hotY);
+    }
+    return QCursor(Qt::ArrowCursor);
+  }
+
+  void createMain(Window window, WindowRecord& record, QtWindow& view) {
+    auto* top = new MainView(window);
+    top->setWindowTitle(toQt(record.title));
+    if (!record.iconName.empty()) {
+      QIcon icon;
+      for (double s : {0.25, 0.5, 1.0, 2.0}) icon.addPixmap(QPixmap::fromImage(imageFromPicture(record.iconName.c_str(), s)));
+      top->setWindowIcon(icon);
+      QApplication::setWindowIcon(icon);
+    }
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The offscreen platform cannot hold a window to a size (and says so); nobody resizes it there.
+    layout->setSizeConstraint(offscreen() ? QLayout::SetNoConstraint : QLayout::SetFixedSize);
+    if (!record.menu.empty()) {
+      view.menuBar = new QMenuBar(top);
+      buildMenu(window, record, view);
+      layout->setMenuBar(view.menuBar);
+    }
+    auto* surface = new SurfaceView(window, true, top);
+    if (offscreen()) {
+      surface->setSizeHint(QSize(record.width, record.height));
+    } else {
+      surface->setFixedSize(record.width, record.height);
+    }
+    layout->addWidget(surface);
+    if (offscreen()) top->resize(top->sizeHint());
+    view.top = top;
+    view.surface = surface;
+  }
+
+  void buildMenu(Window window, WindowRecord& record, QtWindow& view) {
+    std::vector<QMenu*> open;
+    for (const MenuRecord& item : record.menu) {
+      switch (item.kind) {
+        case MENU_POPUP: {
+          QMenu* menu = open.empty() ? view.menuBar->addMenu(toQt(item.text)) : open.back()->addMenu(toQt(item.text));
+          open.push_back(menu);
+          break;
+        }
+        case MENU_END:
+          if (!open.empty()) open.pop_back();
+          break;
+        case MENU_SEPARATOR:
+          if (!open.empty()) open.back()->addSeparator();
+          break;
+        case MENU_ITEM: {
+          QAction* action = open.empty() ? view.menuBar->addAction(toQt(item.text)) : open.back()->addAction(toQt(item.text));
+          int command = item.command;
+          QObject::connect(action, &QAction::triggered, [this, window, command, action] {
+            chooseMenuItem(window, command);
+            // The command decides the check mark, not Qt's own toggling.
+            if (find(window)) syncAction(window, command, action);
+          });
+          view.actions.emplace(command, action);
+          syncAction(window, command, action);
+          break;
+        }
+      }
+    }
+  }
+
+  void syncAction(Window window, int command, QAction* action) {
+    bool checked = isMenuItemChecked(window, command);
+    // Only checked items show a mark; an unchecked checkable item would show an empty box.
+    action->setCheckable(checked);
+    action->setChecked(checked);
+    action->setEnabled(isMenuItemEnabled(window, command));
+  }
+
+  void centreOver(QWidget* widget, Window owner) {
+    QtWindow* ownerView = find(owner);
+    if (!ownerView) return;
+    QRect area = ownerView->top->frameGeometry();
+    widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
+  }
+
+  void createDialogView(Window window, WindowRecord& record, QtWindow& view) {
+    QtWindow* parentView = find(record.parent);
+    if (record.child) {
+      QWidget* host = parentView ? parentView->surface : nullptr;
+      auto* panel = new SurfaceView(window, false, host);
+      panel->setGeometry(record.x, record.y, record.width, record.height);
+      // Labels on a panel stand on its picture, which is dark.
+      QPalette palette = panel->palette();
+      palette.setColor(QPalette::WindowText, QColor(0xEE, 0xF2, 0xEC));
+      panel->setPalette(palette);
+      view.top = panel;
+      view.surface = panel;
+    } else {
+      auto* dialog = new DialogView(window, parentView ? parentView->top : nullptr);
+      dialog->setWindowTitle(toQt(record.title));
+      if (offscreen()) {
+        dialog->resize(record.width, record.height);
+      } else {
+        dialog->setFixedSize(record.width, record.height);
+      }
+      dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+      auto* surface = new QWidget(dialog);
+      surface->setGeometry(0, 0, record.width, record.height);
+      view.top = dialog;
+      view.surface = surface;
+    }
+    view.surface->setFont(dialogFont());
+    for (ControlRecord& control : record.controls) {
+      QWidget* widget = createControl(window, control, view.surface, record.child);
+      if (!widget) continue;
+      widget->setGeometry(control.x, control.y, control.width, control.height);
+      if (control.kind == ControlKind::GROUP_BOX) widget->lower();
+      if (control.id != -1) view.controls[control.id] = widget;
+      syncControl(control, widget);
+    }
+    if (record.border && record.child) {
+      auto* frame = new QFrame(view.surface);
+      frame->setFrameShape(QFrame::Box);
+      frame->setStyleSheet("color: rgba(0,0,0,90);");
+      frame->setGeometry(0, 0, record.width, record.height);
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      frame->lower();
+    }
+  }
+
+  QWidget* createControl(Window dialog, ControlRecord& control, QWidget* parent, bool onPanel) {
+    int id = control.id;
+    switch (control.kind) {
+      case ControlKind::LABEL:
+      case ControlKind::CENTERED_LABEL: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment((control.kind == ControlKind::CENTERED_LABEL ? Qt::AlignHCenter : Qt::AlignLeft) |
+                            Qt::AlignVCenter);
+        if (onPanel && control.kind == ControlKind::CENTERED_LABEL) {
+          QFont bold = label->font();
+          bold.setBold(true);
+          label->setFont(bold);
+        }
+        return label;
+      }
+      case ControlKind::EDIT:
+      case ControlKind::NUMBER_EDIT: {
+        auto* edit = new QLineEdit(parent);
+        if (control.kind == ControlKind::NUMBER_EDIT) {
+          edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+        }
+        QObject::connect(edit, &QLineEdit::textEdited, [dialog, id](const QString& text) {
+          userEditText(dialog, id, text.toUtf8().constData());
+        });
+        return edit;
+      }
+      case ControlKind::MULTILINE_EDIT:
+      case ControlKind::READONLY_MULTILINE: {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly(control.kind == ControlKind::READONLY_MULTILINE);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setTabChangesFocus(true);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [dialog, id, edit] {
+          if (edit->signalsBlocked()) return;
+          userEditText(dialog, id, fromQtMultiline(edit->toPlainText()).c_str());
+        });
+        return edit;
+      }
+      case ControlKind::BUTTON:
+      case ControlKind::DEFAULT_BUTTON: {
+        auto* button = new QPushButton(parent);
+        button->setAutoDefault(false);
+        button->setDefault(control.kind == ControlKind::DEFAULT_BUTTON);
+        QObject::connect(button, &QPushButton::clicked, [dialog, id] { clickControl(dialog, id); });
+        return button;
+      }
+      case ControlKind::OWNER_DRAWN_BUTTON: {
+        auto* button = new OwnerDrawnButton(dialog, id, parent);
+        QObject::connect(button, &QAbstractButton::clicked, [dialog, id] { clickControl(dialog, id); });
+        return button;
+      }
+      case ControlKind::CHECK_BOX:
+      case ControlKind::RADIO_BUTTON: {
+        QAbstractButton* box = control.kind == ControlKind::CHECK_BOX ? static_cast<QAbstractButton*>(new QCheckBox(parent))
+                                                                      : new QRadioButton(parent);
+        box->setAutoExclusive(false);
+        QObject::connect(box, &QAbstractButton::clicked, [this, dialog, id, box] {
+          clickControl(dialog, id);
+          // The neutral state decides; show it again (the click may have been refused).
+          if (ControlRecord* c = controlRecord(dialog, id)) syncControl(*c, box);
+        });
+        return box;
+      }
+      case ControlKind::GROUP_BOX:
+        return new QGroupBox(parent);
+      case ControlKind::ICON: {
+        auto* label = new QLabel(parent);
+        label->setPixmap(QPixmap::fromImage(imageFromPicture(control.text.c_str(), deviceScale())));
+        return label;
+      }
+    }
+    return nullptr;
+  }
+
+  void syncControl(const ControlRecord& control, QWidget* widget) {
+    widget->setVisible(control.visible);
+    widget->setEnabled(control.enabled);
+    switch (control.kind) {
+      case ControlKind::LABEL:
+      case ControlKind::CENTERED_LABEL: {
+        auto* label = static_cast<QLabel*>(widget);
+        label->setText(toQt(control.text));
+        // Our font is wider than the one the layout was made for: a label grows rather than cut its
+        // text (left-aligned ones to the right, centred ones on both sides).
+        int need = label->sizeHint().width();
+        int width = std::max(control.width, need);
+        int x = control.kind == ControlKind::CENTERED_LABEL ? control.x - (width - control.width) / 2 : control.x;
+        label->setGeometry(x, control.y, width, control.height);
+        break;
+      }
+      case ControlKind::EDIT:
+      case ControlKind::NUMBER_EDIT: {
+        auto* edit = static_cast<QLineEdit*>(widget);
+        QString text = toQt(control.text);
+        if (edit->text() != text) edit->setText(text);
+        break;
+      }
+      case ControlKind::MULTILINE_EDIT:
+      case ControlKind::READONLY_MULTILINE: {
+        auto* edit = static_cast<QPlainTextEdit*>(widget);
+        QString text = toQt(control.text);
+        if (edit->toPlainText() != text) {
+          edit->blockSignals(true);
+          edit->setPlainText(text);
+          edit->blockSignals(false);
+        }
+        // Lines scrolled by the program (the chat history shows its newest lines).
+        edit->verticalScrollBar()->setValue(control.scrollLines);
+        break;
+      }
+      case ControlKind::BUTTON:
+      case ControlKind::DEFAULT_BUTTON:
+      case ControlKind::GROUP_BOX:
+        if (auto* button = qobject_cast<QPushButton*>(widget)) button->setText(toQt(control.text));
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(toQt(control.text));
+        break;
+      case ControlKind::CHECK_BOX:
+      case ControlKind::RADIO_BUTTON: {
+        auto* box = static_cast<QAbstractButton*>(widget);
+        box->setText(toQt(control.text));
+        box->setChecked(control.checked);
+        break;
+      }
+      case ControlKind::OWNER_DRAWN_BUTTON:
+      case ControlKind::ICON:
+        widget->update();
+        break;
+    }
+  }
+
+  QApplication* app_;
+  std::map<Window, QtWindow> views_;
+  std::map<std::pair<Window, int>, QTimer*> timers_;
+  QTimer socketTimer_;
+  std::atomic<bool> dispatchAsked_{false};
+};
+
+struct QtBackendState {
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<QtWindowSystem> system;
+};
+QtBackendState qtBackend;
+}  // namespace
+
+bool useQtWindowSystem(int& argc, char** argv) {
+  if (qtBackend.app) return true;
+  // Qt wants a private runtime folder and warns when the session gives none (a plain console or
+  // a test run); make the same one it would fall back to, quietly.
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
+    std::string folder = "/tmp/runtime-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    struct stat info;
+    if (stat(folder.c_str(), &info) == 0 && info.st_uid == getuid() && (info.st_mode & 077) == 0) {
+      setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+  }
+  QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  qtBackend.app = std::make_unique<QApplication>(argc, argv);
+  if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+  qtBackend.system = std::make_unique<QtWindowSystem>(qtBackend.app.get());
+  installWindowSystem(qtBackend.system.get());
+  return true;
+}
+
+void shutDownQtWindowSystem() {
+  for (Window window : allWindows()) {
+    if (windowExists(window) && dialogParent(window) == NO_WINDOW) destroyWindow(window);
+  }
+  installWindowSystem(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  qtBackend.system.reset();
+  qtBackend.app.reset();
+}
+
+bool saveWindowScreenshot(Window window, const char* path) {
+  return qtBackend.system && path && qtBackend.system->screenshot(window, path);
+}
+
+void processQtEventsFor(int milliseconds) {
+  if (!qtBackend.app) return;
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}

@@ -1,0 +1,76 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/eval/weights_archive.h"
+#include "tests/engine_eval/eval_fixture.h"
+
+namespace {
+struct CorvoRun {
+  int status;
+  std::string out;
+};
+
+// Runs corvo with the arguments in the current directory, capturing standard output only.
+CorvoRun corvo(const std::string& arguments) {
+  const std::string command = std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo " + arguments + " 2>/dev/null";
+  CorvoRun run{-1, {}};
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return run;
+}
+
+void writeFile(const char* name, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(name, "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+}
+}  // namespace
+
+// corvo eval scores the start position with the archive it is given, in units and in discs.
+TEST(EvalCommand, ScoresWithTheGivenArchive) {
+  ScratchDirectory scratch;
+  std::vector<std::uint8_t> archive;
+  ASSERT_EQ(encodeWeightsArchive(uniformWeights(128, 2.0f, 0.0f).data(), WEIGHTS_FILE_BYTES, archive), 1);
+  writeFile("given.cvw", archive);
+  // Parity 2.0 with BLACK to move on 4 discs: S1 = 2816 + 32, score (2856 / 16) + 256 − 432 = 2.
+  const CorvoRun run = corvo("eval --weights given.cvw");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Score: 2 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Evaluation: 0.62\n"), std::string::npos) << run.out;
+}
+
+// Without --weights it reads "Pattern.cvw" from the working directory, and plays on zero weights
+// (every byte −128) when there is none.
+TEST(EvalCommand, DefaultArchiveFromWorkingDirectory) {
+  ScratchDirectory scratch;
+  CorvoRun run = corvo("eval");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Pattern.cvw not found"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Evaluation: -135.00\n"), std::string::npos) << run.out;
+  std::vector<std::uint8_t> archive;
+  ASSERT_EQ(encodeWeightsArchive(uniformWeights(128).data(), WEIGHTS_FILE_BYTES, archive), 1);
+  writeFile("Pattern.cvw", archive);
+  run = corvo("eval --brain 0");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Evaluation: 0.00\n"), std::string::npos) << run.out;
+}
+
+// Bad arguments and unusable weight files are refused with status 2.
+TEST(EvalCommand, BadInput) {
+  ScratchDirectory scratch;
+  writeFile("raw.dat", uniformWeights(128));
+  for (const char* arguments : {"eval --brain 3", "eval --brain", "eval --brain 11", "eval --depth 3",
+                                "eval --weights missing.cvw", "eval --weights raw.dat"}) {
+    EXPECT_EQ(corvo(arguments).status, 2) << arguments;
+  }
+}
