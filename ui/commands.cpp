@@ -186,8 +186,6 @@ void swapNamesCommand(int) {
 void aboutCommand(int) { aboutDialog(commandOwner); }
 
 // --- Develop ---
-void evaluateCommand(int) { evaluateBoard(); }
-void tableInfoCommand(int) { tableInfo(); }
 void perftCommand(int) {
   GameBoard board;
   {
@@ -238,7 +236,7 @@ const CommandRow COMMANDS[] = {
     {cmd::ENGINE_RUN, cmd::ENGINE_RUN, notAvailable},
     {cmd::START_SERVER, cmd::NET_NEW_GAME, notAvailable},
     {cmd::MY_ADDRESS, cmd::MY_ADDRESS, notAvailable},
-    {cmd::EVALUATE, cmd::EVALUATE, evaluateCommand},
+    {cmd::EVALUATE, cmd::EVALUATE, notAvailable},
     {cmd::SET_NAMES, cmd::SET_NAMES, setNamesCommand},
     {cmd::SWAP_NAMES, cmd::SWAP_NAMES, swapNamesCommand},
     {cmd::NAME_TO_DEFAULT, cmd::NAME_TO_DEFAULT, nameToDefaultCommand},
@@ -264,7 +262,7 @@ const CommandRow COMMANDS[] = {
     {cmd::READ_OX_POSITION, cmd::READ_OX_POSITION, oxPositionItem},
     {cmd::PERFT, cmd::PERFT, perftCommand},
     {cmd::FILE_GAME, cmd::FILE_GAME, fileGameItem},
-    {cmd::TABLE_INFO, cmd::TABLE_INFO, tableInfoCommand},
+    {cmd::TABLE_INFO, cmd::TABLE_INFO, notAvailable},
     {cmd::RESIGN, cmd::TAKE_BACK, notAvailable},
 };
 

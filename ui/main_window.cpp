@@ -37,8 +37,9 @@ void (*networkShutdown)() = nullptr;
 void viewSetLabel(int id, const char* text) {
   if (windowState.panel.dialog != NO_WINDOW) setControlText(windowState.panel.dialog, id, text);
 }
+// Game control asks before it changes what the button shows: paint once the message loop comes back.
 void viewRepaintControl(int id) {
-  if (windowState.panel.dialog != NO_WINDOW) invalidateControl(windowState.panel.dialog, id);
+  if (windowState.panel.dialog != NO_WINDOW) postMessage(windowState.panel.dialog, MSG_REPAINT_CONTROL, id, 0);
 }
 void viewCheckMenu(int id, bool checked) { checkMenuItem(windowState.main, id, checked); }
 void viewSetTitle(const char* title) { setWindowTitle(windowState.main, title); }
@@ -116,12 +117,12 @@ void handleKey(int key) {
     case '6': removeBookPosition(); break;
     case '9': appendToGameLog(); break;
     case 'B': toggleSetup(); break;
-    case 'E': evaluateBoard(); break;
+    case 'E': handleCommand(cmd::EVALUATE, windowState.main); break;
     case 'M': suggestMove(); break;
     case 'N': writeStatus(NOT_AVAILABLE_TEXT, 0); break;  // the next solved training position
     case 'R': replayLastMove(); break;
     case 'S': stopThinking(); break;
-    case 'T': tableInfo(); break;
+    case 'T': handleCommand(cmd::TABLE_INFO, windowState.main); break;
     case 'V': pasteStateCommand(SLOT_LAST_CHANGED); break;
     case 'Z': takeOverCommand(); break;
     default: break;

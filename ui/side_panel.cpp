@@ -46,8 +46,8 @@ void statusBoxSink(const char* text) {
 }
 
 // The analyse button shows whether the computer analyses: pressed in a pale yellow, else raised.
-void drawAnalyseButton() {
-  DrawContext* dc = beginDrawing(panelWindow(), panel::ANALYSE);
+void drawAnalyseButton(Window dialog) {
+  DrawContext* dc = beginDrawing(dialog, panel::ANALYSE);
   if (!dc) return;
   int w = dialogUnitsToPixelsX(21), h = dialogUnitsToPixelsY(14);
   bool pressed = currentGame.computerMode.load() == COMPUTER_ANALYSE;
@@ -57,8 +57,8 @@ void drawAnalyseButton() {
   endDrawing(dc);
 }
 
-void paintSkin() {
-  DrawContext* dc = beginDrawing(panelWindow());
+void paintSkin(Window dialog) {
+  DrawContext* dc = beginDrawing(dialog);
   if (!dc) return;
   drawBitmap(dc, "skin", 0, 0);
   endDrawing(dc);
@@ -92,13 +92,17 @@ void focusMain() { setFocus(windowState.main); }
 
 void setLabel(int id, const char* text) { setControlText(panelWindow(), id, text); }
 
-std::intptr_t panelProc(Window, int message, std::intptr_t a, std::intptr_t) {
+// Painting arrives before createDialog has returned the panel's handle: draw into the one given.
+std::intptr_t panelProc(Window dialog, int message, std::intptr_t a, std::intptr_t) {
   switch (message) {
     case MSG_PAINT:
-      paintSkin();
+      paintSkin(dialog);
       return 1;
     case MSG_DRAW_ITEM:
-      if (a == panel::ANALYSE) drawAnalyseButton();
+      if (a == panel::ANALYSE) drawAnalyseButton(dialog);
+      return 1;
+    case MSG_REPAINT_CONTROL:
+      invalidateControl(dialog, static_cast<int>(a));
       return 1;
     case MSG_COMMAND:
       refreshPanel(commandNumber(a));
@@ -219,8 +223,8 @@ void refreshPanel(int id) {
   int total = discs.black + discs.white;
   currentGame.gameOver.store(countLegalMoves(board, board.side) == 0 ? 1 : 0);
 
-  // 4. The clocks (game control shows them when it charged a second).
-  chargeClocks();
+  // 4. The clocks, shown only once a whole second has been charged.
+  if (chargeClocks() > 0) showClocks();
 
   int setup = currentGame.setupState.load();
   // 5. A changed position shows its comment, or an empty box unless the engine has something to say.

@@ -10,6 +10,9 @@ constexpr int STATUS_BOX = 112, GO = 114, ANALYSE = 115, TO_START = 116, TO_END 
 constexpr int WHITE_NAME = 121, BLACK_NAME = 122, MOVE_COUNTER = 120, STEP_BACK = 124, STEP_FORWARD = 125;
 }  // namespace panel
 
+// Posted to the panel: a = the control to repaint.
+constexpr int MSG_REPAINT_CONTROL = MSG_USER + 2;
+
 const DialogTemplate& sidePanelTemplate();
 
 // Creates the panel as a child of the main window and routes writeStatus to its status box.

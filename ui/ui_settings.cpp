@@ -16,8 +16,9 @@ char serverAddressText[SERVER_ADDRESS_CHARS + 1];
 char defaultServerAddressText[SERVER_ADDRESS_CHARS + 1];
 
 void copyText(char* out, int capacity, const char* text) {
-  std::strncpy(out, text, static_cast<std::size_t>(capacity - 1));
-  out[capacity - 1] = 0;
+  std::size_t n = strnlen(text, static_cast<std::size_t>(capacity - 1));
+  std::memmove(out, text, n);
+  out[n] = 0;
 }
 }  // namespace
 

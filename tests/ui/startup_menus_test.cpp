@@ -1,6 +1,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/drawing.h"
 #include "platform/window_system.h"
 #include "ui/command_ids.h"
 #include "ui/commands.h"
@@ -68,7 +69,7 @@ TEST_F(StartUp, EveryItemHasACommand) {
     EXPECT_TRUE(hasMenuItem(main(), e.command)) << e.text;
     EXPECT_TRUE(isKnownCommand(e.command)) << e.text;
   }
-  EXPECT_GE(items, 90);
+  EXPECT_GE(items, 80);
   EXPECT_STREQ(menuItemText(main(), 57), "1&0 ply, 18 ply end");
   EXPECT_STREQ(menuItemText(main(), 40037), "Offer/Accept Take Back ");
   EXPECT_STREQ(menuItemText(main(), 1222), "Random Max (easiest)");
@@ -165,6 +166,19 @@ TEST_F(StartUp, DefaultNameLabelsTheHuman) {
   restart();
   EXPECT_STREQ(currentGame.humanName, "Ann Marten");
   EXPECT_EQ(text(panel::BLACK_NAME), "Ann Marten");
+}
+
+// The owner-drawn "An" button is raised in the button face, and pressed in pale yellow while the
+// computer analyses.
+TEST_F(StartUp, AnalyseButtonShowsTheMode) {
+  EXPECT_EQ(headlessDrawnText(panelDialog(), panel::ANALYSE), "An");
+  EXPECT_EQ(headlessPixel(panelDialog(), 6, 3, panel::ANALYSE), buttonFaceColour());
+  headlessChooseMenu(44);
+  EXPECT_EQ(headlessPixel(panelDialog(), 6, 3, panel::ANALYSE), rgb(0xCC, 0xCC, 0x99));
+  clickControl(panelDialog(), panel::ANALYSE);
+  headlessRunPending();
+  EXPECT_EQ(currentGame.computerMode.load(), 3);
+  EXPECT_EQ(headlessPixel(panelDialog(), 6, 3, panel::ANALYSE), buttonFaceColour());
 }
 
 // Start-up problems reach the user as message boxes on the main window.

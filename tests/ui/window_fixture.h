@@ -114,13 +114,18 @@ class WindowTest : public ::testing::Test {
     }
   }
 
-  // Ticks until nothing moves any more: engine idle, no animation, the panel refreshed.
-  static void settle(int maxTicks = 40) {
+  static bool still() {
+    return currentGame.engineBusy.load() == 0 && currentGame.animationFrame.load() == -1 &&
+           windowState.view.replayAt == 0;
+  }
+
+  // Ticks until nothing moves any more: engine idle, no animation or replay, the panel refreshed.
+  static void settle(int maxTicks = 60) {
     for (int i = 0; i < maxTicks; ++i) {
       tick();
-      if (currentGame.engineBusy.load() == 0 && currentGame.animationFrame.load() == -1) {
+      if (still()) {
         tick();
-        if (currentGame.engineBusy.load() == 0 && currentGame.animationFrame.load() == -1) return;
+        if (still()) return;
       }
     }
   }
