@@ -4,6 +4,7 @@
 
 #include "engine/board/perft.h"
 #include "engine/search/book.h"
+#include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/thinking_thread.h"
 #include "engine/search/transposition_table.h"
@@ -13,6 +14,8 @@
 #include "game/control/player_labels.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
+#include "game/rules.h"
+#include "platform/clock.h"
 #include "platform/clipboard.h"
 #include "platform/menu.h"
 #include "platform/status_channel.h"
@@ -196,6 +199,32 @@ void perftCommand(int) {
   perftReport(board, report, sizeof report);
   writeStatus(report, 0);
 }
+// Command 78: the engine plays `level` moves in a row on the window thread, one ply shallower each
+// time; the level is restored afterwards.
+void engineRunCommand(int) {
+  currentGame.computerMode.store(COMPUTER_OFF);
+  if (inNetGame() || currentGame.engineBusy.load() != 0) return;
+  int saved = currentGame.level.load();
+  for (int n = saved; n > 0; --n) {
+    currentGame.level.store(static_cast<std::uint8_t>(n));
+    GameBoard board;
+    {
+      std::lock_guard<std::mutex> hold(currentGame.positionLock);
+      board = currentGame.board;
+    }
+    int move = computeMove(board.side, board, 0);
+    if (move < 0 || move > 63 || !isLegalMove(move % 8, move / 8, board, board.side)) break;
+    currentGame.clockReference.store(monotonicMs() - 333);
+    {
+      std::lock_guard<std::mutex> hold(currentGame.positionLock);
+      currentGame.previousBoard = currentGame.board;
+      playMove(move % 8, move / 8, currentGame.board, &currentGame.moves);
+    }
+    startAnimation();
+  }
+  currentGame.level.store(static_cast<std::uint8_t>(saved));
+}
+
 void tableEnabledCommand(int) {
   searchState.tableEnabled = searchState.tableEnabled ? 0 : 1;
   check(cmd::TABLE_ENABLED, searchState.tableEnabled != 0);
@@ -233,7 +262,7 @@ const CommandRow COMMANDS[] = {
     {cmd::SEARCH_INFO, cmd::SEARCH_INFO, searchInfoCommand},
     {cmd::ORIENTATION, cmd::ORIENTATION, orientationCommand},
     {cmd::REPLAY_LAST, cmd::REPLAY_LAST, replayCommand},
-    {cmd::ENGINE_RUN, cmd::ENGINE_RUN, notAvailable},
+    {cmd::ENGINE_RUN, cmd::ENGINE_RUN, engineRunCommand},
     {cmd::START_SERVER, cmd::NET_NEW_GAME, notAvailable},
     {cmd::MY_ADDRESS, cmd::MY_ADDRESS, notAvailable},
     {cmd::EVALUATE, cmd::EVALUATE, notAvailable},
