@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "game/current_game.h"
 #include "game/game_board.h"
 #include "game/move_list.h"
 
-constexpr int NAME_CHARS = 200;      // name buffers hold 199 characters and the terminator
-constexpr int COMMENT_CHARS = 1000;  // likewise 999 characters per move comment
-constexpr int COMMENT_COUNT = 64;
+// Names and comments fit the current game's buffers: 199 and 999 characters and a terminator.
+constexpr int NAME_CHARS = NAME_BYTES;
+constexpr int COMMENT_CHARS = COMMENT_BYTES;
 constexpr int SAVED_HEADER_BYTES = 189;
 
 struct SavedGame {

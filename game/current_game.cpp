@@ -4,7 +4,25 @@
 
 CurrentGame currentGame;
 
-bool positionInPast() { return currentGame.moves.currentIndex() != moveListLength(currentGame.moves); }
+bool positionInPast() {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  return currentGame.moves.currentIndex() != moveListLength(currentGame.moves);
+}
+
+int sideToMove() {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  return currentGame.board.side;
+}
+
+int currentMoveIndex() {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  return currentGame.moves.currentIndex();
+}
+
+GameBoard boardSnapshot() {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  return currentGame.board;
+}
 
 void resetCurrentGame() {
   CurrentGame& g = currentGame;

@@ -5,7 +5,8 @@
 // - Every scalar either thread may touch is a std::atomic, so flags, clocks and settings can be read
 //   and written from both sides without a lock. The search polls `stopRequested` at every node.
 // - `board`, `moves` and `previousBoard` are written under `positionLock` by whichever thread changes
-//   them; the window thread also takes it when it reads them to draw while the engine may be running.
+//   them; the window thread also takes it whenever it reads them while a job may run (drawing, counts,
+//   clocks: see the helpers at the end).
 //   The thinking thread reads them without the lock (it is their only writer while `engineBusy` is 1).
 //   Nothing else is locked and no search ever waits on the lock: it is held only for a copy or a move.
 // - The window thread changes the position only while `engineBusy` is 0 (game control makes sure).
@@ -113,8 +114,13 @@ inline void clearCurrentGameMarkers() {
   currentGame.engineResultMarker.store(0, std::memory_order_relaxed);
 }
 
+// Window-thread reads of the position while a thinking job may run, each under positionLock (not to
+// be called with the lock held).
 // The position is "in the past" when the current move index is not the last stored move.
 bool positionInPast();
+int sideToMove();
+int currentMoveIndex();
+GameBoard boardSnapshot();
 
 // Game-wide defaults as at program start: the initial values above, empty names and comments, the
 // start position with no moves. For start-up and for tests that need a fresh game; the engine must

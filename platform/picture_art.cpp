@@ -1,11 +1,23 @@
 #include "platform/picture_art.h"
 
 #include <cstring>
+#include <string>
 
-void paintPicture(const char* name, double, RgbaImage& out) {
-  Rgba fill = rgb(0x1E, 0x6B, 0x3A);
-  if (std::strcmp(name, "whiteb") == 0) fill = rgb(240, 240, 240);
-  if (std::strcmp(name, "blackb") == 0) fill = rgb(20, 20, 20);
-  if (std::strcmp(name, "skin") == 0) fill = rgb(0x2A, 0x2F, 0x36);
-  fillRaster(out, 0, 0, out.width, out.height, fill);
+#include "platform/board_art.h"
+#include "platform/disc_art.h"
+
+void paintPicture(const char* name, double scale, RgbaImage& out) {
+  std::string n = name;
+  if (n == "squareb") return art::paintSquare(out, scale, false);
+  if (n == "msquareb") return art::paintSquare(out, scale, true);
+  if (n == "whiteb") return art::paintDiscCell(out, scale, 0);
+  if (n == "blackb") return art::paintDiscCell(out, scale, 7);
+  if (n.size() == 5 && n.compare(0, 4, "flip") == 0 && n[4] >= '1' && n[4] <= '6') {
+    return art::paintDiscCell(out, scale, n[4] - '0');
+  }
+  if (n == "wcursor") return art::paintDiscCursor(out, scale, true);
+  if (n == "bcursor") return art::paintDiscCursor(out, scale, false);
+  if (n == "boardb") return art::paintBoard(out, scale);
+  if (n == "skin") return art::paintSkin(out, scale);
+  if (n == "CorvoIcon") return art::paintIcon(out, scale);
 }

@@ -8,7 +8,7 @@ namespace {
 // Glyph units: cap top 1, x-height 4.5, baseline 11, descender 14; a cell is 14 units high.
 constexpr double CELL_UNITS = 14;
 constexpr double ADVANCE = 8;
-constexpr double HALF_STROKE = 0.62;
+constexpr double HALF_STROKE = 0.74;
 
 struct Point {
   double x, y;

@@ -27,7 +27,7 @@ struct WindowLayerState {
   std::mutex registryLock;
   std::map<Window, std::unique_ptr<WindowRecord>> windows;
   Window nextHandle = 1;
-  Window main = NO_WINDOW;
+  std::atomic<Window> main{NO_WINDOW};  // read by drawing threads
 
   std::mutex queueLock;
   std::deque<PostedMessage> queue;

@@ -4,13 +4,14 @@
 
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
+#include "game/lcg_random.h"
 
 void initHashKeys() {
-  LcgRandom random{HASH_SEED};
+  std::uint32_t state = HASH_SEED;  // a state of its own: the keys never depend on other draws
   for (int s = 0; s < 64; ++s) {
     for (int word : {INFO_WHITE_KEY1, INFO_WHITE_KEY2, INFO_OCCUPIED_KEY1, INFO_OCCUPIED_KEY2}) {
       std::uint32_t key = 0;
-      for (int k = 0; k < 4; ++k) key = key * 256u + static_cast<std::uint32_t>(random.next());
+      for (int k = 0; k < 4; ++k) key = key * 256u + static_cast<std::uint32_t>(lcgNext(state));
       lineTables.squareInfo[s][word] = key;
     }
   }

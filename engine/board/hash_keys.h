@@ -6,16 +6,7 @@
 
 struct EnginePosition;
 
-// The standard linear congruential generator: state * 214013 + 2531011 mod 2^32, bits 16-30 returned.
-// The state belongs to its caller's thread.
-struct LcgRandom {
-  std::uint32_t state;
-  int next() {
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7fff);
-  }
-};
-
+// The program's generator (game/lcg_random.h) is seeded with this for the keys.
 constexpr std::uint32_t HASH_SEED = 1001;
 
 // For squares 0…63 in order: WHITE key 1, WHITE key 2, occupancy key 1, occupancy key 2, each from four

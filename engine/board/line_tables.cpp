@@ -38,6 +38,10 @@ void fillLineMoves(int ext, const Digits& digits, int length, int colour) {
   std::memset(bySlot, 0, 8);
   std::memset(byPos, 0, 16);
   count = 0;
+  std::uint8_t& mask = t.moveMask[ext][colour == WHITE ? 0 : 1];
+  std::uint16_t& slotOf = t.slotByPos[ext][colour == WHITE ? 0 : 1];
+  mask = 0;
+  slotOf = 0;
   int used = 0;
   // 2. every empty position
   for (int p = 1; p <= length; ++p) {
@@ -74,6 +78,8 @@ void fillLineMoves(int ext, const Digits& digits, int length, int colour) {
     byPos[2 * p - 1] = static_cast<std::uint8_t>(last);
     count = last - first;  // the range less the move itself; the last move found wins
     ++used;
+    mask |= static_cast<std::uint8_t>(1 << (p - 1));
+    slotOf |= static_cast<std::uint16_t>(used << (2 * (p - 1)));
   }
 }
 
@@ -88,6 +94,16 @@ int sideSign(int digit) { return digit == WHITE ? 1 : digit == BLACK ? -1 : 0; }
 }  // namespace
 
 void initLineTables1() {
+  LineTables& t = lineTables;
+  for (int m = 0; m < 256; ++m) {
+    t.columnSpread[m] = t.diagSpread[m] = t.antiSpread[m] = 0;
+    for (int p = 1; p <= 8; ++p) {
+      if (!(m & (1 << (p - 1)))) continue;
+      t.columnSpread[m] |= std::uint64_t{1} << (8 * (p - 1));
+      t.diagSpread[m] |= std::uint64_t{1} << (9 * (p - 1));
+      t.antiSpread[m] |= std::uint64_t{1} << (63 - 7 * p);
+    }
+  }
   for (int length = 8; length >= 3; --length) {
     const int base = lineBase(length);
     for (int i = 0; i < threeToThe(length); ++i) {

@@ -85,6 +85,17 @@ struct LineTables {
   // for the only move of a line with a single empty square.
   std::int32_t flipCountWhite[FLIP_COUNT_SIZE];
   std::int32_t flipCountBlack[FLIP_COUNT_SIZE];
+  // The same moves as lineMoves in the shapes move generation wants, by extended index and colour
+  // ([0] WHITE, [1] BLACK): moveMask bit p-1 is set for a move at position p; slotByPos holds the
+  // move's slot number 1…3 (0: no move) in bits 2(p-1), 2(p-1)+1.
+  std::uint8_t moveMask[LINE_TABLE_SIZE][2];
+  std::uint16_t slotByPos[LINE_TABLE_SIZE][2];
+  // A line's 8-bit position mask as board squares (bit = square): column a1-a8 (position p -> square
+  // 8(p-1)), diagonal a1-h8 (p -> 9(p-1)) and anti-diagonal a8-h1 (p -> 63-7p). Other lines of the
+  // same kind are these shifted.
+  std::uint64_t columnSpread[256];
+  std::uint64_t diagSpread[256];
+  std::uint64_t antiSpread[256];
 
   // By 8-square configuration (rows, columns, main diagonals), read by the evaluation.
   std::int32_t lowFive[EIGHT_TABLE_SIZE];       // d1..d5, d1 least significant
@@ -120,7 +131,7 @@ extern LineTables lineTables;
 
 // The start-up steps, in the order initBoardTables runs them. Each may be run again: it rewrites the
 // same values. Later steps read earlier ones (part 2 reads lineMoves).
-void initLineTables1();    // lineMoves, flipBySlot, flipByPos, flipCounts
+void initLineTables1();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, slotByPos, spreads
 void initDigitTables();    // lowFive, highFive, edgeInner, secondMiddle, firstEmpty
 // initHashKeys (hash_keys.h) comes here.
 void initSquareTables();   // squareInfo words 0-9, squarePos, the square maps

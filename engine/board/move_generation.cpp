@@ -10,6 +10,21 @@ constexpr std::uint64_t bitOf(int square) { return std::uint64_t{1} << square; }
 constexpr std::uint64_t CORNER_BITS = bitOf(0) | bitOf(7) | bitOf(56) | bitOf(63);
 constexpr int PROMOTED_CORNERS[4] = {0, 7, 56, 63};  // a1, h1, a8, h8
 
+inline std::uint64_t rowMask(const LineTables& t, const EnginePosition& p, int c, int i) {
+  return std::uint64_t{t.moveMask[p.rowIndex[i]][c]} << (8 * (i - 1));
+}
+inline std::uint64_t columnMask(const LineTables& t, const EnginePosition& p, int c, int i) {
+  return t.columnSpread[t.moveMask[p.colIndex[i]][c]] << (i - 1);
+}
+inline std::uint64_t diagonalMask(const LineTables& t, const EnginePosition& p, int c, int n) {
+  const std::uint64_t d = t.diagSpread[t.moveMask[diagBase[n] + p.diagIndex[n]][c]];
+  return n >= 7 ? d << (n - 7) : d << (8 * (7 - n));
+}
+inline std::uint64_t antiDiagonalMask(const LineTables& t, const EnginePosition& p, int c, int n) {
+  const std::uint64_t e = t.antiSpread[t.moveMask[diagBase[n] + p.antiIndex[n]][c]];
+  return n >= 7 ? e << (n - 7) : e >> (8 * (7 - n));
+}
+
 // The move list being built, with its square -> entry map. The map is only read where `seen` has the
 // square's bit, so it never needs clearing.
 struct ListBuilder {
@@ -44,6 +59,26 @@ struct ListBuilder {
 };
 
 }  // namespace
+
+std::uint64_t legalMoveMask(const EnginePosition& position, int colour) {
+  const LineTables& t = lineTables;
+  const int c = colour == WHITE ? 0 : 1;
+  std::uint64_t all = 0;
+  for (int i = 1; i <= 8; ++i) all |= rowMask(t, position, c, i) | columnMask(t, position, c, i);
+  for (int n = 2; n <= 12; ++n) all |= diagonalMask(t, position, c, n) | antiDiagonalMask(t, position, c, n);
+  return all;
+}
+
+// Without a popcount instruction in the baseline target the builtin is a library call; this is a few
+// inline operations.
+inline int bitCount(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+int countMoves(const EnginePosition& position, int colour) { return bitCount(legalMoveMask(position, colour)); }
 
 int generateMoves(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred) {
   const LineTables& t = lineTables;

@@ -3,6 +3,8 @@
 // (row i, then column i), then diagonals and anti-diagonals 2…12 interleaved; each square appears once,
 // where it was first found, with the slot codes of every line it flips in. Then promotion: the
 // preferred square to entry 1, then the corners a1, h1, a8, h8 in that order right behind it.
+#include <cstdint>
+
 #include "engine/board/engine_position.h"
 
 constexpr int NO_PREFERRED = 64;  // any preferred value of 64 or more
@@ -11,3 +13,8 @@ constexpr int NO_PREFERRED = 64;  // any preferred value of 64 or more
 // entries (ply_stacks.h). sortKey is 0 in every entry. Returns 0 only when preferred is a square
 // (below 64) that is not a legal move, else 1.
 int generateMoves(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred);
+
+// The colour's legal squares as a mask (bit = square) and their number, from the same line tables
+// without building a list: what perft's last ply and mobility counts need.
+std::uint64_t legalMoveMask(const EnginePosition& position, int colour);
+int countMoves(const EnginePosition& position, int colour);

@@ -6,28 +6,41 @@
 #include "engine/board/move_generation.h"
 #include "engine/board/ply_stacks.h"
 
-std::uint64_t perft(EnginePosition position, int d, int lastDepth) {
+namespace {
+
+// A finished or blocked position is one leaf.
+inline std::uint64_t leavesOf(const EnginePosition& position) {
+  const int count = countMoves(position, position.sideToMove);
+  return count ? static_cast<std::uint64_t>(count) : 1;
+}
+
+std::uint64_t perftFrom(const EnginePosition& position, int d, int lastDepth) {
+  // 2. the last ply only counts its moves (the same line tables and scan as generateMoves, no list)
+  if (d == lastDepth) return leavesOf(position);
+  // 1.
   MoveListEntry* list = plyMoveLists[d];
   int count = 0;
-  // 1.
   generateMoves(position, position.sideToMove, list, count, 0);
-  // 2. the last ply counts its moves instead of making them
-  if (d == lastDepth) return count ? static_cast<std::uint64_t>(count) : 1;
   // 3. a pass uses up a ply
   if (count == 0) {
     EnginePosition passed = position;
     passed.sideToMove = static_cast<std::uint8_t>(opponentOf(position.sideToMove));
-    return perft(passed, d + 1, lastDepth);
+    return perftFrom(passed, d + 1, lastDepth);
   }
-  // 4.
+  // 4. (the children of the last ply but one are counted here rather than in a call of their own)
   std::uint64_t sum = 0;
+  EnginePosition child;
   for (int i = 1; i <= count; ++i) {
-    EnginePosition child = position;
+    child = position;
     makeMove(child, list[i].move, position.sideToMove);
-    sum += perft(child, d + 1, lastDepth);
+    sum += d + 1 == lastDepth ? leavesOf(child) : perftFrom(child, d + 1, lastDepth);
   }
   return sum;
 }
+
+}  // namespace
+
+std::uint64_t perft(EnginePosition position, int d, int lastDepth) { return perftFrom(position, d, lastDepth); }
 
 int formatPerftLine(char* out, int size, int depth, std::uint64_t leaves) {
   if (size <= 0) return 0;

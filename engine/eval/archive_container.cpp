@@ -12,14 +12,16 @@ struct MemberHeader {
   int dataLength;
 };
 
-bool readHeader(ArchiveSource& source, MemberHeader& header) {
+// Returns the bytes read: a whole header, 0 at the end of the input, anything else when cut short.
+std::size_t readHeader(ArchiveSource& source, MemberHeader& header) {
   std::uint8_t raw[ARCHIVE_HEADER_SIZE];
-  if (source.read(raw, sizeof raw) != sizeof raw) return false;
+  const std::size_t n = source.read(raw, sizeof raw);
+  if (n != sizeof raw) return n;
   header.kind = raw[0];
   header.nameLength = static_cast<std::int16_t>(raw[2] | raw[3] << 8);
   header.dataLength = static_cast<std::int32_t>(std::uint32_t{raw[4]} | std::uint32_t{raw[5]} << 8 |
                                                 std::uint32_t{raw[6]} << 16 | std::uint32_t{raw[7]} << 24);
-  return true;
+  return n;
 }
 
 // Negative lengths break the limits as surely as long ones.
@@ -48,7 +50,7 @@ std::size_t ArchiveSource::read(std::uint8_t* into, std::size_t n) {
 int findArchiveMember(ArchiveSource& source, const char* name, ArchiveWork& work, std::uint8_t* destination,
                       int capacity, int* decodedLength, std::FILE* progress) {
   MemberHeader header;
-  if (!readHeader(source, header) || header.kind < 1 || header.kind > 4 || !withinLimits(header))
+  if (readHeader(source, header) != ARCHIVE_HEADER_SIZE || header.kind < 1 || header.kind > 4 || !withinLimits(header))
     return ARCHIVE_INVALID;
   bool unusable = false, truncated = false;
   for (;;) {
@@ -63,7 +65,9 @@ int findArchiveMember(ArchiveSource& source, const char* name, ArchiveWork& work
     }
     memberName[nameLength] = 0;
     MemberHeader next;
-    const bool more = readHeader(source, next) && withinLimits(next);
+    const std::size_t nextRead = readHeader(source, next);
+    truncated = nextRead != 0 && nextRead != ARCHIVE_HEADER_SIZE;
+    const bool more = nextRead == ARCHIVE_HEADER_SIZE && withinLimits(next);
     if (header.dataLength > 0 && sameNameIgnoringCase(memberName, name)) {
       const int n = decodeArchiveMember(work.second, header.dataLength, work, destination, capacity, progress);
       if (n >= 0) {

@@ -25,27 +25,15 @@ int readArchiveFile(const char* path, std::uint8_t* destination, std::size_t cap
 
 int readWeightsArchive(std::uint8_t* destination, std::size_t capacity, const char* path) {
   const int result = readArchiveFile(path, destination, capacity, nullptr, stdout);
+  if (result == ARCHIVE_MISSING) std::printf("%s not found \n", path);
+  if (result == ARCHIVE_INVALID) std::printf("[%s] Not a valid archive file\n ", path);
   std::fflush(stdout);
-  switch (result) {
-    case ARCHIVE_FOUND:
-      return 1;
-    case ARCHIVE_MISSING:
-      std::printf("%s not found \n", path);
-      return -1;
-    case ARCHIVE_INVALID:
-      std::printf("[%s] Not a valid archive file\n ", path);
-      return -1;
-    default:
-      return 0;
-  }
+  return result == ARCHIVE_FOUND ? 1 : result == ARCHIVE_MISSING || result == ARCHIVE_INVALID ? -1 : 0;
 }
 
-int loadWeights() {
+int loadWeights(const char* path) {
   std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
-  if (readWeightsArchive(weightsBuffer) != 1) {
-    std::fflush(stdout);
-    showMessageBox(WEIGHTS_LOAD_ERROR, "Error");
-  }
+  if (readWeightsArchive(weightsBuffer, WEIGHTS_BUFFER_BYTES, path) != 1) showMessageBox(WEIGHTS_LOAD_ERROR, "Error");
   return bindStageWeights();
 }
 

@@ -24,9 +24,10 @@ int readWeightsArchive(std::uint8_t* destination, std::size_t capacity = WEIGHTS
 int readArchiveFile(const char* path, std::uint8_t* destination, std::size_t capacity, std::size_t* decodedLength,
                     std::FILE* progress);
 
-// Zero-fills the weights buffer, reads "Pattern.cvw" from the working directory into it (a message box
-// when that fails: the engine then plays on zero weights) and binds the seven stage records. Returns 1.
-int loadWeights();
+// Zero-fills the weights buffer, reads the archive ("Pattern.cvw" in the working directory) into it, with
+// the message box WEIGHTS_LOAD_ERROR when that fails (the engine then plays on zero weights), and binds
+// the seven stage records. Returns 1. engineInit interpolates records 4–6 afterwards.
+int loadWeights(const char* path = WEIGHTS_ARCHIVE_FILE);
 
 // An archive with the one member "newcoeff.dat" holding data, as its file bytes. Returns 1, or 0
 // (archive empty) when data is too large for the reader's buffers at some stage.

@@ -11,9 +11,17 @@
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
 
+namespace {
+// Allocated once per thread: a fuzzer calls these entries millions of times.
+ArchiveWork& fuzzWork() {
+  thread_local auto work = std::make_unique_for_overwrite<ArchiveWork>();
+  return *work;
+}
+}  // namespace
+
 int fuzzWeightsArchive(const std::uint8_t* data, std::size_t size) {
-  auto work = std::make_unique_for_overwrite<ArchiveWork>();
-  auto destination = std::make_unique_for_overwrite<std::uint8_t[]>(WEIGHTS_BUFFER_BYTES);
+  ArchiveWork* work = &fuzzWork();
+  thread_local auto destination = std::make_unique_for_overwrite<std::uint8_t[]>(WEIGHTS_BUFFER_BYTES);
   ArchiveSource source;
   source.bytes = data;
   source.size = size;
@@ -25,7 +33,7 @@ int fuzzWeightsArchive(const std::uint8_t* data, std::size_t size) {
 
 int fuzzArchiveStages(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  auto work = std::make_unique_for_overwrite<ArchiveWork>();
+  ArchiveWork* work = &fuzzWork();
   const std::size_t rest = size - 1;
   // Inputs are copied into the work buffer, as in the reader, so that bounds are those of the buffers.
   const int length = static_cast<int>(rest < ARCHIVE_BUFFER_SIZE ? rest : ARCHIVE_BUFFER_SIZE);

@@ -610,6 +610,8 @@ bool useQtWindowSystem(int& argc, char** argv) {
   }
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   qtBackend.app = std::make_unique<QApplication>(argc, argv);
+  // The window procedure ends the program (through the quit message), not Qt's last-window rule.
+  QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
   qtBackend.system = std::make_unique<QtWindowSystem>(qtBackend.app.get());
   installWindowSystem(qtBackend.system.get());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -132,4 +133,28 @@ TEST_F(HeadlessWindow, TitleMessageBoxesCursor) {
   setCursor(loadCursor("bcursor"));
   EXPECT_EQ(currentCursor(), CURSOR_BLACK_DISC);
   EXPECT_EQ(loadCursor("nothing"), 0);
+}
+
+// A thread drawing into the retained image while the window thread paints and reads it never tears a
+// cell: every cell shows one whole picture.
+TEST_F(HeadlessWindow, DrawingFromAnotherThread) {
+  std::thread thinker([this] {
+    for (int i = 0; i < 200; ++i) {
+      DrawContext* dc = beginDrawing(main);
+      drawBitmap(dc, i % 2 ? "whiteb" : "blackb", 64, 54);
+      endDrawing(dc);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    DrawContext* dc = beginDrawing(main);
+    drawBitmap(dc, "squareb", 96, 54);
+    endDrawing(dc);
+    invalidateWindow(main);
+    headlessRunPending();
+    std::string at = headlessBitmapAt(main, 64, 54);
+    EXPECT_TRUE(at.empty() || at == "whiteb" || at == "blackb") << at;
+  }
+  thinker.join();
+  unsigned centre = headlessPixel(main, 80, 70);
+  EXPECT_TRUE(redOf(centre) > 200 || redOf(centre) < 80);
 }

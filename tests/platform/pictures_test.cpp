@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/drawing.h"
@@ -64,4 +65,52 @@ TEST(Pictures, DrawingRecordsWhatShows) {
   EXPECT_EQ(headlessBitmapAt(main, 96, 54), "squareb");
   EXPECT_EQ(headlessBitmapAt(main, 64, 54), "");
   EXPECT_EQ(headlessBitmapAt(main, 22, 13), "boardb");
+}
+
+namespace {
+double meanLuminance(const char* name) {
+  RgbaImage image;
+  renderPicture(name, 1, image);
+  double sum = 0;
+  for (Rgba p : image.pixels) sum += 0.299 * redOf(p) + 0.587 * greenOf(p) + 0.114 * blueOf(p);
+  return sum / static_cast<double>(image.pixels.size());
+}
+}  // namespace
+
+// The flip frames turn the white disc into the black one in order: each frame darker than the one before.
+TEST(Pictures, FlipFramesRunFromWhiteToBlack) {
+  const char* frames[] = {"whiteb", "flip1", "flip2", "flip3", "flip4", "flip5", "flip6", "blackb"};
+  for (int i = 0; i + 1 < 8; ++i) {
+    EXPECT_GT(meanLuminance(frames[i]), meanLuminance(frames[i + 1])) << frames[i] << " vs " << frames[i + 1];
+  }
+}
+
+// Cells are opaque and show the disc in their middle; cursors are discs on a transparent ground with the
+// hot spot on the disc; the board is opaque; the mark differs from the plain square only near its middle.
+TEST(Pictures, CellsCursorsAndMarks) {
+  RgbaImage white, black, square, marked, cursor, board;
+  ASSERT_TRUE(renderPicture("whiteb", 1, white));
+  ASSERT_TRUE(renderPicture("blackb", 1, black));
+  ASSERT_TRUE(renderPicture("squareb", 1, square));
+  ASSERT_TRUE(renderPicture("msquareb", 1, marked));
+  ASSERT_TRUE(renderPicture("bcursor", 1, cursor));
+  ASSERT_TRUE(renderPicture("boardb", 1, board));
+  for (const RgbaImage* cell : {&white, &black, &square, &marked, &board}) {
+    for (Rgba p : cell->pixels) ASSERT_EQ(alphaOf(p), 255);
+  }
+  EXPECT_GT(redOf(white.at(16, 16)), 200);
+  EXPECT_LT(redOf(black.at(16, 16)), 80);
+  int differing = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if (square.at(x, y) != marked.at(x, y)) {
+        ++differing;
+        EXPECT_LT(std::abs(x - 16) + std::abs(y - 16), 16) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(differing, 20);
+  const PictureInfo* info = findPicture("bcursor");
+  EXPECT_EQ(alphaOf(cursor.at(0, 0)), 0);
+  EXPECT_EQ(alphaOf(cursor.at(info->hotX, info->hotY)), 255);
 }

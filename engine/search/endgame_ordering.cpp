@@ -1,0 +1,75 @@
+#include "engine/search/endgame_ordering.h"
+
+#include "engine/board/make_move.h"
+#include "engine/board/move_generation.h"
+#include "engine/board/ply_stacks.h"
+#include "engine/eval/move_ordering.h"
+#include "engine/search/alpha_beta.h"
+#include "engine/search/search_state.h"
+#include "engine/search/transposition_table.h"
+
+namespace {
+// Mobility of the opponent is counted into a list of its own, away from every list the search uses.
+MoveListEntry mobilityScratch[MOVE_LIST_SIZE];
+}  // namespace
+
+int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha, int beta) {
+  SearchState& st = searchState;
+  // 1. without the table there is nothing to probe: order by a one-ply evaluation
+  if (st.tableEnabled == 0) {
+    orderMovesByEval(list, side, count, c, bestMove);
+    return 0;
+  }
+  // 2.
+  const int d = static_cast<int>(st.targetDepth);
+  const int first = bestMove != NO_MOVE ? 2 : 1;
+  const int opponent = 3 - side;
+  const int reference = side == WHITE ? beta : -alpha;
+  const EnginePosition& parent = positionStack[c - 1];
+  EnginePosition& child = positionStack[c];
+  const bool early = parent.discCount < 55;
+  int probeHint = NO_MOVE;
+  // 3.
+  for (int i = first; i <= count; ++i) {
+    const int s = list[i].move.square;
+    child = parent;
+    makeMove(child, list[i].move, side);
+    // 3.2 enhanced transposition cutoff: a child already proven beyond the window ends the node
+    if (c < d - 1) {
+      int value = NO_VALUE;
+      probeTable(child, side, d - c, alpha, beta, value, probeHint);
+      if (value != NO_VALUE) {
+        if (side == WHITE && value >= beta) {
+          bestMove = s;
+          return 1;
+        }
+        if (side == BLACK && value <= alpha) {
+          bestMove = s;
+          return -1;
+        }
+      }
+    }
+    // 3.3-3.4 a shallow search as key; deep in the tree, or behind a hint, the evaluation alone
+    int mode;
+    if (child.discCount >= 47 || (first == 2 && c > 1)) {
+      mode = 0;
+    } else if (child.discCount <= 44 && st.phase == PHASE_ENDGAME) {
+      mode = 3;
+    } else {
+      mode = 1;
+    }
+    int v = shallowSearch(opponent, c, probeHint, alpha, beta, mode);
+    std::int16_t key = static_cast<std::int16_t>(side == WHITE ? v : -v);
+    searchTables.lastMoveScore[side][s] = key;
+    // 3.5 fewer replies for the opponent make a good move better
+    if (early && key - reference > -17) {
+      int n = 0;
+      generateMoves(child, opponent, mobilityScratch, n, bestMove);
+      key = static_cast<std::int16_t>(key + ((key - reference + 33) >> 1) * (17 - n));
+    }
+    list[i].sortKey = key;
+  }
+  // 4.
+  sortMoves(list, first, count);
+  return 0;
+}

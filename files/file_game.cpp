@@ -1,0 +1,148 @@
+#include "files/file_game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "engine/search/thinking_thread.h"
+#include "files/game_files.h"
+#include "game/control/history.h"
+#include "game/control/new_game.h"
+#include "game/control/player_labels.h"
+#include "game/current_game.h"
+#include "game/game_links.h"
+#include "game/game_view.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "platform/status_channel.h"
+
+namespace {
+const char* OUT_MOVES = "outmoves.txt";
+const char* IN_MOVES = "inmoves.txt";
+const char* OPENINGS = "outBoards.txt";
+constexpr int TAKE_WAIT_TRIES = 50;    // 100 ms each: the other program gets 5 s to take our last move
+constexpr int CREATE_TRIES = 50;       // likewise for a file that cannot be created (a full disk, a lock)
+constexpr int OPENING_RECORD_BYTES = 24;
+
+int openingCounter = 0;
+
+bool fileExists(const char* path) {
+  std::FILE* f = std::fopen(path, "r");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+void redraw() {
+  if (gameView().redrawBoard) gameView().redrawBoard();
+}
+}  // namespace
+
+void writeOutMove(const char* text) {
+  // 1.
+  for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(100);
+  // 2.
+  std::size_t length = text[0] == 'p' ? 4 : 2;
+  for (int i = 0; i < CREATE_TRIES; ++i) {
+    std::FILE* f = std::fopen(OUT_MOVES, "w");
+    if (f) {
+      std::fwrite(text, 1, std::strlen(text) < length ? std::strlen(text) : length, f);
+      std::fclose(f);
+      return;
+    }
+    sleepMs(100);
+  }
+  // Called on either thread, so the deferred form.
+  writeStatus("Could not create outmoves.txt: the file game cannot hand over its move.", 1);
+}
+
+int readInMove() {
+  // 1.
+  std::FILE* f = std::fopen(IN_MOVES, "r");
+  sleepMs(25);
+  if (!f) return 0;
+  // 2.
+  char line[80] = {0};
+  if (!std::fgets(line, sizeof line, f)) line[0] = 0;
+  std::fclose(f);
+  std::remove(IN_MOVES);
+  // 3.
+  if (line[0] != 'p') {
+    int sq = squareFromText(line);
+    if (sq >= 0) {
+      std::lock_guard<std::mutex> lock(currentGame.positionLock);
+      currentGame.previousBoard = currentGame.board;
+      playMove(sq % 8, sq / 8, currentGame.board, &currentGame.moves);
+    }
+  }
+  return 1;
+}
+
+void fileGameStep() {
+  CurrentGame& g = currentGame;
+  // 1. the game is over: log it and start the next with the colours swapped
+  if (countLegalMoves(g.board, g.board.side) == 0) {
+    if (g.engineBusy) return;
+    appendGameLog(g.computerMode);
+    newGame(g.board);
+    g.computerMode = g.computerMode == COMPUTER_WHITE ? COMPUTER_BLACK : COMPUTER_WHITE;
+    refreshPlayerLabels();
+    return;
+  }
+  // 2.
+  if (g.engineBusy) return;
+  bool computerToMove = g.computerMode == g.board.side;
+  if (readInMove() == 1 || (computerToMove && g.moves.currentIndex() == 0)) {
+    redraw();
+    if (countLegalMoves(g.board, g.board.side) == 0) return;  // the other program's move ended the game
+    if (g.computerMode == g.board.side) startThinking(THINK_PLAY);
+    else writeOutMove("pass");
+  }
+}
+
+void toggleFileGame() {
+  CurrentGame& g = currentGame;
+  if (g.fileGame) {
+    writeStatus("Ended File System Game", 0);
+    g.fileGame = 0;
+    return;
+  }
+  g.fileGame = 1;
+  newGame(g.board);
+  redraw();
+  writeStatus("Starting a file game.\r\nWrite to: outmoves.txt.\r\nRead from: inmoves.txt", 0);
+}
+
+int readOpening(int k) {
+  // 1.
+  std::FILE* f = std::fopen(OPENINGS, "rb");
+  if (!f) return 0;
+  // 2.
+  newGame(currentGame.board);
+  std::uint8_t record[OPENING_RECORD_BYTES];
+  std::uint8_t kept[OPENING_RECORD_BYTES];
+  bool any = false;
+  // 3. the k-th record, or the last whole one when there are fewer
+  for (int i = 0; i < k && std::fread(record, 1, sizeof record, f) == sizeof record; ++i) {
+    std::memcpy(kept, record, sizeof kept);
+    any = true;
+  }
+  std::fclose(f);
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  std::memset(currentGame.moves.bytes, 0, 120);
+  if (any) std::memcpy(currentGame.moves.bytes + 2, kept, sizeof kept);
+  // 4.
+  currentGame.moves.setCurrentIndex(any ? 12 : 0);
+  return 1;
+}
+
+void nextOpeningCommand() {
+  ++openingCounter;
+  if (readOpening(openingCounter)) replayCurrent();
+  redraw();
+}
+
+void fillFileGameLinks(GameLinks& links) {
+  links.fileGameStep = fileGameStep;
+  links.writeOutMove = writeOutMove;
+}

@@ -1,0 +1,196 @@
+#include "files/game_files.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "engine/search/thinking_thread.h"
+#include "files/game_log.h"
+#include "files/saved_game.h"
+#include "files/slots/game_state_slots.h"
+#include "files/transcript.h"
+#include "game/control/history.h"
+#include "game/current_game.h"
+#include "game/game_view.h"
+#include "platform/status_channel.h"
+
+namespace {
+int currentTranscript = 1;
+
+void copyText(char* to, int capacity, const std::string& from) {
+  std::size_t n = from.size() < static_cast<std::size_t>(capacity - 1) ? from.size() : capacity - 1;
+  std::memcpy(to, from.data(), n);
+  to[n] = 0;
+}
+
+void setPosition(const GameBoard& start, const MoveList& moves) {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  currentGame.startBoard = start;
+  std::memcpy(currentGame.moves.bytes, moves.bytes, STATE_MOVE_BYTES);
+}
+
+void applyTranscript(const TranscriptGame& game) {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  currentGame.startBoard = game.startBoard;
+  currentGame.moves = game.moves;
+}
+}  // namespace
+
+int saveGame(const char* path) {
+  CurrentGame& g = currentGame;
+  SavedGame saved;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    saved.moves = g.moves;
+    saved.startBoard = g.startBoard;
+  }
+  saved.blackName = g.blackName;
+  saved.whiteName = g.whiteName;
+  for (int i = 0; i < COMMENT_COUNT; ++i) saved.comments[i] = g.comments[i];
+  return writeSavedGameFile(path, saved);
+}
+
+int loadGame(const char* path) {
+  SavedGame saved;
+  int r = readSavedGameFile(path, saved);
+  if (r == 0) return 0;
+  if (r != SAVED_GAME_OK) {
+    writeStatus("Not a valid saved game.", 0);
+    return r;
+  }
+  stopEngineAndWait();
+  CurrentGame& g = currentGame;
+  // 1.
+  g.setupState = SETUP_NONE;
+  std::memset(g.comments, 0, sizeof g.comments);
+  // 2.-3. (the standard-start fix and all checks were made while decoding)
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.moves = saved.moves;
+    g.startBoard = saved.startBoard;
+  }
+  // 4.
+  copyText(g.blackName, NAME_BYTES, saved.blackName);
+  copyText(g.whiteName, NAME_BYTES, saved.whiteName);
+  // 5.
+  for (int i = 0; i < COMMENT_COUNT; ++i) copyText(g.comments[i], COMMENT_BYTES, saved.comments[i]);
+  // 6.
+  if (gameView().setLabel) {
+    gameView().setLabel(LABEL_WHITE_NAME, g.whiteName);
+    gameView().setLabel(LABEL_BLACK_NAME, g.blackName);
+  }
+  // 7.
+  g.whiteSeconds = 0;
+  g.blackSeconds = 0;
+  g.lostOnTime = false;
+  // 8.
+  const char* comment = g.comments[g.moves.currentIndex()];
+  writeStatus(comment[0] ? comment : "Game Loaded", 0);
+  // 9.
+  saveState(SLOT_LAST_LOADED);
+  return 1;
+}
+
+void pasteState(int slot) {
+  if (slot < 0 || slot >= SLOT_COUNT || stateIsEmpty(gameStateSlots.slot[slot])) {
+    writeStatus("No Game State to Paste.", 0);
+    return;
+  }
+  stopEngineAndWait();
+  GameState& undo = gameStateSlots.undo;
+  {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    undo.startBoard = currentGame.startBoard;
+    std::memcpy(undo.moves.bytes, currentGame.moves.bytes, STATE_MOVE_BYTES);
+  }
+  const GameState& state = gameStateSlots.slot[slot];
+  setPosition(state.startBoard, state.moves);
+  replayCurrent();
+}
+
+void undoPaste() {
+  const GameState& undo = gameStateSlots.undo;
+  if (stateIsEmpty(undo)) {
+    writeStatus("No Paste to Undo.", 0);
+    return;
+  }
+  stopEngineAndWait();
+  setPosition(undo.startBoard, undo.moves);
+  replayCurrent();
+}
+
+void readOxPosition(const char* text) {
+  stopEngineAndWait();
+  std::size_t length = std::strlen(text);
+  GameBoard b;
+  for (std::size_t i = 0; i < 64; ++i) {
+    char c = i < length ? text[i] : 0;
+    b.squares[i] = c == 'O' ? WHITE : c == 'X' ? BLACK : EMPTY;
+  }
+  b.side = length > 65 && text[65] == 'O' ? WHITE : BLACK;
+  {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    currentGame.board = b;
+    currentGame.startBoard = b;
+    currentGame.moves.bytes[0] = 0;
+    currentGame.moves.bytes[2] = 0;
+  }
+  writeStatus("Position Read.", 0);
+}
+
+int exportTranscript(const char* path) {
+  GameBoard start;
+  MoveList moves;
+  {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    start = currentGame.startBoard;
+    moves = currentGame.moves;
+  }
+  std::string text = exportTranscriptText(start, moves, currentGame.blackName, currentGame.whiteName);
+  return writeFileAtomically(path, text.data(), text.size()) ? 1 : 0;
+}
+
+void importTranscriptIntoGame(const char* path) {
+  TranscriptGame game;
+  {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    game.startBoard = currentGame.startBoard;
+    game.moves = currentGame.moves;
+  }
+  int r = importTranscriptFile(path, game);
+  if (r == TRANSCRIPT_NO_FILE) return;
+  if (r != TRANSCRIPT_NONE) {
+    stopEngineAndWait();
+    applyTranscript(game);
+  }
+  writeStatus(transcriptFileMessage(r).c_str(), 0);
+}
+
+void importTranscriptFromText(const std::string& text, int minimum) {
+  TranscriptGame game;
+  {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    game.startBoard = currentGame.startBoard;
+    game.moves = currentGame.moves;
+  }
+  int r = importTranscriptText(text, minimum, currentTranscript, game);
+  if (r != TRANSCRIPT_NONE) {
+    stopEngineAndWait();
+    applyTranscript(game);
+  }
+  writeStatus(transcriptTextMessage(r, currentTranscript).c_str(), 0);
+}
+
+int transcriptNumber() { return currentTranscript; }
+void setTranscriptNumber(int n) { currentTranscript = n; }
+
+void appendGameLog(int code) {
+  GameBoard board;
+  MoveList moves;
+  {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    board = currentGame.board;
+    moves = currentGame.moves;
+  }
+  appendGameLogFile("gamelog.txt", code, board, moves);
+  writeStatus("Added Game to gamelog.txt", 0);
+}

@@ -1,0 +1,23 @@
+#include "files/slots/game_state_slots.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "game/current_game.h"
+
+GameStateSlots gameStateSlots{};
+
+bool stateIsEmpty(const GameState& state) { return state.moves.bytes[0] == SLOT_EMPTY_MARK; }
+
+void markSlotsEmpty() {
+  for (int slot : {0, 1, 2}) gameStateSlots.slot[slot].moves.bytes[0] = SLOT_EMPTY_MARK;
+  gameStateSlots.undo.moves.bytes[0] = SLOT_EMPTY_MARK;
+}
+
+void saveState(int slot) {
+  if (slot < 0 || slot >= SLOT_COUNT) return;
+  GameState& state = gameStateSlots.slot[slot];
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  state.startBoard = currentGame.startBoard;
+  std::memcpy(state.moves.bytes, currentGame.moves.bytes, STATE_MOVE_BYTES);
+}

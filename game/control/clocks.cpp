@@ -1,0 +1,53 @@
+#include "game/control/clocks.h"
+
+#include "game/current_game.h"
+#include "game/game_links.h"
+#include "game/game_view.h"
+#include "platform/clock.h"
+#include "platform/status_channel.h"
+
+namespace {
+// The side's used time reached the limit: outside a network game the user is told; in one, only the
+// losing side's own program reports it to the peer.
+void reportTimeLoss(int loser) {
+  CurrentGame& g = currentGame;
+  g.lostOnTime = true;
+  if (g.netGame == 0) {
+    if (gameView().beep) gameView().beep();
+    writeStatus(loser == WHITE ? " BLACK WINS on time " : " WHITE WINS on time ", 0);
+  } else if (g.netState == NET_RUNNING && g.netSide == loser) {
+    g.netState = loser == WHITE ? 2 : 1;
+    if (gameLinks().sendTimeLoss) gameLinks().sendTimeLoss(loser);
+  }
+}
+}  // namespace
+
+int chargeClocks() {
+  CurrentGame& g = currentGame;
+  // 1.
+  const std::int64_t now = monotonicMs();
+  const bool past = positionInPast();
+  if (g.gameOver == 1 || past) g.clockReference = now;
+  // 2.
+  std::int64_t reference = g.clockReference;
+  const std::int64_t d = (now - reference) / 1000;
+  if (d <= 0 || g.gameOver == 1 || past || g.setupState != SETUP_NONE) return 0;
+  // 3. The fraction of a second carries over to the next charge. The thinking thread also moves the
+  //    reference; when it just did, this refresh charges nothing and the next one counts from there.
+  if (!g.clockReference.compare_exchange_strong(reference, reference + d * 1000)) return 0;
+  if (sideToMove() == WHITE)
+    g.whiteSeconds += static_cast<int>(d);
+  else
+    g.blackSeconds += static_cast<int>(d);
+  // 4.-5.
+  const int limit = g.timeLimitMinutes * 60;
+  if (g.timeLimitMinutes != 0 && !g.lostOnTime && g.whiteSeconds >= limit) reportTimeLoss(WHITE);
+  if (g.timeLimitMinutes != 0 && !g.lostOnTime && g.blackSeconds >= limit) reportTimeLoss(BLACK);
+  return static_cast<int>(d);
+}
+
+void resetClocks() {
+  currentGame.whiteSeconds = 0;
+  currentGame.blackSeconds = 0;
+  currentGame.lostOnTime = false;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The clock bookkeeping: the side to move is charged whole seconds of the monotonic clock.
+
+// Called on every side-panel refresh. Charges the side to move (human or engine) for the whole
+// seconds since clockReference, unless the game is over, the position is in the past or a set-up is
+// in progress; reports a loss on time once per game. Returns the seconds charged (0: nothing to show).
+int chargeClocks();
+
+// Command 69 "&Reset Clock": both used times 0, lostOnTime cleared.
+void resetClocks();

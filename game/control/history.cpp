@@ -1,0 +1,84 @@
+#include "game/control/history.h"
+
+#include <mutex>
+
+#include "engine/search/thinking_thread.h"
+#include "game/current_game.h"
+#include "game/game_view.h"
+#include "platform/status_channel.h"
+
+namespace {
+void redraw() {
+  if (gameView().redrawBoard) gameView().redrawBoard();
+}
+
+void showStartComment() {
+  if (currentGame.comments[0][0] != 0) writeStatus(currentGame.comments[0], 0);
+}
+
+void setIndex(int index) {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  currentGame.moves.setCurrentIndex(index);
+}
+}  // namespace
+
+void replayCurrent() {
+  CurrentGame& g = currentGame;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.board = replayMoveList(g.startBoard, g.moves, g.moves.currentIndex());
+  }
+  g.stopRequested = 1;
+}
+
+bool engineBusyForNavigation() {
+  if (currentGame.computerMode == COMPUTER_ANALYSE) {
+    // The analysis restarts on the next tick from wherever navigation leads; it must have ended
+    // before the position changes under it.
+    stopEngineAndWait();
+    return false;
+  }
+  return currentGame.engineBusy == 1;
+}
+
+void goToStart() {
+  if (engineBusyForNavigation()) return;
+  setIndex(0);
+  replayCurrent();
+  showStartComment();
+  redraw();
+}
+
+void goToEnd() {
+  if (engineBusyForNavigation()) return;
+  setIndex(moveListLength(currentGame.moves));
+  replayCurrent();
+  redraw();
+}
+
+void stepForward() {
+  CurrentGame& g = currentGame;
+  if (engineBusyForNavigation()) return;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.previousBoard = g.board;
+  }
+  const int index = g.moves.currentIndex();
+  if (index + 1 <= moveListLength(g.moves)) {
+    setIndex(index + 1);
+    replayCurrent();
+    g.animationFrame = 0;  // the animation draws the board
+  } else {
+    redraw();
+  }
+}
+
+void stepBack() {
+  CurrentGame& g = currentGame;
+  if (currentMoveIndex() <= 0 || engineBusyForNavigation()) return;
+  setIndex(g.moves.currentIndex() - 1);
+  replayCurrent();
+  g.animationFrame = -1;
+  redraw();
+  if (g.moves.currentIndex() == 0) showStartComment();
+}

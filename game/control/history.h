@@ -1,0 +1,16 @@
+#pragma once
+// The game's history: the displayed board is always the start board with the first "current index"
+// moves replayed; navigation moves the index and leaves the stored moves alone.
+
+// board := the start board with the moves up to the current index; a running search is asked to stop.
+void replayCurrent();
+
+// In analysis mode (5) the analysis is stopped (and waited for) and the answer is false; otherwise
+// true while the engine computes, when navigation must leave the position alone.
+bool engineBusyForNavigation();
+
+// The side panel's "<<", ">>", "->" and "<-".
+void goToStart();
+void goToEnd();
+void stepForward();
+void stepBack();

@@ -1,0 +1,37 @@
+#include "game/control/human_move.h"
+
+#include <mutex>
+
+#include "engine/search/thinking_thread.h"
+#include "files/slots/game_state_slots.h"
+#include "game/current_game.h"
+#include "game/game_links.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+
+int humanMoveAt(int column, int row) {
+  CurrentGame& g = currentGame;
+  // 1.
+  GameBoard shown = boardSnapshot();
+  if (isLegalMove(column, row, shown, shown.side) != 0 && (g.thinkingMode == THINK_SUGGEST || g.thinkingMode == THINK_ANALYSE)) stopEngineAndWait();
+  // 2.
+  if (g.engineBusy == 1) return 0;
+  // 3. From here on the engine is idle: the position is this thread's alone.
+  const bool past = g.moves.currentIndex() != moveListLength(g.moves);
+  if (g.netGame == 1 && (g.board.side != g.netSide || past)) return 0;
+  // 4. Judged again on the board as it is now: a job may have ended since the first look.
+  if (isLegalMove(column, row, g.board, g.board.side) == 0) return 0;
+  if (past) saveState(SLOT_LAST_CHANGED);
+  int played;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.previousBoard = g.board;
+    // 5.
+    played = playMove(column, row, g.board, &g.moves);
+  }
+  if (played != 1) return 0;
+  if (g.netGame == 1 && gameLinks().sendMove) gameLinks().sendMove(column, row);
+  g.animationFrame = 0;
+  g.clockReference = monotonicMs() - 333;
+  return 1;
+}

@@ -1,0 +1,57 @@
+#include "game/control/setup_mode.h"
+
+#include <mutex>
+
+#include "engine/search/thinking_thread.h"
+#include "game/current_game.h"
+#include "game/game_view.h"
+
+namespace {
+// The painted board becomes the game's start position.
+void finishSetup() {
+  CurrentGame& g = currentGame;
+  g.setupState = SETUP_ENDED;
+  std::lock_guard<std::mutex> lock(g.positionLock);
+  g.startBoard = g.board;
+  g.moves.bytes[0] = 0;
+  g.moves.bytes[2] = 0;
+}
+}  // namespace
+
+void toggleSetup() {
+  CurrentGame& g = currentGame;
+  if (g.setupState != SETUP_NONE) {
+    finishSetup();
+    return;
+  }
+  // Painting changes the board, which a running job would still read and play on.
+  stopEngineAndWait();
+  g.setupState = SETUP_REQUESTED;
+  if (gameView().setLabel) {
+    gameView().setLabel(BUTTON_TO_START, "BL");
+    gameView().setLabel(BUTTON_TO_END, "WH");
+  }
+}
+
+int setupPaint(int column, int row, bool erase, bool black) {
+  CurrentGame& g = currentGame;
+  if (g.setupState != SETUP_ACTIVE) return 0;
+  if (column < 0 || column > 7 || row < 0 || row > 7) return 0;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.board.squares[column + 8 * row] = erase ? EMPTY : (black ? BLACK : WHITE);
+  }
+  if (gameView().redrawBoard) gameView().redrawBoard();
+  return 1;
+}
+
+void endSetup(int side) {
+  CurrentGame& g = currentGame;
+  if (g.netGame == 1) return;
+  if (side != WHITE && side != BLACK) return;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.board.side = static_cast<std::uint8_t>(side);
+  }
+  finishSetup();
+}

@@ -1,0 +1,40 @@
+#include "game/control/timer_tick.h"
+
+#include "engine/search/thinking_thread.h"
+#include "game/current_game.h"
+#include "game/game_links.h"
+#include "game/game_view.h"
+
+namespace {
+bool computerToMove(int mode, int side) {
+  return mode == COMPUTER_BOTH || mode == side || mode == COMPUTER_ANALYSE;
+}
+}  // namespace
+
+void timerTick() {
+  CurrentGame& g = currentGame;
+  const GameView& view = gameView();
+  // 1.
+  if (g.fileGame == 1) {
+    if (gameLinks().fileGameStep) gameLinks().fileGameStep();
+  } else if (g.animationFrame != -1) {
+    if (view.animationStep)
+      view.animationStep();
+    else
+      g.animationFrame = -1;  // nobody draws the frames
+  } else if (g.netGame == 0 && g.setupState == SETUP_NONE && g.engineBusy == 0) {
+    // 2. The engine is idle, so the position can be read without the lock.
+    const int mode = g.computerMode;
+    const bool past = g.moves.currentIndex() != moveListLength(g.moves);
+    if ((!past || mode == COMPUTER_ANALYSE) && g.gameOver == 0 && computerToMove(mode, g.board.side)) {
+      if (mode == COMPUTER_ANALYSE) {
+        startThinking(THINK_ANALYSE);
+      } else {
+        if (view.setWaitCursor) view.setWaitCursor();
+        startThinking(THINK_PLAY);
+      }
+    }
+  }
+  // 3.
+  if (view.refreshPanel) view.refreshPanel();
+}

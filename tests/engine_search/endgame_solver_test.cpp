@@ -1,0 +1,111 @@
+// The endgame stages against a brute-force minimax to the end of the game.
+#include <gtest/gtest.h>
+
+#include "engine/board/ply_stacks.h"
+#include "engine/search/endgame_solver.h"
+#include "engine/search/search_state.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/rules.h"
+#include "reference_minimax.h"
+#include "search_fixture.h"
+
+namespace {
+
+int sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+class EndgameSolverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    useRandomWeights(11);
+    clearTable();
+    currentGame.timeDependent.store(false);
+    currentGame.thinkingMode.store(THINK_SOLVE_EXACT);
+  }
+};
+
+// The exact stage finds the minimax score on played-out positions with 10 to 12 empties, and its best
+// move reaches that score.
+TEST_F(EndgameSolverTest, ExactAgreesWithBruteForce) {
+  int checked = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    int empties = seed <= 30 ? 10 : seed <= 37 ? 11 : 12;
+    GameBoard b;
+    if (!randomPlayedPosition(seed * 7, empties, b) || countLegalMoves(b, b.side) == 0) continue;
+    int move = NO_MOVE;
+    int incomplete = 1;
+    int v = solveExactly(b, &move, &incomplete);
+    int exact = referenceScore(b);
+    ASSERT_EQ(v, exact) << "seed " << seed;
+    EXPECT_EQ(incomplete, 0);
+    GameBoard child = b;
+    ASSERT_TRUE(isLegalMove(move % 8, move / 8, b, b.side));
+    playMove(move % 8, move / 8, child, nullptr);
+    child.side = static_cast<std::uint8_t>(opponentOf(b.side));
+    EXPECT_EQ(referenceScore(child), exact) << "seed " << seed;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+}
+
+// Randomly filled boards are full of passes and early game ends; the exact stage still agrees.
+TEST_F(EndgameSolverTest, ExactAgreesOnPositionsWithPasses) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    GameBoard b = randomFilledPosition(seed, 8 + static_cast<int>(seed % 3));
+    if (countLegalMoves(b, b.side) == 0) continue;
+    ASSERT_EQ(solveExactly(b), referenceScore(b)) << "seed " << seed;
+  }
+}
+
+// The win/loss/draw stage without a budget ends with an unpruned pass: its sign is that of the exact
+// score (WHITE's view), whatever the pruned passes guessed.
+TEST_F(EndgameSolverTest, WinLossDrawHasTheSignOfTheExactScore) {
+  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+    GameBoard b;
+    if (!randomPlayedPosition(seed * 13, 10, b) || countLegalMoves(b, b.side) == 0) continue;
+    prepareEngine();
+    startSearch(b, PHASE_ENDGAME, 22);
+    searchState.wldFirst = 1;
+    currentGame.thinkingMode.store(THINK_SOLVE_WLD);
+    int move = NO_MOVE;
+    int previous = -1001;
+    int v = solveWinLossDraw(b.side, move, 0, previous);
+    EXPECT_EQ(sign(v), sign(referenceScore(b))) << "seed " << seed;
+    EXPECT_EQ(searchState.wldFirst, 1);  // without time-dependent play the stage stands alone
+    EXPECT_EQ(previous, -1001);
+  }
+}
+
+// The stepping ends at the exact score from either side of a draw: a drawn position is proven by one
+// more window, (-6, 0).
+TEST_F(EndgameSolverTest, DrawnPositionsEndAtZero) {
+  int draws = 0;
+  for (std::uint32_t seed = 1; seed <= 400 && draws < 3; ++seed) {
+    GameBoard b;
+    if (!randomPlayedPosition(seed, 9, b) || countLegalMoves(b, b.side) == 0) continue;
+    if (referenceScore(b) != 0) continue;
+    EXPECT_EQ(solveExactly(b), 0) << "seed " << seed;
+    ++draws;
+  }
+  EXPECT_GT(draws, 0);
+}
+
+// A stop request during the stepped exact stage gives the previous value with the incomplete mark;
+// the single wide search of a late position passes ABORT_SCORE up.
+TEST_F(EndgameSolverTest, StoppedExactStage) {
+  for (int empties : {16, 12}) {
+    GameBoard b;
+    ASSERT_TRUE(randomPlayedPosition(3, empties, b));
+    prepareEngine();
+    startSearch(b, PHASE_ENDGAME, 22);
+    currentGame.stopRequested.store(1);
+    int move = 19;
+    int incomplete = 0;
+    int v = solveExact(b.side, move, 42, incomplete);
+    EXPECT_EQ(v, empties == 16 ? 42 : ABORT_SCORE);
+    EXPECT_EQ(incomplete, empties == 16 ? 1 : 0);
+    currentGame.stopRequested.store(0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Reading a position typed on the command line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/position_text.h"
+
+namespace {
+const std::string PUBLISHED = "--XXXXX--OOOXX-O-OOOXXOX-OXOXOXXOXXXOXXX--XOXOXX-XXXOOO--OOOOO--";
+
+std::string withFirst(char c) {
+  std::string text = PUBLISHED;
+  text[0] = c;
+  return text;
+}
+}  // namespace
+
+// The published one-line form and the bare 64 squares are read, side from the 66th character.
+TEST(PositionText, ReadsBothForms) {
+  struct Case {
+    std::string text;
+    int side;
+  } cases[] = {{PUBLISHED + " X", BLACK}, {PUBLISHED + " O", WHITE}, {PUBLISHED, BLACK},
+               {PUBLISHED + " ", BLACK},  {PUBLISHED + " O\n", WHITE}, {"  " + PUBLISHED + "\tO", WHITE}};
+  for (const Case& c : cases) {
+    GameBoard board;
+    ASSERT_TRUE(parsePositionText(c.text.c_str(), board)) << c.text;
+    EXPECT_EQ(board.side, c.side) << c.text;
+    EXPECT_EQ(board.squares[0], EMPTY);
+    EXPECT_EQ(board.squares[2], BLACK);   // c1
+    EXPECT_EQ(board.squares[9], WHITE);   // b2
+    EXPECT_EQ(board.squares[63], EMPTY);  // h8
+  }
+  GameBoard dots;
+  ASSERT_TRUE(parsePositionText(std::string(64, '.').c_str(), dots));
+  for (std::uint8_t v : dots.squares) EXPECT_EQ(v, EMPTY);
+}
+
+// Anything else is refused and leaves the board as it was: short or long texts, other characters,
+// a side without a blank before it, a side other than X or O, text after the side.
+TEST(PositionText, RefusesMalformedText) {
+  const std::string cases[] = {"",
+                               PUBLISHED.substr(0, 63),
+                               PUBLISHED + "X",
+                               PUBLISHED + " x",
+                               PUBLISHED + " B",
+                               PUBLISHED + " XO",
+                               PUBLISHED + " X X",
+                               PUBLISHED + PUBLISHED,
+                               withFirst('o'),
+                               withFirst('*')};
+  for (const std::string& text : cases) {
+    GameBoard board = startBoard();
+    EXPECT_FALSE(parsePositionText(text.c_str(), board)) << text;
+    EXPECT_TRUE(isStartBoard(board)) << text;
+  }
+  GameBoard board = startBoard();
+  EXPECT_FALSE(parsePositionText(nullptr, board));
+}
+
+// The length bounds the read: a buffer without a terminator is never read past its end.
+TEST(PositionText, ReadsNoFurtherThanTheLength) {
+  const std::string text = PUBLISHED + " O";
+  GameBoard board;
+  ASSERT_TRUE(parsePositionText(text.data(), 64, board));
+  EXPECT_EQ(board.side, BLACK);
+  EXPECT_FALSE(parsePositionText(text.data(), 63, board));
+  ASSERT_TRUE(parsePositionText(text.data(), text.size(), board));
+  EXPECT_EQ(board.side, WHITE);
+}

@@ -1,0 +1,235 @@
+#pragma once
+// A headless window for game control: a test clock whose sleeps advance time, a view that records what
+// was asked of the window and plays the side panel's part of every refresh, and a fixture that starts
+// each test from a fresh game and never lets a thinking job run on into the next test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/search/thinking_thread.h"
+#include "files/slots/game_state_slots.h"
+#include "game/control/game_control.h"
+#include "game/current_game.h"
+#include "game/game_links.h"
+#include "game/game_view.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "platform/status_channel.h"
+
+namespace control_test {
+
+// Time passes only when somebody sleeps, so pauses of seconds take no real time. Sleeps of the
+// thinking thread (any thread but the test's own) are recorded.
+struct TestClock {
+  std::atomic<std::int64_t> now{1000000};
+  std::mutex lock;
+  std::vector<int> engineSleeps;
+  std::thread::id testThread;
+};
+inline TestClock testClock;
+
+inline std::int64_t testNow() { return testClock.now.load(); }
+inline void testSleep(int millis) {
+  if (millis > 0) testClock.now += millis;
+  if (std::this_thread::get_id() != testClock.testThread) {
+    std::lock_guard<std::mutex> hold(testClock.lock);
+    testClock.engineSleeps.push_back(millis);
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
+inline const ClockSource TEST_CLOCK{testNow, testSleep};
+
+inline std::vector<int> engineSleeps() {
+  std::lock_guard<std::mutex> hold(testClock.lock);
+  return testClock.engineSleeps;
+}
+inline void clearEngineSleeps() {
+  std::lock_guard<std::mutex> hold(testClock.lock);
+  testClock.engineSleeps.clear();
+}
+
+// What the window was asked to do. Only redraws come from the thinking thread.
+struct Recorder {
+  std::map<int, std::string> labels;
+  std::map<int, bool> menuChecks;
+  std::string title;
+  std::vector<int> repaints;
+  int waitCursors = 0;
+  int beeps = 0;
+  std::atomic<int> redraws{0};
+  std::vector<std::string> status;  // immediate texts and deferred ones picked up by the refresh
+  std::vector<std::pair<int, int>> sentMoves;
+  std::vector<int> timeLosses;
+  int forgottenDialogs = 0;
+  std::vector<std::string> outMoves;
+  std::mutex outLock;
+  int lastDiscTotal = -1;
+};
+inline Recorder* rec = nullptr;
+
+inline int countMatching(const std::vector<std::string>& texts, const std::string& text) {
+  int n = 0;
+  for (const auto& t : texts) n += t == text;
+  return n;
+}
+
+inline void recordStatus(const char* text) { rec->status.emplace_back(text); }
+
+// The side panel's share of a refresh that the game flow depends on: the set-up states, gameOver,
+// the clocks and the deferred status text.
+inline void panelRefresh() {
+  CurrentGame& g = currentGame;
+  char text[DEFERRED_STATUS_CHARS + 1];
+  if (takeDeferredStatus(text, sizeof text)) rec->status.emplace_back(text);
+  GameBoard b = boardSnapshot();
+  g.gameOver = countLegalMoves(b, b.side) == 0 ? 1 : 0;
+  chargeClocks();
+  if (g.setupState == SETUP_REQUESTED) g.setupState = SETUP_ACTIVE;
+  if (g.setupState == SETUP_ENDED) {
+    g.whiteSeconds = 0;
+    g.blackSeconds = 0;
+    g.clockReference = monotonicMs();
+    g.setupState = SETUP_NONE;
+  }
+}
+
+// Animation off: the first frame draws the final board.
+inline void animationStep() { currentGame.animationFrame = -1; }
+
+inline const GameView RECORDING_VIEW{
+    [](int id, const char* text) { rec->labels[id] = text; },
+    [](int id) { rec->repaints.push_back(id); },
+    [](int id, bool on) { rec->menuChecks[id] = on; },
+    [](const char* title) { rec->title = title; },
+    [] { ++rec->redraws; },
+    [] { ++rec->waitCursors; },
+    [] { ++rec->beeps; },
+    animationStep,
+    panelRefresh,
+};
+
+inline const GameLinks RECORDING_LINKS{
+    [](int column, int row) { rec->sentMoves.emplace_back(column, row); },
+    [](int side) { rec->timeLosses.push_back(side); },
+    [] { ++rec->forgottenDialogs; },
+    nullptr,
+    [](const char* text) {
+      std::lock_guard<std::mutex> hold(rec->outLock);
+      rec->outMoves.emplace_back(text);
+    },
+};
+
+// The first legal move of the side to move in index order, -1 none.
+inline int firstLegal(const GameBoard& b) {
+  for (int s = 0; s < 64; ++s)
+    if (isLegalMove(s % 8, s / 8, b, b.side)) return s;
+  return -1;
+}
+
+// A search that runs until it is stopped, then answers the first legal move.
+inline int holdingComputer(int, const GameBoard& board, int) {
+  while (currentGame.stopRequested == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  return firstLegal(board);
+}
+
+// A search that takes a little real time, so that a test can catch the engine busy.
+inline int slowComputer(int, const GameBoard& board, int) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return firstLegal(board);
+}
+
+inline bool waitIdleReal(int seconds = 30) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (currentGame.engineBusy != 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+class ControlTest : public ::testing::Test {
+ protected:
+  Recorder recorder;
+
+  void SetUp() override {
+    rec = &recorder;
+    testClock.testThread = std::this_thread::get_id();
+    clearEngineSleeps();
+    setClockSource(&TEST_CLOCK);
+    setGameView(&RECORDING_VIEW);
+    setGameLinks(&RECORDING_LINKS);
+    setStatusSink(recordStatus);
+    setDeferredShownAtOnce(false);
+    char drop[DEFERRED_STATUS_CHARS + 1];
+    takeDeferredStatus(drop, sizeof drop);
+    resetCurrentGame();
+    markSlotsEmpty();
+    currentGame.pauseTenths = 0;
+    newGame(currentGame.board);
+    recorder.labels.clear();
+    recorder.menuChecks.clear();
+  }
+
+  void TearDown() override {
+    currentGame.stopRequested = 1;
+    EXPECT_TRUE(waitIdleReal()) << "a thinking job did not end";
+    setMoveComputer(nullptr);
+    setThreadStarter(nullptr);
+    setGameView(nullptr);
+    setGameLinks(nullptr);
+    setStatusSink(nullptr);
+    setClockSource(nullptr);
+    resetCurrentGame();
+    rec = nullptr;
+  }
+
+  // One 40 ms tick of the window's timer.
+  static void tick() {
+    timerTick();
+    sleepMs(40);
+  }
+
+  // Ticks until pred holds (true) or maxTicks have passed (false).
+  template <class Pred>
+  static bool tickUntil(Pred pred, int maxTicks) {
+    for (int i = 0; i < maxTicks; ++i) {
+      if (pred()) return true;
+      tick();
+    }
+    return pred();
+  }
+
+  static bool humanTurnIdle() {
+    return currentGame.engineBusy == 0 && currentGame.animationFrame == -1;
+  }
+
+  // Both may be asked while a job runs, so they read under the lock as the window does.
+  static int moveCount() {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    return moveListLength(currentGame.moves);
+  }
+
+  static bool playedLegally() {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    const GameBoard& b = currentGame.board;
+    GameBoard replayed = replayMoveList(currentGame.startBoard, currentGame.moves, currentGame.moves.currentIndex());
+    return std::memcmp(&b, &replayed, sizeof b) == 0;
+  }
+
+  // Plays the first legal move as the human through a click.
+  static int clickFirstLegal() {
+    GameBoard b = boardSnapshot();
+    int s = firstLegal(b);
+    if (s < 0) return 0;
+    return humanMoveAt(s % 8, s / 8);
+  }
+};
+
+}  // namespace control_test
