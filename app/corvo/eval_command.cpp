@@ -13,6 +13,7 @@
 #include "engine/eval/weights_archive.h"
 #include "engine/search/search_state.h"
 #include "game/current_game.h"
+#include "game/position_text.h"
 
 namespace {
 const char* NAME = "eval";
@@ -49,7 +50,8 @@ int runEval(int argc, char** argv) {
   }
 
   GameBoard board = startBoard();
-  if (positionText != nullptr) return commandError(NAME, "--position is not available yet in this build");
+  if (positionText != nullptr && !parsePositionText(positionText, board))
+    return usageError("the position is 64 squares a1…h8 ('X' black, 'O' white, '-' empty), then X or O to move");
 
   initBoardTables();
   if (weightsPath != nullptr) {

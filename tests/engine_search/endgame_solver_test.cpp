@@ -7,6 +7,7 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/rules.h"
+#include "platform/clock.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
 
@@ -106,6 +107,40 @@ TEST_F(EndgameSolverTest, StoppedExactStage) {
     EXPECT_EQ(incomplete, empties == 16 ? 1 : 0);
     currentGame.stopRequested.store(0);
   }
+}
+
+std::int64_t fakeNow = 0;
+const ClockSource fakeClock{[] { return fakeNow; }, [](int ms) { fakeNow += ms; }};
+
+// Under a budget the unpruned third pass runs only at exactly 40 discs with at least 9 seconds of the
+// budget left; without a budget it always runs. (The positions are finished games, so every pass is
+// instant and the depth it leaves tells which passes ran.)
+TEST_F(EndgameSolverTest, ThirdPassGate) {
+  setClockSource(&fakeClock);
+  struct Case {
+    int discs;
+    float budget;
+    int elapsedMs;
+    bool third;
+  } cases[] = {{40, 20, 11000, true}, {40, 20, 11001, false}, {39, 20, 0, false},
+               {40, 0, 50000, true},  {39, 0, 0, true},         {41, 5, 4000, true}};
+  for (const Case& c : cases) {
+    std::string squares = std::string(64 - c.discs, '-') + std::string(c.discs, 'O');
+    GameBoard b = boardFromText(squares, BLACK);
+    prepareEngine();
+    startSearch(b, PHASE_ENDGAME, 22);
+    searchState.wldFirst = 1;
+    searchState.budget = c.budget;
+    searchState.startTime = fakeNow;
+    fakeNow += c.elapsedMs;
+    int move = NO_MOVE;
+    int previous = -1001;
+    solveWinLossDraw(b.side, move, 0, previous);
+    int e = 64 - c.discs;
+    EXPECT_EQ(static_cast<int>(searchState.targetDepth), c.third ? e + 2 : e + 1)
+        << c.discs << " discs, budget " << c.budget << ", " << c.elapsedMs << " ms";
+  }
+  setClockSource(nullptr);
 }
 
 }  // namespace
