@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/board/perft.h"
+#include "engine/search/analysis.h"
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
@@ -189,12 +190,14 @@ void swapNamesCommand(int) {
 void aboutCommand(int) { aboutDialog(commandOwner); }
 
 // --- Develop ---
+GameBoard displayedBoard() {
+  std::lock_guard<std::mutex> hold(currentGame.positionLock);
+  return currentGame.board;
+}
+void evaluateCommand(int) { evaluateBoard(displayedBoard()); }
+void tableInfoCommand(int) { tableInfo(displayedBoard()); }
 void perftCommand(int) {
-  GameBoard board;
-  {
-    std::lock_guard<std::mutex> hold(currentGame.positionLock);
-    board = currentGame.board;
-  }
+  GameBoard board = displayedBoard();
   static char report[1024];
   perftReport(board, report, sizeof report);
   writeStatus(report, 0);
@@ -265,7 +268,7 @@ const CommandRow COMMANDS[] = {
     {cmd::ENGINE_RUN, cmd::ENGINE_RUN, engineRunCommand},
     {cmd::START_SERVER, cmd::NET_NEW_GAME, notAvailable},
     {cmd::MY_ADDRESS, cmd::MY_ADDRESS, notAvailable},
-    {cmd::EVALUATE, cmd::EVALUATE, notAvailable},
+    {cmd::EVALUATE, cmd::EVALUATE, evaluateCommand},
     {cmd::SET_NAMES, cmd::SET_NAMES, setNamesCommand},
     {cmd::SWAP_NAMES, cmd::SWAP_NAMES, swapNamesCommand},
     {cmd::NAME_TO_DEFAULT, cmd::NAME_TO_DEFAULT, nameToDefaultCommand},
@@ -291,7 +294,7 @@ const CommandRow COMMANDS[] = {
     {cmd::READ_OX_POSITION, cmd::READ_OX_POSITION, oxPositionItem},
     {cmd::PERFT, cmd::PERFT, perftCommand},
     {cmd::FILE_GAME, cmd::FILE_GAME, fileGameItem},
-    {cmd::TABLE_INFO, cmd::TABLE_INFO, notAvailable},
+    {cmd::TABLE_INFO, cmd::TABLE_INFO, tableInfoCommand},
     {cmd::RESIGN, cmd::TAKE_BACK, notAvailable},
 };
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/search/analysis.h"
-#include "engine/search/engine_init.h"
 #include "engine/search/book.h"
+#include "engine/search/engine_init.h"
 #include "engine/search/opening_names.h"
 #include "engine/search/thinking_thread.h"
 #include "engine/search/transposition_table.h"
