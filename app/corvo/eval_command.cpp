@@ -13,6 +13,7 @@
 #include "engine/eval/weights_archive.h"
 #include "engine/search/search_state.h"
 #include "game/current_game.h"
+#include "game/position_text.h"
 
 namespace {
 const char* NAME = "eval";
@@ -21,12 +22,6 @@ const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw]";
 int usageError(const char* message) {
   std::string text = std::string(message) + " (usage: corvo eval " + USAGE + ")";
   return commandError(NAME, text.c_str());
-}
-
-void interpolateStages() {
-  interpolateStage(0, 4, 1);
-  interpolateStage(1, 5, 2);
-  interpolateStage(2, 6, 3);
 }
 
 int runEval(int argc, char** argv) {
@@ -49,7 +44,8 @@ int runEval(int argc, char** argv) {
   }
 
   GameBoard board = startBoard();
-  if (positionText != nullptr) return commandError(NAME, "--position is not available yet in this build");
+  if (positionText != nullptr && !parsePositionText(positionText, board))
+    return usageError("the position is 64 squares a1…h8 ('X' black, 'O' white, '-' empty), then X or O to move");
 
   initBoardTables();
   if (weightsPath != nullptr) {

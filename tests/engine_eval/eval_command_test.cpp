@@ -47,6 +47,11 @@ TEST(EvalCommand, ScoresWithTheGivenArchive) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Score: 2 "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Evaluation: 0.62\n"), std::string::npos) << run.out;
+  // The same discs with WHITE to move: the parity factor turns, −2.
+  const CorvoRun white =
+      corvo("eval --weights given.cvw --position '---------------------------OX------XO--------------------------- O'");
+  EXPECT_EQ(white.status, 0);
+  EXPECT_NE(white.out.find("Score: -2 "), std::string::npos) << white.out;
 }
 
 // Without --weights it reads "Pattern.cvw" from the working directory, and plays on zero weights
@@ -70,7 +75,8 @@ TEST(EvalCommand, BadInput) {
   ScratchDirectory scratch;
   writeFile("raw.dat", uniformWeights(128));
   for (const char* arguments : {"eval --brain 3", "eval --brain", "eval --brain 11", "eval --depth 3",
-                                "eval --weights missing.cvw", "eval --weights raw.dat"}) {
+                                "eval --weights missing.cvw", "eval --weights raw.dat",
+                                "eval --position XO"}) {
     EXPECT_EQ(corvo(arguments).status, 2) << arguments;
   }
 }

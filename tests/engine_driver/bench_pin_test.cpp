@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// corvo bench visits the same number of nodes on every run (no weights or book in an empty folder):
+// a change to move ordering or pruning shows here. Commits that change it say "bench: N".
+TEST(Bench, NodeCountIsPinned) {
+  constexpr unsigned long long EXPECTED_NODES = 4103561;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvo-bench-pin";
+  std::filesystem::create_directories(dir);
+  const std::string command =
+      "cd '" + dir.string() + "' && '" + std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo' bench 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[256];
+  unsigned long long nodes = 0;
+  while (std::fgets(line, sizeof line, pipe)) std::sscanf(line, "nodes %llu", &nodes);
+  EXPECT_EQ(pclose(pipe), 0);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(nodes, EXPECTED_NODES);
+}
