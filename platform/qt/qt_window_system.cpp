@@ -272,7 +272,7 @@ class QtWindowSystem final : public WindowSystem {
 
   void drawText(RgbaImage& image, double scale, int x, int y, const char* text, Rgba colour) override {
     QImage view(reinterpret_cast<uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
-                QImage::Format_ARGB32);
+                QImage::Format_RGB32);
     QPainter painter(&view);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale);
@@ -595,6 +595,17 @@ struct QtBackendState {
 };
 QtBackendState qtBackend;
 }  // namespace
+
+// Qt's image routines split large blits over Qt's own thread pool, whose hand-overs ThreadSanitizer
+// cannot see in the uninstrumented Qt libraries, and reports as races between pool threads. Races with
+// a Qt frame in their stacks are therefore not reported in programs that use this backend; our own
+// sharing (the retained images, the message queue) is checked under ThreadSanitizer with the headless
+// backend. The sanitizer runtime looks this function up; other builds never call it. It lives in the
+// backend's main file, which every program using the backend links.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libQt6Core.so.6\n"
+         "race:libQt6Gui.so.6\n";
+}
 
 bool useQtWindowSystem(int& argc, char** argv) {
   if (qtBackend.app) return true;
