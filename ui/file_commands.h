@@ -17,5 +17,9 @@ void fileGameCommand();                       // 2958
 void nextOpeningCommand();                    // 30
 void appendToGameLog();                       // key 9
 
+// Start-up: the entries game control calls for the file-driven game (the network layer adds its own
+// when it is built in).
+void installGameLinks();
+
 // Start-up: the saved game named on the command line (already without its quotes). 1 loaded.
 int loadGameAtStartUp(const char* path);

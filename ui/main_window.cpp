@@ -238,6 +238,7 @@ bool startUp(const StartOptions& options) {
   windowState.main = createMainWindow(spec);
   if (windowState.main == NO_WINDOW) return false;
   setGameView(&WINDOW_VIEW);
+  installGameLinks();
   if (options.messageBoxes) setMessageBoxSink(messageBoxSink);
   // 2.
   menusForLocalPlay();

@@ -75,7 +75,7 @@ TEST_F(StartUp, EveryItemHasACommand) {
   EXPECT_STREQ(menuItemText(main(), 1222), "Random Max (easiest)");
   for (int c : {22, 81, 223, 2958}) EXPECT_TRUE(isKnownCommand(c)) << c;
   tick();
-  ASSERT_TRUE(headlessChooseMenu(cmd::LOAD));
+  ASSERT_TRUE(headlessChooseMenu(cmd::MY_ADDRESS));
   EXPECT_EQ(status(), NOT_AVAILABLE_TEXT);
 }
 
