@@ -24,8 +24,6 @@ constexpr int TAKE_WAIT_TRIES = 50;    // 100 ms each: the other program gets 5 
 constexpr int CREATE_TRIES = 50;       // likewise for a file that cannot be created (a full disk, a lock)
 constexpr int OPENING_RECORD_BYTES = 24;
 
-int openingCounter = 0;
-
 bool fileExists(const char* path) {
   std::FILE* f = std::fopen(path, "r");
   if (!f) return false;
@@ -134,12 +132,6 @@ int readOpening(int k) {
   // 4.
   currentGame.moves.setCurrentIndex(any ? 12 : 0);
   return 1;
-}
-
-void nextOpeningCommand() {
-  ++openingCounter;
-  if (readOpening(openingCounter)) replayCurrent();
-  redraw();
 }
 
 void fillFileGameLinks(GameLinks& links) {

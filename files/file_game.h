@@ -20,8 +20,5 @@ void toggleFileGame();
 // Fills moves with the k-th (1-based) 12-move opening; 1 on success, 0 when the file does not open.
 int readOpening(int k);
 
-// Command 30: the next opening from "outBoards.txt", shown after its 12 moves.
-void nextOpeningCommand();
-
 // The entries game control calls for the file game.
 void fillFileGameLinks(GameLinks& links);

@@ -45,7 +45,8 @@ struct ControlTemplate {
 };
 
 enum : int {
-  DIALOG_CHILD = 1,   // a panel inside the parent's client area (else a window of its own)
+  DIALOG_CHILD = 1,   // a panel inside the parent's client area (else a window of its own); its labels
+                      // are shown light, over the dark picture such a panel paints on MSG_PAINT
   DIALOG_BORDER = 2,  // a thin frame around a child panel
 };
 

@@ -18,6 +18,8 @@
 #include "platform/window_system.h"
 
 namespace {
+constexpr int CONNECT_TIMEOUT_MS = 20000;
+
 struct Registration {
   Socket socket;
   Window window;
@@ -128,11 +130,29 @@ int socketConnect(Socket socket, std::uint32_t hostOrderAddress, int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(hostOrderAddress);
-  int result;
-  do {
-    result = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return errorCode(errno);
+  // Blocking for the caller, but bounded: an unreachable host gives up after about the time the
+  // classic socket layer waited, instead of the system's minutes.
+  int flags = fcntl(socket, F_GETFL, 0);
+  if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return errorCode(errno);
+  int result = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int error = result == 0 ? 0 : errno;
+  if (result != 0 && error == EINPROGRESS) {
+    pollfd wait{socket, POLLOUT, 0};
+    int ready;
+    do {
+      ready = ::poll(&wait, 1, CONNECT_TIMEOUT_MS);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+      error = ETIMEDOUT;
+    } else if (ready < 0) {
+      error = errno;
+    } else {
+      socklen_t length = sizeof error;
+      if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    }
+  }
+  fcntl(socket, F_SETFL, flags);
+  if (error != 0) return errorCode(error);
   int yes = 1;
   // Frames are small and answered at once: do not hold them back.
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);

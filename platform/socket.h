@@ -43,7 +43,7 @@ Socket socketAccept(Socket listener);
 
 // A dotted IPv4 address or a host name (first address). False when neither gives an address.
 bool resolveIPv4(const char* address, std::uint32_t* hostOrder);
-// Blocks until connected or refused; 0 or an error code.
+// Blocks until connected, refused or 20 seconds have passed (SOCKET_ERROR_ABORTED); 0 or an error code.
 int socketConnect(Socket socket, std::uint32_t hostOrderAddress, int port);
 
 // Bytes sent (possibly fewer than length), or -1 with the error (SOCKET_ERROR_WOULD_BLOCK when the

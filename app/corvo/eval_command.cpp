@@ -24,12 +24,6 @@ int usageError(const char* message) {
   return commandError(NAME, text.c_str());
 }
 
-void interpolateStages() {
-  interpolateStage(0, 4, 1);
-  interpolateStage(1, 5, 2);
-  interpolateStage(2, 6, 3);
-}
-
 int runEval(int argc, char** argv) {
   const char* positionText = nullptr;
   const char* weightsPath = nullptr;

@@ -31,20 +31,29 @@ constexpr int NOT_ASKED = -100000;       // edgeInner/secondMiddle entries the e
 // Digit weights: pow3[0] = 0, pow3[k] = 3^(k-1); the weight of position p is pow3[p].
 constexpr std::int32_t pow3[12] = {0, 1, 3, 9, 27, 81, 243, 729, 2187, 6561, 19683, 59049};
 
-// Base of the extended index by line length 3…8 (0 for lengths 1 and 2, never scanned for moves).
+// Base of the extended index by line length: the longer lines' blocks come first (length 8 at 0,
+// 7 at 6561, 6 at 8748, 5 at 9477, 4 at 9720, 3 at 9801); lengths 1 and 2 are never scanned for moves
+// and use 0.
 constexpr int lineBase(int length) {
-  switch (length) {
-    case 7: return 6561;
-    case 6: return 8748;
-    case 5: return 9477;
-    case 4: return 9720;
-    case 3: return 9801;
-    default: return 0;
-  }
+  if (length < 3 || length >= 8) return 0;
+  int base = 0;
+  for (int longer = length + 1; longer <= 8; ++longer) base += pow3[longer + 1];
+  return base;
 }
 constexpr int diagLength(int n) { return 8 - (n > 7 ? n - 7 : 7 - n); }
 // Base by diagonal (or anti-diagonal) number 0…14.
-constexpr std::int32_t diagBase[15] = {0, 0, 9801, 9720, 9477, 8748, 6561, 0, 6561, 8748, 9477, 9720, 9801, 0, 0};
+struct DiagBases {
+  std::int32_t base[15];
+  constexpr std::int32_t operator[](int n) const { return base[n]; }
+};
+constexpr DiagBases makeDiagBases() {
+  DiagBases b{};
+  for (int n = 0; n < 15; ++n) b.base[n] = lineBase(diagLength(n));
+  return b;
+}
+inline constexpr DiagBases diagBase = makeDiagBases();
+static_assert(lineBase(7) == 6561 && lineBase(3) == 9801 && lineBase(3) + 27 == 9828);
+static_assert(diagBase[2] == 9801 && diagBase[6] == 6561 && diagBase[7] == 0 && diagBase[13] == 0);
 
 // Offsets of a colour's bytes inside the per-line move tables.
 constexpr int lineMovesOffset(int colour) { return colour == WHITE ? 0 : 4; }    // lineMoves
@@ -85,11 +94,9 @@ struct LineTables {
   // for the only move of a line with a single empty square.
   std::int32_t flipCountWhite[FLIP_COUNT_SIZE];
   std::int32_t flipCountBlack[FLIP_COUNT_SIZE];
-  // The same moves as lineMoves in the shapes move generation wants, by extended index and colour
-  // ([0] WHITE, [1] BLACK): moveMask bit p-1 is set for a move at position p; slotByPos holds the
-  // move's slot number 1…3 (0: no move) in bits 2(p-1), 2(p-1)+1.
+  // The same moves as lineMoves as a mask of positions (bit p-1 for a move at position p), by extended
+  // index and colour ([0] WHITE, [1] BLACK): what counting moves needs, one byte per line.
   std::uint8_t moveMask[LINE_TABLE_SIZE][2];
-  std::uint16_t slotByPos[LINE_TABLE_SIZE][2];
   // A line's 8-bit position mask as board squares (bit = square): column a1-a8 (position p -> square
   // 8(p-1)), diagonal a1-h8 (p -> 9(p-1)) and anti-diagonal a8-h1 (p -> 63-7p). Other lines of the
   // same kind are these shifted.
@@ -131,7 +138,7 @@ extern LineTables lineTables;
 
 // The start-up steps, in the order initBoardTables runs them. Each may be run again: it rewrites the
 // same values. Later steps read earlier ones (part 2 reads lineMoves).
-void initLineTables1();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, slotByPos, spreads
+void initLineTables1();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, spreads
 void initDigitTables();    // lowFive, highFive, edgeInner, secondMiddle, firstEmpty
 // initHashKeys (hash_keys.h) comes here.
 void initSquareTables();   // squareInfo words 0-9, squarePos, the square maps

@@ -1,5 +1,6 @@
 #include "engine/board/move_generation.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/board/line_tables.h"
@@ -10,18 +11,21 @@ constexpr std::uint64_t bitOf(int square) { return std::uint64_t{1} << square; }
 constexpr std::uint64_t CORNER_BITS = bitOf(0) | bitOf(7) | bitOf(56) | bitOf(63);
 constexpr int PROMOTED_CORNERS[4] = {0, 7, 56, 63};  // a1, h1, a8, h8
 
-inline std::uint64_t rowMask(const LineTables& t, const EnginePosition& p, int c, int i) {
-  return std::uint64_t{t.moveMask[p.rowIndex[i]][c]} << (8 * (i - 1));
+// The colour's moves of a line as a mask of positions; `masks` is &moveMask[0][colour index], so that
+// the read is a single scaled load.
+inline std::uint64_t maskAt(const std::uint8_t* masks, std::size_t index) { return masks[2 * index]; }
+inline std::uint64_t rowMask(const EnginePosition& p, const std::uint8_t* masks, int i) {
+  return maskAt(masks, p.rowIndex[i]) << (8 * (i - 1));
 }
-inline std::uint64_t columnMask(const LineTables& t, const EnginePosition& p, int c, int i) {
-  return t.columnSpread[t.moveMask[p.colIndex[i]][c]] << (i - 1);
+inline std::uint64_t columnMask(const LineTables& t, const EnginePosition& p, const std::uint8_t* masks, int i) {
+  return t.columnSpread[maskAt(masks, p.colIndex[i])] << (i - 1);
 }
-inline std::uint64_t diagonalMask(const LineTables& t, const EnginePosition& p, int c, int n) {
-  const std::uint64_t d = t.diagSpread[t.moveMask[diagBase[n] + p.diagIndex[n]][c]];
+inline std::uint64_t diagonalMask(const LineTables& t, const EnginePosition& p, const std::uint8_t* masks, int n) {
+  const std::uint64_t d = t.diagSpread[maskAt(masks, static_cast<std::size_t>(diagBase[n] + p.diagIndex[n]))];
   return n >= 7 ? d << (n - 7) : d << (8 * (7 - n));
 }
-inline std::uint64_t antiDiagonalMask(const LineTables& t, const EnginePosition& p, int c, int n) {
-  const std::uint64_t e = t.antiSpread[t.moveMask[diagBase[n] + p.antiIndex[n]][c]];
+inline std::uint64_t antiDiagonalMask(const LineTables& t, const EnginePosition& p, const std::uint8_t* masks, int n) {
+  const std::uint64_t e = t.antiSpread[maskAt(masks, static_cast<std::size_t>(diagBase[n] + p.antiIndex[n]))];
   return n >= 7 ? e << (n - 7) : e >> (8 * (7 - n));
 }
 
@@ -62,10 +66,10 @@ struct ListBuilder {
 
 std::uint64_t legalMoveMask(const EnginePosition& position, int colour) {
   const LineTables& t = lineTables;
-  const int c = colour == WHITE ? 0 : 1;
+  const std::uint8_t* masks = &t.moveMask[0][colour == WHITE ? 0 : 1];
   std::uint64_t all = 0;
-  for (int i = 1; i <= 8; ++i) all |= rowMask(t, position, c, i) | columnMask(t, position, c, i);
-  for (int n = 2; n <= 12; ++n) all |= diagonalMask(t, position, c, n) | antiDiagonalMask(t, position, c, n);
+  for (int i = 1; i <= 8; ++i) all |= rowMask(position, masks, i) | columnMask(t, position, masks, i);
+  for (int n = 2; n <= 12; ++n) all |= diagonalMask(t, position, masks, n) | antiDiagonalMask(t, position, masks, n);
   return all;
 }
 

@@ -40,7 +40,10 @@ std::uint64_t perftFrom(const EnginePosition& position, int d, int lastDepth) {
 
 }  // namespace
 
-std::uint64_t perft(EnginePosition position, int d, int lastDepth) { return perftFrom(position, d, lastDepth); }
+std::uint64_t perft(EnginePosition position, int d, int lastDepth) {
+  if (d < 1 || lastDepth < d || lastDepth >= PLY_MOVE_LISTS) return 0;  // no list for such plies
+  return perftFrom(position, d, lastDepth);
+}
 
 int formatPerftLine(char* out, int size, int depth, std::uint64_t leaves) {
   if (size <= 0) return 0;

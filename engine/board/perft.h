@@ -9,7 +9,8 @@
 constexpr int PERFT_REPORT_DEPTH = 7;
 constexpr int PERFT_MAX_DEPTH = 14;  // list d serves ply d; the command line stops here
 
-// Leaves below position, whose moves go into list d, counting plies d…lastDepth. 1 <= d <= lastDepth.
+// Leaves below position, whose moves go into list d, counting plies d…lastDepth; 0 unless
+// 1 <= d <= lastDepth < PLY_MOVE_LISTS.
 std::uint64_t perft(EnginePosition position, int d, int lastDepth);
 
 // "(%d) Num Leaf Nodes: %llu\r\n" for one depth; returns the length written (the line is cut to fit).

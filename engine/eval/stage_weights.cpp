@@ -80,12 +80,16 @@ void interpolateStage(int first, int target, int second) {
   writeWeightsFloat(weightsBlockBytes(target) + offsetof(WeightsBlock, tempoWeight), t.tempoWeight);
 }
 
+void interpolateStages() {
+  interpolateStage(0, 4, 1);
+  interpolateStage(1, 5, 2);
+  interpolateStage(2, 6, 3);
+}
+
 int installWeights(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || size != WEIGHTS_FILE_BYTES) return 0;
   std::memcpy(weightsBuffer, data, WEIGHTS_FILE_BYTES);
   bindStageWeights();
-  interpolateStage(0, 4, 1);
-  interpolateStage(1, 5, 2);
-  interpolateStage(2, 6, 3);
+  interpolateStages();
   return 1;
 }

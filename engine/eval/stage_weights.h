@@ -78,6 +78,10 @@ int bindStageWeights();
 // exact mean (also written back into the target's block). extra85 is left alone.
 void interpolateStage(int first, int target, int second);
 
+// Records 4, 5 and 6 from their neighbours: (0, 4, 1), (1, 5, 2), (2, 6, 3). The last step of the engine's
+// start-up after loadWeights, and of installing new weights.
+void interpolateStages();
+
 // Installs a whole weights file (four blocks, WEIGHTS_FILE_BYTES) in the running engine: copies it into
 // blocks 0–3, binds the records and interpolates records 4–6. Returns 1, or 0 (nothing changed) when the
 // size is not that of a weights file. Not to be called while a search runs.

@@ -175,6 +175,13 @@ int computeMove(int side, const GameBoard& board, int analysis) {
     ss.targetDepth = static_cast<unsigned>(depth);
   }
 
+  // A stop that came before the first iteration could finish leaves no move; the caller still gets a
+  // legal one to play or show (the first on the board).
+  if ((bestMove < 0 || bestMove >= 64) && countLegalMoves(board, side) > 0) {
+    bestMove = 0;
+    while (!isLegalMove(bestMove % 8, bestMove / 8, board, side)) ++bestMove;
+  }
+
   // 12.
   driverState.lastValue = value;
   driverState.lastBoundOnly = boundOnly;

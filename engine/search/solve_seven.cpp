@@ -1,5 +1,8 @@
 #include "engine/search/solve_seven.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "engine/board/line_tables.h"
 #include "engine/board/ply_stacks.h"
 #include "engine/search/final_score.h"
@@ -27,74 +30,96 @@ bool hasMarkedNeighbour(int square) {
   return false;
 }
 
+// The four lines through every square, packed into 16 bytes so that a move reads one record: line
+// numbers (row b, column a, diagonal, anti-diagonal), the square's position in each and its weight
+// there, from the same geometry as the line tables.
+struct SevenSquare {
+  std::uint8_t row, col, diag, anti;
+  std::uint8_t rowPos, colPos, diagPos, antiPos;
+  std::uint16_t rowWeight, colWeight, diagWeight, antiWeight;
+};
+struct SevenSquares {
+  SevenSquare square[64];
+};
+constexpr SevenSquares makeSevenSquares() {
+  SevenSquares t{};
+  for (int s = 0; s < 64; ++s) {
+    const int a = s % 8 + 1, b = s / 8 + 1;
+    SevenSquare& q = t.square[s];
+    q.row = static_cast<std::uint8_t>(b);
+    q.col = static_cast<std::uint8_t>(a);
+    q.diag = static_cast<std::uint8_t>(a - b + 7);
+    q.anti = static_cast<std::uint8_t>(a + b - 2);
+    q.rowPos = static_cast<std::uint8_t>(a);
+    q.colPos = static_cast<std::uint8_t>(b);
+    q.diagPos = static_cast<std::uint8_t>(a < b ? a : b);
+    q.antiPos = static_cast<std::uint8_t>(a + b <= 8 ? a : 9 - b);
+    q.rowWeight = static_cast<std::uint16_t>(pow3[q.rowPos]);
+    q.colWeight = static_cast<std::uint16_t>(pow3[q.colPos]);
+    q.diagWeight = static_cast<std::uint16_t>(pow3[q.diagPos]);
+    q.antiWeight = static_cast<std::uint16_t>(pow3[q.antiPos]);
+  }
+  return t;
+}
+constexpr SevenSquares sevenSquares = makeSevenSquares();
+
+// The solver reads only the line indices and the counts: the rest of a record is not copied.
+constexpr std::size_t SOLVER_BYTES = offsetof(EnginePosition, sideToMove);
+static_assert(offsetof(EnginePosition, rowIndex) == 0 && offsetof(EnginePosition, blackCount) < SOLVER_BYTES);
+inline void copyForSolver(EnginePosition& to, const EnginePosition& from) { std::memcpy(&to, &from, SOLVER_BYTES); }
+
 // A disc of the mover's colour replaces the opponent's: every line through the square but the corner
 // blocks, which the solver does not read.
 inline void flipDisc(EnginePosition& w, int square, int side) {
-  const std::uint32_t* info = lineTables.squareInfo[square];
+  const SevenSquare& q = sevenSquares.square[square];
   if (side == WHITE) {
-    w.colIndex[info[INFO_COLUMN]] -= static_cast<std::uint16_t>(info[INFO_COLUMN_WEIGHT]);
-    w.rowIndex[info[INFO_ROW]] -= static_cast<std::uint16_t>(info[INFO_ROW_WEIGHT]);
-    w.diagIndex[info[INFO_DIAG]] -= static_cast<std::uint16_t>(info[INFO_DIAG_WEIGHT]);
-    w.antiIndex[info[INFO_ANTI]] -= static_cast<std::uint16_t>(info[INFO_ANTI_WEIGHT]);
+    w.rowIndex[q.row] = static_cast<std::uint16_t>(w.rowIndex[q.row] - q.rowWeight);
+    w.colIndex[q.col] = static_cast<std::uint16_t>(w.colIndex[q.col] - q.colWeight);
+    w.diagIndex[q.diag] = static_cast<std::uint16_t>(w.diagIndex[q.diag] - q.diagWeight);
+    w.antiIndex[q.anti] = static_cast<std::uint16_t>(w.antiIndex[q.anti] - q.antiWeight);
     --w.blackCount;
   } else {
-    w.colIndex[info[INFO_COLUMN]] += static_cast<std::uint16_t>(info[INFO_COLUMN_WEIGHT]);
-    w.rowIndex[info[INFO_ROW]] += static_cast<std::uint16_t>(info[INFO_ROW_WEIGHT]);
-    w.diagIndex[info[INFO_DIAG]] += static_cast<std::uint16_t>(info[INFO_DIAG_WEIGHT]);
-    w.antiIndex[info[INFO_ANTI]] += static_cast<std::uint16_t>(info[INFO_ANTI_WEIGHT]);
+    w.rowIndex[q.row] = static_cast<std::uint16_t>(w.rowIndex[q.row] + q.rowWeight);
+    w.colIndex[q.col] = static_cast<std::uint16_t>(w.colIndex[q.col] + q.colWeight);
+    w.diagIndex[q.diag] = static_cast<std::uint16_t>(w.diagIndex[q.diag] + q.diagWeight);
+    w.antiIndex[q.anti] = static_cast<std::uint16_t>(w.antiIndex[q.anti] + q.antiWeight);
     ++w.blackCount;
   }
 }
 
 // Plays square for side on w when it flips something; returns false with w untouched otherwise.
 bool playSquare(EnginePosition& w, int square, int side) {
-  const std::uint32_t* info = lineTables.squareInfo[square];
-  const std::uint32_t* at = lineTables.squarePos[square];
-  const int a = static_cast<int>(info[INFO_COLUMN]);
-  const int b = static_cast<int>(info[INFO_ROW]);
-  const int dn = static_cast<int>(info[INFO_DIAG]);
-  const int an = static_cast<int>(info[INFO_ANTI]);
+  const SevenSquare& q = sevenSquares.square[square];
   const int off = flipByPosOffset(side);
   // All four ranges are read before anything changes.
-  const std::uint8_t* rowRange = &lineTables.flipByPos[w.rowIndex[b]][off + 2 * (at[3] - 1)];
-  const std::uint8_t* colRange = &lineTables.flipByPos[w.colIndex[a]][off + 2 * (at[1] - 1)];
-  const std::uint8_t* diagRange = &lineTables.flipByPos[w.diagIndex[dn]][off + 2 * (at[5] - 1)];
-  const std::uint8_t* antiRange = &lineTables.flipByPos[w.antiIndex[an]][off + 2 * (at[7] - 1)];
+  const std::uint8_t* rowRange = &lineTables.flipByPos[w.rowIndex[q.row]][off + 2 * (q.rowPos - 1)];
+  const std::uint8_t* colRange = &lineTables.flipByPos[w.colIndex[q.col]][off + 2 * (q.colPos - 1)];
+  const std::uint8_t* diagRange = &lineTables.flipByPos[w.diagIndex[q.diag]][off + 2 * (q.diagPos - 1)];
+  const std::uint8_t* antiRange = &lineTables.flipByPos[w.antiIndex[q.anti]][off + 2 * (q.antiPos - 1)];
   const int r0 = rowRange[0], r1 = rowRange[1];
   const int c0 = colRange[0], c1 = colRange[1];
   const int d0 = diagRange[0], d1 = diagRange[1];
   const int e0 = antiRange[0], e1 = antiRange[1];
   if ((r0 | c0 | d0 | e0) == 0) return false;
-  if (r0) {
-    const int own = static_cast<int>(at[3]);
-    for (int q = r0; q <= r1; ++q) {
-      if (q != own) flipDisc(w, lineTables.rowSquare[8 * b + q], side);
-    }
+  const LineTables& lt = lineTables;
+  for (int p = r0; p != 0 && p <= r1; ++p) {
+    if (p != q.rowPos) flipDisc(w, lt.rowSquare[8 * q.row + p], side);
   }
-  if (c0) {
-    const int own = static_cast<int>(at[1]);
-    for (int q = c0; q <= c1; ++q) {
-      if (q != own) flipDisc(w, lineTables.colSquare[8 * a + q], side);
-    }
+  for (int p = c0; p != 0 && p <= c1; ++p) {
+    if (p != q.colPos) flipDisc(w, lt.colSquare[8 * q.col + p], side);
   }
-  if (d0) {
-    const int own = static_cast<int>(at[5]);
-    for (int q = d0; q <= d1; ++q) {
-      if (q != own) flipDisc(w, lineTables.diagSquare[8 * dn + q], side);
-    }
+  for (int p = d0; p != 0 && p <= d1; ++p) {
+    if (p != q.diagPos) flipDisc(w, lt.diagSquare[8 * q.diag + p], side);
   }
-  if (e0) {
-    const int own = static_cast<int>(at[7]);
-    for (int q = e0; q <= e1; ++q) {
-      if (q != own) flipDisc(w, lineTables.antiSquare[8 * an + q], side);
-    }
+  for (int p = e0; p != 0 && p <= e1; ++p) {
+    if (p != q.antiPos) flipDisc(w, lt.antiSquare[8 * q.anti + p], side);
   }
   // place the disc: digit 1 for WHITE, 2 for BLACK
   const int times = side == WHITE ? 1 : 2;
-  w.colIndex[a] += static_cast<std::uint16_t>(times * info[INFO_COLUMN_WEIGHT]);
-  w.rowIndex[b] += static_cast<std::uint16_t>(times * info[INFO_ROW_WEIGHT]);
-  w.diagIndex[dn] += static_cast<std::uint16_t>(times * info[INFO_DIAG_WEIGHT]);
-  w.antiIndex[an] += static_cast<std::uint16_t>(times * info[INFO_ANTI_WEIGHT]);
+  w.rowIndex[q.row] = static_cast<std::uint16_t>(w.rowIndex[q.row] + times * q.rowWeight);
+  w.colIndex[q.col] = static_cast<std::uint16_t>(w.colIndex[q.col] + times * q.colWeight);
+  w.diagIndex[q.diag] = static_cast<std::uint16_t>(w.diagIndex[q.diag] + times * q.diagWeight);
+  w.antiIndex[q.anti] = static_cast<std::uint16_t>(w.antiIndex[q.anti] + times * q.antiWeight);
   ++w.discCount;
   if (side == BLACK) ++w.blackCount;
   return true;
@@ -103,12 +128,10 @@ bool playSquare(EnginePosition& w, int square, int side) {
 // Discs side would flip by playing the board's only empty square t (every line through t has t as its
 // only empty square, so the per-line counts are exact).
 int lastSquareFlips(const EnginePosition& w, int t, int side) {
-  const std::uint32_t* info = lineTables.squareInfo[t];
-  const int dn = static_cast<int>(info[INFO_DIAG]);
-  const int an = static_cast<int>(info[INFO_ANTI]);
+  const SevenSquare& q = sevenSquares.square[t];
   const std::int32_t* count = side == WHITE ? lineTables.flipCountWhite : lineTables.flipCountBlack;
-  return count[w.rowIndex[info[INFO_ROW]]] + count[w.colIndex[info[INFO_COLUMN]]] +
-         count[w.diagIndex[dn] + diagBase[dn]] + count[w.antiIndex[an] + diagBase[an]];
+  return count[w.rowIndex[q.row]] + count[w.colIndex[q.col]] + count[w.diagIndex[q.diag] + diagBase[q.diag]] +
+         count[w.antiIndex[q.anti] + diagBase[q.anti]];
 }
 
 // The final score once the last square is played by whoever can (the side to move first), or left empty.
@@ -198,7 +221,7 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
     const int s = empties[j];
     if (s == USED) continue;
     if (!unchanged) {
-      work = pos;
+      copyForSolver(work, pos);
       unchanged = true;
     }
     if (!playSquare(work, s, side)) continue;
@@ -247,7 +270,7 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
   }
   // 4. a pass: the untouched work slot is the opponent's position
   if (passed == 0) {
-    if (!unchanged) work = pos;
+    if (!unchanged) copyForSolver(work, pos);
     const int entryMove = bestMove;
     int value = solveSeven(w + 1, w, alpha, beta, opponent, empties, 1, bestMove);
     bestMove = entryMove;

@@ -11,9 +11,10 @@ void paintRetainedImage(QWidget* widget, RetainedImage& image) {
   QPainter painter(widget);
   std::lock_guard<std::mutex> hold(image.lock);
   if (image.pixels.width == 0 || image.pixels.height == 0) return;
-  // The words are 0xAARRGGBB, which is exactly Qt's ARGB32 layout; no copy is needed.
+  // Retained images are opaque, and 0xFFRRGGBB words are exactly Qt's RGB32 layout: the image is shown
+  // without a copy or a conversion.
   QImage view(reinterpret_cast<const uchar*>(image.pixels.pixels.data()), image.pixels.width, image.pixels.height,
-              image.pixels.width * 4, QImage::Format_ARGB32);
+              image.pixels.width * 4, QImage::Format_RGB32);
   view.setDevicePixelRatio(image.scale);
   painter.drawImage(QPointF(0, 0), view);
 }
@@ -21,11 +22,18 @@ void paintRetainedImage(QWidget* widget, RetainedImage& image) {
 QImage imageFromPicture(const char* name, double scale) {
   RgbaImage raster;
   if (!renderPicture(name, scale, raster)) return QImage();
-  QImage image(reinterpret_cast<const uchar*>(raster.pixels.data()), raster.width, raster.height, raster.width * 4,
-               QImage::Format_ARGB32);
-  QImage copy = image.copy();
-  copy.setDevicePixelRatio(scale);
-  return copy;
+  // Premultiplied here, so that Qt has nothing left to convert.
+  QImage image(raster.width, raster.height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < raster.height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < raster.width; ++x) {
+      Rgba p = raster.at(x, y);
+      int a = alphaOf(p);
+      row[x] = qRgba(redOf(p) * a / 255, greenOf(p) * a / 255, blueOf(p) * a / 255, a);
+    }
+  }
+  image.setDevicePixelRatio(scale);
+  return image;
 }
 
 int keyCodeFromQt(int qtKey) {

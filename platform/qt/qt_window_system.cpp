@@ -272,7 +272,7 @@ class QtWindowSystem final : public WindowSystem {
 
   void drawText(RgbaImage& image, double scale, int x, int y, const char* text, Rgba colour) override {
     QImage view(reinterpret_cast<uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
-                QImage::Format_ARGB32);
+                QImage::Format_RGB32);
     QPainter painter(&view);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale);
@@ -345,6 +345,10 @@ class QtWindowSystem final : public WindowSystem {
     layout->setSizeConstraint(offscreen() ? QLayout::SetNoConstraint : QLayout::SetFixedSize);
     if (!record.menu.empty()) {
       view.menuBar = new QMenuBar(top);
+      // The whole bar must fit the fixed width on one line, as it did in the layout we follow.
+      view.menuBar->setStyleSheet(
+          "QMenuBar { font-size: 12px; spacing: 0px; } QMenuBar::item { padding: 3px 4px; }"
+          " QMenu { font-size: 12px; }");
       buildMenu(window, record, view);
       layout->setMenuBar(view.menuBar);
     }
@@ -518,8 +522,17 @@ class QtWindowSystem final : public WindowSystem {
       case ControlKind::GROUP_BOX:
         return new QGroupBox(parent);
       case ControlKind::ICON: {
+        // Pictures are drawn in code, so the icon is rendered at the control's size rather than cut.
         auto* label = new QLabel(parent);
-        label->setPixmap(QPixmap::fromImage(imageFromPicture(control.text.c_str(), deviceScale())));
+        label->setAlignment(Qt::AlignCenter);
+        if (const PictureInfo* info = findPicture(control.text.c_str())) {
+          double fit = std::min(static_cast<double>(control.width) / info->width,
+                                static_cast<double>(control.height) / info->height);
+          double ratio = deviceScale();
+          QImage image = imageFromPicture(info->name, fit * ratio);
+          image.setDevicePixelRatio(ratio);
+          label->setPixmap(QPixmap::fromImage(image));
+        }
         return label;
       }
     }
@@ -589,12 +602,25 @@ class QtWindowSystem final : public WindowSystem {
   std::atomic<bool> dispatchAsked_{false};
 };
 
+// Plain pointers on purpose: a program that never shuts the backend down must not have the
+// application object destroyed among the static destructors, after Qt's plugins are gone.
 struct QtBackendState {
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<QtWindowSystem> system;
+  QApplication* app = nullptr;
+  QtWindowSystem* system = nullptr;
 };
 QtBackendState qtBackend;
 }  // namespace
+
+// Qt's image routines split large blits over Qt's own thread pool, whose hand-overs ThreadSanitizer
+// cannot see in the uninstrumented Qt libraries, and reports as races between pool threads. Races with
+// a Qt frame in their stacks are therefore not reported in programs that use this backend; our own
+// sharing (the retained images, the message queue) is checked under ThreadSanitizer with the headless
+// backend. The sanitizer runtime looks this function up; other builds never call it. It lives in the
+// backend's main file, which every program using the backend links.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libQt6Core.so.6\n"
+         "race:libQt6Gui.so.6\n";
+}
 
 bool useQtWindowSystem(int& argc, char** argv) {
   if (qtBackend.app) return true;
@@ -609,12 +635,12 @@ bool useQtWindowSystem(int& argc, char** argv) {
     }
   }
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-  qtBackend.app = std::make_unique<QApplication>(argc, argv);
+  qtBackend.app = new QApplication(argc, argv);
   // The window procedure ends the program (through the quit message), not Qt's last-window rule.
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
-  qtBackend.system = std::make_unique<QtWindowSystem>(qtBackend.app.get());
-  installWindowSystem(qtBackend.system.get());
+  qtBackend.system = new QtWindowSystem(qtBackend.app);
+  installWindowSystem(qtBackend.system);
   return true;
 }
 
@@ -624,8 +650,10 @@ void shutDownQtWindowSystem() {
   }
   installWindowSystem(nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  qtBackend.system.reset();
-  qtBackend.app.reset();
+  delete qtBackend.system;
+  qtBackend.system = nullptr;
+  delete qtBackend.app;
+  qtBackend.app = nullptr;
 }
 
 bool saveWindowScreenshot(Window window, const char* path) {

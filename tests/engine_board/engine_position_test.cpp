@@ -7,6 +7,7 @@
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
 #include "engine/board/ply_stacks.h"
+#include "game/rules.h"
 #include "tests/engine_board/board_fixtures.h"
 
 namespace {
@@ -171,4 +172,19 @@ TEST(EnginePosition, HashKeysFromTheSeededGenerator) {
   // the keys of a converted board: occupancy of every disc, WHITE keys of WHITE discs
   const EnginePosition p = positionOf(boardWith({{"a1", WHITE}, {"b1", BLACK}}, BLACK));
   EXPECT_EQ(p.hashKey1, 0x3548bdd6u ^ 0xc800a0ffu ^ 0x7223c040u);
+}
+
+// A list holds more moves than any position has: a set-up position with 35 moves for BLACK (more than
+// the 33 known from play) is listed whole, with nothing written past the list.
+TEST(EnginePosition, ManyMovesFitTheList) {
+  const GameBoard board =
+      boardOf("---------OX-OOO-XOO-XXO--X-O-XX--O--OXO--OX-XX---OXOOOO---------", BLACK);
+  ASSERT_EQ(countLegalMoves(board, BLACK), 35);
+  MoveListEntry lists[2][MOVE_LIST_SIZE];
+  std::memset(lists, 0xa5, sizeof lists);
+  int count = 0;
+  generateMoves(positionOf(board), BLACK, lists[0], count, NO_PREFERRED);
+  EXPECT_EQ(count, 35);
+  EXPECT_LT(count, MOVE_LIST_SIZE);
+  for (const MoveListEntry& e : lists[1]) EXPECT_EQ(e.move.square, 0xa5);
 }

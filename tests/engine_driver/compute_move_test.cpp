@@ -152,3 +152,15 @@ TEST_F(DriverTest, FullBoard) {
   EXPECT_EQ(lastMove_, 0);
   EXPECT_TRUE(statusTexts().empty());
 }
+
+// A stop before the first iteration could finish still answers a legal move.
+TEST_F(DriverTest, StopBeforeAnyResultStillGivesALegalMove) {
+  GameBoard b = startBoard();
+  playMove(5, 4, b, nullptr);
+  script().abortAtIteration = 1;
+  script().abortRootMoveIndex = 1;
+  script().abortRootBestScore = 99999;
+  EXPECT_EQ(run(b, 8), "m");
+  ASSERT_TRUE(lastMove_ >= 0 && lastMove_ < 64);
+  EXPECT_TRUE(isLegalMove(lastMove_ % 8, lastMove_ / 8, b, b.side));
+}

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "game/lcg_random.h"
 #include "game/position_text.h"
 
 namespace {
@@ -68,4 +70,28 @@ TEST(PositionText, ReadsNoFurtherThanTheLength) {
   EXPECT_FALSE(parsePositionText(text.data(), 63, board));
   ASSERT_TRUE(parsePositionText(text.data(), text.size(), board));
   EXPECT_EQ(board.side, WHITE);
+}
+
+// Random texts of the form's own characters, in buffers of exactly their length, are read without
+// touching a byte beyond them, and whatever is accepted has a 64-square form.
+TEST(PositionText, RandomTextsStayInsideTheirBuffer) {
+  const char alphabet[] = "XO-. \t\nxo*";
+  std::uint32_t state = 99;
+  const auto next = [&state] { return lcgNext(state); };
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t length = static_cast<std::size_t>(next() % 72);
+    std::unique_ptr<char[]> text(new char[length ? length : 1]);
+    const bool nearlyValid = round % 2 == 0;  // mostly board characters, so that some texts pass
+    for (std::size_t i = 0; i < length; ++i) text[i] = alphabet[nearlyValid && i < 64 ? next() % 3 : next() % 10];
+    GameBoard board = startBoard();
+    if (parsePositionText(text.get(), length, board)) {
+      ++accepted;
+      EXPECT_GE(length, 64u);
+      EXPECT_TRUE(board.side == WHITE || board.side == BLACK);
+    } else {
+      EXPECT_TRUE(isStartBoard(board));
+    }
+  }
+  EXPECT_GT(accepted, 0);
 }

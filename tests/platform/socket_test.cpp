@@ -111,3 +111,14 @@ TEST(Socket, PortInUseAndUnknownAddress) {
   formatIPv4(0xC0A80102u, text);
   EXPECT_STREQ(text, "192.168.1.2");
 }
+
+// Connecting to a port nobody listens on is refused at once rather than hanging.
+TEST(Socket, ConnectionRefused) {
+  Socket probe = socketCreateTcp();
+  ASSERT_EQ(socketListen(probe, 0, 1), 0);
+  int port = socketLocalPort(probe);
+  socketClose(probe);  // the port is free again and nobody listens there
+  Socket client = socketCreateTcp();
+  EXPECT_EQ(socketConnect(client, 0x7F000001u, port), SOCKET_ERROR_REFUSED);
+  socketClose(client);
+}

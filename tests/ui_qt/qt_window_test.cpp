@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/current_game.h"
+#include "game/move_list.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/window_system.h"
+#include "ui/board_geometry.h"
+#include "ui/main_window.h"
+#include "ui/window_state.h"
+#include "ui/working_folder.h"
+
+namespace {
+int storedMoves() {
+  std::lock_guard<std::mutex> hold(currentGame.positionLock);
+  return moveListLength(currentGame.moves);
+}
+}  // namespace
+
+// The real window starts, a click on d3 plays, the engine answers on its thread, and the picture of
+// the whole window is saved for a look.
+TEST(QtWindow, PlaysD3AndTheEngineAnswers) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::filesystem::path folder = std::filesystem::path(CORVO_BINARY_DIR) / "qt_window_test";
+  std::filesystem::remove_all(folder);
+  ASSERT_GE(seedWorkingFolder(folder.string(), {std::string(CORVO_SOURCE_DIR) + "/data"}), 0);
+  std::filesystem::path oldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  static int argc = 1;
+  static char name[] = "ui_qt_tests";
+  static char* argv[] = {name, nullptr};
+  ASSERT_TRUE(useQtWindowSystem(argc, argv));
+  StartOptions options;
+  options.messageBoxes = false;  // a modal box would wait for a user nobody is
+  ASSERT_TRUE(startUp(options));
+  currentGame.pauseTenths = 0;
+  processQtEventsFor(300);
+
+  Window main = windowState.main;
+  int x = cellLeft(19, 0) + 16, y = cellTop(19, 0) + 16;  // d3
+  deliverMouse(main, MSG_MOUSE_MOVE, x, y, 0);
+  deliverMouse(main, MSG_LEFT_DOWN, x, y, MOD_LEFT_BUTTON);
+  deliverMouse(main, MSG_LEFT_UP, x, y, 0);
+  EXPECT_EQ(storedMoves(), 1);
+
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (storedMoves() < 2 && std::chrono::steady_clock::now() < until) processQtEventsFor(50);
+  EXPECT_EQ(storedMoves(), 2);
+  // The flips, then a few panel refreshes.
+  while (currentGame.animationFrame.load() != -1 && std::chrono::steady_clock::now() < until) processQtEventsFor(50);
+  processQtEventsFor(300);
+  EXPECT_EQ(currentGame.animationFrame.load(), -1);
+
+  std::string shot = std::string(CORVO_BINARY_DIR) + "/corvalith3-screenshot.png";
+  EXPECT_TRUE(saveWindowScreenshot(main, shot.c_str()));
+  EXPECT_TRUE(std::filesystem::file_size(shot) > 10000);
+
+  destroyWindow(main);
+  processQtEventsFor(50);
+  shutDownQtWindowSystem();
+  std::filesystem::current_path(oldFolder);
+}

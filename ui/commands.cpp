@@ -1,0 +1,353 @@
+#include "ui/commands.h"
+
+#include <cstring>
+
+#include "engine/board/perft.h"
+#include "engine/search/analysis.h"
+#include "engine/search/book.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/search_state.h"
+#include "engine/search/thinking_thread.h"
+#include "engine/search/transposition_table.h"
+#include "game/control/clocks.h"
+#include "game/control/game_control.h"
+#include "game/control/new_game.h"
+#include "game/control/player_labels.h"
+#include "game/current_game.h"
+#include "game/level_table.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "platform/clipboard.h"
+#include "platform/menu.h"
+#include "platform/status_channel.h"
+#include "ui/board_view.h"
+#include "ui/command_ids.h"
+#include "ui/dialogs.h"
+#include "ui/file_commands.h"
+#include "ui/menu_table.h"
+#include "ui/side_panel.h"
+#include "ui/ui_settings.h"
+#include "ui/window_state.h"
+
+namespace {
+Window commandOwner = NO_WINDOW;
+
+bool inNetGame() { return currentGame.netGame.load() != 0; }
+void check(int command, bool on) { checkMenuItem(windowState.main, command, on); }
+void redraw() { drawCurrentBoard(); }
+
+void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, 0); }
+
+// Groups where only the old and the new item are touched.
+void moveCheck(int first, int oldIndex, int newIndex) {
+  check(first + oldIndex, false);
+  check(first + newIndex, true);
+}
+
+// The table is the searching thread's while a job runs: stop it before the table changes.
+void withEngineStopped(void (*change)()) {
+  stopEngineAndWait();
+  change();
+}
+
+// --- File and Game menus ---
+void newGameCommand(int) {
+  if (inNetGame()) {
+    notAvailable(0);  // a new-game request to the server
+    return;
+  }
+  if (currentGame.computerMode.load() == COMPUTER_ANALYSE) setComputerMode(COMPUTER_OFF);
+  newGame(currentGame.board);
+  redraw();
+}
+void exitCommand(int) { closeWindow(windowState.main); }
+void computerModeCommand(int command) { setComputerMode(command - cmd::COMPUTER_WHITE + 1); }
+void suggestCommand(int) { suggestMove(); }
+void setupCommand(int) { toggleSetup(); }
+
+// --- Edit menu ---
+// The moves as the clipboard carries them: 120 bytes of move text from byte 2, closed by byte 122.
+void copyTranscriptCommand(int) {
+  char block[128] = {};
+  {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    std::memcpy(block, currentGame.moves.bytes + 2, 120);
+    block[120] = static_cast<char>(currentGame.moves.bytes[122]);
+  }
+  setClipboardText(block);
+}
+
+// --- Files, transcripts and game states ---
+void loadItem(int) { loadGameCommand(commandOwner); }
+void saveItem(int) { saveGameCommand(commandOwner); }
+void exportItem(int) { exportTranscriptCommand(commandOwner); }
+void importItem(int) { importTranscriptCommand(commandOwner); }
+void pasteTranscriptItem(int command) {
+  bool next = command == cmd::NEXT_TRANSCRIPT || command == cmd::NEXT_TRANSCRIPT_FILE;
+  pasteTranscriptCommand(next ? 10 : 6, next);
+}
+void copyStateItem(int) { copyStateCommand(); }
+void pasteStateItem(int command) {
+  pasteStateCommand(command == cmd::PASTE_STATE ? 0 : command == cmd::PASTE_LAST_LOADED ? 1 : 2);
+}
+void undoPasteItem(int) { undoPasteCommand(); }
+void oxPositionItem(int) { readOxPositionCommand(); }
+void fileGameItem(int) { fileGameCommand(); }
+void nextOpeningItem(int) { nextOpeningCommand(); }
+
+// --- Difficulty level ---
+void levelCommand(int command) {
+  const LevelSetting* setting = levelSettingForCommand(command);
+  if (!setting) return;
+  applyLevel(setting->level);
+  checkOnly(cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, command);
+  int mode = currentGame.computerMode.load();
+  if (command == cmd::LEVEL_TIMED || (!inNetGame() && (mode == COMPUTER_WHITE || mode == COMPUTER_BLACK)))
+    refreshPlayerLabels();
+}
+void perfectItem(int) { perfectCommand(); }
+void winLossItem(int) { winLossCommand(); }
+
+// --- Brain menu ---
+void openingsCommand(int command) {
+  int mode = command - cmd::OPENINGS_FIRST;
+  moveCheck(cmd::OPENINGS_FIRST, openingBook.openingsMode.load(), mode);
+  openingBook.openingsMode.store(mode);
+}
+void tableSizeCommand(int command) {
+  int index = command - cmd::TABLE_SIZE_FIRST;
+  moveCheck(cmd::TABLE_SIZE_FIRST, tableState.sizeIndex, index);
+  stopEngineAndWait();
+  tableState.sizeIndex = index;
+  allocateTable();
+}
+void clearTableCommand(int) { withEngineStopped(clearTable); }
+void brainCommand(int command) {
+  int brain = command - cmd::BRAIN_FIRST;
+  moveCheck(cmd::BRAIN_FIRST, currentGame.brain.load(), brain);
+  currentGame.brain.store(brain);
+  withEngineStopped(clearTable);
+  refreshPlayerLabels();
+}
+
+// --- Time limit ---
+int minutesOf(int command) {
+  switch (command) {
+    case cmd::LIMIT_1: return 1;
+    case cmd::LIMIT_2: return 2;
+    case cmd::LIMIT_3: return 3;
+    case cmd::LIMIT_5: return 5;
+    case cmd::LIMIT_10: return 10;
+    case cmd::LIMIT_15: return 15;
+    case cmd::LIMIT_30: return 30;
+    default: return 0;
+  }
+}
+void timeLimitCommand(int command) {
+  if (inNetGame()) return;
+  currentGame.timeLimitMinutes.store(static_cast<std::uint8_t>(minutesOf(command)));
+  checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, command);
+}
+void resetClockCommand(int) { resetClocks(); }
+
+// --- Options ---
+void replayCommand(int) { replayLastMove(); }
+void showMovesCommand(int) {
+  int on = windowState.view.showMoves.load() ? 0 : 1;
+  windowState.view.showMoves.store(on);
+  check(cmd::SHOW_MOVES, on);
+  redraw();
+}
+void animationCommand(int command) {
+  windowState.view.animationSpeed.store(command - cmd::ANIMATION_NONE);
+  checkOnly(cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, command);
+}
+void pauseTimeCommand(int) { pauseDialog(commandOwner); }
+void orientationCommand(int) {
+  windowState.view.orientation.store((windowState.view.orientation.load() + 1) % 4);
+  redraw();
+}
+void searchInfoCommand(int) {
+  bool on = !searchInfoShown();
+  setSearchInfoShown(on);
+  check(cmd::SEARCH_INFO, on);
+}
+
+// --- Names ---
+void setNamesCommand(int) { nameDialog(commandOwner); }
+void nameToDefaultCommand(int) {
+  std::memcpy(currentGame.humanName, currentGame.defaultName, NAME_BYTES - 1);
+  currentGame.humanName[NAME_BYTES - 1] = 0;
+  refreshPlayerLabels();
+}
+void swapNamesCommand(int) {
+  char black[NAME_BYTES];
+  std::memcpy(black, currentGame.blackName, NAME_BYTES);
+  std::memcpy(currentGame.blackName, currentGame.whiteName, NAME_BYTES);
+  std::memcpy(currentGame.whiteName, black, NAME_BYTES);
+  showPlayerNames();
+}
+void aboutCommand(int) { aboutDialog(commandOwner); }
+
+// --- Develop ---
+GameBoard displayedBoard() {
+  std::lock_guard<std::mutex> hold(currentGame.positionLock);
+  return currentGame.board;
+}
+void evaluateCommand(int) { evaluateBoard(displayedBoard()); }
+void tableInfoCommand(int) { tableInfo(displayedBoard()); }
+void perftCommand(int) {
+  GameBoard board = displayedBoard();
+  static char report[1024];
+  perftReport(board, report, sizeof report);
+  writeStatus(report, 0);
+}
+// Command 78: the engine plays `level` moves in a row on the window thread, one ply shallower each
+// time; the level is restored afterwards.
+void engineRunCommand(int) {
+  currentGame.computerMode.store(COMPUTER_OFF);
+  if (inNetGame() || currentGame.engineBusy.load() != 0) return;
+  int saved = currentGame.level.load();
+  for (int n = saved; n > 0; --n) {
+    currentGame.level.store(static_cast<std::uint8_t>(n));
+    GameBoard board;
+    {
+      std::lock_guard<std::mutex> hold(currentGame.positionLock);
+      board = currentGame.board;
+    }
+    int move = computeMove(board.side, board, 0);
+    if (move < 0 || move > 63 || !isLegalMove(move % 8, move / 8, board, board.side)) break;
+    currentGame.clockReference.store(monotonicMs() - 333);
+    {
+      std::lock_guard<std::mutex> hold(currentGame.positionLock);
+      currentGame.previousBoard = currentGame.board;
+      playMove(move % 8, move / 8, currentGame.board, &currentGame.moves);
+    }
+    startAnimation();
+  }
+  currentGame.level.store(static_cast<std::uint8_t>(saved));
+}
+
+void tableEnabledCommand(int) {
+  searchState.tableEnabled = searchState.tableEnabled ? 0 : 1;
+  check(cmd::TABLE_ENABLED, searchState.tableEnabled != 0);
+}
+void tableCheckCommand(int) {
+  check(cmd::TABLE_CHECK, !isMenuItemChecked(windowState.main, cmd::TABLE_CHECK));
+  withEngineStopped(clearTable);
+}
+
+struct CommandRow {
+  int first;
+  int last;
+  void (*run)(int command);
+};
+
+// Every command the handler knows. Work that later parts of the program do (files, network,
+// development tools) answers "Not available yet." until its row points at it.
+const CommandRow COMMANDS[] = {
+    {cmd::ABOUT, cmd::ABOUT, aboutCommand},
+    {cmd::NEW_GAME, cmd::NEW_GAME, newGameCommand},
+    {cmd::LOAD, cmd::LOAD, loadItem},
+    {cmd::SAVE_AS, cmd::SAVE_AS, saveItem},
+    {cmd::EXIT, cmd::EXIT, exitCommand},
+    {cmd::EXPORT_TRANSCRIPT, cmd::EXPORT_TRANSCRIPT, exportItem},
+    {cmd::IMPORT_TRANSCRIPT, cmd::IMPORT_TRANSCRIPT, importItem},
+    {cmd::CLIPBOARD_PASTE_TRANSCRIPT, cmd::NEXT_TRANSCRIPT_FILE, pasteTranscriptItem},
+    {cmd::NEXT_OPENING, cmd::NEXT_OPENING, nextOpeningItem},
+    {cmd::COMPUTER_WHITE, cmd::ANALYZE, computerModeCommand},
+    {cmd::SETUP, cmd::SETUP, setupCommand},
+    {cmd::SUGGEST, cmd::SUGGEST, suggestCommand},
+    {cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, levelCommand},
+    {cmd::LIMIT_1, cmd::LIMIT_10, timeLimitCommand},
+    {cmd::RESET_CLOCK, cmd::RESET_CLOCK, resetClockCommand},
+    {cmd::SHOW_MOVES, cmd::SHOW_MOVES, showMovesCommand},
+    {cmd::SEARCH_INFO, cmd::SEARCH_INFO, searchInfoCommand},
+    {cmd::ORIENTATION, cmd::ORIENTATION, orientationCommand},
+    {cmd::REPLAY_LAST, cmd::REPLAY_LAST, replayCommand},
+    {cmd::ENGINE_RUN, cmd::ENGINE_RUN, engineRunCommand},
+    {cmd::START_SERVER, cmd::NET_NEW_GAME, notAvailable},
+    {cmd::MY_ADDRESS, cmd::MY_ADDRESS, notAvailable},
+    {cmd::EVALUATE, cmd::EVALUATE, evaluateCommand},
+    {cmd::SET_NAMES, cmd::SET_NAMES, setNamesCommand},
+    {cmd::SWAP_NAMES, cmd::SWAP_NAMES, swapNamesCommand},
+    {cmd::NAME_TO_DEFAULT, cmd::NAME_TO_DEFAULT, nameToDefaultCommand},
+    {cmd::COPY_STATE, cmd::COPY_STATE, copyStateItem},
+    {cmd::PASTE_STATE, cmd::PASTE_STATE, pasteStateItem},
+    {cmd::UNDO_PASTE, cmd::UNDO_PASTE, undoPasteItem},
+    {cmd::PASTE_LAST_LOADED, cmd::PASTE_LAST_LOADED, pasteStateItem},
+    {cmd::PASTE_LAST_CHANGED, cmd::PASTE_LAST_CHANGED, pasteStateItem},
+    {cmd::TABLE_ENABLED, cmd::TABLE_ENABLED, tableEnabledCommand},
+    {cmd::TABLE_CHECK, cmd::TABLE_CHECK, tableCheckCommand},
+    {cmd::TOURNAMENT, cmd::TOURNAMENT, notAvailable},
+    {cmd::LEARN, cmd::EXPORT_WEIGHTS, notAvailable},
+    {cmd::PERFECT, cmd::PERFECT, perfectItem},
+    {cmd::WIN_LOSS, cmd::WIN_LOSS, winLossItem},
+    {cmd::COPY_TRANSCRIPT, cmd::COPY_TRANSCRIPT, copyTranscriptCommand},
+    {cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, animationCommand},
+    {cmd::PAUSE_TIME, cmd::PAUSE_TIME, pauseTimeCommand},
+    {cmd::PASTE_TRANSCRIPT, cmd::NEXT_TRANSCRIPT, pasteTranscriptItem},
+    {cmd::OPENINGS_FIRST, cmd::OPENINGS_FIRST + 3, openingsCommand},
+    {cmd::TABLE_SIZE_FIRST, cmd::TABLE_SIZE_FIRST + 5, tableSizeCommand},
+    {cmd::TABLE_CLEAR, cmd::TABLE_CLEAR, clearTableCommand},
+    {cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, brainCommand},
+    {cmd::READ_OX_POSITION, cmd::READ_OX_POSITION, oxPositionItem},
+    {cmd::PERFT, cmd::PERFT, perftCommand},
+    {cmd::FILE_GAME, cmd::FILE_GAME, fileGameItem},
+    {cmd::TABLE_INFO, cmd::TABLE_INFO, tableInfoCommand},
+    {cmd::RESIGN, cmd::TAKE_BACK, notAvailable},
+};
+
+const CommandRow* findCommand(int command) {
+  for (const CommandRow& row : COMMANDS)
+    if (command >= row.first && command <= row.last) return &row;
+  return nullptr;
+}
+
+void enableAll(const int* commands, int count, bool enabled) {
+  for (int i = 0; i < count; ++i) enableMenuItem(windowState.main, commands[i], enabled);
+}
+}  // namespace
+
+void handleCommand(int command, Window owner) {
+  const CommandRow* row = findCommand(command);
+  if (!row) return;
+  commandOwner = owner;
+  row->run(command);
+}
+
+bool isKnownCommand(int command) { return findCommand(command) != nullptr; }
+
+void checkOnly(int first, int last, int chosen) {
+  for (int c = first; c <= last; ++c) check(c, false);
+  check(chosen, true);
+}
+
+static int limitItem(int minutes) {
+  for (int c = cmd::LIMIT_1; c <= cmd::LIMIT_10; ++c)
+    if (minutesOf(c) == minutes) return c;
+  return cmd::LIMIT_NONE;
+}
+
+void checkMenusFromSettings() {
+  if (const LevelSetting* level = levelSettingForLevel(currentGame.level.load()))
+    checkOnly(cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, level->command);
+  checkOnly(cmd::COMPUTER_WHITE, cmd::ANALYZE, cmd::COMPUTER_WHITE + currentGame.computerMode.load() - 1);
+  check(cmd::SHOW_MOVES, windowState.view.showMoves.load() != 0);
+  checkOnly(cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, cmd::ANIMATION_NONE + windowState.view.animationSpeed.load());
+  check(cmd::SEARCH_INFO, searchInfoShown());
+  checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
+  check(cmd::OPENINGS_FIRST + openingBook.openingsMode.load(), true);
+  check(cmd::TABLE_SIZE_FIRST + tableState.sizeIndex, true);
+  check(cmd::BRAIN_FIRST + currentGame.brain.load(), true);
+}
+
+void menusForLocalPlay() {
+  enableAll(NET_ONLY_COMMANDS, 6, false);
+  enableAll(LOCAL_ONLY_COMMANDS, 20, true);
+}
+
+void menusForNetPlay() {
+  enableAll(LOCAL_ONLY_COMMANDS, 20, false);
+  enableAll(NET_ONLY_COMMANDS, 6, true);
+}

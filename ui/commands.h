@@ -1,0 +1,23 @@
+#pragma once
+// The command handler of the menu bar: one table from command numbers to what they do.
+#include "platform/window.h"
+
+// Runs the command; owner is the parent of its dialogs and the clipboard's owner. Unknown numbers do
+// nothing.
+void handleCommand(int command, Window owner);
+
+// True when some row of the command table takes the number.
+bool isKnownCommand(int command);
+
+// The two enabling states of the menus.
+void menusForLocalPlay();
+void menusForNetPlay();
+
+// Sets every check mark that reflects a setting (start-up, after the settings are read).
+void checkMenusFromSettings();
+
+// Clears first..last and checks the chosen item.
+void checkOnly(int first, int last, int chosen);
+
+// The status text of commands whose work is not part of this build.
+constexpr const char* NOT_AVAILABLE_TEXT = "Not available yet.";

@@ -1,0 +1,134 @@
+#include "ui/file_commands.h"
+
+#include <cstring>
+#include <string>
+
+#include "files/file_choice.h"
+#include "files/file_game.h"
+#include "files/game_files.h"
+#include "files/slots/game_state_slots.h"
+#include "game/control/history.h"
+#include "game/control/new_game.h"
+#include "game/current_game.h"
+#include "game/game_links.h"
+#include "game/game_view.h"
+#include "platform/clipboard.h"
+#include "platform/dialog.h"
+#include "platform/status_channel.h"
+#include "ui/side_panel.h"
+#include "ui/window_state.h"
+
+namespace {
+int openingCounter = 0;
+GameLinks links{};
+
+void draw() {
+  if (gameView().redrawBoard) gameView().redrawBoard();
+}
+
+// The names as the user may have edited them in the panel's labels.
+void namesFromLabels() {
+  Window panelWindow = windowState.panel.dialog;
+  if (panelWindow == NO_WINDOW) return;
+  getControlText(panelWindow, panel::WHITE_NAME, currentGame.whiteName, NAME_BYTES);
+  getControlText(panelWindow, panel::BLACK_NAME, currentGame.blackName, NAME_BYTES);
+}
+
+void titleWithPath(const char* path) {
+  if (currentGame.netGame || !gameView().setTitle) return;
+  std::string title = std::string(WINDOW_TITLE) + " - " + path;
+  gameView().setTitle(title.c_str());
+}
+
+bool clipboardText(std::string& text) {
+  if (getClipboardText(text)) return true;
+  writeStatus("No text data found on Clipboard", 0);
+  return false;
+}
+}  // namespace
+
+void loadGameCommand(Window owner) {
+  char path[FILE_PATH_CHARS];
+  if (!chooseGameFile(owner, false, path)) return;
+  if (loadGame(path) != 1) return;
+  replayCurrent();
+  draw();
+  titleWithPath(path);
+}
+
+void saveGameCommand(Window owner) {
+  namesFromLabels();
+  char path[FILE_PATH_CHARS];
+  if (!chooseGameFile(owner, true, path)) return;
+  if (!saveGame(path)) {
+    writeStatus("Could not save the game.", 0);
+    return;
+  }
+  titleWithPath(path);
+}
+
+void exportTranscriptCommand(Window owner) {
+  namesFromLabels();
+  char path[FILE_PATH_CHARS];
+  if (!chooseTranscriptFile(owner, true, path)) return;
+  if (!exportTranscript(path)) writeStatus("Could not write the transcript.", 0);
+}
+
+void importTranscriptCommand(Window owner) {
+  char path[FILE_PATH_CHARS];
+  if (!chooseTranscriptFile(owner, false, path)) return;
+  newGame(currentGame.board);
+  importTranscriptIntoGame(path);
+  replayCurrent();
+  draw();
+}
+
+void pasteTranscriptCommand(int minimumMoves, bool next) {
+  setTranscriptNumber(next ? transcriptNumber() + 1 : 1);
+  std::string text;
+  if (!clipboardText(text)) return;
+  importTranscriptFromText(text, minimumMoves);
+  replayCurrent();
+  draw();
+}
+
+void copyStateCommand() { saveState(SLOT_COPY); }
+
+void pasteStateCommand(int slot) {
+  pasteState(slot);
+  draw();
+}
+
+void undoPasteCommand() {
+  undoPaste();
+  draw();
+}
+
+void readOxPositionCommand() {
+  setTranscriptNumber(1);
+  std::string text;
+  if (clipboardText(text)) readOxPosition(text.c_str());
+  draw();
+}
+
+void fileGameCommand() { toggleFileGame(); }
+
+void nextOpeningCommand() {
+  ++openingCounter;
+  if (readOpening(openingCounter)) replayCurrent();
+  draw();
+}
+
+void appendToGameLog() { appendGameLog(currentGame.computerMode); }
+
+int loadGameAtStartUp(const char* path) {
+  if (loadGame(path) != 1) return 0;
+  replayCurrent();
+  draw();
+  return 1;
+}
+
+void installGameLinks() {
+  fillFileGameLinks(links);
+  setGameLinks(&links);
+}

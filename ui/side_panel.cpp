@@ -1,0 +1,287 @@
+#include "ui/side_panel.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "engine/search/opening_names.h"
+#include "game/control/game_control.h"
+#include "game/current_game.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "platform/dialog_units.h"
+#include "platform/drawing.h"
+#include "platform/status_channel.h"
+#include "ui/window_state.h"
+
+namespace {
+constexpr const char* SETUP_HELP =
+    "Board SETUP in progress   \r\n LEFT  : White \r\n LEFT + Shift : Black \r\n RIGHT: erase \r\n\r\n"
+    " End Setup (with buttons below): \r\n BL : Black's turn\r\n WH : White's turn";
+
+using K = ControlKind;
+const ControlTemplate CONTROLS[] = {
+    {panel::BLACK_NAME, K::CENTERED_LABEL, "", 29, 22, 93, 10, 0},
+    {panel::BLACK_DISCS, K::LABEL, "Discs: 2", 31, 45, 37, 8, 0},
+    {panel::BLACK_CLOCK, K::LABEL, "Time- 0:00", 82, 45, 39, 8, 0},
+    {panel::WHITE_NAME, K::CENTERED_LABEL, "", 29, 80, 93, 10, 0},
+    {panel::WHITE_DISCS, K::LABEL, "Discs: 2", 31, 103, 37, 8, 0},
+    {panel::WHITE_CLOCK, K::LABEL, "Time- 0:00", 82, 103, 39, 8, 0},
+    {panel::STATUS_BOX, K::MULTILINE_EDIT, "", 14, 144, 125, 74, 0},
+    {panel::MOVE_COUNTER, K::LABEL, "Move 0 of 0", 47, 236, 56, 10, 0},
+    {panel::GO, K::BUTTON, "Go", 11, 255, 19, 14, 0},
+    {panel::ANALYSE, K::OWNER_DRAWN_BUTTON, "An", 31, 255, 21, 14, 0},
+    {panel::TO_START, K::BUTTON, "<<", 56, 255, 18, 14, 0},
+    {panel::STEP_BACK, K::BUTTON, "<-", 76, 255, 22, 14, 0},
+    {panel::STEP_FORWARD, K::BUTTON, "->", 99, 255, 22, 14, 0},
+    {panel::TO_END, K::BUTTON, ">>", 123, 255, 17, 14, 0},
+};
+const DialogTemplate CLIENT{"CLIENT", "", 270, 0, 154, 284, DIALOG_CHILD | DIALOG_BORDER,
+                            CONTROLS, static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0])};
+
+Window panelWindow() { return windowState.panel.dialog; }
+
+void statusBoxSink(const char* text) {
+  if (panelWindow() != NO_WINDOW) setControlText(panelWindow(), panel::STATUS_BOX, text);
+}
+
+// The analyse button shows whether the computer analyses: pressed in a pale yellow, else raised.
+void drawAnalyseButton(Window dialog) {
+  DrawContext* dc = beginDrawing(dialog, panel::ANALYSE);
+  if (!dc) return;
+  int w = dialogUnitsToPixelsX(21), h = dialogUnitsToPixelsY(14);
+  bool pressed = currentGame.computerMode.load() == COMPUTER_ANALYSE;
+  drawEdge(dc, 0, 0, w, h, pressed);
+  fillRect(dc, 2, 2, w - 2, h - 2, pressed ? rgb(0xCC, 0xCC, 0x99) : buttonFaceColour());
+  drawText(dc, 5, 5, "An", rgb(0, 0, 0));
+  endDrawing(dc);
+}
+
+void paintSkin(Window dialog) {
+  DrawContext* dc = beginDrawing(dialog);
+  if (!dc) return;
+  drawBitmap(dc, "skin", 0, 0);
+  endDrawing(dc);
+}
+
+// The thinking thread changes the position under the lock; the window thread reads copies.
+struct Position {
+  GameBoard board;
+  MoveList moves;
+  int index() const { return moves.currentIndex(); }
+  bool inPast() const { return moves.currentIndex() != moveListLength(moves); }
+};
+Position position() {
+  std::lock_guard<std::mutex> hold(currentGame.positionLock);
+  return {currentGame.board, currentGame.moves};
+}
+
+void storeComment() {
+  if (currentGame.netGame.load()) return;
+  int index = position().index();
+  if (index < 0 || index >= COMMENT_COUNT) return;
+  getControlText(panelWindow(), panel::STATUS_BOX, currentGame.comments[index], COMMENT_BYTES);
+}
+
+const char* commentAt(int index) {
+  if (index < 0 || index >= COMMENT_COUNT) return "";
+  return currentGame.comments[index];
+}
+
+void focusMain() { setFocus(windowState.main); }
+
+void setLabel(int id, const char* text) { setControlText(panelWindow(), id, text); }
+
+// Painting arrives before createDialog has returned the panel's handle: draw into the one given.
+std::intptr_t panelProc(Window dialog, int message, std::intptr_t a, std::intptr_t) {
+  switch (message) {
+    case MSG_PAINT:
+      paintSkin(dialog);
+      return 1;
+    case MSG_DRAW_ITEM:
+      if (a == panel::ANALYSE) drawAnalyseButton(dialog);
+      return 1;
+    case MSG_REPAINT_CONTROL:
+      invalidateControl(dialog, static_cast<int>(a));
+      return 1;
+    case MSG_COMMAND:
+      refreshPanel(commandNumber(a));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// 2. The buttons and the status box outside set-up.
+void actOnCommand(int id) {
+  switch (id) {
+    case panel::STATUS_BOX:
+      storeComment();
+      break;
+    case panel::TO_START:
+      goToStart();
+      focusMain();
+      break;
+    case panel::TO_END:
+      goToEnd();
+      focusMain();
+      break;
+    case panel::STEP_BACK:
+      stepBack();
+      focusMain();
+      break;
+    case panel::STEP_FORWARD:
+      stepForward();
+      focusMain();
+      break;
+    default:
+      break;
+  }
+  const char* first = controlText(panelWindow(), panel::TO_START);
+  if (first && first[0] == 'B') {
+    setLabel(panel::TO_START, "<<");
+    setLabel(panel::TO_END, ">>");
+  }
+  if (id == panel::GO) goCommand();
+  if (id == panel::ANALYSE) analyseCommand();
+}
+
+// 8.4 The opening's name goes below whatever evaluation the box shows.
+void showOpeningName(const MoveList& moves, int discTotal) {
+  int opening = findOpening(moves, discTotal - 4);
+  if (opening == NO_OPENING) return;
+  const char* name = openingName(opening);
+  char text[COMMENT_BYTES] = {};
+  getControlText(panelWindow(), panel::STATUS_BOX, text, 101);
+  if (!std::strstr(text, "Eval")) text[0] = 0;
+  if (std::strstr(text, "Opening")) return;
+  std::size_t used = std::strlen(text);
+  std::snprintf(text + used, sizeof text - used, " \r\nOpening: \r\n %s", name);
+  writeStatus(text, 0);
+}
+}  // namespace
+
+const DialogTemplate& sidePanelTemplate() { return CLIENT; }
+
+Window createSidePanel(Window main) {
+  windowState.panel = SidePanel{};
+  windowState.panel.dialog = createDialog(CLIENT, main, panelProc, 0);
+  if (windowState.panel.dialog != NO_WINDOW) setStatusSink(statusBoxSink);
+  return windowState.panel.dialog;
+}
+
+void formatClock(char* out, int capacity, const char* prefix, int seconds) {
+  const char* sign = seconds < 0 ? "-" : "";
+  int s = seconds < 0 ? -seconds : seconds;
+  std::snprintf(out, static_cast<std::size_t>(capacity), "%s%s%d:%02d", prefix, sign, s / 60, s % 60);
+}
+
+void showClocks() {
+  if (panelWindow() == NO_WINDOW) return;
+  int limit = currentGame.timeLimitMinutes.load() * 60;
+  bool countDown = limit != 0 && !currentGame.lostOnTime.load();
+  const char* prefix = countDown ? "Time- " : "Time+ ";
+  char text[40];
+  int white = currentGame.whiteSeconds.load(), black = currentGame.blackSeconds.load();
+  formatClock(text, sizeof text, prefix, countDown ? limit - white : white);
+  setLabel(panel::WHITE_CLOCK, text);
+  formatClock(text, sizeof text, prefix, countDown ? limit - black : black);
+  setLabel(panel::BLACK_CLOCK, text);
+}
+
+void showPlayerNames() {
+  if (panelWindow() == NO_WINDOW) return;
+  setLabel(panel::WHITE_NAME, currentGame.whiteName);
+  setLabel(panel::BLACK_NAME, currentGame.blackName);
+}
+
+void suppressNextComment() { windowState.panel.suppressComment = true; }
+
+void refreshPanel(int id) {
+  SidePanel& p = windowState.panel;
+  if (p.dialog == NO_WINDOW) return;
+  // A text this refresh puts into the status box notifies the panel again: keep it as the comment and
+  // let the outer refresh finish.
+  if (p.refreshDepth > 0) {
+    if (id == panel::STATUS_BOX && currentGame.setupState.load() == SETUP_NONE) storeComment();
+    return;
+  }
+  ++p.refreshDepth;
+
+  // 1. In set-up only BL and WH act; 2. otherwise the buttons and the status box.
+  if (currentGame.setupState.load() != SETUP_NONE) {
+    if (id == panel::TO_START) endSetup(BLACK);
+    if (id == panel::TO_END) endSetup(WHITE);
+  } else {
+    actOnCommand(id);
+  }
+
+  // 3. Counts and whether the side to move is stuck.
+  Position now = position();
+  const GameBoard& board = now.board;
+  DiscCount discs = countDiscs(board);
+  int total = discs.black + discs.white;
+  currentGame.gameOver.store(countLegalMoves(board, board.side) == 0 ? 1 : 0);
+
+  // 4. The clocks, shown only once a whole second has been charged.
+  if (chargeClocks() > 0) showClocks();
+
+  int setup = currentGame.setupState.load();
+  // 5. A changed position shows its comment, or an empty box unless the engine has something to say.
+  if (total != p.lastBlack + p.lastWhite && total != 4 && setup == SETUP_NONE && !p.suppressComment) {
+    const char* comment = commentAt(now.index());
+    if (comment[0])
+      writeStatus(comment, 0);
+    else if (currentGame.engineBusy.load() != 1 && currentGame.engineResultMarker.load() != ENGINE_RESULT_SHOWN)
+      writeStatus("", 0);
+  }
+  p.suppressComment = false;
+
+  // 6., 7. Set-up begins and ends here.
+  if (setup == SETUP_REQUESTED) {
+    writeStatus(SETUP_HELP, 0);
+    currentGame.setupState.store(SETUP_ACTIVE);
+  } else if (setup == SETUP_ENDED) {
+    writeStatus("Game On! \r\n", 0);
+    currentGame.whiteSeconds.store(0);
+    currentGame.blackSeconds.store(0);
+    currentGame.clockReference.store(monotonicMs());
+    currentGame.setupState.store(SETUP_NONE);
+  }
+  setup = currentGame.setupState.load();
+
+  // 8. After a change of position or of the record: counter, result, first words and opening.
+  int stored = moveListLength(now.moves);
+  if (total != p.lastBlack + p.lastWhite || stored != p.lastStoredMoves) {
+    char counter[40];
+    std::snprintf(counter, sizeof counter, "Move %d of %d", now.index(), stored);
+    setLabel(panel::MOVE_COUNTER, counter);
+    p.lastStoredMoves = stored;
+    if (isGameOver(board) && setup == SETUP_NONE) {
+      currentGame.gameOver.store(1);
+      if (!commentAt(now.index())[0]) {
+        GameResult r = gameResult(board);
+        writeStatus(r == GameResult::BlackWins ? "BLACK WINS " : r == GameResult::WhiteWins ? "WHITE WINS " : "DRAWN GAME ", 0);
+      }
+    } else {
+      currentGame.gameOver.store(0);
+    }
+    if (total == 4 && stored == 0 && setup == SETUP_NONE) writeStatus("The Game Begins.", 0);
+    if (total > 5 && setup == SETUP_NONE && !commentAt(now.index())[0] && !now.inPast())
+      showOpeningName(now.moves, total);
+  }
+
+  // 9. Disc counts.
+  char text[40];
+  if (discs.white != p.lastWhite) {
+    std::snprintf(text, sizeof text, "Discs : %d", discs.white);
+    setLabel(panel::WHITE_DISCS, text);
+    p.lastWhite = discs.white;
+  }
+  if (discs.black != p.lastBlack) {
+    std::snprintf(text, sizeof text, "Discs : %d", discs.black);
+    setLabel(panel::BLACK_DISCS, text);
+    p.lastBlack = discs.black;
+  }
+  --p.refreshDepth;
+}

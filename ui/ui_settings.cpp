@@ -1,0 +1,77 @@
+#include "ui/ui_settings.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/search/book.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/level_table.h"
+#include "ui/window_state.h"
+
+namespace {
+char serverAddressText[SERVER_ADDRESS_CHARS + 1];
+char defaultServerAddressText[SERVER_ADDRESS_CHARS + 1];
+
+void copyText(char* out, int capacity, const char* text) {
+  std::size_t n = strnlen(text, static_cast<std::size_t>(capacity - 1));
+  std::memmove(out, text, n);
+  out[n] = 0;
+}
+}  // namespace
+
+bool searchInfoShown() { return driverState.searchInfoShown.load() != 0; }
+void setSearchInfoShown(bool shown) { driverState.searchInfoShown.store(shown ? 1 : 0); }
+const char* serverAddress() { return serverAddressText; }
+const char* defaultServerAddress() { return defaultServerAddressText; }
+void setDefaultServerAddress(const char* address) {
+  copyText(defaultServerAddressText, sizeof defaultServerAddressText, address);
+}
+
+Settings currentSettings() {
+  Settings s;
+  s.level = currentGame.level.load();
+  s.timeLimitMinutes = currentGame.timeLimitMinutes.load();
+  s.showMoves = windowState.view.showMoves.load();
+  s.searchInfo = searchInfoShown() ? 1 : 0;
+  s.animationSpeed = windowState.view.animationSpeed.load();
+  s.tableSizeIndex = tableState.sizeIndex;
+  s.openingsMode = openingBook.openingsMode.load();
+  s.brain = currentGame.brain.load();
+  s.pauseTenths = currentGame.pauseTenths.load();
+  s.pauseOnlyOnPass = currentGame.pauseOnlyOnPass.load();
+  copyText(s.defaultServerAddress, sizeof s.defaultServerAddress, defaultServerAddressText);
+  copyText(s.defaultName, sizeof s.defaultName, currentGame.defaultName);
+  return s;
+}
+
+void applySettings(const Settings& s) {
+  applyLevel(s.level);
+  currentGame.timeLimitMinutes.store(static_cast<std::uint8_t>(s.timeLimitMinutes));
+  windowState.view.showMoves.store(s.showMoves);
+  setSearchInfoShown(s.searchInfo != 0);
+  windowState.view.animationSpeed.store(s.animationSpeed);
+  tableState.sizeIndex = s.tableSizeIndex;
+  openingBook.openingsMode.store(s.openingsMode);
+  currentGame.brain.store(s.brain);
+  currentGame.pauseTenths.store(s.pauseTenths);
+  currentGame.pauseOnlyOnPass.store(s.pauseOnlyOnPass);
+  setDefaultServerAddress(s.defaultServerAddress);
+  copyText(currentGame.defaultName, DEFAULT_NAME_BYTES, s.defaultName);
+  copyText(serverAddressText, sizeof serverAddressText, defaultServerAddressText);
+  copyText(currentGame.humanName, NAME_BYTES, currentGame.defaultName);
+}
+
+void readSettings(const char* path) {
+  serverAddressText[0] = 0;
+  Settings s;
+  int result = readSettingsFile(path, s);
+  if (result == 0) return;
+  if (result == SETTINGS_REJECTED_FIELDS)
+    std::fprintf(stderr, "%s: some values are out of range; the built-in ones are used for them\n", path);
+  applySettings(s);
+}
+
+void writeSettings(const char* path) { writeSettingsFile(path, currentSettings()); }

@@ -1,0 +1,24 @@
+#pragma once
+// The settings between "defaults.dat" and the places that use them.
+#include "ui/settings.h"
+
+// Start-up: the server address is emptied, then the file's values (or the built-in ones) go to game
+// control, the board view and the engine; the human player takes the default name. A file with values
+// outside their ranges keeps the built-in values for those and says so on standard error.
+void readSettings(const char* path = SETTINGS_FILE);
+// The current values to the file; nothing is written when it cannot be created.
+void writeSettings(const char* path = SETTINGS_FILE);
+
+// The record as the program holds it now.
+Settings currentSettings();
+// Sets every setting from the record (what readSettings does after reading).
+void applySettings(const Settings& settings);
+
+// Whether the search writes its progress to the status box.
+bool searchInfoShown();
+void setSearchInfoShown(bool shown);
+
+// The network layer's addresses: the one to connect to and the stored default.
+const char* serverAddress();
+const char* defaultServerAddress();
+void setDefaultServerAddress(const char* address);
