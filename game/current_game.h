@@ -50,6 +50,10 @@ constexpr int NET_RUNNING = 3;
 // engineResultMarker after a finished thinking job
 constexpr int ENGINE_RESULT_SHOWN = 2;
 
+// After a move the next side's clock starts a third of a second back: the move's own bookkeeping
+// and animation count against the side to move, as they always have.
+constexpr int CLOCK_GRACE_MS = 333;
+
 // brain
 constexpr int BRAIN_FULL = 0;
 constexpr int BRAIN_GREEDY = 1;
