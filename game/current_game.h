@@ -50,8 +50,8 @@ constexpr int NET_RUNNING = 3;
 // engineResultMarker after a finished thinking job
 constexpr int ENGINE_RESULT_SHOWN = 2;
 
-// After a move the next side's clock starts a third of a second back: the move's own bookkeeping
-// and animation count against the side to move, as they always have.
+// After a move the clock reference is set a third of a second back, so the side now to move is
+// charged from slightly before the move was played.
 constexpr int CLOCK_GRACE_MS = 333;
 
 // brain
