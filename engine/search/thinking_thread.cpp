@@ -68,8 +68,8 @@ int startThinking(int mode) {
 void thinkingJob() {
   CurrentGame& g = currentGame;
   const int mode = g.thinkingMode;
-  // 1. The position before the move, for the flip animation. The job is the board's only writer
-  //    while it runs, so it reads the board without the lock.
+  // 1. The position before the move, for the flip animation (under the lock: the window may be
+  //    drawing from previousBoard). The search then works on its own copy.
   GameBoard root;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
