@@ -109,7 +109,8 @@ void thinkingJob() {
       g.suggestionSquare = move;
     }
   } else if (mode == THINK_ANALYSE) {
-    g.suggestionSquare = usable ? move : -1;
+    // Stopped before its first answer, the driver's last progress report keeps the frame.
+    if (usable) g.suggestionSquare = move;
     if (gameView().redrawBoard) gameView().redrawBoard();
     while (g.stopRequested == 0) sleepMs(1);
   }
