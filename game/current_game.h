@@ -50,6 +50,10 @@ constexpr int NET_RUNNING = 3;
 // engineResultMarker after a finished thinking job
 constexpr int ENGINE_RESULT_SHOWN = 2;
 
+// After a move the clock reference is set a third of a second back, so the side now to move is
+// charged from slightly before the move was played.
+constexpr int CLOCK_GRACE_MS = 333;
+
 // brain
 constexpr int BRAIN_FULL = 0;
 constexpr int BRAIN_GREEDY = 1;

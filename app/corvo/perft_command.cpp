@@ -1,5 +1,6 @@
 // corvo perft [DEPTH] [--position TEXT]: perft counts for depths 1…DEPTH, then the time and speed.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +58,7 @@ int runPerft(int argc, char** argv) {
   boardToPosition(board, position);
   std::uint64_t total = 0;
   const auto started = std::chrono::steady_clock::now();
+  const std::clock_t processorStarted = std::clock();
   for (int d = 1; d <= depth; ++d) {
     const std::uint64_t leaves = perft(position, 1, d);
     total += leaves;
@@ -67,8 +69,10 @@ int runPerft(int argc, char** argv) {
     std::fflush(stdout);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("Total: %llu leaves in %.3f s, %.0f leaves/s\n", static_cast<unsigned long long>(total), seconds,
-              seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
+  // The speed is taken over processor time: on a busy machine the wall clock also counts the waits.
+  const double processor = static_cast<double>(std::clock() - processorStarted) / CLOCKS_PER_SEC;
+  std::printf("Total: %llu leaves in %.3f s (processor %.3f s), %.0f leaves/s\n", static_cast<unsigned long long>(total),
+              seconds, processor, processor > 0 ? static_cast<double>(total) / processor : 0.0);
   return 0;
 }
 

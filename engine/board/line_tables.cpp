@@ -39,9 +39,7 @@ void fillLineMoves(int ext, const Digits& digits, int length, int colour) {
   std::memset(byPos, 0, 16);
   count = 0;
   std::uint8_t& mask = t.moveMask[ext][colour == WHITE ? 0 : 1];
-  std::uint16_t& slotOf = t.slotByPos[ext][colour == WHITE ? 0 : 1];
   mask = 0;
-  slotOf = 0;
   int used = 0;
   // 2. every empty position
   for (int p = 1; p <= length; ++p) {
@@ -79,7 +77,6 @@ void fillLineMoves(int ext, const Digits& digits, int length, int colour) {
     count = last - first;  // the range less the move itself; the last move found wins
     ++used;
     mask |= static_cast<std::uint8_t>(1 << (p - 1));
-    slotOf |= static_cast<std::uint16_t>(used << (2 * (p - 1)));
   }
 }
 

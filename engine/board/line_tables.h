@@ -94,11 +94,9 @@ struct LineTables {
   // for the only move of a line with a single empty square.
   std::int32_t flipCountWhite[FLIP_COUNT_SIZE];
   std::int32_t flipCountBlack[FLIP_COUNT_SIZE];
-  // The same moves as lineMoves in the shapes move generation wants, by extended index and colour
-  // ([0] WHITE, [1] BLACK): moveMask bit p-1 is set for a move at position p; slotByPos holds the
-  // move's slot number 1…3 (0: no move) in bits 2(p-1), 2(p-1)+1.
+  // The same moves as lineMoves as a mask of positions (bit p-1 for a move at position p), by extended
+  // index and colour ([0] WHITE, [1] BLACK): what counting moves needs, one byte per line.
   std::uint8_t moveMask[LINE_TABLE_SIZE][2];
-  std::uint16_t slotByPos[LINE_TABLE_SIZE][2];
   // A line's 8-bit position mask as board squares (bit = square): column a1-a8 (position p -> square
   // 8(p-1)), diagonal a1-h8 (p -> 9(p-1)) and anti-diagonal a8-h1 (p -> 63-7p). Other lines of the
   // same kind are these shifted.
@@ -140,7 +138,7 @@ extern LineTables lineTables;
 
 // The start-up steps, in the order initBoardTables runs them. Each may be run again: it rewrites the
 // same values. Later steps read earlier ones (part 2 reads lineMoves).
-void initLineTables1();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, slotByPos, spreads
+void initLineTables1();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, spreads
 void initDigitTables();    // lowFive, highFive, edgeInner, secondMiddle, firstEmpty
 // initHashKeys (hash_keys.h) comes here.
 void initSquareTables();   // squareInfo words 0-9, squarePos, the square maps

@@ -77,6 +77,8 @@ int computeMove(int side, const GameBoard& board, int analysis) {
   advanceAge();
   const int discs = positionStack[0].discCount;
   if (discs == 64) return 0;
+  // A side that must pass has no move to find (the root search would answer with the opponent's).
+  if (countLegalMoves(board, side) == 0) return NO_MOVE;
   driverState.rootDiscs = discs;
   const int empties = 64 - discs;
 

@@ -24,9 +24,9 @@ struct DriverState {
 inline DriverState driverState;
 
 // The move for side on board: a square 0-63, or NO_MOVE when none was found; 0 without searching or
-// reporting when the board is full. analysis = 1 makes the search run until stopped. Reads the
-// settings of currentGame (level, brain, thinking mode, clocks, the game's start and moves for the
-// book). Not reentrant: one search at a time.
+// reporting when the board is full, NO_MOVE likewise when side has no legal move (it must pass).
+// analysis = 1 makes the search run until stopped. Reads the settings of currentGame (level, brain,
+// thinking mode, clocks, the game's start and moves for the book). Not reentrant: one search at a time.
 int computeMove(int side, const GameBoard& board, int analysis);
 
 // The searches computeMove runs. Tests put stand-ins in to watch the driver's decisions (depths, stages,

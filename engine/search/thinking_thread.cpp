@@ -19,10 +19,6 @@ namespace {
 std::atomic<MoveComputer> moveComputer{nullptr};
 std::atomic<ThreadStarter> threadStarter{nullptr};
 
-// The clock reference lags a third of a second behind the end of the engine's move, so the human's
-// first charged second comes a little later.
-constexpr int CLOCK_GRACE_MS = 333;
-
 int runComputer(int side, const GameBoard& board, int analysis) {
   MoveComputer computer = moveComputer.load();
   return computer ? computer(side, board, analysis) : computeMove(side, board, analysis);
@@ -72,8 +68,8 @@ int startThinking(int mode) {
 void thinkingJob() {
   CurrentGame& g = currentGame;
   const int mode = g.thinkingMode;
-  // 1. The position before the move, for the flip animation. The job is the board's only writer
-  //    while it runs, so it reads the board without the lock.
+  // 1. The position before the move, for the flip animation (under the lock: the window may be
+  //    drawing from previousBoard). The search then works on its own copy.
   GameBoard root;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
@@ -86,7 +82,7 @@ void thinkingJob() {
   g.clockReference = t0;
   const int move = runComputer(root.side, root, mode == THINK_ANALYSE ? 1 : 0);
   const std::int64_t t1 = monotonicMs();
-  g.clockReference = monotonicMs() - CLOCK_GRACE_MS;
+  g.clockReference = t1 - CLOCK_GRACE_MS;
 
   // 5. act on the result
   const int pauseMs = g.pauseTenths * 100;
@@ -109,7 +105,8 @@ void thinkingJob() {
       g.suggestionSquare = move;
     }
   } else if (mode == THINK_ANALYSE) {
-    g.suggestionSquare = usable ? move : -1;
+    // Stopped before its first answer, the driver's last progress report keeps the frame.
+    if (usable) g.suggestionSquare = move;
     if (gameView().redrawBoard) gameView().redrawBoard();
     while (g.stopRequested == 0) sleepMs(1);
   }

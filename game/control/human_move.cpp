@@ -32,6 +32,6 @@ int humanMoveAt(int column, int row) {
   if (played != 1) return 0;
   if (g.netGame == 1 && gameLinks().sendMove) gameLinks().sendMove(column, row);
   g.animationFrame = 0;
-  g.clockReference = monotonicMs() - 333;
+  g.clockReference = monotonicMs() - CLOCK_GRACE_MS;
   return 1;
 }

@@ -160,7 +160,7 @@ TEST_F(LineTablesTest, SquareMapsInvertPositions) {
 
 // Every configuration of every line length agrees with the rules: laid on a diagonal of that length
 // (a row for length 8) of an otherwise empty board, a colour's legal squares are the line's moves, in
-// ascending slots, and playing one flips exactly the range's other positions.
+// ascending slots and in the move mask, and playing one flips exactly the range's other positions.
 TEST_F(LineTablesTest, EveryLineAgreesWithTheRules) {
   for (int length = 3; length <= 8; ++length) {
     // diagonal number 7 + (8 - length) has this length; for 8 use row 1
@@ -180,6 +180,7 @@ TEST_F(LineTablesTest, EveryLineAgreesWithTheRules) {
           const bool legal = isLegalMove(s % 8, s / 8, board, colour) != 0;
           const std::uint8_t* range = t.flipByPos[index] + flipByPosOffset(colour) + 2 * p - 2;
           ASSERT_EQ(legal, range[0] != 0) << length << " " << index << " " << p;
+          ASSERT_EQ(legal, ((t.moveMask[ext][colour == WHITE ? 0 : 1] >> (p - 1)) & 1) != 0) << length << " " << index;
           if (!legal) continue;
           ASSERT_LT(slot, 3);
           ASSERT_EQ(slots[slot], p) << length << " " << index;
@@ -197,6 +198,7 @@ TEST_F(LineTablesTest, EveryLineAgreesWithTheRules) {
           }
         }
         ASSERT_EQ(slot < 3 ? slots[slot] : 0, 0);
+        ASSERT_EQ(t.moveMask[ext][colour == WHITE ? 0 : 1] >> length, 0) << length << " " << index;
         ASSERT_EQ(colour == WHITE ? t.flipCountWhite[ext] : t.flipCountBlack[ext], lastCount);
       }
     }

@@ -164,3 +164,14 @@ TEST_F(DriverTest, StopBeforeAnyResultStillGivesALegalMove) {
   ASSERT_TRUE(lastMove_ >= 0 && lastMove_ < 64);
   EXPECT_TRUE(isLegalMove(lastMove_ % 8, lastMove_ / 8, b, b.side));
 }
+
+// A side that must pass gets NO_MOVE at once, without a search or a report.
+TEST_F(DriverTest, SideThatMustPass) {
+  GameBoard b{};
+  b.squares[0] = WHITE;
+  b.squares[63] = BLACK;
+  b.side = WHITE;  // nobody can take anything, and the board is not full
+  EXPECT_EQ(run(b, 8), "");
+  EXPECT_EQ(lastMove_, NO_MOVE);
+  EXPECT_TRUE(statusTexts().empty());
+}

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/search/engine_init.h"
 #include "engine/search/thinking_thread.h"
 #include "files/slots/game_state_slots.h"
 #include "game/control/game_control.h"
@@ -21,6 +22,7 @@
 #include "game/game_view.h"
 #include "game/rules.h"
 #include "platform/clock.h"
+#include "platform/message_report.h"
 #include "platform/status_channel.h"
 
 namespace control_test {
@@ -159,6 +161,14 @@ class ControlTest : public ::testing::Test {
   Recorder recorder;
 
   void SetUp() override {
+    // The engine runs on its built-in (zero) weights without a book: the missing files are expected.
+    static const bool engineReady = [] {
+      setMessageBoxSink([](const char*, const char*) {});
+      engineInit();
+      setMessageBoxSink(nullptr);
+      return true;
+    }();
+    (void)engineReady;
     rec = &recorder;
     testClock.testThread = std::this_thread::get_id();
     clearEngineSleeps();

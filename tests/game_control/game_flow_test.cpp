@@ -254,6 +254,7 @@ TEST_F(FlowTest, AnalysisMode) {
   currentGame.animationFrame = -1;
   tick();
   EXPECT_EQ(currentGame.engineBusy, 1);  // analysing the earlier position
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // long enough for a first answer
 
   stopThinking();  // key S
   ASSERT_TRUE(waitIdleReal());

@@ -221,6 +221,11 @@ TEST_F(ThinkingTest, UnusableAnswerIgnored) {
     ASSERT_EQ(startThinking(THINK_SUGGEST), 1);
     ASSERT_TRUE(waitIdleReal());
     EXPECT_EQ(currentGame.suggestionSquare, -1);
+    currentGame.stopRequested = 0;
+    ASSERT_EQ(startThinking(THINK_ANALYSE), 1);
+    currentGame.stopRequested = 1;
+    ASSERT_TRUE(waitIdleReal());
+    EXPECT_EQ(currentGame.suggestionSquare, -1);
   }
 }
 

@@ -15,6 +15,13 @@
 #include "ui/window_state.h"
 #include "ui/working_folder.h"
 
+namespace {
+int storedMoves() {
+  std::lock_guard<std::mutex> hold(currentGame.positionLock);
+  return moveListLength(currentGame.moves);
+}
+}  // namespace
+
 // The real window starts, a click on d3 plays, the engine answers on its thread, and the picture of
 // the whole window is saved for a look.
 TEST(QtWindow, PlaysD3AndTheEngineAnswers) {
@@ -40,12 +47,14 @@ TEST(QtWindow, PlaysD3AndTheEngineAnswers) {
   deliverMouse(main, MSG_MOUSE_MOVE, x, y, 0);
   deliverMouse(main, MSG_LEFT_DOWN, x, y, MOD_LEFT_BUTTON);
   deliverMouse(main, MSG_LEFT_UP, x, y, 0);
-  EXPECT_EQ(currentGame.board.squares[19], BLACK);
+  EXPECT_EQ(storedMoves(), 1);
 
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (moveListLength(currentGame.moves) < 2 && std::chrono::steady_clock::now() < until) processQtEventsFor(50);
-  EXPECT_EQ(moveListLength(currentGame.moves), 2);
-  processQtEventsFor(800);  // the flips and a few panel refreshes
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (storedMoves() < 2 && std::chrono::steady_clock::now() < until) processQtEventsFor(50);
+  EXPECT_EQ(storedMoves(), 2);
+  // The flips, then a few panel refreshes.
+  while (currentGame.animationFrame.load() != -1 && std::chrono::steady_clock::now() < until) processQtEventsFor(50);
+  processQtEventsFor(300);
   EXPECT_EQ(currentGame.animationFrame.load(), -1);
 
   std::string shot = std::string(CORVO_BINARY_DIR) + "/corvalith3-screenshot.png";

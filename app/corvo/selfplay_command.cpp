@@ -1,0 +1,164 @@
+// corvo selfplay: the engine plays whole games against itself from the standard start, through the
+// same computeMove the window uses (so the book is used when "bookn3.cvp" is present). Each game's
+// moves and result, then the score over all games.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "app/corvo/command.h"
+#include "engine/search/engine_init.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/transposition_table.h"
+#include "game/control/new_game.h"
+#include "game/current_game.h"
+#include "game/lcg_random.h"
+#include "game/level_table.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "platform/status_channel.h"
+
+namespace {
+constexpr const char* NAME = "selfplay";
+constexpr long MAX_GAMES = 100000;
+
+// A whole decimal number in [low, high]; false for anything else.
+bool parseNumber(const char* text, long low, long high, long& out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (*end || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+void quietSink(const char*) {}
+
+// With --seed the games must repeat exactly, but the book seeds its draws from the clock. At the
+// fixed levels nothing else depends on time (no budget), so a clock that only counts its own reads
+// makes every draw follow from the seed. Timed play needs the real clock.
+std::atomic<std::int64_t> virtualMs{0};
+std::int64_t virtualNow() { return ++virtualMs; }
+void virtualSleep(int millis) {
+  if (millis > 0) virtualMs += millis;
+}
+const ClockSource VIRTUAL_CLOCK{virtualNow, virtualSleep};
+
+struct GameOutcome {
+  int black;
+  int white;
+  bool legal;
+};
+
+// One game on the current game's record. The engine answers for whoever is to move until neither
+// side can; every answer is checked against the rules.
+GameOutcome playOneGame() {
+  CurrentGame& g = currentGame;
+  newGame(g.board);
+  g.computerMode = COMPUTER_BOTH;
+  g.thinkingMode = THINK_PLAY;
+  while (!isGameOver(g.board)) {
+    const int side = g.board.side;
+    const int move = computeMove(side, g.board, 0);
+    int played = 0;
+    if (move >= 0 && move < 64) {
+      std::lock_guard<std::mutex> lock(g.positionLock);
+      played = playMove(move % 8, move / 8, g.board, &g.moves);
+    }
+    if (!played) {
+      DiscCount d = countDiscs(g.board);
+      return {d.black, d.white, false};
+    }
+  }
+  DiscCount d = countDiscs(g.board);
+  return {d.black, d.white, true};
+}
+
+int run(int argc, char** argv) {
+  long level = 4, games = 1, brain = BRAIN_FULL, seed = -1;
+  for (int i = 1; i < argc; ++i) {
+    const char* option = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok;
+    if (!std::strcmp(option, "--level"))
+      ok = parseNumber(value, 1, 18, level) && levelSettingForLevel(static_cast<int>(level));
+    else if (!std::strcmp(option, "--games"))
+      ok = parseNumber(value, 1, MAX_GAMES, games);
+    else if (!std::strcmp(option, "--brain"))
+      ok = parseNumber(value, 0, 2, brain);
+    else if (!std::strcmp(option, "--seed"))
+      ok = parseNumber(value, 0, 4294967295L, seed);
+    else
+      return commandError(NAME, "unknown argument (usage: corvo selfplay [--level N] [--games K] [--brain B] [--seed S])");
+    if (!ok) {
+      char message[160];
+      std::snprintf(message, sizeof message, "%s needs %s", option,
+                    !std::strcmp(option, "--level") ? "one of the levels 1 2 3 4 6 8 10 12 16 18"
+                    : !std::strcmp(option, "--games") ? "a number of games from 1 to 100000"
+                    : !std::strcmp(option, "--brain") ? "0 (full engine), 1 (Greedy) or 2 (Random Max)"
+                                                      : "a whole number from 0 to 4294967295");
+      return commandError(NAME, message);
+    }
+    ++i;
+  }
+
+  engineInit();
+  allocateTable();
+  resetCurrentGame();
+  applyLevel(static_cast<int>(level));
+  currentGame.brain = static_cast<int>(brain);
+  currentGame.timeLimitMinutes = 0;  // time-dependent play then takes 2 s a move
+  setStatusSink(quietSink);          // the driver's search reports are not part of the output
+  setDeferredShownAtOnce(true);
+
+  const bool repeatable = seed >= 0 && level != TIME_DEPENDENT_LEVEL;
+  if (repeatable) {
+    virtualMs = static_cast<std::int64_t>(seed) * 1000;
+    setClockSource(&VIRTUAL_CLOCK);
+  }
+
+  int blackWins = 0, whiteWins = 0, draws = 0, discsBlack = 0, discsWhite = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (long k = 0; k < games; ++k) {
+    // Random Max draws from this thread's generator (the book reseeds it from the clock).
+    if (seed >= 0) seedThreadRandom(static_cast<std::uint32_t>(seed + k));
+    const auto start = std::chrono::steady_clock::now();
+    GameOutcome outcome = playOneGame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char moves[2 * MAX_GAME_MOVES + 1];
+    const int n = moveListLength(currentGame.moves);
+    std::memcpy(moves, currentGame.moves.entry(1), static_cast<std::size_t>(2 * n));
+    moves[2 * n] = 0;
+    if (!outcome.legal) {
+      std::printf("game %ld: %s\n", k + 1, moves);
+      std::fprintf(stderr, "corvo %s: the engine gave no legal move in game %ld after %d moves\n", NAME, k + 1, n);
+      setStatusSink(nullptr);
+      setClockSource(nullptr);
+      return 1;
+    }
+    const char* result = outcome.black > outcome.white   ? "BLACK WINS"
+                         : outcome.white > outcome.black ? "WHITE WINS"
+                                                         : "DRAWN GAME";
+    blackWins += outcome.black > outcome.white;
+    whiteWins += outcome.white > outcome.black;
+    draws += outcome.black == outcome.white;
+    discsBlack += outcome.black;
+    discsWhite += outcome.white;
+    std::printf("game %ld: %s\n  %s %d-%d, %d moves, %.2f s\n", k + 1, moves, result, outcome.black, outcome.white, n,
+                seconds);
+    std::fflush(stdout);
+  }
+  const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("score over %ld games at level %ld, brain %ld: BLACK %d, WHITE %d, drawn %d; discs %d-%d; %.2f s\n", games,
+              level, brain, blackWins, whiteWins, draws, discsBlack, discsWhite, total);
+  setStatusSink(nullptr);
+  setClockSource(nullptr);
+  return 0;
+}
+
+const CommandRegistration registration{{NAME, "[--level N] [--games K] [--brain B] [--seed S]",
+                                        "the engine plays K games against itself (level 4, one game by default); with a seed they repeat exactly (except timed play)",
+                                        run}};
+}  // namespace

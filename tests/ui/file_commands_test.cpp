@@ -1,0 +1,104 @@
+// The File and Edit menu commands on the headless window: dialogs, titles, clipboard and game states.
+#include <cstring>
+
+#include "platform/clipboard.h"
+#include "platform/window.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/command_ids.h"
+
+using namespace ui_test;
+
+namespace {
+class FileCommands : public WindowTest {
+ protected:
+  std::string moves() {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    return std::string(currentGame.moves.entry(1), 2 * moveListLength(currentGame.moves));
+  }
+  void playHuman(const char* text) {
+    currentGame.computerMode = COMPUTER_OFF;
+    for (const char* p = text; p[0] && p[1]; p += 2) {
+      clickSquare(squareFromText(p));
+      settle();
+    }
+  }
+};
+}  // namespace
+
+// Save as, new game, load: the same game comes back and the title names the file.
+TEST_F(FileCommands, SaveNewGameLoad) {
+  playHuman("f5d6c3");
+  std::string path = (folder / "my game.cv3").string();
+  headlessQueueFileAnswer(path.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::SAVE_AS));
+  ASSERT_EQ(headlessFileDialogsShown().size(), 1u);
+  EXPECT_TRUE(headlessFileDialogsShown()[0].save);
+  EXPECT_EQ(headlessFileDialogsShown()[0].filterName, "Corvalith Othello (*.cv3)");
+  EXPECT_EQ(std::string(windowTitle(main())), "Corvalith 3 Othello - " + path);
+
+  ASSERT_TRUE(headlessChooseMenu(cmd::NEW_GAME));
+  settle();
+  EXPECT_EQ(moves(), "");
+  headlessQueueFileAnswer(path.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::LOAD));
+  EXPECT_EQ(moves(), "f5d6c3");
+  EXPECT_EQ(status(), "Game Loaded");
+  EXPECT_EQ(displayed().squares[squareFromText("c3")], BLACK);
+
+  // A cancelled dialog changes nothing.
+  ASSERT_TRUE(headlessChooseMenu(cmd::LOAD));
+  EXPECT_EQ(moves(), "f5d6c3");
+}
+
+// A saved game named on the command line, in quotes, is shown at start-up.
+TEST_F(FileCommands, CommandLineGameWithSpacesInItsPath) {
+  playHuman("f5d6");
+  std::string path = (folder / "with space.cv3").string();
+  headlessQueueFileAnswer(path.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::SAVE_AS));
+  destroyWindow(windowState.main);
+  useHeadlessWindowSystem();
+  resetCurrentGame();
+  std::string quoted = "\"" + path + "\"";
+  StartOptions options;
+  options.initEngine = false;
+  options.commandLine = quoted.c_str();
+  ASSERT_TRUE(startUp(options));
+  EXPECT_EQ(moves(), "f5d6");
+  EXPECT_STREQ(windowTitle(main()), "Corvalith 3 Othello");
+}
+
+// Clipboard transcripts: the first board, the next board, and no text at all.
+TEST_F(FileCommands, ClipboardTranscriptAndPositions) {
+  setClipboardText("1. f5 d6 2. c3 d3 3. c4 f4 4. f6 f3");
+  ASSERT_TRUE(headlessChooseMenu(cmd::PASTE_TRANSCRIPT));
+  EXPECT_EQ(moves(), "f5d6c3d3c4f4f6f3");
+  EXPECT_EQ(status(), "Found Errors or Incomplete #1");
+  EXPECT_TRUE(isStartBoard(displayed()));  // shown at its start
+
+  ASSERT_TRUE(headlessChooseMenu(cmd::NEXT_TRANSCRIPT));
+  EXPECT_EQ(status(), "No Transcript Found. 2");
+
+  setClipboardText("--XXXXX--OOOXX-O-OOOXXOX-OXOXOXXOXXXOXXX--XOXOXX-XXXOOO--OOOOO-- O");
+  ASSERT_TRUE(headlessChooseMenu(2955));
+  EXPECT_EQ(status(), "Position Read.");
+  EXPECT_EQ(displayed().side, WHITE);
+  EXPECT_EQ(displayed().squares[2], BLACK);
+}
+
+// Copy, paste and undo through the menus, and key V for the last changed move.
+TEST_F(FileCommands, GameStatesThroughMenusAndKeys) {
+  settle();
+  ASSERT_TRUE(headlessChooseMenu(cmd::PASTE_STATE));
+  EXPECT_EQ(status(), "No Game State to Paste.");
+  playHuman("f5d6");
+  ASSERT_TRUE(headlessChooseMenu(cmd::COPY_STATE));
+  playHuman("c3");
+  ASSERT_TRUE(headlessChooseMenu(cmd::PASTE_STATE));
+  EXPECT_EQ(moves(), "f5d6");
+  ASSERT_TRUE(headlessChooseMenu(cmd::UNDO_PASTE));
+  EXPECT_EQ(moves(), "f5d6c3");
+
+  headlessPressKey('V');
+  EXPECT_EQ(status(), "No Game State to Paste.");
+}
