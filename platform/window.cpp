@@ -249,7 +249,16 @@ void dispatchPostedMessages() {
       record->image.paintPending = false;
     }
     sendMessage(next.window, next.message, next.a, next.b);
-    if (next.message == MSG_PAINT && layer.system) layer.system->imageChanged(next.window, 0);
+    if (next.message == MSG_PAINT) {
+      WindowRecord* record = windowRecord(next.window);
+      // A bordered panel's frame goes over whatever its procedure painted.
+      if (record && record->isDialog && record->child && record->border) {
+        DrawContext* dc = beginDrawing(next.window);
+        frameRect(dc, 0, 0, record->width, record->height, rgb(0x0E, 0x14, 0x11));
+        endDrawing(dc);
+      }
+      if (layer.system) layer.system->imageChanged(next.window, 0);
+    }
   }
 }
 

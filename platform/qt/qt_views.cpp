@@ -3,11 +3,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "platform/pictures.h"
 
-void paintRetainedImage(QWidget* widget, RetainedImage& image) {
+void paintRetainedImage(QWidget* widget, const QRect& exposed, RetainedImage& image) {
   QPainter painter(widget);
   std::lock_guard<std::mutex> hold(image.lock);
   if (image.pixels.width == 0 || image.pixels.height == 0) return;
@@ -16,7 +19,17 @@ void paintRetainedImage(QWidget* widget, RetainedImage& image) {
   QImage view(reinterpret_cast<const uchar*>(image.pixels.pixels.data()), image.pixels.width, image.pixels.height,
               image.pixels.width * 4, QImage::Format_RGB32);
   view.setDevicePixelRatio(image.scale);
-  painter.drawImage(QPointF(0, 0), view);
+  // The exposed part goes in strips small enough for Qt to copy on this thread: larger blits it hands
+  // to its pool, and the pool's hand-overs cost far more than such a copy (and swamp ThreadSanitizer).
+  double s = image.scale;
+  QRect area = exposed.intersected(QRect(0, 0, image.width, image.height));
+  int rowsPerStrip = std::max(1, static_cast<int>(8000 / std::max(1.0, area.width() * s * s)));
+  for (int top = area.top(); top <= area.bottom(); top += rowsPerStrip) {
+    int rows = std::min(rowsPerStrip, area.bottom() + 1 - top);
+    QRect target(area.left(), top, area.width(), rows);
+    QRectF source(target.left() * s, target.top() * s, target.width() * s, target.height() * s);
+    painter.drawImage(QRectF(target), view, source);
+  }
 }
 
 QImage imageFromPicture(const char* name, double scale) {
@@ -75,10 +88,10 @@ SurfaceView::SurfaceView(Window window, bool takesInput, QWidget* parent)
   }
 }
 
-void SurfaceView::paintEvent(QPaintEvent*) {
+void SurfaceView::paintEvent(QPaintEvent* event) {
   WindowRecord* record = windowRecord(window_);
   if (!record) return;
-  paintRetainedImage(this, record->image);
+  paintRetainedImage(this, event->rect(), record->image);
   // Moved to a screen of another pixel ratio: draw anew at that ratio once the paint is over.
   double ratio = devicePixelRatioF();
   if (ratio != record->image.scale) {
@@ -170,7 +183,7 @@ void MainView::closeEvent(QCloseEvent* event) {
 OwnerDrawnButton::OwnerDrawnButton(Window dialog, int id, QWidget* parent)
     : QAbstractButton(parent), dialog_(dialog), id_(id) {}
 
-void OwnerDrawnButton::paintEvent(QPaintEvent*) {
+void OwnerDrawnButton::paintEvent(QPaintEvent* event) {
   ControlRecord* control = controlRecord(dialog_, id_);
-  if (control && control->image) paintRetainedImage(this, *control->image);
+  if (control && control->image) paintRetainedImage(this, event->rect(), *control->image);
 }

@@ -9,7 +9,7 @@
 #include "platform/window_system.h"
 
 // Paints a retained image (the window's or an owner-drawn button's) at its device pixel ratio.
-void paintRetainedImage(QWidget* widget, RetainedImage& image);
+void paintRetainedImage(QWidget* widget, const QRect& exposed, RetainedImage& image);
 
 // The main window's client area and child panels: a retained image under the controls.
 class SurfaceView : public QWidget {
@@ -17,10 +17,11 @@ class SurfaceView : public QWidget {
   SurfaceView(Window window, bool takesInput, QWidget* parent);
   Window window() const { return window_; }
   void setSizeHint(QSize size) { hint_ = size; }
+
   QSize sizeHint() const override { return hint_.isValid() ? hint_ : QWidget::sizeHint(); }
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -66,7 +67,7 @@ class OwnerDrawnButton : public QAbstractButton {
   OwnerDrawnButton(Window dialog, int id, QWidget* parent);
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   Window dialog_;

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -445,14 +444,6 @@ class QtWindowSystem final : public WindowSystem {
       if (control.id != -1) view.controls[control.id] = widget;
       syncControl(control, widget);
     }
-    if (record.border && record.child) {
-      auto* frame = new QFrame(view.surface);
-      frame->setFrameShape(QFrame::Box);
-      frame->setStyleSheet("color: rgba(0,0,0,90);");
-      frame->setGeometry(0, 0, record.width, record.height);
-      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-      frame->lower();
-    }
   }
 
   QWidget* createControl(Window dialog, ControlRecord& control, QWidget* parent, bool onPanel) {
@@ -610,17 +601,6 @@ struct QtBackendState {
 };
 QtBackendState qtBackend;
 }  // namespace
-
-// Qt's image routines split large blits over Qt's own thread pool, whose hand-overs ThreadSanitizer
-// cannot see in the uninstrumented Qt libraries, and reports as races between pool threads. Races with
-// a Qt frame in their stacks are therefore not reported in programs that use this backend; our own
-// sharing (the retained images, the message queue) is checked under ThreadSanitizer with the headless
-// backend. The sanitizer runtime looks this function up; other builds never call it. It lives in the
-// backend's main file, which every program using the backend links.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libQt6Core.so.6\n"
-         "race:libQt6Gui.so.6\n";
-}
 
 bool useQtWindowSystem(int& argc, char** argv) {
   if (qtBackend.app) return true;
