@@ -101,10 +101,10 @@ int run(int argc, char** argv) {
     const int move = computeMove(board.side, board, 0);
     const std::int64_t elapsed = monotonicMs() - start;
     const DiscCount discs = countDiscs(board);
-    const unsigned nodes = searchState.nodeCount;
+    const unsigned long long nodes = searchState.nodeCount;
     totalNodes += nodes;
     totalMs += elapsed;
-    std::printf("%4d %7d %4s %6s %14u %9.3f\n", i + 1, 64 - discs.white - discs.black, moveName(move).c_str(),
+    std::printf("%4d %7d %4s %6s %14llu %9.3f\n", i + 1, 64 - discs.white - discs.black, moveName(move).c_str(),
                 scoreText(driverState.lastValue, board.side, wld).c_str(), nodes,
                 static_cast<double>(elapsed) * 0.001);
     if (verbose) std::printf("%s", lastSearchInfo().c_str());

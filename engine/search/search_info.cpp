@@ -121,7 +121,7 @@ void reportSearchInfo(int move, int value, int bookMove, std::int64_t elapsed, i
   text.add(" \r\n");
   if (!bookMove) {
     text.add("Depth: %d \r\n", shownDepth);
-    const std::uint32_t nodes = ss.nodeCount;
+    const std::uint64_t nodes = ss.nodeCount;
     if (nodes > 1000000) text.add("Nodes: %.2f M \r\n", static_cast<double>(nodes) * 0.000001);
     else if (nodes <= 1000) text.add("Nodes: %d \r\n", static_cast<int>(nodes));
     else text.add("Nodes: %d K \r\n", static_cast<int>(nodes / 1000));

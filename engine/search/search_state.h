@@ -31,8 +31,9 @@ constexpr int PHASE_SHALLOW = 3;  // 1- or 3-ply searches producing endgame orde
 constexpr int SEARCH_PLIES = 128;
 
 struct SearchState {
-  std::uint32_t nodeCount = 0;
-  std::uint32_t nextCheckAt = 100000;  // node count of the next progress report and time check
+  // 64 bits: a long solve passes 2^32 nodes, and a wrapped count would stop the time checks.
+  std::uint64_t nodeCount = 0;
+  std::uint64_t nextCheckAt = 100000;  // node count of the next progress report and time check
   unsigned targetDepth = 0;            // D: the ply whose children are leaves
   int phase = PHASE_MIDGAME;
   int tableEnabled = 1;                // use the transposition table

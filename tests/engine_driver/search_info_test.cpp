@@ -18,7 +18,7 @@ void countRedraw() { ++redraws; }
 struct InfoCase {
   const char* what;
   int side, phase, wldFirst, wldPruning, cutoffMargin, rootMoveIndex, depth, discs;
-  unsigned nodes;
+  unsigned long long nodes;
   int move, value, book;
   long elapsed;
   int boundOnly;
@@ -73,6 +73,8 @@ TEST_F(SearchInfo, ValueTexts) {
        "Final Eval: +18   ( 23 - 41 ) \r\nDepth: 14 \r\nNodes: 2.50 M \r\nSpeed: 2500 Kn/s \r\nTime: 1.0 s \r\n"},
       {"odd, WHITE ahead", WHITE, PHASE_ENDGAME, 0, 0, 0, 3, 14, 50, 10, NO_MOVE, 15, 0, 0, 0,
        "Final Eval: +5   ( 29 - 34 ) \r\nDepth: 14 \r\nNodes: 10 \r\n"},
+      {"a solve past 2^32 nodes", WHITE, PHASE_ENDGAME, 0, 0, 0, 3, 22, 50, 5000000000ull, NO_MOVE, 54, 0, 1000000, 0,
+       "Final Eval: +18   ( 23 - 41 ) \r\nDepth: 14 \r\nNodes: 5000.00 M \r\nSpeed: 5000 Kn/s \r\nTime: 1000.0 s \r\n"},
       {"odd, BLACK ahead", BLACK, PHASE_ENDGAME, 0, 0, 0, 3, 14, 50, 10, NO_MOVE, -15, 0, 0, 0,
        "Final Eval: +5   ( 34 - 29 ) \r\nDepth: 14 \r\nNodes: 10 \r\n"},
       {"draw score", BLACK, PHASE_ENDGAME, 0, 0, 0, 3, 14, 50, 10, NO_MOVE, 0, 0, 0, 0,

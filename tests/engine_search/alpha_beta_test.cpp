@@ -211,7 +211,7 @@ TEST_F(AlphaBetaTest, CheckTimeByRootMove) {
   searchState.budget = 0;
 }
 
-std::uint32_t nodesAtStop = 0;
+std::uint64_t nodesAtStop = 0;
 void stopNow(int, int, std::int64_t) {
   currentGame.stopRequested.store(1);
   nodesAtStop = searchState.nodeCount;
