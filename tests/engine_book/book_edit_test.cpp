@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include "book_test_support.h"
 
 using namespace booktest;
@@ -59,4 +62,32 @@ TEST_F(BookTest, RemoveTakesEveryDuplicate) {
   EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 1);
   EXPECT_EQ(openingBook.bookSize, 1);
   EXPECT_EQ(statusLines(), (std::vector<std::string>{" Position 1 removed.", " Position 2 removed.", " Position 3 removed."}));
+}
+
+// Edits on one thread while another probes: the probe sees the table before or after each edit, never
+// half of one, and answers a stored reply or no book move.
+TEST_F(BookTest, EditsAndProbesOnTwoThreadsStayApart) {
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0}, probes{0};
+  const MoveList position = gameOf("f5d6");
+  std::thread prober([&] {
+    while (!done.load()) {
+      BookProbe p;
+      if (probeBook(position, BLACK, 1, p) != BOOK_NO_MOVE) {
+        std::string reply = squareText(p.column, p.row);
+        if (reply != "c3" && reply != "c5") bad.fetch_add(1);
+      }
+      probes.fetch_add(1);
+    }
+  });
+  for (int round = 0; round < 30; ++round) {
+    addBookPosition(gameOf("f5d6c3"), '2');
+    addBookPosition(gameOf("f5d6c5"), '3');
+    removeBookPosition(gameOf("f5d6c5"));
+  }
+  while (probes.load() < 100) std::this_thread::yield();
+  done = true;
+  prober.join();
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_EQ(openingBook.bookSize, 1);
 }
