@@ -82,13 +82,13 @@ class HeadlessWindowSystem final : public WindowSystem {
 
 HeadlessWindowSystem* headless = nullptr;
 
-HeadlessWindowSystem& system() {
+HeadlessWindowSystem& backend() {
   if (!headless) useHeadlessWindowSystem();
   return *headless;
 }
 
 void drain() {
-  HeadlessWindowSystem& s = system();
+  HeadlessWindowSystem& s = backend();
   for (int round = 0; round < 10000; ++round) {
     s.postedWaiting = false;
     dispatchPostedMessages();
@@ -115,13 +115,13 @@ void useHeadlessWindowSystem() {
   installWindowSystem(headless);
 }
 
-const std::vector<RecordedMessageBox>& headlessMessageBoxes() { return system().messageBoxes; }
-int headlessBeepCount() { return system().beeps; }
+const std::vector<RecordedMessageBox>& headlessMessageBoxes() { return backend().messageBoxes; }
+int headlessBeepCount() { return backend().beeps; }
 void headlessClearRecords() {
-  system().messageBoxes.clear();
-  system().beeps = 0;
-  system().modalsOpened.clear();
-  system().fileDialogs.clear();
+  backend().messageBoxes.clear();
+  backend().beeps = 0;
+  backend().modalsOpened.clear();
+  backend().fileDialogs.clear();
 }
 
 void headlessPressKey(int key, int modifiers) {
@@ -166,16 +166,16 @@ void headlessRunPending(int socketTimeoutMs) {
 }
 
 void headlessQueueModalScript(std::function<void(Window dialog)> script) {
-  system().modalScripts.push_back(std::move(script));
+  backend().modalScripts.push_back(std::move(script));
 }
 
-const std::vector<std::string>& headlessModalDialogsOpened() { return system().modalsOpened; }
+const std::vector<std::string>& headlessModalDialogsOpened() { return backend().modalsOpened; }
 
 void headlessQueueFileAnswer(const char* pathOrNull) {
-  system().fileAnswers.push_back(pathOrNull ? std::optional<std::string>(pathOrNull) : std::nullopt);
+  backend().fileAnswers.push_back(pathOrNull ? std::optional<std::string>(pathOrNull) : std::nullopt);
 }
 
-const std::vector<RecordedFileDialog>& headlessFileDialogsShown() { return system().fileDialogs; }
+const std::vector<RecordedFileDialog>& headlessFileDialogsShown() { return backend().fileDialogs; }
 
 std::string headlessBitmapAt(Window window, int x, int y, int controlId) {
   RetainedImage* image = imageOf(window, controlId);
