@@ -14,6 +14,7 @@
 #include "engine/search/alpha_beta.h"
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_state.h"
+#include "engine/search/search_start.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
@@ -66,24 +67,6 @@ void prepare(int sizeIndex) {
   }
   clearTable();
   currentGame.stopRequested.store(0);
-}
-
-void startSearch(const GameBoard& board, int phase, int depth) {
-  SearchState& st = searchState;
-  st.nodeCount = 0;
-  st.nextCheckAt = 100000;
-  st.phase = phase;
-  st.wldFirst = 0;
-  st.wldPruning = 0;
-  st.rootMoveSquare = 66;
-  st.rootMoveIndex = 0;
-  st.budget = 0;
-  st.extraTime = 0;
-  st.startTime = monotonicMs();
-  st.targetDepth = static_cast<unsigned>(depth);
-  st.tableEnabled = 1;
-  boardToPosition(board, positionStack[0]);
-  advanceAge();
 }
 
 // An exact solve as "Perfect" runs it; returns the disc difference for the side to move.

@@ -9,6 +9,7 @@
 #include "engine/eval/stage_weights.h"
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_state.h"
+#include "engine/search/search_start.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
@@ -49,24 +50,6 @@ void installFlatEvaluation() {
     writeWeightsFloat(block + offsetof(WeightsBlock, tempoWeight), 0.0f);
   }
   installWeights(file.data(), file.size());
-}
-
-void startSearch(const GameBoard& board, int phase, int depth) {
-  SearchState& st = searchState;
-  st.nodeCount = 0;
-  st.nextCheckAt = 100000;
-  st.phase = phase;
-  st.wldFirst = 0;
-  st.wldPruning = 0;
-  st.rootMoveSquare = 66;
-  st.rootMoveIndex = 0;
-  st.budget = 0;
-  st.extraTime = 0;
-  st.startTime = monotonicMs();
-  st.targetDepth = static_cast<unsigned>(depth);
-  st.tableEnabled = 1;
-  boardToPosition(board, positionStack[0]);
-  advanceAge();
 }
 
 int solveExactly(const GameBoard& board, int* bestMove, int* incomplete) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/search/search_start.h"
 #include "game/game_board.h"
 
 // Engine tables built, a 4 MB table allocated once, stop flag clear.
@@ -16,9 +17,6 @@ void useRandomWeights(std::uint32_t seed);
 
 // Every weight 128 and no parity or tempo: every position with discs of both colours evaluates to 0.
 void installFlatEvaluation();
-
-// SearchState as at the start of a search of board (slot 0), no time limit, phase and depth given.
-void startSearch(const GameBoard& board, int phase, int depth);
 
 // An exact solve as the driver runs it for "Perfect": the exact score from WHITE's point of view.
 int solveExactly(const GameBoard& board, int* bestMove = nullptr, int* incomplete = nullptr);

@@ -1,0 +1,25 @@
+#include "engine/search/search_start.h"
+
+#include "engine/board/engine_position.h"
+#include "engine/board/ply_stacks.h"
+#include "engine/search/search_state.h"
+#include "engine/search/transposition_table.h"
+#include "platform/clock.h"
+
+void startSearch(const GameBoard& board, int phase, int depth) {
+  SearchState& st = searchState;
+  st.nodeCount = 0;
+  st.nextCheckAt = 100000;
+  st.phase = phase;
+  st.wldFirst = 0;
+  st.wldPruning = 0;
+  st.rootMoveSquare = NO_CORNER;
+  st.rootMoveIndex = 0;
+  st.budget = 0;
+  st.extraTime = 0;
+  st.startTime = monotonicMs();
+  st.targetDepth = static_cast<unsigned>(depth);
+  st.tableEnabled = 1;
+  boardToPosition(board, positionStack[0]);
+  advanceAge();
+}
