@@ -1,33 +1,15 @@
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/corvo_run.h"
+
 #include "engine/eval/weights_archive.h"
 #include "tests/engine_eval/eval_fixture.h"
 
 namespace {
-struct CorvoRun {
-  int status;
-  std::string out;
-};
-
-// Runs corvo with the arguments in the current directory, capturing standard output only.
-CorvoRun corvo(const std::string& arguments) {
-  const std::string command = std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo " + arguments + " 2>/dev/null";
-  CorvoRun run{-1, {}};
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return run;
-}
-
 void writeFile(const char* name, const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(name, "wb");
   ASSERT_NE(f, nullptr);
@@ -43,13 +25,13 @@ TEST(EvalCommand, ScoresWithTheGivenArchive) {
   ASSERT_EQ(encodeWeightsArchive(uniformWeights(128, 2.0f, 0.0f).data(), WEIGHTS_FILE_BYTES, archive), 1);
   writeFile("given.cvw", archive);
   // Parity 2.0 with BLACK to move on 4 discs: S1 = 2816 + 32, score (2856 / 16) + 256 − 432 = 2.
-  const CorvoRun run = corvo("eval --weights given.cvw");
+  const CorvoRun run = runCorvo("eval --weights given.cvw");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Score: 2 "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Evaluation: 0.62\n"), std::string::npos) << run.out;
   // The same discs with WHITE to move: the parity factor turns, −2.
   const CorvoRun white =
-      corvo("eval --weights given.cvw --position '---------------------------OX------XO--------------------------- O'");
+      runCorvo("eval --weights given.cvw --position '---------------------------OX------XO--------------------------- O'");
   EXPECT_EQ(white.status, 0);
   EXPECT_NE(white.out.find("Score: -2 "), std::string::npos) << white.out;
 }
@@ -58,14 +40,14 @@ TEST(EvalCommand, ScoresWithTheGivenArchive) {
 // (every byte −128) when there is none.
 TEST(EvalCommand, DefaultArchiveFromWorkingDirectory) {
   ScratchDirectory scratch;
-  CorvoRun run = corvo("eval");
+  CorvoRun run = runCorvo("eval");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Pattern.cvw not found"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Evaluation: -135.00\n"), std::string::npos) << run.out;
   std::vector<std::uint8_t> archive;
   ASSERT_EQ(encodeWeightsArchive(uniformWeights(128).data(), WEIGHTS_FILE_BYTES, archive), 1);
   writeFile("Pattern.cvw", archive);
-  run = corvo("eval --brain 0");
+  run = runCorvo("eval --brain 0");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Evaluation: 0.00\n"), std::string::npos) << run.out;
 }
@@ -77,6 +59,6 @@ TEST(EvalCommand, BadInput) {
   for (const char* arguments : {"eval --brain 3", "eval --brain", "eval --brain 11", "eval --depth 3",
                                 "eval --weights missing.cvw", "eval --weights raw.dat",
                                 "eval --position XO"}) {
-    EXPECT_EQ(corvo(arguments).status, 2) << arguments;
+    EXPECT_EQ(runCorvo(arguments).status, 2) << arguments;
   }
 }

@@ -2,7 +2,7 @@
 // of bad arguments.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "tests/support/corvo_run.h"
 
 #include <cstdio>
 #include <sstream>
@@ -12,23 +12,6 @@
 #include "game/rules.h"
 
 namespace {
-struct CorvoRun {
-  int status;
-  std::string out;
-};
-
-CorvoRun corvo(const std::string& arguments) {
-  const std::string command = std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo " + arguments + " 2>/dev/null";
-  CorvoRun run{-1, {}};
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return run;
-}
-
 struct PrintedGame {
   std::string moves;
   std::string result;
@@ -62,7 +45,7 @@ std::vector<PrintedGame> parseGames(const std::string& out, std::string& scoreLi
 TEST(SelfplayCommand, PlaysWholeLegalGames) {
   for (const char* brain : {"0", "2"}) {
     const std::string args = std::string("selfplay --level 2 --games 3 --seed 7 --brain ") + brain;
-    CorvoRun run = corvo(args);
+    CorvoRun run = runCorvo(args);
     ASSERT_EQ(run.status, 0) << run.out;
     std::string score;
     std::vector<PrintedGame> games = parseGames(run.out, score);
@@ -96,7 +79,7 @@ TEST(SelfplayCommand, PlaysWholeLegalGames) {
     EXPECT_EQ(score, expectedScore);
 
     std::string againScore;
-    std::vector<PrintedGame> again = parseGames(corvo(args).out, againScore);
+    std::vector<PrintedGame> again = parseGames(runCorvo(args).out, againScore);
     ASSERT_EQ(again.size(), games.size());
     for (std::size_t i = 0; i < games.size(); ++i) EXPECT_EQ(again[i].moves, games[i].moves) << brain;
   }
@@ -105,7 +88,7 @@ TEST(SelfplayCommand, PlaysWholeLegalGames) {
 // Bad arguments: one line on stderr and status 2.
 TEST(SelfplayCommand, RefusesBadArguments) {
   for (const char* args : {"--level 5", "--level", "--games 0", "--games x", "--brain 3", "--seed -1", "--fast"}) {
-    CorvoRun run = corvo(std::string("selfplay ") + args);
+    CorvoRun run = runCorvo(std::string("selfplay ") + args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_TRUE(run.out.empty()) << args;
   }
