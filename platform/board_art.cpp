@@ -65,21 +65,31 @@ Colour boardAt(double x, double y) {
   return over(c, out);
 }
 
-void drawLabels(RgbaImage& out, double scale) {
+// The label of screen column (top) or screen row (left) i: the board turned or mirrored shows rows
+// along the top and columns down the side, or either one reversed.
+char labelFor(int orientation, bool top, int i) {
+  bool reversed = orientation >= 2;
+  bool columns = top == (orientation == 0 || orientation == 2);
+  int k = reversed ? 7 - i : i;
+  return static_cast<char>(columns ? 'a' + k : '1' + k);
+}
+
+void drawLabels(RgbaImage& out, double scale, int orientation) {
   const double size = 12.5;
   const double unit = size / 14;
   const Rgba shadow = 0x90000000u;
   const Rgba cream = rgb(0xEE, 0xDD, 0xB5);
-  for (int i = 0; i < 8; ++i) {
-    char letter[2] = {static_cast<char>('a' + i), 0};
-    char digit[2] = {static_cast<char>('1' + i), 0};
+  auto label = [&](double x, double y, char c) {
+    char text[2] = {c, 0};
     // Glyph cells are 8 units wide; lower-case letters sit in 4.5..11, digits in 1..11.
-    double lx = CELLS_LEFT + 16 + 32 * i - 4 * unit, ly = 20 - 7.75 * unit;
-    double dx = 20.5 - 4 * unit, dy = CELLS_TOP + 16 + 32 * i - 6 * unit;
-    drawStrokeText(out, scale, lx + 0.8, ly + 0.9, size, letter, shadow);
-    drawStrokeText(out, scale, lx, ly, size, letter, cream);
-    drawStrokeText(out, scale, dx + 0.8, dy + 0.9, size, digit, shadow);
-    drawStrokeText(out, scale, dx, dy, size, digit, cream);
+    double left = x - 4 * unit;
+    double topEdge = y - (c >= 'a' ? 7.75 : 6) * unit;
+    drawStrokeText(out, scale, left + 0.8, topEdge + 0.9, size, text, shadow);
+    drawStrokeText(out, scale, left, topEdge, size, text, cream);
+  };
+  for (int i = 0; i < 8; ++i) {
+    label(CELLS_LEFT + 16 + 32 * i, 20, labelFor(orientation, true, i));
+    label(20.5, CELLS_TOP + 16 + 32 * i, labelFor(orientation, false, i));
   }
 }
 
@@ -148,9 +158,9 @@ Colour iconAt(double x, double y) {
 }
 }  // namespace
 
-void paintBoard(RgbaImage& out, double scale) {
+void paintBoard(RgbaImage& out, double scale, int orientation) {
   paint(out, scale, boardAt);
-  drawLabels(out, scale);
+  drawLabels(out, scale, orientation);
 }
 
 void paintSkin(RgbaImage& out, double scale) { paint(out, scale, skinAt); }

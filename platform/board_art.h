@@ -3,7 +3,8 @@
 #include "platform/raster.h"
 
 namespace art {
-void paintBoard(RgbaImage& out, double scale);
+// orientation 0-3 as the board view turns the board: the letters and digits follow it.
+void paintBoard(RgbaImage& out, double scale, int orientation);
 void paintSkin(RgbaImage& out, double scale);
 void paintIcon(RgbaImage& out, double scale);
 }  // namespace art

@@ -17,7 +17,10 @@ void paintPicture(const char* name, double scale, RgbaImage& out) {
   }
   if (n == "wcursor") return art::paintDiscCursor(out, scale, true);
   if (n == "bcursor") return art::paintDiscCursor(out, scale, false);
-  if (n == "boardb") return art::paintBoard(out, scale);
+  if (n == "boardb") return art::paintBoard(out, scale, 0);
+  if (n.size() == 7 && n.compare(0, 6, "boardb") == 0 && n[6] >= '1' && n[6] <= '3') {
+    return art::paintBoard(out, scale, n[6] - '0');
+  }
   if (n == "skin") return art::paintSkin(out, scale);
   if (n == "CorvoIcon") return art::paintIcon(out, scale);
 }

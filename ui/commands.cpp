@@ -165,7 +165,7 @@ void animationCommand(int command) {
 void pauseTimeCommand(int) { pauseDialog(commandOwner); }
 void orientationCommand(int) {
   windowState.view.orientation.store((windowState.view.orientation.load() + 1) % 4);
-  redraw();
+  invalidateWindow(windowState.main);  // the frame's labels turn with the board
 }
 void searchInfoCommand(int) {
   bool on = !searchInfoShown();

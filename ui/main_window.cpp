@@ -23,6 +23,7 @@
 #include "ui/board_view.h"
 #include "ui/command_ids.h"
 #include "ui/commands.h"
+#include "platform/clock.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
 #include "ui/side_panel.h"
@@ -91,7 +92,9 @@ void paintWindow() {
   DrawContext* dc = beginDrawing(windowState.main);
   if (!dc) return;
   fillRect(dc, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, rgb(0x44, 0x44, 0x44));
-  drawBitmap(dc, "boardb", BOARD_PICTURE_X, BOARD_PICTURE_Y);
+  // The frame's letters and digits follow the board's orientation ("boardb" is the upright one).
+  static const char* const FRAMES[4] = {"boardb", "boardb1", "boardb2", "boardb3"};
+  drawBitmap(dc, FRAMES[windowState.view.orientation.load() & 3], BOARD_PICTURE_X, BOARD_PICTURE_Y);
   drawCurrentBoard(dc);
   endDrawing(dc);
 }
@@ -270,6 +273,12 @@ bool startUp(const StartOptions& options) {
   // 13. The network layer starts itself when it is built in (its hook).
   // 14.
   if (options.initEngine) engineInit();
+  // The timer runs under the start-up message boxes, which may stand for a while: the clocks start
+  // only now that play can begin.
+  currentGame.blackSeconds = 0;
+  currentGame.whiteSeconds = 0;
+  currentGame.lostOnTime = false;
+  currentGame.clockReference = monotonicMs();
   return true;
 }
 

@@ -95,7 +95,8 @@ void thinkingJob() {
       std::lock_guard<std::mutex> lock(g.positionLock);
       played = playMove(move % 8, move / 8, g.board, &g.moves) == 1;
     }
-    if (played) g.animationFrame = 0;
+    // The file-driven game's ticks do not animate; it draws the final board below instead.
+    if (played) g.animationFrame = g.fileGame == 1 ? -1 : 0;
   } else if (mode == THINK_SUGGEST) {
     if (usable) {
       char text[32];
@@ -103,6 +104,7 @@ void thinkingJob() {
       // Deferred: only the window thread may touch the status box; it shows the text on its next tick.
       writeStatus(text, 1);
       g.suggestionSquare = move;
+      if (gameView().redrawBoard) gameView().redrawBoard();  // the frame shows now, not at some later redraw
     }
   } else if (mode == THINK_ANALYSE) {
     // Stopped before its first answer, the driver's last progress report keeps the frame.

@@ -42,6 +42,11 @@
 #include "platform/socket.h"
 
 namespace {
+constexpr Qt::WindowFlags DIALOG_FLAGS =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}  // namespace
+
+namespace {
 // Programs texts use "\r\n" line breaks; Qt's text widgets use "\n".
 QString toQt(const std::string& text) {
   QString s = QString::fromUtf8(text.c_str());
@@ -236,6 +241,7 @@ class QtWindowSystem final : public WindowSystem {
     }
     QtWindow* view = find(owner);
     QMessageBox box(QMessageBox::Critical, toQt(caption), toQt(text), QMessageBox::Ok, view ? view->top : nullptr);
+    box.setWindowFlags(DIALOG_FLAGS);
     box.exec();
   }
 
@@ -429,7 +435,8 @@ class QtWindowSystem final : public WindowSystem {
       } else {
         dialog->setFixedSize(record.width, record.height);
       }
-      dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+      // A dialog of fixed size: a title and a close box, no help, minimise or maximise buttons.
+      dialog->setWindowFlags(DIALOG_FLAGS);
       auto* surface = new QWidget(dialog);
       surface->setGeometry(0, 0, record.width, record.height);
       view.top = dialog;
@@ -539,9 +546,18 @@ class QtWindowSystem final : public WindowSystem {
         auto* label = static_cast<QLabel*>(widget);
         label->setText(toQt(control.text));
         // Our font is wider than the one the layout was made for: a label grows rather than cut its
-        // text (left-aligned ones to the right, centred ones on both sides).
+        // text (left-aligned ones to the right, centred ones on both sides). Centred labels stand
+        // between other things (a player's name beside its disc), so they grow only a little and a
+        // longer text is shortened with an ellipsis instead of running over its neighbours.
         int need = label->sizeHint().width();
         int width = std::max(control.width, need);
+        if (control.kind == ControlKind::CENTERED_LABEL) {
+          int most = control.width + control.width / 16;
+          if (need > most) {
+            width = most;
+            label->setText(label->fontMetrics().elidedText(toQt(control.text), Qt::ElideRight, most));
+          }
+        }
         int x = control.kind == ControlKind::CENTERED_LABEL ? control.x - (width - control.width) / 2 : control.x;
         label->setGeometry(x, control.y, width, control.height);
         break;

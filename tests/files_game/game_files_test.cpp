@@ -172,6 +172,7 @@ TEST_F(GameFilesTest, FileGameComputerAsBlackMovesFirstAndWhiteWaits) {
   fileGameStep();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveListLength(currentGame.moves), 1);
+  EXPECT_EQ(currentGame.animationFrame, -1);  // its ticks never animate: the board is drawn at once
   EXPECT_EQ(readFile("outmoves.txt"), std::string(currentGame.moves.entry(1), 2));
 
   // As WHITE it waits for the other program's move.

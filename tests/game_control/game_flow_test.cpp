@@ -47,6 +47,9 @@ TEST_F(FlowTest, WholeGameAgainstTheEngine) {
   for (int i = 0; i < 5; ++i) tick();
   EXPECT_EQ(moveCount(), 0);  // BLACK, the human, is to move: the engine waits
   ASSERT_EQ(clickFirstLegal(), 1);
+  // A quick second click before the engine has started is the computer's move: refused.
+  EXPECT_EQ(clickFirstLegal(), 0);
+  EXPECT_EQ(moveCount(), 1);
   tick();  // the move's animation (off: one frame)
   tick();
   EXPECT_TRUE(currentGame.engineBusy == 1 || moveCount() == 2) << "the engine did not start on this tick";

@@ -178,10 +178,12 @@ TEST_F(ThinkingTest, StopRightAfterStartIsKept) {
 // in a network game, while busy and during set-up.
 TEST_F(ThinkingTest, SuggestMove) {
   clickFirstLegal();  // d3
+  const int redrawsBefore = recorder.redraws;
   suggestMove();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 1);
   EXPECT_EQ(currentGame.suggestionSquare, 18);  // c3, WHITE's first legal square
+  EXPECT_GT(recorder.redraws, redrawsBefore);    // the frame is drawn with the suggestion
   EXPECT_EQ(std::memcmp(gameStateSlots.slot[SLOT_SUGGEST].moves.bytes, currentGame.moves.bytes, STATE_MOVE_BYTES), 0);
   panelRefresh();
   EXPECT_EQ(countMatching(recorder.status, "I suggest c3"), 1);
