@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -486,6 +487,9 @@ class QtWindowSystem final : public WindowSystem {
         edit->setReadOnly(control.kind == ControlKind::READONLY_MULTILINE);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setTabChangesFocus(true);
+        // The box was laid out for a smaller font: a thin margin lets its texts (eight lines of the
+        // set-up help) fit without a scroll bar.
+        edit->document()->setDocumentMargin(2);
         QObject::connect(edit, &QPlainTextEdit::textChanged, [dialog, id, edit] {
           if (edit->signalsBlocked()) return;
           userEditText(dialog, id, fromQtMultiline(edit->toPlainText()).c_str());
