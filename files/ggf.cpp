@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "game/current_game.h"
 #include "game/rules.h"
 
 namespace {
@@ -52,6 +53,21 @@ char squareChar(std::uint8_t v) { return v == BLACK ? '*' : v == WHITE ? 'O' : '
 }  // namespace
 
 bool looksLikeGgf(const std::string& text) { return text.find("(;") != std::string::npos && text.find("GM[") != std::string::npos; }
+
+void ggfPlayerNames(const std::string& text, std::string& black, std::string& white) {
+  black.clear();
+  white.clear();
+  std::size_t begin = text.find("(;");
+  if (begin == std::string::npos) return;
+  std::size_t end = text.find(";)", begin);
+  for (auto [tag, name] : {std::pair<const char*, std::string*>{"PB[", &black}, {"PW[", &white}}) {
+    std::size_t at = text.find(tag, begin);
+    if (at == std::string::npos || (end != std::string::npos && at > end)) continue;
+    std::size_t pos = at + 2;
+    std::string value;
+    if (readValue(text, pos, value)) *name = value.substr(0, NAME_BYTES - 1);
+  }
+}
 
 int importGgfText(const std::string& text, TranscriptGame& out) {
   std::size_t begin = text.find("(;");

@@ -13,6 +13,9 @@ int importGgfText(const std::string& text, TranscriptGame& out);
 
 bool looksLikeGgf(const std::string& text);
 
+// PB[...] and PW[...] of the first record; empty where missing.
+void ggfPlayerNames(const std::string& text, std::string& black, std::string& white);
+
 // The record of a game from its start board; passes are written as PA where a side moves twice.
 std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, const char* blackName,
                           const char* whiteName);

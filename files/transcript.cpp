@@ -258,6 +258,48 @@ int importGgfLines(const std::vector<std::string>& lines, TranscriptGame& out) {
   return looksLikeGgf(text) ? importGgfText(text, out) : TRANSCRIPT_NONE;
 }
 
+namespace {
+// "name 40" -> "name": the disc count after the name is not part of it.
+std::string nameBeforeCount(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  std::size_t space = text.find_last_of(' ');
+  if (space != std::string::npos && text.find_first_not_of("0123456789", space + 1) == std::string::npos)
+    text.resize(space);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void nameAfter(const std::string& line, const char* label, std::string& name) {
+  std::size_t at = line.find(label);
+  if (at != std::string::npos && name.empty()) name = nameBeforeCount(line.substr(at + std::strlen(label)));
+}
+}  // namespace
+
+void transcriptPlayerNames(const std::vector<std::string>& lines, std::string& black, std::string& white) {
+  black.clear();
+  white.clear();
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  if (looksLikeGgf(text)) {
+    ggfPlayerNames(text, black, white);
+    return;
+  }
+  for (const std::string& line : lines) {
+    nameAfter(line, " Black: ", black);
+    nameAfter(line, " White: ", white);
+  }
+}
+
+bool readTranscriptPlayerNames(const char* path, std::string& black, std::string& white) {
+  std::FILE* f = std::fopen(path, "r");
+  if (!f) return false;
+  std::vector<std::string> lines;
+  readLines(f, lines);
+  std::fclose(f);
+  transcriptPlayerNames(lines, black, white);
+  return true;
+}
+
 std::string transcriptFileMessage(int result) {
   switch (result) {
     case TRANSCRIPT_OK: return "Transcript Read Successful.";

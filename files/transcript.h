@@ -38,6 +38,11 @@ int importTranscriptText(const std::string& text, int minimum, int nth, Transcri
 
 int importGgfLines(const std::vector<std::string>& lines, TranscriptGame& out);
 
+// The players' names a transcript or GGF record carries (" Black: name 40", PB[name]); empty when
+// the text names none. The menu's import leaves the game's names alone; saved copies keep them.
+void transcriptPlayerNames(const std::vector<std::string>& lines, std::string& black, std::string& white);
+bool readTranscriptPlayerNames(const char* path, std::string& black, std::string& white);
+
 // Puts the standard start under the moves and reports whether they are legal to the end of the game.
 int checkTranscriptGame(TranscriptGame& game);
 

@@ -21,6 +21,7 @@ int importTranscript(const char* in, const char* out) {
   SavedGame saved;
   saved.startBoard = game.startBoard;
   saved.moves = game.moves;
+  readTranscriptPlayerNames(in, saved.blackName, saved.whiteName);
   if (!writeSavedGameFile(out, saved)) return commandError(NAME, (std::string("cannot write ") + out).c_str());
   return 0;
 }

@@ -210,3 +210,25 @@ TEST(Ggf, ReadsOtherProgramsRecords) {
   otherStart.replace(otherStart.find("---O*---"), 8, "---OO---");
   EXPECT_EQ(importGgfText(otherStart, g), TRANSCRIPT_NONE);
 }
+
+// The players' names travel with a transcript or a GGF record into a saved copy.
+TEST(Transcript, PlayerNamesFromTranscriptsAndGgf) {
+  GameBoard start, end;
+  MoveList list = randomGame(3, 30, start, end);
+  struct Case {
+    std::string text;
+    const char* black;
+    const char* white;
+  } cases[] = {
+      {exportTranscriptText(start, list, "Ann Bell 2", "Wes"), "Ann Bell 2", "Wes"},
+      {exportTranscriptText(start, list, "", ""), "", ""},
+      {exportGgfText(start, list, "Bl]ack", "White One"), "Bl]ack", "White One"},
+      {"f5d6c3", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string black = "x", white = "x";
+    transcriptPlayerNames(splitLines(c.text), black, white);
+    EXPECT_EQ(black, c.black) << c.text;
+    EXPECT_EQ(white, c.white) << c.text;
+  }
+}
