@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,12 +256,14 @@ class QtWindowSystem final : public WindowSystem {
     QString pattern = QString::fromUtf8(request.filterPattern ? request.filterPattern : "*");
     QString filter = name.contains('(') ? name : name + " (" + pattern + ")";
     QString initial = QString::fromUtf8(request.initialName ? request.initialName : "");
-    QString start = QDir::currentPath();
+    // The dialogs open where the user last chose a file, the working folder at first.
+    QString start = lastDialogFolder_.isEmpty() ? QDir::currentPath() : lastDialogFolder_;
     if (!initial.isEmpty() && !initial.contains('*')) start += "/" + initial;
     QWidget* parent = view ? view->top : nullptr;
     QString chosen = request.save ? QFileDialog::getSaveFileName(parent, QString(), start, filter)
                                   : QFileDialog::getOpenFileName(parent, QString(), start, filter);
     if (chosen.isEmpty()) return false;
+    lastDialogFolder_ = QFileInfo(chosen).absolutePath();
     path = QDir::toNativeSeparators(chosen).toUtf8().toStdString();
     return true;
   }
@@ -306,6 +309,8 @@ class QtWindowSystem final : public WindowSystem {
   }
 
  private:
+  QString lastDialogFolder_;
+
   QtWindow* find(Window window) {
     auto found = views_.find(window);
     return found == views_.end() ? nullptr : &found->second;
