@@ -28,6 +28,12 @@ void setPosition(const GameBoard& start, const MoveList& moves) {
   std::memcpy(currentGame.moves.bytes, moves.bytes, STATE_MOVE_BYTES);
 }
 
+// The game's record as it stands: its start board and moves, read under the lock.
+TranscriptGame shownRecord() {
+  std::lock_guard<std::mutex> lock(currentGame.positionLock);
+  return TranscriptGame{currentGame.startBoard, currentGame.moves};
+}
+
 void applyTranscript(const TranscriptGame& game) {
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   currentGame.startBoard = game.startBoard;
@@ -38,11 +44,9 @@ void applyTranscript(const TranscriptGame& game) {
 int saveGame(const char* path) {
   CurrentGame& g = currentGame;
   SavedGame saved;
-  {
-    std::lock_guard<std::mutex> lock(g.positionLock);
-    saved.moves = g.moves;
-    saved.startBoard = g.startBoard;
-  }
+  TranscriptGame record = shownRecord();
+  saved.moves = record.moves;
+  saved.startBoard = record.startBoard;
   saved.blackName = g.blackName;
   saved.whiteName = g.whiteName;
   for (int i = 0; i < COMMENT_COUNT; ++i) saved.comments[i] = g.comments[i];
@@ -138,24 +142,14 @@ void readOxPosition(const char* text) {
 }
 
 int exportTranscript(const char* path) {
-  GameBoard start;
-  MoveList moves;
-  {
-    std::lock_guard<std::mutex> lock(currentGame.positionLock);
-    start = currentGame.startBoard;
-    moves = currentGame.moves;
-  }
-  std::string text = exportTranscriptText(start, moves, currentGame.blackName, currentGame.whiteName);
+  TranscriptGame record = shownRecord();
+  std::string text =
+      exportTranscriptText(record.startBoard, record.moves, currentGame.blackName, currentGame.whiteName);
   return writeFileAtomically(path, text.data(), text.size()) ? 1 : 0;
 }
 
 void importTranscriptIntoGame(const char* path) {
-  TranscriptGame game;
-  {
-    std::lock_guard<std::mutex> lock(currentGame.positionLock);
-    game.startBoard = currentGame.startBoard;
-    game.moves = currentGame.moves;
-  }
+  TranscriptGame game = shownRecord();
   int r = importTranscriptFile(path, game);
   if (r == TRANSCRIPT_NO_FILE) return;
   if (r != TRANSCRIPT_NONE) {
@@ -166,12 +160,7 @@ void importTranscriptIntoGame(const char* path) {
 }
 
 void importTranscriptFromText(const std::string& text, int minimum) {
-  TranscriptGame game;
-  {
-    std::lock_guard<std::mutex> lock(currentGame.positionLock);
-    game.startBoard = currentGame.startBoard;
-    game.moves = currentGame.moves;
-  }
+  TranscriptGame game = shownRecord();
   int r = importTranscriptText(text, minimum, currentTranscript, game);
   if (r != TRANSCRIPT_NONE) {
     stopEngineAndWait();
