@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/corvo/book_build.h"
 #include "app/corvo/command.h"
 #include "engine/search/book.h"
 #include "engine/search/opening_names.h"
@@ -98,9 +99,17 @@ int convertOpenings(const char* inPath, const char* outPath) {
 
 int run(int argc, char** argv) {
   if (argc == 4 && !std::strcmp(argv[1], "openings")) return convertOpenings(argv[2], argv[3]);
-  return commandError(NAME, "usage: corvo book openings IN.tsv OUT.txt");
+  if (argc >= 2 && !std::strcmp(argv[1], "build")) return runBookBuild(argc - 1, argv + 1);
+  if (argc >= 2 && !std::strcmp(argv[1], "check")) return runBookCheck(argc - 1, argv + 1);
+  return commandError(NAME, "usage: corvo book openings IN.tsv OUT.txt | build ... | check ... (corvo --help)");
 }
 
-CommandRegistration registration({NAME, "openings IN.tsv OUT.txt",
-                                  "writes the opening names of a tab-separated list as \"openings.txt\"", run});
+CommandRegistration registration(
+    {NAME,
+     "openings IN.tsv OUT.txt | build --wthor DIR --work DIR --out FILE [--depth N] [--jobs N] [--max-records N]\n"
+     "      [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS] | check FILE --work DIR [--depth N]\n"
+     "      [--sample N] [--jobs N]",
+     "openings: writes the opening names of a tab-separated list as \"openings.txt\"; build: the opening book from\n"
+     "      WTHOR games valued by the engine (resumes from the work folder); check: the book's replies searched deeper",
+     run});
 }  // namespace
