@@ -100,7 +100,10 @@ int runBookBuild(int argc, char** argv) {
   std::fprintf(stderr, "book: searches done (%.1f s)\n", secondsSince(start));
 
   BookValues book;
-  backUpBook(tree, values, a.maxLossTenths / 10.0, book);
+  BookTree kept;
+  const int minGames = fitBook(tree, values, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book);
+  std::fprintf(stderr, "book: %zu positions reached by at least %d games fit in %d records\n", kept.nodes.size(),
+               minGames, a.tree.maxRecords);
   int own = 0;
   for (const BookEntry& e : book.entries) own += e.games == 0;
   if (!writeBookEntries(book.entries, a.out, error)) return commandError(NAME, error.c_str());

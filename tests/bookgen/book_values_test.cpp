@@ -107,3 +107,20 @@ TEST(BookValues, WrittenEntriesReadBackSortedThroughTheEngine) {
   openingBook.bookSize = 0;
   std::filesystem::remove_all(dir);
 }
+
+TEST(BookValues, FittingRaisesTheThresholdOfGamesUntilTheRecordsFit) {
+  SmallTree t(10, 40, 25, 20);
+  t.tree.nodes[2].games = 4;  // c4 e3 is the rarer line
+  t.tree.nodes[0].replies[1].games = 4;
+  BookTree kept;
+  BookValues v;
+  EXPECT_EQ(fitBook(t.tree, t.search, 5, 2.0, kept, v), 1);
+  EXPECT_EQ(v.entries.size(), 5u);
+  EXPECT_EQ(fitBook(t.tree, t.search, 4, 2.0, kept, v), 5);
+  EXPECT_EQ(kept.nodes.size(), 3u);
+  ASSERT_EQ(v.entries.size(), 3u);
+  // Without e3 WHITE's best after c4 is the engine's own c5.
+  const BookEntry* own = entryFor(v, "", "c5");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->digit, 2);
+}

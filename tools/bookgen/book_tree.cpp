@@ -132,21 +132,17 @@ int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& opt
     error = "no game opens with a legal first move";
     return 0;
   }
-  // Every node can cost two records (a played reply leading to it and the engine's own move there):
-  // start from the threshold that keeps twice the positions within the limit, then raise it until the
-  // real count of replies fits.
+  // Most nodes cost one record for the played reply that leads to them, and some one more for the
+  // engine's own move where the games missed it: start from the threshold that keeps the positions
+  // within POSITIONS_PER_RECORD of the limit; fitBook raises it once the real count is known.
   int minGames = options.minGames;
   if (minGames <= 0) {
     std::sort(runs.begin(), runs.end(), std::greater<int>());
-    const std::size_t fit = static_cast<std::size_t>(std::max(1, options.maxRecords / 2));
+    const std::size_t fit = static_cast<std::size_t>(std::max(1.0, options.maxRecords * POSITIONS_PER_RECORD));
     minGames = runs.size() > fit ? runs[fit] + 1 : 2;
     minGames = std::max(minGames, 2);
   }
-  for (;; ++minGames) {
-    collectTree(games, options.maxPlies, minGames, counts, out);
-    const int records = out.edges + static_cast<int>(out.nodes.size());
-    if (options.minGames > 0 || records <= options.maxRecords || out.nodes.size() <= 1) break;
-  }
+  collectTree(games, options.maxPlies, minGames, counts, out);
   out.minGames = minGames;
   if (out.nodes.empty()) {
     error = "no position was reached by enough games";
@@ -160,4 +156,40 @@ int findBookNode(const BookTree& tree, const std::string& key) {
     if (tree.nodes[i].key == key) return static_cast<int>(i);
   }
   return -1;
+}
+
+BookTree pruneTree(const BookTree& tree, int minGames, std::vector<int>& original) {
+  BookTree out;
+  out.games = tree.games;
+  out.minGames = minGames;
+  original.clear();
+  if (tree.nodes.empty() || tree.nodes[0].games < minGames) return out;
+  std::vector<int> index(tree.nodes.size(), -1);
+  // Parents may stand behind a child in the node order (two lines can name one child): walk from the root.
+  std::vector<int> stack = {0};
+  index[0] = 0;
+  original.push_back(0);
+  while (!stack.empty()) {
+    const int n = stack.back();
+    stack.pop_back();
+    for (const BookReply& r : tree.nodes[static_cast<std::size_t>(n)].replies) {
+      if (tree.nodes[static_cast<std::size_t>(r.child)].games < minGames || index[static_cast<std::size_t>(r.child)] >= 0) continue;
+      index[static_cast<std::size_t>(r.child)] = static_cast<int>(original.size());
+      original.push_back(r.child);
+      stack.push_back(r.child);
+    }
+  }
+  for (int o : original) {
+    BookNode node = tree.nodes[static_cast<std::size_t>(o)];
+    node.replies.clear();
+    for (const BookReply& r : tree.nodes[static_cast<std::size_t>(o)].replies) {
+      const int child = index[static_cast<std::size_t>(r.child)];
+      if (child >= 0 && tree.nodes[static_cast<std::size_t>(r.child)].games >= minGames) {
+        node.replies.push_back(BookReply{r.move, child, r.games});
+        ++out.edges;
+      }
+    }
+    out.nodes.push_back(node);
+  }
+  return out;
 }

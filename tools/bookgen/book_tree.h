@@ -26,7 +26,7 @@ struct BookNode {
 
 struct BookTreeOptions {
   int maxPlies = 38;         // deepest position kept (moves played)
-  int maxRecords = 14000;    // records the book may reach: a reply per edge and one engine move per node
+  int maxRecords = 14000;    // records the book may hold
   int minGames = 0;          // 0: the fewest games that keep the book within maxRecords (at least 2)
   int fromYear = 0;          // games of earlier years are left out
 };
@@ -41,9 +41,16 @@ struct BookTree {
 // The games as move lists from the standard start, cut at their first illegal move.
 std::vector<MoveList> gamesOf(const std::vector<WthorFile>& files, int fromYear);
 
+// Positions searched per record allowed: the share of positions whose best move the games already play
+// is high once the weights are trained.
+constexpr double POSITIONS_PER_RECORD = 0.75;
+
 // 1 built, 0 when no position was reached often enough (error says why).
 int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& options, BookTree& out,
                   std::string& error);
+
+// The part of tree that minGames games reach; original[i] is the index in tree of node i.
+BookTree pruneTree(const BookTree& tree, int minGames, std::vector<int>& original);
 
 // Index of the node with this key, -1 when none.
 int findBookNode(const BookTree& tree, const std::string& key);

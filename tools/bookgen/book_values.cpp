@@ -76,6 +76,18 @@ void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSear
   out.nodeValues = backUp.values();
 }
 
+int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch, int maxRecords, double maxLossDiscs,
+            BookTree& kept, BookValues& out) {
+  for (int minGames = std::max(1, tree.minGames);; ++minGames) {
+    std::vector<int> original;
+    kept = pruneTree(tree, minGames, original);
+    std::vector<PositionValue> search;
+    for (int o : original) search.push_back(nodeSearch[static_cast<std::size_t>(o)]);
+    backUpBook(kept, search, maxLossDiscs, out);
+    if (out.entries.size() <= static_cast<std::size_t>(maxRecords)) return minGames;
+  }
+}
+
 int writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error) {
   if (entries.size() > static_cast<std::size_t>(BOOK_CAPACITY)) {
     error = "more records than the book holds";
