@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "bookgen_test_support.h"
-#include "engine/search/engine_init.h"
+#include "engine/board/line_tables.h"
 #include "engine/search/transposition_table.h"
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/search_farm.h"
@@ -35,7 +35,7 @@ class SearchFarm : public bookgentest::InTempFolder {
  protected:
   void SetUp() override {
     InTempFolder::SetUp();
-    engineInit();
+    initBoardTables();  // zero weights until some are loaded: enough to search
     tableState.sizeIndex = 0;
     allocateTable();
   }
