@@ -17,6 +17,7 @@
 
 #include "game/game_board.h"
 #include "game/move_list.h"
+#include "game/waitable_flag.h"
 
 constexpr int COMMENT_COUNT = 64;
 constexpr int COMMENT_BYTES = 1000;
@@ -82,9 +83,9 @@ struct CurrentGame {
   std::atomic<int> gameOver{0};                 // the side to move has no legal move
   std::atomic<int> setupState{SETUP_NONE};
 
-  std::atomic<int> engineBusy{0};  // 1 while the thinking thread runs
+  WaitableFlag engineBusy{0};  // 1 while the thinking thread runs
   std::atomic<int> thinkingMode{THINK_PLAY};
-  std::atomic<int> stopRequested{0};  // polled by the search; the thread clears it when it starts
+  WaitableFlag stopRequested{0};  // polled by the search; the thread clears it when it starts
 
   std::atomic<int> netGame{0};
   std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or 3 = spectator
