@@ -128,7 +128,7 @@ int readOpening(int k) {
   std::fclose(f);
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   std::memset(currentGame.moves.bytes, 0, 120);
-  if (any) std::memcpy(currentGame.moves.bytes + 2, kept, sizeof kept);
+  if (any) std::memcpy(currentGame.moves.entry(1), kept, sizeof kept);
   // 4.
   currentGame.moves.setCurrentIndex(any ? 12 : 0);
   return 1;

@@ -135,8 +135,7 @@ void readOxPosition(const char* text) {
     std::lock_guard<std::mutex> lock(currentGame.positionLock);
     currentGame.board = b;
     currentGame.startBoard = b;
-    currentGame.moves.bytes[0] = 0;
-    currentGame.moves.bytes[2] = 0;
+    currentGame.moves.startEmpty();
   }
   writeStatus("Position Read.", 0);
 }

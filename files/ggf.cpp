@@ -108,9 +108,7 @@ int importGgfText(const std::string& text, TranscriptGame& out) {
         errors = true;
         continue;
       }
-      MoveText t = textOfSquare(sq);
-      game.moves.bytes[2 + 2 * count] = static_cast<std::uint8_t>(t.text[0]);
-      game.moves.bytes[3 + 2 * count] = static_cast<std::uint8_t>(t.text[1]);
+      game.moves.setEntry(count + 1, textOfSquare(sq));
       ++count;
     }
   }

@@ -94,13 +94,14 @@ void suggestCommand(int) { suggestMove(); }
 void setupCommand(int) { toggleSetup(); }
 
 // --- Edit menu ---
-// The moves as the clipboard carries them: 120 bytes of move text from byte 2, closed by byte 122.
+// The moves as the clipboard carries them: the 120 bytes of entries 1-60, closed by the byte after
+// them (the terminating 0 of a full record).
 void copyTranscriptCommand(int) {
   char block[128] = {};
   {
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
-    std::memcpy(block, currentGame.moves.bytes + 2, 120);
-    block[120] = static_cast<char>(currentGame.moves.bytes[122]);
+    std::memcpy(block, currentGame.moves.entry(1), 2 * MAX_GAME_MOVES);
+    block[2 * MAX_GAME_MOVES] = currentGame.moves.entry(MAX_GAME_MOVES + 1)[0];
   }
   setClipboardText(block);
 }

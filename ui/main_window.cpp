@@ -8,6 +8,7 @@
 #include "engine/search/book.h"
 #include "engine/search/engine_init.h"
 #include "engine/search/opening_names.h"
+#include "engine/search/search_info.h"
 #include "engine/search/thinking_thread.h"
 #include "engine/search/transposition_table.h"
 #include "files/slots/game_state_slots.h"
@@ -245,6 +246,8 @@ bool startUp(const StartOptions& options) {
   windowState.main = createMainWindow(spec);
   if (windowState.main == NO_WINDOW) return false;
   setGameView(&WINDOW_VIEW);
+  // Progress reports move the suggestion frame from the thinking thread: a queued repaint.
+  setBoardRedraw(viewRedrawBoard);
   installGameLinks();
   if (options.messageBoxes) setMessageBoxSink(messageBoxSink);
   // 2.

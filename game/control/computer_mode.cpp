@@ -35,8 +35,8 @@ void setComputerMode(int mode) {
   //    is already 0 and nothing is written.
   if (mode != COMPUTER_OFF && mode != COMPUTER_ANALYSE) {
     std::lock_guard<std::mutex> lock(g.positionLock);
-    std::uint8_t& next = g.moves.bytes[2 * (g.moves.currentIndex() + 1)];
-    if (next != 0) next = 0;
+    const int index = g.moves.currentIndex();
+    if (g.moves.entry(index + 1)[0] != 0) g.moves.endAfter(index);
   }
 }
 

@@ -22,8 +22,7 @@ void newGame(GameBoard& board) {
     g.startBoard = g.board;
     g.standardStart = g.board;
     // 5.
-    g.moves.bytes[0] = 0;
-    g.moves.bytes[2] = 0;
+    g.moves.startEmpty();
   }
   // 4.
   g.whiteSeconds = 0;

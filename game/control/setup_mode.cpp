@@ -16,8 +16,7 @@ void finishSetup() {
   g.setupState = SETUP_ENDED;
   std::lock_guard<std::mutex> lock(g.positionLock);
   g.startBoard = g.board;
-  g.moves.bytes[0] = 0;
-  g.moves.bytes[2] = 0;
+  g.moves.startEmpty();
 }
 }  // namespace
 
