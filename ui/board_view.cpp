@@ -79,16 +79,16 @@ void startAnimation() {
   currentGame.animationFrame.store(0);
 }
 
-bool animationRunning() { return currentGame.animationFrame.load() != -1; }
+bool animationRunning() { return currentGame.animationFrame.load() != ANIMATION_IDLE; }
 
 void animationStep() {
   int frame = currentGame.animationFrame.load();
-  if (frame == -1) return;
+  if (frame == ANIMATION_IDLE) return;
   int speed = windowState.view.animationSpeed.load();
   // 1. No animation, or the last frame shown: the final board with its marks and frame.
   if (speed == 0 || frame >= 6) {
     drawCurrentBoard();
-    currentGame.animationFrame.store(-1);
+    currentGame.animationFrame.store(ANIMATION_IDLE);
     updateCursor();
     return;
   }

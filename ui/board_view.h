@@ -12,7 +12,7 @@ void drawBoard(const GameBoard& board, DrawContext* context = nullptr);
 void drawCurrentBoard(DrawContext* context = nullptr);
 void drawSuggestionFrame(DrawContext* context);
 
-// One frame of the flip animation; the timer calls it while the animation runs (frame != -1).
+// One frame of the flip animation; the timer calls it while the animation runs (frame != ANIMATION_IDLE).
 void animationStep();
 // Starts the flip animation from previousBoard to board.
 void startAnimation();

@@ -16,7 +16,7 @@ void reportTimeLoss(int loser) {
     if (gameView().beep) gameView().beep();
     writeStatus(loser == WHITE ? " BLACK WINS on time " : " WHITE WINS on time ", 0);
   } else if (g.netState == NET_RUNNING && g.netSide == loser) {
-    g.netState = loser == WHITE ? 2 : 1;
+    g.netState = loser == WHITE ? NET_BLACK_WON : NET_WHITE_WON;
     if (gameLinks().sendTimeLoss) gameLinks().sendTimeLoss(loser);
   }
 }

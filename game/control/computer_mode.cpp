@@ -18,7 +18,7 @@ void setComputerMode(int mode) {
   if (old == COMPUTER_ANALYSE) {
     // The analysis must have ended before moves are dropped under it.
     stopEngineAndWait();
-    g.suggestionSquare = -1;
+    g.suggestionSquare = NO_SUGGESTION;
     if (gameView().redrawBoard) gameView().redrawBoard();
   }
   if ((old == COMPUTER_ANALYSE || mode == COMPUTER_ANALYSE) && gameView().repaintControl)

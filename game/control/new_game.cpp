@@ -42,7 +42,7 @@ void newGame(GameBoard& board) {
   // 8.
   g.gameOver = 0;
   g.setupState = SETUP_NONE;
-  g.suggestionSquare = -1;
+  g.suggestionSquare = NO_SUGGESTION;
   // 9.
   if (g.netGame == 0 && gameView().setTitle) gameView().setTitle(WINDOW_TITLE);
 }

@@ -17,11 +17,11 @@ void timerTick() {
   // 1.
   if (g.fileGame == 1) {
     if (gameLinks().fileGameStep) gameLinks().fileGameStep();
-  } else if (g.animationFrame != -1) {
+  } else if (g.animationFrame != ANIMATION_IDLE) {
     if (view.animationStep)
       view.animationStep();
     else
-      g.animationFrame = -1;  // nobody draws the frames
+      g.animationFrame = ANIMATION_IDLE;  // nobody draws the frames
   } else if (g.netGame == 0 && g.setupState == SETUP_NONE && g.engineBusy == 0) {
     // 2. The engine is idle, so the position can be read without the lock.
     const int mode = g.computerMode;
