@@ -74,6 +74,7 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   r.pair = pair;
   MoveList opening;
   if (!readOpeningMoves(settings.openings.c_str(), pair, opening)) return 0;
+  if (settings.pairStart) settings.pairStart(pair);
   seedThreadRandom(pairSeed(settings.seed, pair));
   clearTable();
   std::memset(&searchTables, 0, sizeof searchTables);

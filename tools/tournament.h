@@ -20,6 +20,7 @@ struct TournamentSettings {
   std::string openings = TOURNAMENT_OPENINGS_FILE;
   std::string output = TOURNAMENT_OUTPUT_FILE;
   std::uint32_t seed = 1;  // each pair draws from its own stream, seeded from this and its number
+  void (*pairStart)(int pair) = nullptr;  // runs before each pair is played (may be null)
 };
 
 // What one pair produces; plain bytes so that worker processes can hand it over a pipe.
