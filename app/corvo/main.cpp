@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/corvo/command.h"
+#include "app/corvo/printable_text.h"
 
 namespace {
 constexpr int MAX_COMMANDS = 64;
@@ -46,6 +47,6 @@ int main(int argc, char** argv) {
   for (int i = 0; i < commandCount; ++i) {
     if (!std::strcmp(commandTable()[i].name, argv[1])) return commandTable()[i].run(argc - 1, argv + 1);
   }
-  std::fprintf(stderr, "corvo: unknown command '%s' (corvo --help lists them)\n", argv[1]);
+  std::fprintf(stderr, "corvo: unknown command '%s' (corvo --help lists them)\n", printableText(argv[1]).c_str());
   return EXIT_BAD_INPUT;
 }
