@@ -35,6 +35,8 @@ int importTranscript(int argc, char** argv) {
   clearMoveList(game.moves);
   int r = importTranscriptFile(in, game);
   if (r == TRANSCRIPT_NO_FILE) return argumentError("transcript import", named.c_str(), "cannot open the file");
+  if (r == TRANSCRIPT_NOT_OTHELLO)
+    return argumentError("transcript import", named.c_str(), "a GGF record of another game or board size than Othello on 8x8");
   if (r == TRANSCRIPT_NONE || moveListLength(game.moves) <= 0)
     return argumentError("transcript import", named.c_str(), "no transcript found: the text yields no moves");
   std::printf("%s\n", transcriptFileMessage(r).c_str());
