@@ -42,7 +42,7 @@ struct LeftOut {
   void report(const char* argument, const char* why) const {
     if (count == 0) return;
     char problem[200];
-    std::snprintf(problem, sizeof problem, "%d line%s %s, left out (the first is line %d)", count,
+    std::snprintf(problem, sizeof problem, "left out %d line%s %s (the first is line %d)", count,
                   count == 1 ? "" : "s", why, firstLine);
     std::fprintf(stderr, "corvo %s: %s: %s\n", COMMAND, argument, problem);
   }
@@ -114,8 +114,8 @@ int convertOpenings(const char* inPath, const char* outPath) {
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
   if (failed) return argumentError(COMMAND, inName.c_str(), "cannot read the file");
-  tooLong.report(inName.c_str(), "have more than 20 moves or a name over 49 characters");
-  repeats.report(inName.c_str(), "repeat an earlier opening");
+  tooLong.report(inName.c_str(), "with more than 20 moves or a name over 49 characters");
+  repeats.report(inName.c_str(), "repeating an earlier opening");
   // Through a temporary file: a failed write keeps the previous names file whole.
   if (!writeFileAtomically(outPath, out, static_cast<std::size_t>(outLength)))
     return argumentError(COMMAND, outName.c_str(), (std::string("cannot write the file: ") + std::strerror(errno)).c_str());

@@ -1,4 +1,5 @@
 // corvo: the engine's command line. Subcommands live one per file and register themselves.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +37,8 @@ int commandError(const char* name, const char* message) {
 }
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write should fail and be reported, not kill the process half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
     printHelp(stdout);
     return argc < 2 ? EXIT_BAD_INPUT : 0;
