@@ -16,24 +16,6 @@ std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
 }  // namespace
 
-bool parsePositionLine(const char* line, GameBoard& board) {
-  for (int i = 0; i < 64; ++i) {
-    switch (line[i]) {
-      case 'X': case 'x': case '*': board.squares[i] = BLACK; break;
-      case 'O': case 'o': board.squares[i] = WHITE; break;
-      case '-': case '.': board.squares[i] = EMPTY; break;
-      default: return false;  // also the end of a short line
-    }
-  }
-  if (line[64] != ' ' && line[64] != '\t') return false;
-  switch (line[65]) {
-    case 'X': case 'x': case '*': board.side = BLACK; break;
-    case 'O': case 'o': board.side = WHITE; break;
-    default: return false;
-  }
-  return true;
-}
-
 void startEngineSession(int sizeIndex) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
