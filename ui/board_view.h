@@ -18,7 +18,7 @@ void animationStep();
 void startAnimation();
 bool animationRunning();
 
-// Command 77 and key R: previousBoard at once, half a second later the flips to the current board.
+// "Replay &Last Move (r)" and key R: previousBoard at once, half a second later the flips to the current board.
 void replayLastMove();
 // The timer's part of the replay: true while the half second runs (nothing else moves meanwhile);
 // starts the animation when it is over.

@@ -214,7 +214,7 @@ void perftCommand(int) {
   perftReport(board, report, sizeof report);
   writeStatus(report, 0);
 }
-// Command 78: the engine plays `level` moves in a row on the window thread, one ply shallower each
+// The engine-run command message: the engine plays `level` moves in a row on the window thread, one ply shallower each
 // time; the level is restored afterwards.
 void engineRunCommand(int) {
   currentGame.computerMode.store(COMPUTER_OFF);

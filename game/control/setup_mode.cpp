@@ -7,7 +7,7 @@
 #include "game/game_view.h"
 
 namespace {
-// Whether buttons 116 and 123 read "BL" and "WH".
+// Whether the to-start and to-end buttons read "BL" and "WH".
 bool setupButtonsShown = false;
 
 // The painted board becomes the game's start position.
