@@ -74,6 +74,13 @@ std::size_t tableBucketCount() { return static_cast<std::size_t>(tableState.mask
 
 TTBucket& tableBucket(std::uint32_t key1) { return tableState.table[key1 & tableState.mask]; }
 
+const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2) {
+  const TTBucket& bucket = tableBucket(key1);
+  if (bucket.entry[0].lock == key2) return &bucket.entry[0];
+  if (bucket.entry[1].lock == key2) return &bucket.entry[1];
+  return nullptr;
+}
+
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
                     int& hint) {
   // 1.-2. entry 0 first; entry 1 only when entry 0 holds another position
