@@ -30,7 +30,7 @@ GameBoard randomBoard(std::mt19937& random, int emptyPercent) {
   return b;
 }
 
-// For every colour and square of many random boards and of played games: colourBoards reads the
+// For every colour and square of many random boards (and every kernel variant this build compiles) and of played games: colourBoards reads the
 // record's discs, legalMoves is the line tables' move mask, flipsAt turns over exactly what makeMoveAt
 // turns over, and boardKeys gives the record's hash keys.
 TEST(Bitboard, AgreesWithTheLineTables) {
@@ -63,10 +63,24 @@ TEST(Bitboard, AgreesWithTheLineTables) {
       const Bitboard own = colour == WHITE ? cb.white : cb.black;
       const Bitboard opp = colour == WHITE ? cb.black : cb.white;
       ASSERT_EQ(legalMoves(own, opp), legalMoveMask(p, colour)) << n;
+      ASSERT_EQ(legalMovesPlain(own, opp), legalMoveMask(p, colour)) << n;
+#if defined(__AVX2__)
+      ASSERT_EQ(legalMovesAvx2(own, opp), legalMoveMask(p, colour)) << n;
+#endif
+#if defined(__AVX512F__)
+      ASSERT_EQ(legalMovesAvx512(own, opp), legalMoveMask(p, colour)) << n;
+#endif
       for (int s = 0; s < 64; ++s) {
         if ((own | opp) & squareBit(s)) continue;
         EnginePosition after = p;
         const Bitboard f = flipsAt(own, opp, s);
+        ASSERT_EQ(flipsAtPlain(own, opp, s), f);
+#if defined(__AVX2__)
+        ASSERT_EQ(flipsAtAvx2(own, opp, s), f);
+#endif
+#if defined(__AVX512F__)
+        ASSERT_EQ(flipsAtAvx512(own, opp, s), f);
+#endif
         ASSERT_EQ(makeMoveAt(after, s, colour) == 1, f != 0) << n << " " << s;
         if (!f) continue;
         ++moves;
