@@ -19,7 +19,7 @@ namespace {
 constexpr const char* NAME = "train";
 constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
-    "[--threads N] [--from-year Y] [--to-year Y] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] "
+    "[--threads N] [--from-year Y] [--to-year Y] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--prior P] "
     "[--checkpoint FILE] [--threads N]";
 
 int defaultThreads() {
@@ -76,7 +76,7 @@ int fitStep(int argc, char** argv) {
   options.threads = defaultThreads();
   std::vector<std::string> solvedPaths;
   std::string checkpoint;
-  long holdoutFrom = 2023;
+  long holdoutFrom = 2023, minEmpties = 0, maxEmpties = 60;
   for (int i = 4; i < argc; ++i) {
     long v = 0;
     const bool hasValue = i + 1 < argc;
@@ -87,16 +87,18 @@ int fitStep(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) options.threads = int(v);
     else if (!std::strcmp(argv[i], "--rate") && hasValue) options.rate = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--final-rate") && hasValue) options.finalRate = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--momentum") && hasValue) options.momentum = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--prior") && hasValue) options.prior = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) minEmpties = v;
+    else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) maxEmpties = v;
     else return commandError(NAME, USAGE);
   }
-  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.momentum >= 0 && options.momentum < 1 &&
+  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 &&
         options.prior >= 0))
-    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --momentum in 0…1, --prior from 0");
+    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --prior from 0");
   std::vector<TrainingPosition> all;
   std::string error;
   if (!loadLabelledPositions(argv[2], solvedPaths, all, error)) return commandError(NAME, error.c_str());
+  std::erase_if(all, [&](const TrainingPosition& p) { return p.empties < minEmpties || p.empties > maxEmpties; });
   const std::vector<TrainingPosition> train = positionsByYear(all, int(holdoutFrom), true);
   const std::vector<TrainingPosition> test = positionsByYear(all, int(holdoutFrom), false);
   all.clear();
@@ -111,9 +113,9 @@ int fitStep(int argc, char** argv) {
   std::fprintf(stderr, "fitting %zu positions (before %ld), %zu held out, %d passes on %d threads\n", train.size(),
                holdoutFrom, test.size(), options.passes, options.threads);
   fitPatternWeights(train, options, weights, [&](const FitReport& r) {
-    if (r.pass % 10 == 0 || r.pass + 1 == options.passes)
+    if (r.pass % 5 == 0 || r.pass + 1 == options.passes)
       std::fprintf(stderr, "pass %d: mean error %.3f discs\n", r.pass, r.meanAbsDiscs);
-    if (!checkpoint.empty() && r.pass % 50 == 49) writeFitWeights(checkpoint, weights, error);
+    if (!checkpoint.empty() && r.pass % 5 == 4) writeFitWeights(checkpoint, weights, error);
   });
   if (!checkpoint.empty() && !writeFitWeights(checkpoint, weights, error)) return commandError(NAME, error.c_str());
   const std::vector<std::uint8_t> file = quantiseWeights(weights);

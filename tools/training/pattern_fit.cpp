@@ -1,6 +1,7 @@
 #include "tools/training/pattern_fit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,95 +65,69 @@ SampleSet buildSamples(const std::vector<TrainingPosition>& positions) {
   return set;
 }
 
-// Per thread: gradient and occurrence sums per stage and offset, then parity and tempo.
-struct Accumulator {
-  std::vector<double> gradient[LOADED_STAGES];
-  std::vector<float> count[LOADED_STAGES];
-  double parityGradient[LOADED_STAGES] = {}, tempoGradient[LOADED_STAGES] = {};
-  double parityCount[LOADED_STAGES] = {};
-  double absError = 0;
-
-  void reset() {
-    for (int k = 0; k < LOADED_STAGES; ++k) {
-      gradient[k].assign(TABLE_BYTES, 0.0);
-      count[k].assign(TABLE_BYTES, 0.0f);
-      parityGradient[k] = tempoGradient[k] = parityCount[k] = 0;
-    }
-    absError = 0;
-  }
-};
+// Shared weights, updated by every thread at once (lost updates only add noise to the descent).
+inline float load(const float& x) { return std::atomic_ref<const float>(x).load(std::memory_order_relaxed); }
+inline void store(float& x, float v) { std::atomic_ref<float>(x).store(v, std::memory_order_relaxed); }
 
 inline double stageSum(const FitWeights& w, const std::uint32_t* f, int n, int stage, const Sample& s) {
   const float* table = w.table[stage].data();
-  double sum = s.parity * w.parity[stage] + s.tempo * w.tempo[stage];
+  double sum = s.parity * load(w.parity[stage]) + s.tempo * load(w.tempo[stage]);
   for (int i = 0; i < n; ++i) {
-    const float v = table[f[i] & ~NEGATIVE];
+    const float v = load(table[f[i] & ~NEGATIVE]);
     sum += (f[i] & NEGATIVE) ? -v : v;
   }
   return sum;
 }
 
-inline void addGradient(Accumulator& a, const std::uint32_t* f, int n, int stage, const Sample& s, double g, float share) {
-  double* gradient = a.gradient[stage].data();
-  float* count = a.count[stage].data();
+// What a byte at offset can stand for, in evaluation units.
+struct ByteRanges {
+  float low[2], high[2];  // [0] edge and corner tables, [1] line tables
+  ByteRanges() {
+    low[0] = -128.0f / 4, high[0] = 127.0f / 4;
+    low[1] = -128.0f / 16, high[1] = 127.0f / 16;
+  }
+};
+
+inline void descend(FitWeights& w, const std::uint32_t* f, int n, int stage, const Sample& s, float step,
+                    const ByteRanges& r) {
+  float* table = w.table[stage].data();
   for (int i = 0; i < n; ++i) {
     const std::uint32_t at = f[i] & ~NEGATIVE;
-    gradient[at] += (f[i] & NEGATIVE) ? -g : g;
-    count[at] += share;
+    const int k = byteScaleAt(at) == 16 ? 1 : 0;
+    const float v = load(table[at]) - ((f[i] & NEGATIVE) ? -step : step);
+    store(table[at], std::clamp(v, r.low[k], r.high[k]));
   }
-  a.parityGradient[stage] += s.parity * g;
-  a.tempoGradient[stage] += s.tempo * g;
-  a.parityCount[stage] += share;
+  store(w.parity[stage], load(w.parity[stage]) - s.parity * step);
+  store(w.tempo[stage], load(w.tempo[stage]) - s.tempo * step);
 }
 
-void accumulateRange(const SampleSet& set, const FitWeights& w, std::size_t begin, std::size_t end, Accumulator& a) {
-  a.reset();
+// One pass of stochastic descent over order[begin, end); the summed |error| before each step.
+double descendRange(const SampleSet& set, const std::vector<std::uint32_t>& order, std::size_t begin,
+                    std::size_t end, FitWeights& w, double rate) {
+  const ByteRanges ranges;
+  double absError = 0;
   for (std::size_t i = begin; i < end; ++i) {
-    const Sample& s = set.samples[i];
+    const Sample& s = set.samples[order[i]];
     const std::uint32_t* f = set.features.data() + s.first;
     double predicted;
     if (s.stageA == s.stageB) predicted = stageSum(w, f, s.count, s.stageA, s);
     else predicted = 0.5 * (stageSum(w, f, s.count, s.stageA, s) + stageSum(w, f, s.count, s.stageB, s));
     const double error = predicted - s.target;
-    a.absError += std::fabs(error);
+    absError += std::fabs(error);
     if (s.stageA == s.stageB) {
-      addGradient(a, f, s.count, s.stageA, s, error, 1.0f);
+      descend(w, f, s.count, s.stageA, s, static_cast<float>(rate * error), ranges);
     } else {
-      addGradient(a, f, s.count, s.stageA, s, 0.5 * error, 0.5f);
-      addGradient(a, f, s.count, s.stageB, s, 0.5 * error, 0.5f);
+      descend(w, f, s.count, s.stageA, s, static_cast<float>(0.5 * rate * error), ranges);
+      descend(w, f, s.count, s.stageB, s, static_cast<float>(0.5 * rate * error), ranges);
     }
   }
+  return absError;
 }
 
-// What a byte at offset can stand for, in evaluation units.
-void byteRange(std::uint32_t offset, float& low, float& high) {
-  const float scale = static_cast<float>(byteScaleAt(offset));
-  low = -128.0f / scale;
-  high = 127.0f / scale;
-}
-
-void applyStep(FitWeights& w, std::vector<float> velocity[], float parityVelocity[], float tempoVelocity[],
-               const std::vector<Accumulator>& parts, const FitOptions& o, double rate) {
-  for (int k = 0; k < LOADED_STAGES; ++k) {
-    float* table = w.table[k].data();
-    for (std::uint32_t at = 0; at < TABLE_BYTES; ++at) {
-      double g = 0, c = 0;
-      for (const Accumulator& a : parts) g += a.gradient[k][at], c += a.count[k][at];
-      if (c == 0 && table[at] == 0) continue;
-      const double step = rate * (g + o.prior * table[at]) / (c + o.prior);
-      velocity[k][at] = static_cast<float>(o.momentum * velocity[k][at] + step);
-      float low, high;
-      byteRange(at, low, high);
-      table[at] = std::clamp(table[at] - velocity[k][at], low, high);
-    }
-    double pg = 0, tg = 0, pc = 0;
-    for (const Accumulator& a : parts) pg += a.parityGradient[k], tg += a.tempoGradient[k], pc += a.parityCount[k];
-    if (pc == 0) continue;
-    parityVelocity[k] = static_cast<float>(o.momentum * parityVelocity[k] + rate * pg / (pc + o.prior));
-    tempoVelocity[k] = static_cast<float>(o.momentum * tempoVelocity[k] + rate * tg / (pc + o.prior));
-    w.parity[k] -= parityVelocity[k];
-    w.tempo[k] -= tempoVelocity[k];
-  }
+// Light ridge: entries shrink towards 0 between passes, the rarely seen ones relatively the most.
+void shrink(FitWeights& w, double factor) {
+  for (auto& t : w.table)
+    for (float& x : t) x = static_cast<float>(x * factor);
 }
 }  // namespace
 
@@ -163,22 +138,28 @@ void fitPatternWeights(const std::vector<TrainingPosition>& positions, const Fit
     if (t.size() != TABLE_BYTES) t.assign(TABLE_BYTES, 0.0f);
   const SampleSet set = buildSamples(positions);
   const int threads = std::max(1, options.threads);
-  std::vector<Accumulator> parts(threads);
-  std::vector<float> velocity[LOADED_STAGES];
-  for (auto& v : velocity) v.assign(TABLE_BYTES, 0.0f);
-  float parityVelocity[LOADED_STAGES] = {}, tempoVelocity[LOADED_STAGES] = {};
   const std::size_t n = set.samples.size();
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::uint64_t seed = 0x2545F4914F6CDD1Dull;
   for (int pass = 0; pass < options.passes; ++pass) {
+    for (std::size_t i = n; i > 1; --i) {  // a fresh order every pass
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      std::swap(order[i - 1], order[(seed >> 33) % i]);
+    }
     const double progress = options.passes > 1 ? static_cast<double>(pass) / (options.passes - 1) : 0.0;
     const double rate = options.rate * std::pow(options.finalRate / options.rate, progress);
+    std::vector<double> absError(threads, 0.0);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
-      pool.emplace_back([&, t] { accumulateRange(set, weights, n * t / threads, n * (t + 1) / threads, parts[t]); });
+      pool.emplace_back([&, t] {
+        absError[t] = descendRange(set, order, n * t / threads, n * (t + 1) / threads, weights, rate);
+      });
     for (std::thread& th : pool) th.join();
-    double absError = 0;
-    for (const Accumulator& a : parts) absError += a.absError;
-    applyStep(weights, velocity, parityVelocity, tempoVelocity, parts, options, rate);
-    if (report) report({pass, n ? absError / n / UNITS_PER_DISC : 0.0});
+    if (options.prior > 0) shrink(weights, 1.0 - options.prior * rate * 1e-4);
+    double sum = 0;
+    for (double e : absError) sum += e;
+    if (report) report({pass, n ? sum / n / UNITS_PER_DISC : 0.0});
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fit of all four stored stages at once: float weights in evaluation units per canonical entry
 // (pattern_symmetry.h), least squares against 3.2 × the label (the evaluation counts 3.2 units per
-// disc), many passes of a preconditioned gradient step with a decaying rate. A position of an
+// disc), many passes of stochastic gradient descent in a fresh random order with a decaying rate. A position of an
 // interpolated stage is evaluated by the mean of its two stored stages and trains both, half each,
 // as interpolateStage will build it. Weights stay inside what a byte can hold.
 #include <cstdint>
@@ -15,11 +15,10 @@
 constexpr double UNITS_PER_DISC = 3.2;
 
 struct FitOptions {
-  int passes = 300;
-  double rate = 0.5;        // first step, as a share of the preconditioned gradient
-  double finalRate = 0.05;  // geometric decay down to this at the last pass
-  double momentum = 0.8;
-  double prior = 8.0;       // pulls rarely seen entries towards 0 (ridge, in occurrences)
+  int passes = 30;
+  double rate = 0.004;       // step per unit of error and per entry
+  double finalRate = 0.0004; // geometric decay down to this at the last pass
+  double prior = 1.0;        // ridge: every pass shrinks the weights by prior × rate × 1e-4
   int threads = 1;
 };
 
