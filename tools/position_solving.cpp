@@ -7,6 +7,7 @@
 #include "engine/board/make_move.h"
 #include "engine/eval/training_sample.h"
 #include "engine/search/alpha_beta.h"
+#include "engine/search/endgame_solver.h"
 #include "engine/search/search_start.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -48,8 +49,10 @@ int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& 
   std::memset(&searchTables, 0, sizeof searchTables);
   startSearch(board, exact ? PHASE_ENDGAME : PHASE_MIDGAME, exact ? 65 - root.discCount : settings.depth);
   int best = NO_MOVE;
-  const int score = alphaBeta(board.side, 0, -WINDOW, WINDOW, best);
-  if (score == ABORT_SCORE) return -1;
+  int stopped = 0;
+  const int score = exact && settings.nullWindowExact ? solveExact(board.side, best, 0, stopped)
+                                                      : alphaBeta(board.side, 0, -WINDOW, WINDOW, best);
+  if (score == ABORT_SCORE || stopped) return -1;
   const std::uint8_t v = labelValue(score);
   putRecord(root, v, out);
   makeMoveAt(root, best, board.side);
