@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
 #include "engine/board/make_move.h"
 #include "engine/eval/training_sample.h"
 #include "engine/search/alpha_beta.h"
@@ -39,6 +40,7 @@ std::uint8_t labelValue(int score) {
 }
 
 int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& settings, GameBoard* boardOut) {
+  initBoardTables();
   GameBoard board;
   if (!boardOfRecord(in, board)) return 0;
   if (boardOut) *boardOut = board;
@@ -103,6 +105,7 @@ SolvedView viewSolvedPosition(const char* path, int n) {
   }
   std::fclose(f);
   if (!any || !boardOfRecord(kept, view.board)) return view;
+  initBoardTables();
   EnginePosition position;
   boardToPosition(view.board, position);
   const int e = static_cast<int>(learnEvaluate(position));
