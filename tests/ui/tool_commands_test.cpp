@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/board/line_tables.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/training_sample.h"
 #include "ui/command_ids.h"
