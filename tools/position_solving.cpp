@@ -95,15 +95,8 @@ std::string solvedStatusText(const SolveSummary& s) {
 SolvedView viewSolvedPosition(const char* path, int n) {
   SolvedView view;
   view.number = n;
-  std::FILE* f = std::fopen(caseInsensitivePath(path).c_str(), "rb");
-  if (!f) return view;
-  std::uint8_t record[TRAINING_RECORD_BYTES], kept[TRAINING_RECORD_BYTES];
-  bool any = false;
-  for (int i = 0; i < n && std::fread(record, 1, sizeof record, f) == sizeof record; ++i) {
-    std::memcpy(kept, record, sizeof kept);
-    any = true;
-  }
-  std::fclose(f);
+  std::uint8_t kept[TRAINING_RECORD_BYTES];
+  const bool any = readNthRecord(caseInsensitivePath(path).c_str(), n, kept, TRAINING_RECORD_BYTES) == 1;
   if (!any || !boardOfRecord(kept, view.board)) return view;
   initBoardTables();
   EnginePosition position;
