@@ -8,6 +8,7 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
+#include "game/game_view.h"
 #include "game/lcg_random.h"
 #include "game/rules.h"
 #include "tools/training_file.h"
@@ -28,8 +29,11 @@ bool playGame(const MoveList& opening, std::uint8_t* line, int& black, int& whit
   while (countLegalMoves(g.board, g.board.side) > 0) {
     const int s = computeMove(g.board.side, g.board, 0);
     if (g.stopRequested.load()) return false;
-    std::lock_guard<std::mutex> lock(g.positionLock);
-    if (s < 0 || s > 63 || !playMove(s % 8, s / 8, g.board, &g.moves)) return false;
+    {
+      std::lock_guard<std::mutex> lock(g.positionLock);
+      if (s < 0 || s > 63 || !playMove(s % 8, s / 8, g.board, &g.moves)) return false;
+    }
+    if (gameView().redrawBoard) gameView().redrawBoard();  // a queued repaint: the window shows the games
   }
   std::memcpy(line, g.moves.bytes + 2, GAME_LINE_BYTES);
   const DiscCount d = countDiscs(g.board);
