@@ -94,7 +94,9 @@ TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
     const int forMover = (b.side == WHITE ? exact : -exact) / 3;
     EXPECT_LE(r.lower, forMover) << "seed " << seed;
     EXPECT_GE(r.upper, forMover) << "seed " << seed;
-    if (r.move != NO_MOVE) EXPECT_GE((b.side == WHITE ? 1 : -1) * scoreAfter(b, r.move) / 3, r.lower);
+    if (r.move != NO_MOVE) {
+      EXPECT_GE((b.side == WHITE ? 1 : -1) * scoreAfter(b, r.move) / 3, r.lower);
+    }
     stopped += r.aborted;
   }
   setClockSource(nullptr);
