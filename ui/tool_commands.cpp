@@ -70,7 +70,7 @@ void runJob(void*) {
       job.outcome = runTournament(job.tournament, job.totals, afterPair);
       break;
     case 344:
-      job.learned = learningPass(SOLVED_POSITIONS_FILE, &currentGame.stopRequested, &job.done);
+      job.learned = learningPass(SOLVED_POSITIONS_FILE, &currentGame.stopRequested.atomicValue(), &job.done);
       job.outcome = currentGame.stopRequested.load() ? -1 : 1;
       if (job.outcome == 1) writeFloatWeights(FLOAT_WEIGHTS_FILE);
       break;
