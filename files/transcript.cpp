@@ -48,9 +48,7 @@ bool readGrid(const std::vector<std::string>& lines, std::size_t first, int star
   for (int sq = 0; sq < 64; ++sq) {
     int v = values[sq];
     if (v < 1 || v > MAX_GAME_MOVES) continue;
-    MoveText t = textOfSquare(sq);
-    out.moves.bytes[2 * v] = static_cast<std::uint8_t>(t.text[0]);
-    out.moves.bytes[2 * v + 1] = static_cast<std::uint8_t>(t.text[1]);
+    out.moves.setEntry(v, textOfSquare(sq));
   }
   return true;
 }
@@ -74,11 +72,7 @@ void collectMoves(const std::string& s, bool upper, int squares[MAX_GAME_MOVES],
 
 void storeMoves(const int squares[], int count, TranscriptGame& out) {
   clearMoveList(out.moves);
-  for (int k = 0; k < count; ++k) {
-    MoveText t = textOfSquare(squares[k]);
-    out.moves.bytes[2 + 2 * k] = static_cast<std::uint8_t>(t.text[0]);
-    out.moves.bytes[3 + 2 * k] = static_cast<std::uint8_t>(t.text[1]);
-  }
+  for (int k = 0; k < count; ++k) out.moves.setEntry(k + 1, textOfSquare(squares[k]));
 }
 
 bool movesFromLine(const std::string& line, TranscriptGame& out) {
@@ -99,9 +93,19 @@ bool movesFromText(const std::vector<std::string>& lines, int minimum, Transcrip
   return true;
 }
 
+// Lines of at most FILE_LINE_CHARS characters (a longer one goes on as the next), each with its line
+// feed; a NUL byte is kept as a character, so that it cannot cut off the rest of its line.
 void readLines(std::FILE* f, std::vector<std::string>& lines) {
-  char buffer[FILE_LINE_CHARS + 1];
-  while (std::fgets(buffer, sizeof buffer, f)) lines.emplace_back(buffer);
+  std::string line;
+  int c;
+  while ((c = std::getc(f)) != EOF) {
+    line += static_cast<char>(c);
+    if (c == '\n' || line.size() == FILE_LINE_CHARS) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
 }
 }  // namespace
 
@@ -181,8 +185,12 @@ bool findGridRow(const std::string& line, bool clipboard, int nth, int& start, i
 
 int checkTranscriptGame(TranscriptGame& game) {
   setStartBoard(game.startBoard);
-  game.moves.bytes[0] = 0;
-  game.moves.bytes[1] = 0;
+  return checkTranscriptMoves(game);
+}
+
+int checkTranscriptMoves(TranscriptGame& game) {
+  game.moves.setCurrentIndex(0);
+  game.moves.bytes[1] = 0;  // the reserved byte
   GameBoard board = game.startBoard;
   bool errors = false;
   for (int k = 1; k <= MAX_GAME_MOVES && countLegalMoves(board, board.side) > 0; ++k) {
@@ -228,6 +236,7 @@ int importTranscriptFile(const char* path, TranscriptGame& out) {
   std::vector<std::string> lines;
   readLines(f, lines);
   std::fclose(f);
+  // a GGF record of another game is refused whole: its text is not searched for moves either
   int ggf = importGgfLines(lines, out);
   if (ggf != TRANSCRIPT_NONE) return ggf;
   return importTranscriptLines(lines, false, 1, FILE_MINIMUM_MOVES, out);
@@ -304,7 +313,8 @@ std::string transcriptFileMessage(int result) {
   switch (result) {
     case TRANSCRIPT_OK: return "Transcript Read Successful.";
     case TRANSCRIPT_ERRORS: return "Transcript Incomplete or has Errors.";
-    case TRANSCRIPT_NONE: return "No Transcripts Found";
+    case TRANSCRIPT_NONE:
+    case TRANSCRIPT_NOT_OTHELLO: return "No Transcripts Found";
     default: return "";
   }
 }

@@ -1,10 +1,11 @@
 // corvo bench: a fixed list of positions, the openings searched at level 10 (iterations 6, 8, 10) and
 // the endings solved exactly at 16 empties, all through computeMove. The node count is the same on
 // every run with the same weights and book (none in an empty folder), so it pins the search's ordering
-// and pruning; the speed is what varies.
+// and pruning; the speed is what varies. The endgame count alone pins the exact solver.
 #include <cstdio>
 #include <cstring>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "engine/search/search_driver.h"
@@ -12,6 +13,7 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
+#include "game/position_text.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 
@@ -42,21 +44,21 @@ bool playLine(const char* line, GameBoard& board) {
   return true;
 }
 
-int run(int argc, char**) {
-  if (argc != 1) return commandError(NAME, "takes no arguments");
+int run(int argc, char** argv) {
+  if (!readArguments(NAME, nullptr, 0, argc, argv, nullptr)) return EXIT_BAD_INPUT;
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   applyLevel(BENCH_LEVEL);
   currentGame.brain = BRAIN_FULL;
   currentGame.timeLimitMinutes = 0;
   std::printf("%-8s %4s %7s %4s %14s %9s\n", "search", "#", "empties", "move", "nodes", "seconds");
-  unsigned long long totalNodes = 0;
+  unsigned long long totalNodes = 0, endgameNodes = 0;
   std::int64_t totalMs = 0;
   const int openings = sizeof OPENINGS / sizeof OPENINGS[0];
   const int endings = sizeof ENDINGS / sizeof ENDINGS[0];
   for (int i = 0; i < openings + endings; ++i) {
     GameBoard board;
     const bool solve = i >= openings;
-    if (solve ? !parsePositionLine(ENDINGS[i - openings], board) : !playLine(OPENINGS[i], board)) {
+    if (solve ? !parsePositionText(ENDINGS[i - openings], board) : !playLine(OPENINGS[i], board)) {
       return commandError(NAME, "a bench position is broken");
     }
     setSessionPosition(board);
@@ -67,6 +69,7 @@ int run(int argc, char**) {
     const int move = computeMove(board.side, board, 0);
     const std::int64_t elapsed = monotonicMs() - start;
     totalNodes += searchState.nodeCount;
+    if (solve) endgameNodes += searchState.nodeCount;
     totalMs += elapsed;
     const DiscCount discs = countDiscs(board);
     std::printf("%-8s %4d %7d %4s %14llu %9.3f\n", solve ? "solve" : "depth 10", i + 1, 64 - discs.white - discs.black,
@@ -74,7 +77,7 @@ int run(int argc, char**) {
     std::fflush(stdout);
   }
   const double seconds = static_cast<double>(totalMs) * 0.001;
-  std::printf("nodes %llu\nseconds %.3f\nnodes/s %.0f\n", totalNodes, seconds,
+  std::printf("nodes %llu\nendgame nodes %llu\nseconds %.3f\nnodes/s %.0f\n", totalNodes, endgameNodes, seconds,
               seconds > 0 ? static_cast<double>(totalNodes) / seconds : 0.0);
   return 0;
 }

@@ -3,39 +3,37 @@
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
-#include "files/slots/game_state_slots.h"
+#include "game/control/computer_move.h"
 #include "game/control/history.h"
 #include "game/control/player_labels.h"
 #include "game/current_game.h"
+#include "game/game_links.h"
 #include "game/game_view.h"
 
 void setComputerMode(int mode) {
   CurrentGame& g = currentGame;
   if (g.netGame == 1) return;
-  // 1.
   const int old = g.computerMode;
   if (old == COMPUTER_ANALYSE) {
     // The analysis must have ended before moves are dropped under it.
     stopEngineAndWait();
-    g.suggestionSquare = -1;
+    g.suggestionSquare = NO_SUGGESTION;
     if (gameView().redrawBoard) gameView().redrawBoard();
   }
   if ((old == COMPUTER_ANALYSE || mode == COMPUTER_ANALYSE) && gameView().repaintControl)
     gameView().repaintControl(BUTTON_ANALYSE);
-  // 2.
   g.computerMode = mode;
   refreshPlayerLabels();
-  // 3.
   if (gameView().checkMenu) {
     for (int m = COMPUTER_WHITE; m <= COMPUTER_ANALYSE; ++m) gameView().checkMenu(MENU_COMPUTER_WHITE + m - 1, false);
     if (mode >= COMPUTER_WHITE && mode <= COMPUTER_ANALYSE) gameView().checkMenu(MENU_COMPUTER_WHITE + mode - 1, true);
   }
-  // 4. A play job may be recording its move right now; when the position is the last one the entry
-  //    is already 0 and nothing is written.
+  // A computer that takes a side drops the moves after the displayed position. A play job may be
+  // recording its move right now; at the last position the entry is already 0 and nothing is written.
   if (mode != COMPUTER_OFF && mode != COMPUTER_ANALYSE) {
     std::lock_guard<std::mutex> lock(g.positionLock);
-    std::uint8_t& next = g.moves.bytes[2 * (g.moves.currentIndex() + 1)];
-    if (next != 0) next = 0;
+    const int index = g.moves.currentIndex();
+    if (g.moves.entry(index + 1)[0] != 0) g.moves.endAfter(index);
   }
 }
 
@@ -57,7 +55,7 @@ void goCommand() {
 
 void takeOverCommand() {
   if (currentGame.netGame == 1) return;
-  if (positionInPast()) saveState(SLOT_LAST_CHANGED);
+  if (positionInPast()) saveLastChanged();
   setComputerMode(sideToMove());
 }
 
@@ -70,11 +68,18 @@ namespace {
 void solveAndPlay(int mode) {
   CurrentGame& g = currentGame;
   if (g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
-  if (positionInPast()) saveState(SLOT_LAST_CHANGED);
+  if (positionInPast()) saveLastChanged();
   setComputerMode(sideToMove());
   startThinking(mode);
 }
 }  // namespace
+
+void suggestMove() {
+  CurrentGame& g = currentGame;
+  if (g.netGame == 1 || g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
+  if (gameLinks().saveSuggestState) gameLinks().saveSuggestState();
+  startThinking(THINK_SUGGEST);
+}
 
 void perfectCommand() { solveAndPlay(THINK_SOLVE_EXACT); }
 void winLossCommand() { solveAndPlay(THINK_SOLVE_WLD); }

@@ -4,6 +4,7 @@
 
 #include "engine/search/thinking_thread.h"
 #include "game/current_game.h"
+#include "game/game_links.h"
 #include "game/game_view.h"
 #include "platform/status_channel.h"
 
@@ -78,7 +79,11 @@ void stepBack() {
   if (currentMoveIndex() <= 0 || engineBusyForNavigation()) return;
   setIndex(g.moves.currentIndex() - 1);
   replayCurrent();
-  g.animationFrame = -1;
+  g.animationFrame = ANIMATION_IDLE;
   redraw();
   if (g.moves.currentIndex() == 0) showStartComment();
+}
+
+void saveLastChanged() {
+  if (gameLinks().saveLastChangedState) gameLinks().saveLastChangedState();
 }
