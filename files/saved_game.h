@@ -54,6 +54,10 @@ int decodeSavedGame(const std::uint8_t* data, std::size_t size, SavedGame& out);
 int writeSavedGameFile(const char* path, const SavedGame& game);
 int readSavedGameFile(const char* path, SavedGame& out);
 
+// Cuts moves at its first entry (of 1…length) that is not a legal move from start, so that a game is
+// never shown, saved or exported as moves it does not have; returns the length kept.
+int keepLegalMoves(const GameBoard& start, MoveList& moves, int length);
+
 // What a readSavedGameFile code means, for messages: "cut short: not a whole saved game".
 const char* savedGameProblem(int code);
 

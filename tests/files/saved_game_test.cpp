@@ -117,7 +117,9 @@ TEST(SavedGame, TruncatedAtEveryLengthAndRandomBytesNeverBreakTheReader) {
     int r = decodeSavedGame(good.data(), n, back);
     const bool isWhole = std::find(whole.begin(), whole.end(), n) != whole.end();
     EXPECT_EQ(r, isWhole ? SAVED_GAME_OK : SAVED_GAME_TRUNCATED) << n;
-    if (!isWhole) EXPECT_EQ(back.blackName, "unchanged") << n;
+    if (!isWhole) {
+      EXPECT_EQ(back.blackName, "unchanged") << n;
+    }
   }
   std::mt19937 rng(77);
   for (int i = 0; i < 2000; ++i) {
