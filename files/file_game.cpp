@@ -13,6 +13,7 @@
 #include "game/game_links.h"
 #include "game/game_view.h"
 #include "game/rules.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
@@ -41,13 +42,10 @@ void writeOutMove(const char* text) {
   for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(100);
   // 2.
   std::size_t length = text[0] == 'p' ? 4 : 2;
+  // the other program polls for the file: it must never see it half-written
+  const std::size_t size = std::strlen(text) < length ? std::strlen(text) : length;
   for (int i = 0; i < CREATE_TRIES; ++i) {
-    std::FILE* f = std::fopen(OUT_MOVES, "w");
-    if (f) {
-      std::fwrite(text, 1, std::strlen(text) < length ? std::strlen(text) : length, f);
-      std::fclose(f);
-      return;
-    }
+    if (writeFileAtomically(OUT_MOVES, text, size)) return;
     sleepMs(100);
   }
   // Called on either thread, so the deferred form.

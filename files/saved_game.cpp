@@ -153,20 +153,6 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t
   return fits && !failed;
 }
 
-bool writeFileAtomically(const char* path, const void* data, std::size_t size) {
-  std::string temp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 int writeSavedGameFile(const char* path, const SavedGame& game) {
   std::vector<std::uint8_t> bytes = encodeSavedGame(game);
   return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;

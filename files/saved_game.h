@@ -14,6 +14,7 @@
 #include "game/current_game.h"
 #include "game/game_board.h"
 #include "game/move_list.h"
+#include "platform/atomic_file.h"  // writeFileAtomically, which the writers here use
 
 // Names and comments fit the current game's buffers: 199 and 999 characters and a terminator.
 constexpr int NAME_CHARS = NAME_BYTES;
@@ -63,5 +64,3 @@ const char* savedGameProblem(int code);
 
 // Reads a whole file into bytes (at most maxBytes); false if it does not open or is larger.
 bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t maxBytes);
-// Writes bytes through a temporary file in the same folder, then renames it over path.
-bool writeFileAtomically(const char* path, const void* data, std::size_t size);

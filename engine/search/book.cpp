@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/lcg_random.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/message_report.h"
 
@@ -100,9 +102,10 @@ int writeBook(const char* path) {
   std::stable_sort(order, order + size, [](int a, int b) {
     return compareMoves(openingBook.records[a], openingBook.records[b]) < 0;
   });
-  // 2.
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return 0;
+  // 2. The whole book is coded first and written through a temporary file: a failed write keeps the
+  // previous book whole.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(size) * 4);
   const BookRecord* previous = nullptr;
   for (int i = 0; i < size; ++i) {
     const BookRecord& r = openingBook.records[order[i]];
@@ -112,13 +115,12 @@ int writeBook(const char* path) {
       const int limit = std::min(n, previous->moveBytes());
       while (e < limit && r.bytes[3 + e] == previous->bytes[3 + e]) ++e;
     }
-    std::fputc(FIRST_LENGTH_BYTE + n, file);
-    if (!previous || previous->bytes[0] != r.bytes[0]) std::fputc(r.bytes[0], file);
-    std::fwrite(r.bytes + 3 + e, 1, static_cast<std::size_t>(n - e), file);
+    bytes.push_back(static_cast<std::uint8_t>(FIRST_LENGTH_BYTE + n));
+    if (!previous || previous->bytes[0] != r.bytes[0]) bytes.push_back(r.bytes[0]);
+    bytes.insert(bytes.end(), r.bytes + 3 + e, r.bytes + 3 + n);
     previous = &r;
   }
-  bool ok = std::fclose(file) == 0;
-  return ok ? 1 : 0;
+  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
 }
 
 int writeBook() { return writeBook(openingBook.path[0] ? openingBook.path : BOOK_FILE_NAME); }

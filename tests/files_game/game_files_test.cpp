@@ -90,7 +90,17 @@ TEST_F(GameFilesTest, BrokenFileLeavesTheGameAsItWas) {
   MoveList before = currentGame.moves;
   EXPECT_EQ(loadGame("broken.cv3"), SAVED_GAME_TRUNCATED);
   EXPECT_EQ(std::memcmp(&before, &currentGame.moves, sizeof before), 0);
+  EXPECT_EQ(rec->status.back(), "Cannot load broken.cv3: cut short: not a whole saved game.");
+  // a file that does not open, or is too large, is reported too, and leaves the game as well
   EXPECT_EQ(loadGame("missing.cv3"), 0);
+  EXPECT_EQ(rec->status.back(), "Cannot load missing.cv3: cannot be opened.");
+  {
+    std::ofstream big("big.cv3", std::ios::binary);
+    big << std::string(MAX_SAVED_GAME_BYTES + 1, '\0');
+  }
+  EXPECT_EQ(loadGame("big.cv3"), SAVED_GAME_TOO_LARGE);
+  EXPECT_EQ(rec->status.back(), "Cannot load big.cv3: larger than 1 MiB, too large for a saved game.");
+  EXPECT_EQ(std::memcmp(&before, &currentGame.moves, sizeof before), 0);
 }
 
 TEST_F(GameFilesTest, PasteAndUndoTexts) {
