@@ -6,6 +6,7 @@
 
 #include "engine/search/thinking_thread.h"
 #include "files/game_files.h"
+#include "files/saved_game.h"
 #include "game/control/history.h"
 #include "game/control/new_game.h"
 #include "game/control/player_labels.h"
@@ -127,8 +128,14 @@ int readOpening(int k) {
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   std::memset(currentGame.moves.bytes, 0, 120);
   if (any) std::memcpy(currentGame.moves.bytes + 2, kept, sizeof kept);
-  // 4.
-  currentGame.moves.setCurrentIndex(any ? 12 : 0);
+  // 4. the file is anyone's text: the game takes its moves up to the first that is not legal
+  const int legal = any ? keepLegalMoves(currentGame.startBoard, currentGame.moves, 12) : 0;
+  currentGame.moves.setCurrentIndex(legal);
+  if (any && legal < 12) {
+    char text[96];
+    std::snprintf(text, sizeof text, "outBoards.txt: move %d of opening %d is not a legal move.", legal + 1, k);
+    writeStatus(text, 1);
+  }
   return 1;
 }
 

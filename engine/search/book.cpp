@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/lcg_random.h"
+#include "game/rules.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/message_report.h"
@@ -16,6 +17,25 @@ OpeningBook openingBook;
 
 namespace {
 constexpr int FIRST_LENGTH_BYTE = 132;
+
+// A square of the normalized game (opened with c4) on the board of the game as played.
+void toRealBoard(const MoveList& moves, const NormalizedGame& game, int& x, int& y) {
+  switch (moves.entry(1)[0]) {
+    case 'f':
+      x = 7 - x;
+      y = 7 - y;
+      break;
+    case 'd': std::swap(x, y); break;
+    case 'e': {
+      int t = x;
+      x = 7 - y;
+      y = 7 - t;
+      break;
+    }
+    default: break;
+  }
+  if (game.marker == '5') std::swap(x, y);
+}
 
 void seedBookRandom() { seedThreadRandom(static_cast<std::uint32_t>(monotonicMs())); }
 int bookRandom() { return threadRandom(); }
@@ -150,6 +170,7 @@ int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
     const char* t = game.move(i + 2);
     key[i] = t[0] ? bookMoveByte(t[0] - 'a', t[1] - '1') : 0;
   }
+  const GameBoard board = replayMoveList(startBoard(), moves, moves.currentIndex());
   // 3.
   int best = side == WHITE ? -1 : 1;
   int count = 0;
@@ -175,6 +196,10 @@ int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
       }
       int x, y;
       decodeBookMove(r.bytes[k + 2], x, y);
+      // a book file is anyone's bytes: a reply that is not legal here is no candidate
+      int realX = x, realY = y;
+      toRealBoard(moves, game, realX, realY);
+      if (!isLegalMove(realX, realY, board, side)) continue;
       list[count++] = BookCandidate{static_cast<std::int8_t>(v), static_cast<std::uint8_t>(x),
                                     static_cast<std::uint8_t>(y)};
     }
@@ -189,21 +214,7 @@ int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
   for (int tries = 0; tries < 40 && std::abs(list[r].value - best) > 1; ++tries) r = bookRandom() % count;
   // 8. Back to the real board.
   int x = list[r].x, y = list[r].y;
-  switch (moves.entry(1)[0]) {
-    case 'f':
-      x = 7 - x;
-      y = 7 - y;
-      break;
-    case 'd': std::swap(x, y); break;
-    case 'e': {
-      int t = x;
-      x = 7 - y;
-      y = 7 - t;
-      break;
-    }
-    default: break;
-  }
-  if (game.marker == '5') std::swap(x, y);
+  toRealBoard(moves, game, x, y);
   out = BookProbe{list[r].value, x, y, count};
   openingBook.busy.store(false, std::memory_order_release);
   return out.value;
