@@ -35,11 +35,11 @@ void resetCurrentGame() {
     clearMoveList(g.moves);
   }
   std::memset(g.comments, 0, sizeof g.comments);
-  g.computerMode = COMPUTER_WHITE;
-  g.level = 1;
-  g.endgameDepth = 4;
+  g.computerMode = DEFAULT_COMPUTER_MODE;
+  g.level = DEFAULT_LEVEL;
+  g.endgameDepth = DEFAULT_ENDGAME_DEPTH;
   g.timeDependent = false;
-  g.timeLimitMinutes = 15;
+  g.timeLimitMinutes = DEFAULT_TIME_LIMIT_MINUTES;
   g.blackSeconds = 0;
   g.whiteSeconds = 0;
   g.lostOnTime = false;
@@ -53,14 +53,14 @@ void resetCurrentGame() {
   g.netSide = 0;
   g.netState = NET_RUNNING;
   g.fileGame = 0;
-  g.suggestionSquare = -1;
+  g.suggestionSquare = NO_SUGGESTION;
   g.engineResultMarker = 0;
   std::memset(g.blackName, 0, sizeof g.blackName);
   std::memset(g.whiteName, 0, sizeof g.whiteName);
   std::memset(g.humanName, 0, sizeof g.humanName);
   std::memset(g.defaultName, 0, sizeof g.defaultName);
-  g.brain = BRAIN_FULL;
-  g.animationFrame = -1;
-  g.pauseTenths = 5;
-  g.pauseOnlyOnPass = 1;
+  g.brain = DEFAULT_BRAIN;
+  g.animationFrame = ANIMATION_IDLE;
+  g.pauseTenths = DEFAULT_PAUSE_TENTHS;
+  g.pauseOnlyOnPass = DEFAULT_PAUSE_ONLY_ON_PASS;
 }

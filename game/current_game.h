@@ -17,6 +17,7 @@
 
 #include "game/game_board.h"
 #include "game/move_list.h"
+#include "game/waitable_flag.h"
 
 constexpr int COMMENT_COUNT = 64;
 constexpr int COMMENT_BYTES = 1000;
@@ -43,9 +44,18 @@ constexpr int SETUP_REQUESTED = 1;
 constexpr int SETUP_ACTIVE = 2;
 constexpr int SETUP_ENDED = -1;
 
-// netState
-constexpr int NET_DIALOG_OPEN = 4;
+// netState: the network game's result while it has one, else whether it runs
+constexpr int NET_WHITE_WON = 1;
+constexpr int NET_BLACK_WON = 2;
 constexpr int NET_RUNNING = 3;
+constexpr int NET_DIALOG_OPEN = 4;
+
+// netSide of a participant who only watches
+constexpr int NET_SPECTATOR = 3;
+
+// animationFrame when no flip animation runs, suggestionSquare when no square is framed
+constexpr int ANIMATION_IDLE = -1;
+constexpr int NO_SUGGESTION = -1;
 
 // engineResultMarker after a finished thinking job
 constexpr int ENGINE_RESULT_SHOWN = 2;
@@ -59,6 +69,16 @@ constexpr int BRAIN_FULL = 0;
 constexpr int BRAIN_GREEDY = 1;
 constexpr int BRAIN_RANDOM_MAX = 2;
 
+// The built-in values of the settings the game carries: the record starts with them, resetCurrentGame
+// restores them and the settings file falls back to them.
+constexpr int DEFAULT_COMPUTER_MODE = COMPUTER_WHITE;
+constexpr std::uint8_t DEFAULT_LEVEL = 1;
+constexpr std::uint8_t DEFAULT_ENDGAME_DEPTH = 4;  // level 1's
+constexpr std::uint8_t DEFAULT_TIME_LIMIT_MINUTES = 15;
+constexpr int DEFAULT_BRAIN = BRAIN_FULL;
+constexpr int DEFAULT_PAUSE_TENTHS = 5;
+constexpr int DEFAULT_PAUSE_ONLY_ON_PASS = 1;
+
 struct CurrentGame {
   // The position: see the sharing rules above.
   GameBoard board;          // the displayed position
@@ -70,11 +90,11 @@ struct CurrentGame {
 
   char comments[COMMENT_COUNT][COMMENT_BYTES];  // the status text that belongs to each move index
 
-  std::atomic<int> computerMode{COMPUTER_WHITE};
-  std::atomic<std::uint8_t> level{1};  // 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18 (time dependent)
-  std::atomic<std::uint8_t> endgameDepth{4};
+  std::atomic<int> computerMode{DEFAULT_COMPUTER_MODE};
+  std::atomic<std::uint8_t> level{DEFAULT_LEVEL};  // 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18 (time dependent)
+  std::atomic<std::uint8_t> endgameDepth{DEFAULT_ENDGAME_DEPTH};
   std::atomic<bool> timeDependent{false};
-  std::atomic<std::uint8_t> timeLimitMinutes{15};  // 0 unlimited
+  std::atomic<std::uint8_t> timeLimitMinutes{DEFAULT_TIME_LIMIT_MINUTES};  // 0 unlimited
   std::atomic<int> blackSeconds{0};
   std::atomic<int> whiteSeconds{0};
   std::atomic<bool> lostOnTime{false};
@@ -82,16 +102,16 @@ struct CurrentGame {
   std::atomic<int> gameOver{0};                 // the side to move has no legal move
   std::atomic<int> setupState{SETUP_NONE};
 
-  std::atomic<int> engineBusy{0};  // 1 while the thinking thread runs
+  WaitableFlag engineBusy{0};  // 1 while the thinking thread runs
   std::atomic<int> thinkingMode{THINK_PLAY};
-  std::atomic<int> stopRequested{0};  // polled by the search; the thread clears it when it starts
+  WaitableFlag stopRequested{0};  // polled by the search; the thread clears it when it starts
 
   std::atomic<int> netGame{0};
-  std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or 3 = spectator
+  std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or NET_SPECTATOR
   std::atomic<int> netState{NET_RUNNING};
   std::atomic<int> fileGame{0};
 
-  std::atomic<int> suggestionSquare{-1};  // framed on the board, -1 none
+  std::atomic<int> suggestionSquare{NO_SUGGESTION};  // framed on the board
   std::atomic<int> engineResultMarker{0};  // 2 after a thinking job; playMove clears it
 
   char blackName[NAME_BYTES];
@@ -99,22 +119,22 @@ struct CurrentGame {
   char humanName[NAME_BYTES];
   char defaultName[DEFAULT_NAME_BYTES];
 
-  std::atomic<int> brain{BRAIN_FULL};
+  std::atomic<int> brain{DEFAULT_BRAIN};
 
-  // The board view's flip animation: -1 idle, else frame 0-6. The thinking thread starts it.
-  std::atomic<int> animationFrame{-1};
+  // The board view's flip animation: ANIMATION_IDLE, else frame 0-6. The thinking thread starts it.
+  std::atomic<int> animationFrame{ANIMATION_IDLE};
 
   // Settings the thinking thread reads (the settings file fills them): the computer does not move
   // sooner than pauseTenths tenths of a second after it started thinking; with pauseOnlyOnPass it
   // pauses only after a move that makes the opponent pass.
-  std::atomic<int> pauseTenths{5};
-  std::atomic<int> pauseOnlyOnPass{1};
+  std::atomic<int> pauseTenths{DEFAULT_PAUSE_TENTHS};
+  std::atomic<int> pauseOnlyOnPass{DEFAULT_PAUSE_ONLY_ON_PASS};
 };
 
 extern CurrentGame currentGame;
 
 inline void clearCurrentGameMarkers() {
-  currentGame.suggestionSquare.store(-1, std::memory_order_relaxed);
+  currentGame.suggestionSquare.store(NO_SUGGESTION, std::memory_order_relaxed);
   currentGame.engineResultMarker.store(0, std::memory_order_relaxed);
 }
 

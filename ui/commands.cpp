@@ -6,7 +6,7 @@
 #include "engine/search/analysis.h"
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
-#include "engine/search/search_state.h"
+#include "engine/search/table_settings.h"
 #include "engine/search/thinking_thread.h"
 #include "engine/search/transposition_table.h"
 #include "game/control/clocks.h"
@@ -94,13 +94,14 @@ void suggestCommand(int) { suggestMove(); }
 void setupCommand(int) { toggleSetup(); }
 
 // --- Edit menu ---
-// The moves as the clipboard carries them: 120 bytes of move text from byte 2, closed by byte 122.
+// The moves as the clipboard carries them: the 120 bytes of entries 1-60, closed by the byte after
+// them (the terminating 0 of a full record).
 void copyTranscriptCommand(int) {
   char block[128] = {};
   {
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
-    std::memcpy(block, currentGame.moves.bytes + 2, 120);
-    block[120] = static_cast<char>(currentGame.moves.bytes[122]);
+    std::memcpy(block, currentGame.moves.entry(1), 2 * MAX_GAME_MOVES);
+    block[2 * MAX_GAME_MOVES] = currentGame.moves.entry(MAX_GAME_MOVES + 1)[0];
   }
   setClipboardText(block);
 }
@@ -144,10 +145,9 @@ void openingsCommand(int command) {
 }
 void tableSizeCommand(int command) {
   int index = command - cmd::TABLE_SIZE_FIRST;
-  moveCheck(cmd::TABLE_SIZE_FIRST, tableState.sizeIndex, index);
+  moveCheck(cmd::TABLE_SIZE_FIRST, tableSizeIndex(), index);
   stopEngineAndWait();
-  tableState.sizeIndex = index;
-  allocateTable();
+  resizeTable(index);
 }
 void clearTableCommand(int) { withEngineStopped(clearTable); }
 void brainCommand(int command) {
@@ -214,7 +214,7 @@ void perftCommand(int) {
   perftReport(board, report, sizeof report);
   writeStatus(report, 0);
 }
-// Command 78: the engine plays `level` moves in a row on the window thread, one ply shallower each
+// The engine-run command message: the engine plays `level` moves in a row on the window thread, one ply shallower each
 // time; the level is restored afterwards.
 void engineRunCommand(int) {
   currentGame.computerMode.store(COMPUTER_OFF);
@@ -241,8 +241,8 @@ void engineRunCommand(int) {
 }
 
 void tableEnabledCommand(int) {
-  searchState.tableEnabled = searchState.tableEnabled ? 0 : 1;
-  check(cmd::TABLE_ENABLED, searchState.tableEnabled != 0);
+  setTableEnabled(!tableEnabled());
+  check(cmd::TABLE_ENABLED, tableEnabled());
 }
 void tableCheckCommand(int) {
   check(cmd::TABLE_CHECK, !isMenuItemChecked(windowState.main, cmd::TABLE_CHECK));
@@ -282,7 +282,7 @@ void checkMenusFromSettings() {
   check(cmd::SEARCH_INFO, searchInfoShown());
   checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
   check(cmd::OPENINGS_FIRST + openingBook.openingsMode.load(), true);
-  check(cmd::TABLE_SIZE_FIRST + tableState.sizeIndex, true);
+  check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
   check(cmd::BRAIN_FIRST + currentGame.brain.load(), true);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/corvo/arguments.h"
+#include "app/corvo/book_build.h"
 #include "app/corvo/command.h"
 #include "app/corvo/printable_text.h"
 #include "engine/search/book.h"
@@ -130,14 +131,23 @@ const ArgumentSpec OPENINGS_ARGUMENTS[ARGUMENT_COUNT] = {
 };
 
 int run(int argc, char** argv) {
-  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is openings");
+  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is openings, build or check");
+  if (!std::strcmp(argv[1], "build")) return runBookBuild(argc - 1, argv + 1);
+  if (!std::strcmp(argv[1], "check")) return runBookCheck(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "openings"))
-    return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(), "unknown; it is openings");
+    return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(),
+                         "unknown; it is openings, build or check");
   ArgumentValue values[ARGUMENT_COUNT];
   if (!readArguments(COMMAND, OPENINGS_ARGUMENTS, ARGUMENT_COUNT, argc - 1, argv + 1, values)) return EXIT_BAD_INPUT;
   return convertOpenings(values[IN].text, values[OUT].text);
 }
 
-CommandRegistration registration({NAME, "openings IN.tsv OUT.txt",
-                                  "writes the opening names of a tab-separated list as \"openings.txt\"", run});
+CommandRegistration registration(
+    {NAME,
+     "openings IN.tsv OUT.txt | build --wthor DIR --work DIR --out FILE [--depth N] [--jobs N] [--max-records N]\n"
+     "      [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS] | check FILE --work DIR [--depth N]\n"
+     "      [--sample N] [--jobs N]",
+     "openings: writes the opening names of a tab-separated list as \"openings.txt\"; build: the opening book from\n"
+     "      WTHOR games valued by the engine (resumes from the work folder); check: the book's replies searched deeper",
+     run});
 }  // namespace

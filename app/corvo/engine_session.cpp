@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "engine/search/engine_init.h"
-#include "engine/search/transposition_table.h"
+#include "engine/search/table_settings.h"
 #include "game/current_game.h"
 #include "platform/status_channel.h"
 
@@ -16,7 +16,7 @@ std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
 }  // namespace
 
-void startEngineSession(int tableSizeIndex) {
+void startEngineSession(int sizeIndex) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -26,8 +26,7 @@ void startEngineSession(int tableSizeIndex) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
   }
-  tableState.sizeIndex = tableSizeIndex;
-  allocateTable();
+  resizeTable(sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
 }

@@ -8,7 +8,7 @@
 
 // engineInit with its start-up messages sent to standard error (standard output carries the results),
 // the table allocated at sizeIndex, status texts captured instead of printed.
-void startEngineSession(int tableSizeIndex);
+void startEngineSession(int sizeIndex);
 
 // The current game becomes board with no moves (a set-up position: the book stays out), or the game of
 // moves from the standard start (the book may answer).

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/board/bitboard.h"
 #include "engine/board/hash_keys.h"
 
 LineTables lineTables;
@@ -231,5 +232,6 @@ void initBoardTables() {
     initHashKeys();
     initSquareTables();
     initLineTables2();
+    initBoardKeyTables();
   });
 }

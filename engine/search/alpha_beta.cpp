@@ -79,6 +79,11 @@ int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove
 
 void setProgressReport(ProgressReport report) { progressReport = report; }
 
+void publishProgress() {
+  const SearchState& st = searchState;
+  if (progressReport) progressReport(st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
+}
+
 int checkTime(float extra) {
   const SearchState& st = searchState;
   if (st.budget <= 0) return 0;

@@ -14,6 +14,7 @@ constexpr int NO_PROBE_VALUE = -2000; // the leaf threat probe of a node produce
 constexpr int WIPEOUT_SCORE = 400;    // one side has no disc left (every phase but the endgame)
 constexpr int WIPEOUT_ENDGAME_SCORE = 192;
 constexpr int EARLY_END_SCORE = 390;  // game over before the horizon reached a full board
+constexpr int NO_ITERATION_VALUE = -1001;  // "nothing known": the driver's value before its first finished iteration
 constexpr int WHITE_START_BEST = -999999;
 constexpr int BLACK_START_BEST = 999999;
 
@@ -30,10 +31,13 @@ constexpr int PHASE_SHALLOW = 3;  // 1- or 3-ply searches producing endgame orde
 // main line.
 constexpr int SEARCH_PLIES = 128;
 
+// The node count of a search's first progress report and time check.
+constexpr std::uint64_t FIRST_CHECK_AT = 100000;
+
 struct SearchState {
   // 64 bits: a long solve passes 2^32 nodes, and a wrapped count would stop the time checks.
   std::uint64_t nodeCount = 0;
-  std::uint64_t nextCheckAt = 100000;  // node count of the next progress report and time check
+  std::uint64_t nextCheckAt = FIRST_CHECK_AT;  // node count of the next progress report and time check
   unsigned targetDepth = 0;            // D: the ply whose children are leaves
   int phase = PHASE_MIDGAME;
   int tableEnabled = 1;                // use the transposition table
@@ -60,3 +64,15 @@ struct SearchTables {
 
 inline SearchState searchState;
 inline SearchTables searchTables;
+
+// What every search starts from, whoever starts it: no nodes yet, no endgame settings, no root move.
+// The time limit, the start time, the depth and the table switch are the starter's to set.
+inline void resetSearchState(int phase) {
+  SearchState& st = searchState;
+  st.nodeCount = 0;
+  st.nextCheckAt = FIRST_CHECK_AT;
+  st.phase = phase;
+  st.wldFirst = 0;
+  st.wldPruning = 0;
+  st.rootMoveSquare = 66;  // NO_CORNER
+}

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "engine/board/engine_position.h"
 #include "engine/board/hash_keys.h"
 #include "engine/search/search_state.h"
@@ -17,9 +19,13 @@ TTBucket emergencyTable[EMERGENCY_MASK + 1 + TABLE_SPARE_BUCKETS];
 
 std::size_t allocationLimit = 0;
 
+// Probes land anywhere in the table: on 4 KB pages nearly every one misses the TLB as well as the
+// cache. The table is aligned to 2 MB and offered to the kernel for huge pages (a hint only).
+constexpr std::size_t TABLE_ALIGNMENT = std::size_t{2} << 20;
+
 void freeTable() {
   if (tableState.table != emergencyTable) {
-    ::operator delete[](tableState.table, std::align_val_t{alignof(TTBucket)}, std::nothrow);
+    ::operator delete[](tableState.table, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
   }
   tableState.table = emergencyTable;
   tableState.mask = EMERGENCY_MASK;
@@ -28,7 +34,11 @@ void freeTable() {
 TTBucket* tryAllocate(std::uint32_t mask) {
   std::size_t bytes = (static_cast<std::size_t>(mask) + 1 + TABLE_SPARE_BUCKETS) * sizeof(TTBucket);
   if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
-  return static_cast<TTBucket*>(::operator new[](bytes, std::align_val_t{alignof(TTBucket)}, std::nothrow));
+  void* table = ::operator new[](bytes, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
+#ifdef MADV_HUGEPAGE
+  if (table) madvise(table, bytes, MADV_HUGEPAGE);
+#endif
+  return static_cast<TTBucket*>(table);
 }
 
 }  // namespace
@@ -73,6 +83,13 @@ void advanceAge() { tableState.currentAge = (tableState.currentAge + 1) & 15; }
 std::size_t tableBucketCount() { return static_cast<std::size_t>(tableState.mask) + 1; }
 
 TTBucket& tableBucket(std::uint32_t key1) { return tableState.table[key1 & tableState.mask]; }
+
+const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2) {
+  const TTBucket& bucket = tableBucket(key1);
+  if (bucket.entry[0].lock == key2) return &bucket.entry[0];
+  if (bucket.entry[1].lock == key2) return &bucket.entry[1];
+  return nullptr;
+}
 
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
                     int& hint) {

@@ -7,14 +7,16 @@
 #include "game/game_view.h"
 
 namespace {
+// Whether the to-start and to-end buttons read "BL" and "WH".
+bool setupButtonsShown = false;
+
 // The painted board becomes the game's start position.
 void finishSetup() {
   CurrentGame& g = currentGame;
   g.setupState = SETUP_ENDED;
   std::lock_guard<std::mutex> lock(g.positionLock);
   g.startBoard = g.board;
-  g.moves.bytes[0] = 0;
-  g.moves.bytes[2] = 0;
+  g.moves.startEmpty();
 }
 }  // namespace
 
@@ -30,6 +32,7 @@ void toggleSetup() {
   if (gameView().setLabel) {
     gameView().setLabel(BUTTON_TO_START, "BL");
     gameView().setLabel(BUTTON_TO_END, "WH");
+    setupButtonsShown = true;
   }
 }
 
@@ -54,4 +57,11 @@ void endSetup(int side) {
     g.board.side = static_cast<std::uint8_t>(side);
   }
   finishSetup();
+}
+
+void restoreSetupButtons() {
+  if (!setupButtonsShown || !gameView().setLabel) return;
+  gameView().setLabel(BUTTON_TO_START, "<<");
+  gameView().setLabel(BUTTON_TO_END, ">>");
+  setupButtonsShown = false;
 }

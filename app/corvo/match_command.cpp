@@ -1,0 +1,163 @@
+// corvo match: two weight sets play each other from a list of openings, each opening once with either
+// colour, at a fixed level. The weights are process-wide, so the engine installs the mover's set and
+// clears its table before every move; worker processes share the openings out.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
+#include "engine/eval/archive_container.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/eval/weights_archive.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/level_table.h"
+#include "game/rules.h"
+#include "tools/training/weights_check.h"
+
+namespace {
+constexpr const char* NAME = "match";
+constexpr const char* USAGE =
+    "A.cvw|neutral B.cvw|neutral --openings FILE [--level N] [--count N] [--workers N]";
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool loadWeightsFile(const char* path, Bytes& out, std::string& error) {
+  if (!std::strcmp(path, "neutral")) return out = neutralWeights(), true;
+  out.assign(WEIGHTS_BUFFER_BYTES, 0);
+  std::size_t length = 0;
+  if (readArchiveFile(path, out.data(), out.size(), &length, nullptr) != ARCHIVE_FOUND || length != WEIGHTS_FILE_BYTES)
+    return error = std::string("no weights in ") + path, false;
+  out.resize(WEIGHTS_FILE_BYTES);
+  return true;
+}
+
+// An opening as a move string ("f5d6c3…"); false when a move is not legal.
+bool openingBoard(const std::string& moves, GameBoard& board) {
+  board = startBoard();
+  for (std::size_t i = 0; i + 1 < moves.size(); i += 2) {
+    const char pair[3] = {moves[i], moves[i + 1], 0};
+    const int s = squareFromText(pair, true);
+    if (s < 0 || !playMove(s % 8, s / 8, board, nullptr)) return false;
+  }
+  return true;
+}
+
+// One game; returns black's discs minus white's.
+int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeights, int level) {
+  while (!isGameOver(board)) {
+    if (countLegalMoves(board, board.side) == 0) {
+      board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+      continue;
+    }
+    const Bytes& mine = board.side == BLACK ? blackWeights : whiteWeights;
+    installWeights(mine.data(), mine.size());
+    clearTable();
+    setSessionPosition(board);
+    applyLevel(level);
+    currentGame.thinkingMode = THINK_PLAY;
+    const int move = computeMove(board.side, board, 0);
+    if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, board, nullptr)) return -999;
+  }
+  const DiscCount d = countDiscs(board);
+  return d.black - d.white;
+}
+
+// A worker: every game g ≡ worker (mod workers), one line "g difference-for-A" each.
+void playShare(int worker, int workers, const std::vector<std::string>& openings, const Bytes& a, const Bytes& b,
+               int level, int fd) {
+  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
+  currentGame.brain = BRAIN_FULL;
+  for (std::size_t g = worker; g < openings.size() * 2; g += workers) {
+    GameBoard board;
+    openingBoard(openings[g / 2], board);
+    const bool aBlack = g % 2 == 0;
+    const int diff = aBlack ? playGame(board, a, b, level) : -playGame(board, b, a, level);
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "%zu %d\n", g, diff);
+    if (write(fd, line, n) != n) break;
+  }
+}
+
+int run(int argc, char** argv) {
+  if (argc < 3) return commandError(NAME, USAGE);
+  const char* openingsPath = nullptr;
+  long level = 8, count = 100, workers = 4;
+  for (int i = 3; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--openings") && hasValue) openingsPath = argv[++i];
+    else if (!std::strcmp(argv[i], "--level") && hasValue) level = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--count") && hasValue) count = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = std::atol(argv[++i]);
+    else return commandError(NAME, USAGE);
+  }
+  if (!openingsPath || !levelSettingForLevel(static_cast<int>(level)) || count < 1 || workers < 1 || workers > 64)
+    return commandError(NAME, USAGE);
+  Bytes a, b;
+  std::string error;
+  if (!loadWeightsFile(argv[1], a, error) || !loadWeightsFile(argv[2], b, error)) return commandError(NAME, error.c_str());
+  std::vector<std::string> openings;
+  std::ifstream in(openingsPath);
+  for (std::string line; std::getline(in, line) && static_cast<long>(openings.size()) < count;) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    GameBoard board;
+    if (line.empty()) continue;
+    if (!openingBoard(line, board)) return commandError(NAME, ("not a legal opening: " + line).c_str());
+    openings.push_back(line);
+  }
+  if (openings.empty()) return commandError(NAME, "no openings");
+
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return commandError(NAME, "cannot make a pipe");
+  std::fflush(nullptr);
+  for (int w = 0; w < workers; ++w) {
+    if (fork() == 0) {
+      close(pipeFds[0]);
+      playShare(w, static_cast<int>(workers), openings, a, b, static_cast<int>(level), pipeFds[1]);
+      _exit(0);
+    }
+  }
+  close(pipeFds[1]);
+  std::vector<int> diff(openings.size() * 2, -1000);
+  std::FILE* results = fdopen(pipeFds[0], "r");
+  std::size_t g;
+  int d, played = 0;
+  while (results && std::fscanf(results, "%zu %d", &g, &d) == 2) {
+    if (g < diff.size()) diff[g] = d, ++played;
+    if (played % 20 == 0) std::fprintf(stderr, "%d of %zu games\n", played, diff.size());
+  }
+  if (results) std::fclose(results);
+  while (wait(nullptr) > 0) {
+  }
+  double points = 0, discs = 0;
+  int wins = 0, draws = 0, losses = 0, games = 0;
+  for (std::size_t i = 0; i < diff.size(); ++i) {
+    if (diff[i] < -64 || diff[i] > 64) continue;
+    ++games;
+    discs += diff[i];
+    if (diff[i] > 0) ++wins, points += 1;
+    else if (diff[i] == 0) ++draws, points += 0.5;
+    else ++losses;
+  }
+  if (games == 0) return commandError(NAME, "no game was finished");
+  std::printf("%s against %s, level %ld, %zu openings: %d games, %d won, %d drawn, %d lost\n", argv[1], argv[2], level,
+              openings.size(), games, wins, draws, losses);
+  std::printf("points %.1f of %d (%.1f %%), average disc difference %+.2f\n", points, games, 100.0 * points / games,
+              discs / games);
+  return games == static_cast<int>(diff.size()) ? 0 : 1;
+}
+
+const CommandRegistration registration({NAME, USAGE,
+                                        "plays two weight sets against each other from the openings of FILE, each "
+                                        "opening with both colours",
+                                        run});
+}  // namespace

@@ -1,0 +1,163 @@
+// corvo measure: the figures the weights are judged by, on positions of games no fit has seen.
+// "eval": mean |static evaluation − exact score| in discs per band of empties, the weights against
+// neutral weights. "moves": the average loss, exact, of the move the engine chooses at a level.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
+#include "engine/eval/archive_container.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/eval/weights_archive.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/level_table.h"
+#include "game/rules.h"
+#include "tools/training/label_solver.h"
+#include "tools/training/training_set.h"
+#include "tools/training/weights_check.h"
+
+namespace {
+constexpr const char* NAME = "measure";
+constexpr const char* USAGE =
+    "eval|moves POSITIONS.pos --weights FILE.cvw|neutral [--solved FILE]... [--from-year Y] [--count N] "
+    "[--min-empties N] [--max-empties N] [--level N] [--threads N]";
+
+struct Options {
+  std::string weights = "neutral";
+  std::vector<std::string> solved;
+  int fromYear = 2023, count = 200, minEmpties = 20, maxEmpties = 24, level = 12, threads = 8;
+};
+
+bool parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 3; i < argc; ++i) {
+    if (i + 1 >= argc) return false;
+    const char* key = argv[i];
+    const char* value = argv[++i];
+    if (!std::strcmp(key, "--weights")) o.weights = value;
+    else if (!std::strcmp(key, "--solved")) o.solved.push_back(value);
+    else if (!std::strcmp(key, "--from-year")) o.fromYear = std::atoi(value);
+    else if (!std::strcmp(key, "--count")) o.count = std::atoi(value);
+    else if (!std::strcmp(key, "--min-empties")) o.minEmpties = std::atoi(value);
+    else if (!std::strcmp(key, "--max-empties")) o.maxEmpties = std::atoi(value);
+    else if (!std::strcmp(key, "--level")) o.level = std::atoi(value);
+    else if (!std::strcmp(key, "--threads")) o.threads = std::max(1, std::atoi(value));
+    else return false;
+  }
+  return o.count > 0 && levelSettingForLevel(o.level);
+}
+
+bool loadWeightsBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+  if (path == "neutral") return out = neutralWeights(), true;
+  out.assign(WEIGHTS_BUFFER_BYTES, 0);
+  std::size_t length = 0;
+  if (readArchiveFile(path.c_str(), out.data(), out.size(), &length, nullptr) != ARCHIVE_FOUND ||
+      length != WEIGHTS_FILE_BYTES)
+    return false;
+  out.resize(WEIGHTS_FILE_BYTES);
+  return true;
+}
+
+int measureEval(const std::vector<TrainingPosition>& test, const std::vector<std::uint8_t>& weights) {
+  printEvalErrorTable(stdout, test, weights.data());
+  return 0;
+}
+
+// Every count-th candidate, so that the sample spreads over all the games.
+std::vector<TrainingPosition> sampleOf(const std::vector<TrainingPosition>& all, const Options& o) {
+  std::vector<TrainingPosition> candidates;
+  for (const TrainingPosition& p : all)
+    if (p.empties >= o.minEmpties && p.empties <= o.maxEmpties) candidates.push_back(p);
+  std::vector<TrainingPosition> out;
+  const std::size_t step = std::max<std::size_t>(1, candidates.size() / o.count);
+  for (std::size_t i = 0; i < candidates.size() && static_cast<int>(out.size()) < o.count; i += step)
+    out.push_back(candidates[i]);
+  return out;
+}
+
+int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<std::uint8_t>& weights, const Options& o) {
+  const std::vector<TrainingPosition> sample = sampleOf(test, o);
+  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
+  installWeights(weights.data(), weights.size());
+  currentGame.brain = BRAIN_FULL;
+  struct Job {
+    BitBoard child;
+    int position;
+    int square;
+    int value = 0;  // for the mover of the position
+  };
+  std::vector<int> chosen(sample.size());
+  std::vector<Job> jobs;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    const GameBoard board = gameBoardOf(sample[i].board, sample[i].side);
+    clearTable();
+    setSessionPosition(board);
+    applyLevel(o.level);
+    currentGame.thinkingMode = THINK_PLAY;
+    chosen[i] = computeMove(board.side, board, 0);
+    std::uint64_t moves = legalMoves(sample[i].board.mover, sample[i].board.other);
+    for (; moves; moves &= moves - 1) {
+      const int s = __builtin_ctzll(moves);
+      const std::uint64_t f = flipsOf(sample[i].board.mover, sample[i].board.other, s);
+      jobs.push_back({{sample[i].board.other & ~f, sample[i].board.mover | f | (1ull << s)}, int(i), s});
+    }
+    std::fprintf(stderr, "\rchosen %zu of %zu", i + 1, sample.size());
+  }
+  std::fprintf(stderr, "\n");
+  std::atomic<std::size_t> next{0}, done{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < o.threads; ++t)
+    pool.emplace_back([&] {
+      for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+        SolveCount count;
+        jobs[j].value = -solveExactScore(jobs[j].child, count);
+        const std::size_t d = ++done;
+        if (d % 50 == 0) std::fprintf(stderr, "\rsolved %zu of %zu moves", d, jobs.size());
+      }
+    });
+  for (std::thread& t : pool) t.join();
+  std::fprintf(stderr, "\n");
+  std::vector<int> best(sample.size(), -100), got(sample.size(), -100);
+  for (const Job& j : jobs) {
+    best[j.position] = std::max(best[j.position], j.value);
+    if (j.square == chosen[j.position]) got[j.position] = j.value;
+  }
+  double loss = 0;
+  int optimal = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    loss += best[i] - got[i];
+    optimal += best[i] == got[i];
+  }
+  std::printf("%zu positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
+              sample.size(), o.minEmpties, o.maxEmpties, o.level, loss / sample.size(), optimal,
+              100.0 * optimal / sample.size());
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  Options o;
+  if (argc < 3 || (std::strcmp(argv[1], "eval") && std::strcmp(argv[1], "moves")) || !parseOptions(argc, argv, o))
+    return commandError(NAME, USAGE);
+  std::vector<TrainingPosition> all;
+  std::string error;
+  if (!loadLabelledPositions(argv[2], o.solved, all, error)) return commandError(NAME, error.c_str());
+  const std::vector<TrainingPosition> test = positionsByYear(all, o.fromYear, false);
+  std::vector<std::uint8_t> weights;
+  if (!loadWeightsBytes(o.weights, weights)) return commandError(NAME, ("no weights in " + o.weights).c_str());
+  std::printf("%zu positions of the games from %d on\n", test.size(), o.fromYear);
+  if (!std::strcmp(argv[1], "eval")) return measureEval(test, weights);
+  return measureMoves(test, weights, o);
+}
+
+const CommandRegistration registration({NAME, USAGE,
+                                        "static evaluation error or move loss of a weights archive on the held-out "
+                                        "games",
+                                        run});
+}  // namespace
