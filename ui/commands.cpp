@@ -27,6 +27,7 @@
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
 #include "ui/side_panel.h"
+#include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
@@ -252,7 +253,7 @@ void tableCheckCommand(int) {
 
 void handleCommand(int command, Window owner) {
   const MenuEntry* row = findAction(command);
-  if (!row || !row->run) return;
+  if (!row || !row->run || toolJobActive()) return;
   commandOwner = owner;
   row->run(command);
 }

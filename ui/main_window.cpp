@@ -28,6 +28,7 @@
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
 #include "ui/side_panel.h"
+#include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
@@ -117,6 +118,8 @@ void storeMouse(std::intptr_t b) {
 }
 
 void handleKey(int key) {
+  // A development tool holds the engine and the board until it ends; S stops it.
+  if (toolJobActive() && key != 'S') return;
   if (key >= '1' && key <= '5') {
     addBookPosition('0' + key - '1');
     return;
@@ -127,7 +130,7 @@ void handleKey(int key) {
     case 'B': toggleSetup(); break;
     case 'E': handleCommand(cmd::EVALUATE, windowState.main); break;
     case 'M': suggestMove(); break;
-    case 'N': writeStatus(NOT_AVAILABLE_TEXT, 0); break;  // the next solved training position
+    case 'N': nextSolvedPosition(); break;
     case 'R': replayLastMove(); break;
     case 'S': stopThinking(); break;
     case 'T': handleCommand(cmd::TABLE_INFO, windowState.main); break;
@@ -150,6 +153,7 @@ void mainTimerTick() {
   // A text another thread left for the status box.
   static char waiting[DEFERRED_STATUS_CHARS + 1];
   if (takeDeferredStatus(waiting, sizeof waiting)) writeStatus(waiting, 0);
+  toolTimerTick();
   // The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.
   if (replayWaiting()) {

@@ -1,6 +1,7 @@
 #include "ui/menu_table.h"
 
 #include "ui/command_ids.h"
+#include "ui/tool_commands.h"
 
 namespace {
 constexpr EnabledWhen ALWAYS = EnabledWhen::Always, LOCAL = EnabledWhen::LocalPlay, NET = EnabledWhen::NetPlay;
@@ -143,10 +144,10 @@ const MenuEntry TABLE[] = {
     M(cmd::NET_RESERVED, nullptr, NET),
     M(cmd::TABLE_ENABLED, tableEnabledCommand),
     M(cmd::TABLE_CHECK, tableCheckCommand),
-    M(cmd::TOURNAMENT, notAvailable),
-    M(cmd::LEARN, notAvailable),
-    M(cmd::SOLVE_POSITIONS, notAvailable),
-    M(cmd::EXPORT_WEIGHTS, notAvailable),
+    M(cmd::TOURNAMENT, tournamentCommand),
+    M(cmd::LEARN, learnCommand),
+    M(cmd::SOLVE_POSITIONS, solvePositionsCommand),
+    M(cmd::EXPORT_WEIGHTS, exportWeightsCommand),
 };
 }  // namespace
 
