@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "game/current_game.h"
 #include "game/rules.h"
@@ -34,19 +35,39 @@ std::string escaped(const char* text) {
   return out;
 }
 
-// "8 <squares> <side>" with any white space between; true for the standard start with black to move.
-bool isStandardStartBoard(const std::string& value) {
+// "8 <64 squares> <side>" with any white space between ('*' or 'X' black, 'O' white, '-' or '.'
+// empty); false for another size or anything else.
+bool readStartBoard(const std::string& value, GameBoard& board) {
   std::string compact;
   for (char c : value)
     if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
   if (compact.size() != 1 + 64 + 1 || compact[0] != '8') return false;
   GameBoard b;
-  for (int i = 0; i < 64; ++i) {
-    char c = compact[1 + i];
-    b.squares[i] = c == '*' ? BLACK : (c == 'O' || c == 'o') ? WHITE : EMPTY;
+  for (int i = 0; i <= 64; ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(compact[1 + i])));
+    const int v = c == '*' || c == 'X' ? BLACK : c == 'O' ? WHITE : c == '-' || c == '.' ? EMPTY : -1;
+    if (v < 0 || (i == 64 && v == EMPTY)) return false;
+    if (i < 64) b.squares[i] = static_cast<std::uint8_t>(v);
+    else b.side = static_cast<std::uint8_t>(v);
   }
-  b.side = compact[65] == '*' ? BLACK : WHITE;
-  return isStartBoard(b);
+  board = b;
+  return true;
+}
+
+// GM names the game: Othello in any case, nothing else.
+bool isOthello(const std::string& value) {
+  std::string name;
+  for (char c : value)
+    if (!std::isspace(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == "othello";
+}
+
+// TY's number is the board's size ("8", "8r", "s8"); one without a number is the 8×8 game.
+bool isEightByEight(const std::string& value) {
+  std::string digits;
+  for (char c : value)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  return digits.empty() || digits == "8";
 }
 
 char squareChar(std::uint8_t v) { return v == BLACK ? '*' : v == WHITE ? 'O' : '-'; }
@@ -69,16 +90,33 @@ void ggfPlayerNames(const std::string& text, std::string& black, std::string& wh
   }
 }
 
+namespace {
+// A move tag's value "f5", "F5" or "f5/eval/time" played on board into game's list at count; false
+// when it is none or not the mover's legal move. A pass "PA" plays nothing.
+bool playGgfMove(const std::string& tag, const std::string& value, GameBoard& board, TranscriptGame& game, int& count) {
+  std::string move = value.substr(0, value.find('/'));
+  for (char& m : move) m = static_cast<char>(std::tolower(static_cast<unsigned char>(m)));
+  if (move == "pa") return true;
+  const int side = tag == "B" ? BLACK : WHITE;
+  const int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
+  if (sq < 0 || board.side != side || count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr))
+    return false;
+  MoveText t = textOfSquare(sq);
+  game.moves.bytes[2 + 2 * count] = static_cast<std::uint8_t>(t.text[0]);
+  game.moves.bytes[3 + 2 * count] = static_cast<std::uint8_t>(t.text[1]);
+  ++count;
+  return true;
+}
+}  // namespace
+
 int importGgfText(const std::string& text, TranscriptGame& out) {
   std::size_t begin = text.find("(;");
   if (begin == std::string::npos) return TRANSCRIPT_NONE;
   TranscriptGame game;
-  setStartBoard(game.startBoard);
+  setStartBoard(game.startBoard);  // a record without BO starts from the standard start
   clearMoveList(game.moves);
   GameBoard board = game.startBoard;
-  bool othello = false;
-  bool standard = true;  // a record without BO starts from the standard start
-  bool errors = false;
+  bool othello = false, eightByEight = true, errors = false, moved = false;
   int count = 0;
   std::size_t pos = begin + 2;
   std::string name;
@@ -94,28 +132,21 @@ int importGgfText(const std::string& text, TranscriptGame& out) {
     while (pos < text.size() && std::isupper(static_cast<unsigned char>(text[pos]))) name += text[pos++];
     if (!readValue(text, pos, value)) break;
     if (name == "GM") {
-      othello = value.find("thello") != std::string::npos;
-    } else if (name == "BO") {
-      standard = isStandardStartBoard(value);
+      othello = isOthello(value);
+    } else if (name == "TY") {
+      eightByEight = eightByEight && isEightByEight(value);
+    } else if (name == "BO" && !moved) {
+      // the board the moves start from; a set-up position is kept as the game's start board
+      if (!readStartBoard(value, game.startBoard)) eightByEight = false;
+      board = game.startBoard;
     } else if ((name == "B" || name == "W") && !errors) {
-      // "f5", "F5" or "f5/eval/time"; "PA" is a pass
-      std::string move = value.substr(0, value.find('/'));
-      for (char& m : move) m = static_cast<char>(std::tolower(static_cast<unsigned char>(m)));
-      if (move == "pa") continue;
-      int side = name == "B" ? BLACK : WHITE;
-      int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
-      if (sq < 0 || board.side != side || count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr)) {
-        errors = true;
-        continue;
-      }
-      MoveText t = textOfSquare(sq);
-      game.moves.bytes[2 + 2 * count] = static_cast<std::uint8_t>(t.text[0]);
-      game.moves.bytes[3 + 2 * count] = static_cast<std::uint8_t>(t.text[1]);
-      ++count;
+      moved = true;
+      errors = !playGgfMove(name, value, board, game, count);
     }
   }
-  if (!othello || !standard || count == 0) return TRANSCRIPT_NONE;
-  int result = checkTranscriptGame(game);
+  if (!othello || !eightByEight) return TRANSCRIPT_NOT_OTHELLO;
+  if (count == 0) return TRANSCRIPT_NONE;
+  int result = checkTranscriptMoves(game);
   out = game;
   return errors ? TRANSCRIPT_ERRORS : result;
 }

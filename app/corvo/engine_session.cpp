@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "engine/search/engine_init.h"
-#include "engine/search/transposition_table.h"
+#include "engine/search/table_settings.h"
 #include "game/current_game.h"
 #include "platform/status_channel.h"
 
@@ -16,25 +16,7 @@ std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
 }  // namespace
 
-bool parsePositionLine(const char* line, GameBoard& board) {
-  for (int i = 0; i < 64; ++i) {
-    switch (line[i]) {
-      case 'X': case 'x': case '*': board.squares[i] = BLACK; break;
-      case 'O': case 'o': board.squares[i] = WHITE; break;
-      case '-': case '.': board.squares[i] = EMPTY; break;
-      default: return false;  // also the end of a short line
-    }
-  }
-  if (line[64] != ' ' && line[64] != '\t') return false;
-  switch (line[65]) {
-    case 'X': case 'x': case '*': board.side = BLACK; break;
-    case 'O': case 'o': board.side = WHITE; break;
-    default: return false;
-  }
-  return true;
-}
-
-void startEngineSession(int tableSizeIndex) {
+void startEngineSession(int sizeIndex) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -44,8 +26,7 @@ void startEngineSession(int tableSizeIndex) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
   }
-  tableState.sizeIndex = tableSizeIndex;
-  allocateTable();
+  resizeTable(sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
 }

@@ -1,19 +1,14 @@
 #pragma once
-// What the engine subcommands of corvo share: start-up of the engine in the working directory, the
-// one-line o-x position form, and the current game set up for one search.
+// What the engine subcommands of corvo share: start-up of the engine in the working directory and the
+// current game set up for one search.
 #include <string>
 
 #include "game/game_board.h"
 #include "game/move_list.h"
 
-// "--XXXXX--OOOXX-O-…-- X": 64 squares a1 … h8 (X or * BLACK, O WHITE, - or . empty), a space, the side
-// to move (X or O). Whatever follows is ignored, so published test files with comments read as they
-// are. False when the line does not start that way.
-bool parsePositionLine(const char* line, GameBoard& board);
-
 // engineInit with its start-up messages sent to standard error (standard output carries the results),
 // the table allocated at sizeIndex, status texts captured instead of printed.
-void startEngineSession(int tableSizeIndex);
+void startEngineSession(int sizeIndex);
 
 // The current game becomes board with no moves (a set-up position: the book stays out), or the game of
 // moves from the standard start (the book may answer).

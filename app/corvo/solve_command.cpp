@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "engine/search/search_driver.h"
@@ -12,6 +13,7 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
+#include "game/position_text.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 
@@ -30,56 +32,71 @@ std::string scoreText(int value, int side, bool wld) {
   return text;
 }
 
-int run(int argc, char** argv) {
-  const char* path = nullptr;
-  bool wld = false, verbose = false;
-  int sizeIndex = TABLE_SIZE_INDEX_DEFAULT;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--wld")) wld = true;
-    else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
-    else if (!std::strcmp(argv[i], "--table-size") && i + 1 < argc) {
-      const char* s = argv[++i];
-      if (s[0] < '0' || s[0] > '0' + TABLE_SIZE_INDEX_MAX || s[1]) return commandError(NAME, "--table-size takes 0..7");
-      sizeIndex = s[0] - '0';
-    } else if (argv[i][0] == '-' || path) {
-      return commandError(NAME, "usage: corvo solve FILE [--wld] [--verbose] [--table-size 0..7]");
-    } else {
-      path = argv[i];
-    }
-  }
-  if (!path) return commandError(NAME, "usage: corvo solve FILE [--wld] [--verbose] [--table-size 0..7]");
+enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"FILE", ARGUMENT_TEXT, "FILE", "a file of o-x positions, one a line", 0, 0, nullptr, true},
+    {"--wld", ARGUMENT_FLAG, "", ""},
+    {"--verbose", ARGUMENT_FLAG, "", ""},
+    {"--table-size", ARGUMENT_NUMBER, "0..7", EXPECTS_TABLE_SIZE, 0, TABLE_SIZE_INDEX_MAX},
+};
 
-  // Read every position first, so that a bad line stops the command before any solving.
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) return commandError(NAME, "cannot open the positions file");
-  static GameBoard boards[MAX_POSITIONS];
-  int count = 0, lineNumber = 0;
+// One line of a positions file: an o-x position, then optionally a comment after ';' (as the published
+// test files carry the best moves). Null when it is one to solve, else what is wrong.
+const char* readPositionLine(char* line, GameBoard& board) {
+  if (char* comment = std::strchr(line, ';')) *comment = 0;
+  if (!parsePositionText(line, board)) return "not an o-x position (64 squares of X, O or -, a space, X or O)";
+  if (isGameOver(board)) return "the game is over";
+  if (countLegalMoves(board, board.side) == 0) return "the side to move must pass";
+  return nullptr;
+}
+
+// Every position of the file, read before any solving so that a bad line stops the command first.
+int readPositions(const char* path, GameBoard* boards, int& count) {
+  const std::string argument = std::string("FILE '") + path + "'";
+  std::FILE* file = openArgumentFile(NAME, "FILE", path, "r");
+  if (!file) return EXIT_BAD_INPUT;
+  count = 0;
+  int lineNumber = 0;
   char line[LINE_CHARS];
-  char message[128];
+  char problem[128];
   while (std::fgets(line, sizeof line, file)) {
     ++lineNumber;
     const std::size_t length = std::strlen(line);
-    const bool whole = length + 1 < sizeof line || line[length - 1] == '\n';
-    if (!whole) {  // the rest of an overlong line is comment: skip it
+    if (length + 1 == sizeof line && line[length - 1] != '\n') {
+      // only a comment may run on: skip the rest of the line
+      if (!std::strchr(line, ';')) {
+        std::fclose(file);
+        std::snprintf(problem, sizeof problem, "line %d: longer than %d characters", lineNumber, LINE_CHARS - 1);
+        return argumentError(NAME, argument.c_str(), problem);
+      }
       int c;
       while ((c = std::fgetc(file)) != EOF && c != '\n') {
       }
     }
-    if (line[0] == '\n' || line[0] == '\r' || line[0] == 0) continue;
-    GameBoard board;
-    const char* problem = nullptr;
-    if (!parsePositionLine(line, board)) problem = "not a position (64 squares of X, O or -, a space, X or O)";
-    else if (isGameOver(board)) problem = "the game is over";
-    else if (countLegalMoves(board, board.side) == 0) problem = "the side to move must pass";
-    else if (count == MAX_POSITIONS) problem = "too many positions";
-    if (problem) {
+    if (strspn(line, " \t\r\n") == std::strlen(line)) continue;
+    const char* bad = count == MAX_POSITIONS ? "more than 10000 positions" : readPositionLine(line, boards[count]);
+    if (bad) {
       std::fclose(file);
-      std::snprintf(message, sizeof message, "line %d: %s", lineNumber, problem);
-      return commandError(NAME, message);
+      std::snprintf(problem, sizeof problem, "line %d: %s", lineNumber, bad);
+      return argumentError(NAME, argument.c_str(), problem);
     }
-    boards[count++] = board;
+    ++count;
   }
+  const bool failed = std::ferror(file);
   std::fclose(file);
+  if (failed) return argumentError(NAME, argument.c_str(), "cannot read the file");
+  if (count == 0) return argumentError(NAME, argument.c_str(), "holds no position");
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const bool wld = values[WLD].given, verbose = values[VERBOSE].given;
+  const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
+  static GameBoard boards[MAX_POSITIONS];
+  int count = 0;
+  if (int bad = readPositions(values[FILE_ARGUMENT].text, boards, count)) return bad;
 
   startEngineSession(sizeIndex);
   driverState.searchInfoShown = verbose ? 1 : 0;
