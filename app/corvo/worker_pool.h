@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/corvo/arguments.h"  // parseWholeNumber for the options
+
 // Set by SIGINT or SIGTERM once catchInterrupts ran; the handler also asks a running search to stop.
 extern std::atomic<int> interrupted;
 void catchInterrupts();
@@ -42,5 +44,3 @@ int serveTasks(int taskBytes, int resultBytes, bool (*work)(const std::uint8_t* 
 // startEngineSession with its start-up messages (already shown by the parent) kept off the terminal.
 void startWorkerEngine(int tableSizeIndex);
 
-// Whole numbers of options: a decimal in [low, high], false for anything else.
-bool parseWholeNumber(const char* text, long low, long high, long& out);
