@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
+#include "ui/net_play.h"
 #include "ui/side_panel.h"
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
@@ -274,7 +275,8 @@ bool startUp(const StartOptions& options) {
   setTimer(windowState.main, MAIN_TIMER, TIMER_PERIOD_MS);
   showWindow(windowState.main);
   invalidateWindow(windowState.main);
-  // 13. The network layer starts itself when it is built in (its hook).
+  // 13.
+  installNetPlay();
   // 14.
   if (options.initEngine) engineInit();
   // The timer runs under the start-up message boxes, which may stand for a while: the clocks start
