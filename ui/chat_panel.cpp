@@ -13,9 +13,9 @@ namespace {
 using K = ControlKind;
 using namespace chat_panel;
 const ControlTemplate CONTROLS[] = {
-    {HISTORY, K::READONLY_MULTILINE, "", 4, 3, 261, 40, 0},
-    {INPUT, K::MULTILINE_EDIT, "", 4, 47, 222, 18, 0},
-    {SEND, K::DEFAULT_BUTTON, "Send", 230, 47, 35, 18, 0},
+    {HISTORY, K::READONLY_MULTILINE, "", 4, 2, 261, 46, 0},
+    {INPUT, K::MULTILINE_EDIT, "", 4, 50, 222, 16, 0},
+    {SEND, K::DEFAULT_BUTTON, "Send", 230, 50, 35, 16, 0},
 };
 const DialogTemplate CHAT{"CHAT", "", 0, 216, 269, 68, DIALOG_CHILD | DIALOG_BORDER, CONTROLS,
                           static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0])};
