@@ -20,12 +20,10 @@ int playPort = NET_PORT;
 
 bool inNetGame() { return currentGame.netGame.load() != 0; }
 
-const char* humanName() { return currentGame.humanName[0] ? currentGame.humanName : "Human Player"; }
-
 void joinAsSpectator() {
   EnterNetMode();
   currentGame.netSide = SPECTATOR;
-  SubmitText(MSG_NAME, humanName());
+  SubmitText(MSG_NAME, netPlayerName());
   SubmitValue(MSG_JOIN_TABLE, 0);
 }
 
@@ -49,7 +47,7 @@ int networkMessage(Window window, int message, std::intptr_t a, std::intptr_t b)
 }  // namespace
 
 void startServerCommand(int) {
-  if (StartServer(windowState.main, humanName(), playPort) == SERVER_STARTED) joinAsSpectator();
+  if (StartServer(windowState.main, netPlayerName(), playPort) == SERVER_STARTED) joinAsSpectator();
 }
 
 void connectCommand(int) {
@@ -75,6 +73,8 @@ void takeBackCommand(int) {
 }
 
 void myAddressCommand(int) { ShowLocalAddresses(); }
+
+const char* netPlayerName() { return currentGame.humanName[0] ? currentGame.humanName : "Human Player"; }
 
 void setNetPlayPort(int port) { playPort = port; }
 int netPlayPort() { return playPort; }

@@ -38,7 +38,7 @@ void connect() {
   if (result == CONNECT_OK) {
     EnterNetMode();
     currentGame.netSide = SPECTATOR;
-    SubmitText(MSG_NAME, currentGame.humanName);
+    SubmitText(MSG_NAME, netPlayerName());
     SubmitValue(MSG_JOIN_TABLE, 0);
   } else if (result == CONNECT_NO_ADDRESS) {
     writeStatus("Invalid IP", 0);

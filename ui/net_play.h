@@ -29,6 +29,9 @@ void installNetPlay();
 void setNetPlayPort(int port);
 int netPlayPort();
 
+// The name this participant gives the server: the human player's, "Human Player" when empty.
+const char* netPlayerName();
+
 // The game's links to net play: the local move, the own time loss, the start of a game.
 void fillNetGameLinks(GameLinks& links);
 

@@ -128,6 +128,28 @@ TEST_F(NetPlay, SetupDialogAndMoves) {
   EXPECT_EQ(currentGame.netState, RESULT_BLACK_WON);
 }
 
+// The own clock running out: this side reports its loss, and the table hears it.
+TEST_F(NetPlay, OwnTimeLoss) {
+  RawPeer peer;
+  hostWithPeer(peer);
+  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
+  peer.sendValue(MSG_NEW_GAME, 1);
+  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  clickControl(setupDialogWindow(), setup_dialog::TIME_1);
+  peer.send(MSG_SETUP, "r\x01");
+  ASSERT_TRUE(pumpUntil(peer, [&] { return netParticipant.opponentReady == 1; }));
+  clickControl(setupDialogWindow(), setup_dialog::READY);
+  peer.send(MSG_MOVE, movePayload(BLACK, 1, 19));
+  ASSERT_TRUE(pumpUntil(peer, [&] { return displayed().side == WHITE; }));
+  testTime += 61000;
+  tick();
+  EXPECT_EQ(currentGame.netState, RESULT_BLACK_WON);
+  ASSERT_TRUE(pumpUntil(peer, [&] { return !peer.ofType(MSG_TIME_LOSS).empty(); }));
+  EXPECT_TRUE(peer.has(MSG_STATUS, "<Human Player Lost on Time>"));
+  EXPECT_EQ(peer.firstOf(MSG_TIME_LOSS).value(), WHITE);
+  EXPECT_EQ(netServer.tables[0].status, RESULT_BLACK_WON);
+}
+
 // Closing the set-up dialog cancels: the opponent hears SETUP_QUIT and the host gets up.
 TEST_F(NetPlay, CancellingTheSetup) {
   RawPeer peer;
