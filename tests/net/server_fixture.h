@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "game/current_game.h"
+#include "game/game_links.h"
 #include "net/net_events.h"
 #include "net/net_link.h"
 #include "net/net_participant.h"
 #include "net/net_server.h"
+#include "net/net_setup.h"
 #include "platform/headless/headless.h"
 #include "platform/status_channel.h"
 #include "platform/window.h"
@@ -32,6 +34,18 @@ inline bool statusSeen(const std::string& text) {
   for (const std::string& s : statusTexts)
     if (s == text) return true;
   return false;
+}
+
+// The game's links as the window installs them for net play.
+inline const GameLinks& netGameLinks() {
+  static const GameLinks links = [] {
+    GameLinks l{};
+    l.sendMove = SendMoveMessage;
+    l.sendTimeLoss = SendTimeLoss;
+    l.forgetNetSetupDialog = closeSetupDialog;
+    return l;
+  }();
+  return links;
 }
 
 inline std::intptr_t netWindowProc(Window w, int message, std::intptr_t a, std::intptr_t b) {
