@@ -50,3 +50,15 @@ void encodeClockField(int seconds, std::uint8_t* out) {
 }
 
 int decodeClockField(int d0, int d1, int d2) { return d0 + 120 * d1 + 14400 * d2 - 14521; }
+
+NetFrame textFrame(int type, std::string_view text) {
+  NetFrame frame;
+  frame.length = buildTextFrame(frame.bytes, type, text);
+  return frame;
+}
+
+NetFrame valueFrame(int type, int value) {
+  NetFrame frame;
+  frame.length = buildValueFrame(frame.bytes, type, value);
+  return frame;
+}

@@ -56,15 +56,9 @@ struct Load {
   std::string serverLog;
 };
 
-std::string frame(int type, const std::string& payload) {
-  std::uint8_t out[NET_FRAME_MAX];
-  int n = buildTextFrame(out, type, payload);
-  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
-}
-std::string valueFrame(int type, int value) {
-  std::uint8_t out[8];
-  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(buildValueFrame(out, type, value)));
-}
+std::string wire(const NetFrame& f) { return std::string(reinterpret_cast<const char*>(f.bytes), static_cast<std::size_t>(f.length)); }
+std::string frame(int type, const std::string& payload) { return wire(textFrame(type, payload)); }
+std::string valueFrameBytes(int type, int value) { return wire(valueFrame(type, value)); }
 
 bool startServer(Load& load, int& port) {
   int ends[2];
@@ -215,16 +209,16 @@ bool setUp(Load& load, int port, Clock::time_point deadline) {
     char name[16];
     std::snprintf(name, sizeof name, "p%d", i);
     c.outbox += frame(MSG_NAME, name);
-    c.outbox += valueFrame(MSG_JOIN_TABLE, c.table);
+    c.outbox += valueFrameBytes(MSG_JOIN_TABLE, c.table);
     std::string joined = std::string(name) + " joined table";
     if (!serviceUntil(load, deadline, [&] { return seen(c, joined); })) return false;
   }
   for (int t = 0; t < NET_TABLES && 2 * t + 1 < load.clients; ++t) {
     Client& white = load.c[2 * t];
     Client& black = load.c[2 * t + 1];
-    white.outbox += valueFrame(MSG_NEW_GAME, 1);
+    white.outbox += valueFrameBytes(MSG_NEW_GAME, 1);
     if (!serviceUntil(load, deadline, [&] { return seen(white, "<p" + std::to_string(2 * t) + " is Ready"); })) return false;
-    black.outbox += valueFrame(MSG_NEW_GAME, 1);
+    black.outbox += valueFrameBytes(MSG_NEW_GAME, 1);
     if (!serviceUntil(load, deadline, [&] { return seen(black, "13:"); })) return false;
   }
   load.c[0].outbox += frame(MSG_CHAT, "set-up done");

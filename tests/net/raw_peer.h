@@ -23,16 +23,11 @@ struct Frame {
   int value() const { return payload.empty() ? 0 : static_cast<std::uint8_t>(payload[0]); }
 };
 
-inline std::string frameBytes(int type, const std::string& payload) {
-  std::uint8_t out[NET_FRAME_MAX];
-  int n = buildTextFrame(out, type, payload);
-  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
+inline std::string wire(const NetFrame& f) {
+  return std::string(reinterpret_cast<const char*>(f.bytes), static_cast<std::size_t>(f.length));
 }
-inline std::string valueFrameBytes(int type, int value) {
-  std::uint8_t out[8];
-  int n = buildValueFrame(out, type, value);
-  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
-}
+inline std::string frameBytes(int type, const std::string& payload) { return wire(textFrame(type, payload)); }
+inline std::string valueFrameBytes(int type, int value) { return wire(valueFrame(type, value)); }
 
 // A move payload: colour, ClockField of the mover's seconds, column + 1, row + 1.
 inline std::string movePayload(int colour, int seconds, int square) {
