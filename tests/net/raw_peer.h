@@ -37,6 +37,41 @@ inline std::string movePayload(int colour, int seconds, int square) {
                      static_cast<char>(clock[2]), static_cast<char>(square % 8 + 1), static_cast<char>(square / 8 + 1)};
 }
 
+// A loopback listening socket on a free port, for playing a server by hand (or, closed again, for a
+// port where nobody answers).
+class RawListener {
+ public:
+  RawListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+  }
+  RawListener(const RawListener&) = delete;
+  RawListener& operator=(const RawListener&) = delete;
+  ~RawListener() { close(); }
+  int port() const { return port_; }
+  // The connection waiting (at most waitMs), or -1.
+  int accept(int waitMs = 2000) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return -1;
+    return ::accept(fd_, nullptr, nullptr);
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 class RawPeer {
  public:
   RawPeer() = default;

@@ -118,12 +118,7 @@ class ServeCommandTest : public ::testing::Test {
   }
   template <class Done>
   bool pumpUntil(RawPeer& peer, Done done) {
-    for (int i = 0; i < 400; ++i) {
-      headlessRunPending(5);
-      peer.drain(0);
-      if (done()) return true;
-    }
-    return false;
+    return pumpWithPeer(peer, done);
   }
 };
 }  // namespace
@@ -218,16 +213,10 @@ TEST_F(ServeCommandTest, ConnectFailures) {
   EXPECT_EQ(ConnectToServer(window, "", 14324), CONNECT_NO_ADDRESS);
   EXPECT_TRUE(statusSeen("Address Lookup Unsuccessful"));
   headlessClearRecords();
-  RawPeer probe;
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  socklen_t length = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-  close(listener);  // the port is free now: nobody answers there
-  EXPECT_EQ(ConnectToServer(window, "127.0.0.1", ntohs(a.sin_port)), CONNECT_FAILED);
+  RawListener gone;
+  int port = gone.port();
+  gone.close();  // the port is free now: nobody answers there
+  EXPECT_EQ(ConnectToServer(window, "127.0.0.1", port), CONNECT_FAILED);
   ASSERT_EQ(headlessMessageBoxes().size(), 1u);
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
   EXPECT_EQ(headlessMessageBoxes()[0].caption, "Error");
@@ -235,17 +224,10 @@ TEST_F(ServeCommandTest, ConnectFailures) {
 
 // A server whose stream cannot be taken apart is left like one that went away.
 TEST_F(ServeCommandTest, BrokenFrameFromTheServerEndsNetMode) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  socklen_t length = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-  ASSERT_EQ(ConnectToServer(window, "127.0.0.1", ntohs(a.sin_port)), CONNECT_OK);
+  RawListener listener;
+  ASSERT_EQ(ConnectToServer(window, "127.0.0.1", listener.port()), CONNECT_OK);
   EnterNetMode();
-  int server = accept(listener, nullptr, nullptr);
+  int server = listener.accept();
   ASSERT_GE(server, 0);
   // A good frame split over two sends, then one whose length is 2.
   std::string chat = frameBytes(MSG_CHAT, "welcome");
@@ -260,5 +242,4 @@ TEST_F(ServeCommandTest, BrokenFrameFromTheServerEndsNetMode) {
   EXPECT_TRUE(statusSeen("Server Disconnected"));
   EXPECT_EQ(netParticipant.socket, NO_SOCKET);
   close(server);
-  close(listener);
 }

@@ -58,6 +58,18 @@ inline Window makeNetWindow() {
   return createMainWindow(spec);
 }
 
+// This program handles its socket events and the peer takes what arrived, until done() holds (at most
+// 400 rounds of a few milliseconds).
+template <class Done>
+bool pumpWithPeer(RawPeer& peer, Done done) {
+  for (int i = 0; i < 400; ++i) {
+    headlessRunPending(5);
+    peer.drain(0);
+    if (done()) return true;
+  }
+  return false;
+}
+
 class ServerTest : public ::testing::Test {
  protected:
   Window window = NO_WINDOW;

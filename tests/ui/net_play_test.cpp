@@ -4,7 +4,7 @@
 #include "net/net_participant.h"
 #include "net/net_server.h"
 #include "net/net_setup.h"
-#include "tests/net/raw_peer.h"
+#include "tests/net/server_fixture.h"
 #include "platform/window_system.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/command_ids.h"
@@ -29,12 +29,7 @@ class NetPlay : public WindowTest {
   }
   template <class Done>
   bool pumpUntil(RawPeer& peer, Done done) {
-    for (int i = 0; i < 400; ++i) {
-      headlessRunPending(5);
-      peer.drain(0);
-      if (done()) return true;
-    }
-    return false;
+    return net_test::pumpWithPeer(peer, done);
   }
   static bool enabled(int command) { return isMenuItemEnabled(main(), command); }
   static std::string chatHistory() { return controlText(chatPanelWindow(), chat_panel::HISTORY); }
@@ -179,15 +174,8 @@ TEST_F(NetPlay, ChangingTables) {
 // The connect dialog: the address typed is used and can be made the default; this copy becomes a
 // client that introduces itself. Failures say why.
 TEST_F(NetPlay, ConnectDialog) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  socklen_t length = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-  setNetPlayPort(ntohs(a.sin_port));
+  net_test::RawListener listener;
+  setNetPlayPort(listener.port());
 
   headlessQueueModalScript([](Window dialog) {
     userEditText(dialog, connect_dialog::ADDRESS, "127.0.0.1");
@@ -197,7 +185,7 @@ TEST_F(NetPlay, ConnectDialog) {
   ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
   EXPECT_EQ(std::string(defaultServerAddress()), "127.0.0.1");
   EXPECT_EQ(std::string(windowTitle(main())), "Corvalith 3 Othello - NETGAME");
-  int server = accept(listener, nullptr, nullptr);
+  int server = listener.accept();
   ASSERT_GE(server, 0);
   char got[64];
   std::string bytes;
@@ -208,7 +196,7 @@ TEST_F(NetPlay, ConnectDialog) {
   }
   EXPECT_EQ(bytes, expected);
   close(server);
-  close(listener);
+  listener.close();
   for (int i = 0; i < 100 && currentGame.netGame == 1; ++i) headlessRunPending(5);
   EXPECT_EQ(currentGame.netGame, 0);  // the server went away
 
