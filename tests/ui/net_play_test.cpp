@@ -160,6 +160,21 @@ TEST_F(NetPlay, CancellingTheSetup) {
   EXPECT_EQ(netServer.tables[0].seated, 0);
 }
 
+// Leaving net mode takes an open set-up dialog with it; it answers nothing afterwards.
+TEST_F(NetPlay, LeavingNetModeClosesTheSetup) {
+  RawPeer peer;
+  hostWithPeer(peer);
+  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
+  peer.sendValue(MSG_NEW_GAME, 1);
+  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
+  EXPECT_EQ(setupDialogWindow(), NO_WINDOW);
+  EXPECT_EQ(findDialog("NETGAME"), NO_WINDOW);
+  EXPECT_FALSE(netParticipant.setupOpen);
+  setupControlClicked(setup_dialog::READY);
+  EXPECT_EQ(netParticipant.ownReady, 0);
+}
+
 // The table dialog gets up and joins the chosen table.
 TEST_F(NetPlay, ChangingTables) {
   RawPeer peer;
