@@ -101,9 +101,7 @@ bool playGgfMove(const std::string& tag, const std::string& value, GameBoard& bo
   const int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
   if (sq < 0 || board.side != side || count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr))
     return false;
-  MoveText t = textOfSquare(sq);
-  game.moves.bytes[2 + 2 * count] = static_cast<std::uint8_t>(t.text[0]);
-  game.moves.bytes[3 + 2 * count] = static_cast<std::uint8_t>(t.text[1]);
+  game.moves.setEntry(count + 1, textOfSquare(sq));
   ++count;
   return true;
 }

@@ -27,7 +27,7 @@ void showClocks();
 // "Time- 4:59": prefix, minutes, ":", two-digit seconds.
 void formatClock(char* out, int capacity, const char* prefix, int seconds);
 
-// Labels 121 and 122 from the current game's names.
+// The name labels from the current game's names.
 void showPlayerNames();
 
 // Development tools call this so that their output survives the next refresh.

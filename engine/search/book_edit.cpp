@@ -36,7 +36,7 @@ MoveList copyCurrentMoves() {
 }  // namespace
 
 int addBookPosition(const MoveList& moves, int c) {
-  // 1. The record holds moves 2 … k, so a reply needs at least two moves played.
+  // The record holds moves 2 … k, so a reply needs at least two moves played.
   const int k = moves.currentIndex();
   if (k >= 40) {
     say("Can't add positions in the ending stage.");
@@ -59,7 +59,7 @@ int addBookPosition(const MoveList& moves, int c) {
     say("The opening book has reached the defined Max Size, position cannot be added.");
     return 0;
   }
-  // 3. An existing record takes the new value.
+  // An existing record takes the new value.
   for (int i = 0; i < openingBook.bookSize; ++i) {
     BookRecord& r = openingBook.records[i];
     if (std::memcmp(r.bytes + 2, key, static_cast<std::size_t>(k))) continue;
@@ -70,7 +70,7 @@ int addBookPosition(const MoveList& moves, int c) {
     say(text);
     return 1;
   }
-  // 4.
+  // Otherwise a new record at the end: value, '-', the key and a line end.
   BookRecord& r = openingBook.records[openingBook.bookSize];
   std::memset(&r, 0, sizeof r);
   r.bytes[0] = static_cast<std::uint8_t>(c);
@@ -86,14 +86,13 @@ int addBookPosition(const MoveList& moves, int c) {
 }
 
 int removeBookPosition(const MoveList& moves) {
-  // 1.
   const int k = moves.currentIndex();
   if (k >= 40) return 0;
   if (k < 2) {
     say("Position not Found.");
     return 0;
   }
-  // 2. Every record of the position goes, also a duplicate right behind a removed one; the index
+  // Every record of the position goes, also a duplicate right behind a removed one; the index
   // shown is the one the record had before this key was pressed.
   std::uint8_t key[BOOK_RECORD_BYTES];
   buildKey(moves, key);
@@ -114,7 +113,6 @@ int removeBookPosition(const MoveList& moves) {
     std::snprintf(text, sizeof text, " Position %d removed.", i + removed);
     say(text);
   }
-  // 3.
   if (removed) writeBook();
   releaseBook();
   if (!removed) say("Position not Found.");

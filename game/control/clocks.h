@@ -6,5 +6,5 @@
 // in progress; reports a loss on time once per game. Returns the seconds charged (0: nothing to show).
 int chargeClocks();
 
-// Command 69 "&Reset Clock": both used times 0, lostOnTime cleared.
+// "&Reset Clock": both used times 0, lostOnTime cleared.
 void resetClocks();

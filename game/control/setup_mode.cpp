@@ -7,7 +7,7 @@
 #include "game/game_view.h"
 
 namespace {
-// Whether buttons 116 and 123 read "BL" and "WH".
+// Whether the to-start and to-end buttons read "BL" and "WH".
 bool setupButtonsShown = false;
 
 // The painted board becomes the game's start position.
@@ -16,8 +16,7 @@ void finishSetup() {
   g.setupState = SETUP_ENDED;
   std::lock_guard<std::mutex> lock(g.positionLock);
   g.startBoard = g.board;
-  g.moves.bytes[0] = 0;
-  g.moves.bytes[2] = 0;
+  g.moves.startEmpty();
 }
 }  // namespace
 
