@@ -13,8 +13,9 @@ constexpr int SCORE_MIN = -64;
 constexpr int SCORE_MAX = 64;
 constexpr int NO_SCORE = -100;        // below every score: no move tried yet
 constexpr int SORTED_EMPTIES = 7;     // from here up moves are ordered fastest-first
-constexpr int TABLE_EMPTIES = 9;      // from here up the transposition table is used
+constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is used
 constexpr int SMALL_EMPTIES = 4;      // up to here the empties are an array, not the list
+constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
 constexpr unsigned CHECK_INTERVAL = 421320;
 constexpr int MAX_MOVES = 32;
 // Table entries of this search are exact bounds at remaining depth E + 2 (as the exact passes of the
@@ -211,6 +212,11 @@ int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, int 
 int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
   ++searchState.nodeCount;
   if (stopped()) return 0;
+  // stability: the opponent's unflippable discs cap the score; only worth computing when it can cut
+  if (empties >= STABILITY_EMPTIES && alpha >= 64 - 2 * bitCount(opp)) {
+    const int cap = 64 - 2 * bitCount(stableDiscs(opp, own | opp));
+    if (cap <= alpha) return cap;
+  }
   const Bitboard moves = legalMoves(own, opp);
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
