@@ -223,7 +223,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true);
   }
   // table: exact bounds of earlier tests on the same position
-  const bool useTable = empties >= TABLE_EMPTIES;
+  const bool useTable = empties >= TABLE_EMPTIES && searchState.tableEnabled == 1;
   std::uint32_t key1 = 0, key2 = 0;
   int hint = NO_MOVE;
   if (useTable) {
