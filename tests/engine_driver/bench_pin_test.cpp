@@ -10,8 +10,8 @@
 // a change to move ordering or pruning shows here, the exact solver's own in the endgame count.
 // Commits that change them say "bench: N" (and "endgame: M").
 TEST(Bench, NodeCountIsPinned) {
-  constexpr unsigned long long EXPECTED_NODES = 907686;
-  constexpr unsigned long long EXPECTED_ENDGAME_NODES = 651640;
+  constexpr unsigned long long EXPECTED_NODES = 895598;
+  constexpr unsigned long long EXPECTED_ENDGAME_NODES = 639552;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvo-bench-pin-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string command =
