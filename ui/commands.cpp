@@ -82,7 +82,7 @@ void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, 0); }
 // --- File and Game menus ---
 void newGameCommand(int) {
   if (inNetGame()) {
-    notAvailable(0);  // a new-game request to the server
+    netNewGameCommand(cmd::NET_NEW_GAME);
     return;
   }
   if (currentGame.computerMode.load() == COMPUTER_ANALYSE) setComputerMode(COMPUTER_OFF);

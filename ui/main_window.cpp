@@ -27,6 +27,7 @@
 #include "platform/clock.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
+#include "ui/net_play.h"
 #include "ui/side_panel.h"
 #include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
@@ -275,7 +276,8 @@ bool startUp(const StartOptions& options) {
   setTimer(windowState.main, MAIN_TIMER, TIMER_PERIOD_MS);
   showWindow(windowState.main);
   invalidateWindow(windowState.main);
-  // The network layer starts itself when it is built in (its hook).
+  // Socket messages go to the network layer from here on.
+  installNetPlay();
   if (options.initEngine) engineInit();
   // The timer runs under the start-up message boxes, which may stand for a while: the clocks start
   // only now that play can begin.

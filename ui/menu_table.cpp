@@ -15,7 +15,7 @@ constexpr MenuEntry M(int command, CommandHandler run, EnabledWhen when = ALWAYS
 }
 constexpr MenuEntry SEP{MenuRow::Separator, "", 0, nullptr, ALWAYS};
 
-// Work that later parts of the program do (network, development tools) answers "Not available yet."
+// Work that later parts of the program do (development tools) answers "Not available yet."
 // until its row points at it.
 const MenuEntry TABLE[] = {
     T("&File"),
@@ -101,16 +101,16 @@ const MenuEntry TABLE[] = {
     I("&Reset Clock", cmd::RESET_CLOCK, resetClockCommand, LOCAL),
 
     T("&Internet"),
-    I("&New Game", cmd::NET_NEW_GAME, notAvailable, NET),
-    I("Offer/Accept Take Back ", cmd::TAKE_BACK, notAvailable, NET),
-    I("&Resign", cmd::RESIGN, notAvailable, NET),
-    I("Change &Table", cmd::CHANGE_TABLE, notAvailable, NET),
+    I("&New Game", cmd::NET_NEW_GAME, netNewGameCommand, NET),
+    I("Offer/Accept Take Back ", cmd::TAKE_BACK, takeBackCommand, NET),
+    I("&Resign", cmd::RESIGN, resignCommand, NET),
+    I("Change &Table", cmd::CHANGE_TABLE, changeTableCommand, NET),
     SEP,
-    I("&Start a TCP/IP Server", cmd::START_SERVER, notAvailable, LOCAL),
-    I("&Connect to a Server ", cmd::CONNECT, notAvailable, LOCAL),
-    I("&Disconnect", cmd::DISCONNECT, notAvailable, NET),
+    I("&Start a TCP/IP Server", cmd::START_SERVER, startServerCommand, LOCAL),
+    I("&Connect to a Server ", cmd::CONNECT, connectCommand, LOCAL),
+    I("&Disconnect", cmd::DISCONNECT, disconnectCommand, NET),
     SEP,
-    I("Tell me my IP Address", cmd::MY_ADDRESS, notAvailable),
+    I("Tell me my IP Address", cmd::MY_ADDRESS, myAddressCommand),
 
     T("&Options"),
     I("Replay &Last Move (r)", cmd::REPLAY_LAST, replayCommand),

@@ -194,6 +194,11 @@ inline Bitboard legalMoves(Bitboard own, Bitboard opp) {
 #endif
 }
 
+// A subset of `discs` (one colour's) that can never be flipped: along each of the four line directions
+// a disc is held by a full line, by the board's edge (nothing beyond it to flank with) or by a
+// neighbour of its own colour that is itself stable. The fixed point, grown from nothing.
+Bitboard stableDiscs(Bitboard discs, Bitboard occupied);
+
 // The WHITE and BLACK discs of a position record, read from its row indices.
 struct ColourBoards {
   Bitboard white;

@@ -9,6 +9,7 @@
 #include "engine/eval/move_ordering.h"
 #include "engine/eval/shallow_cut.h"
 #include "engine/search/endgame_ordering.h"
+#include "engine/search/exact_search.h"
 #include "engine/search/search_state.h"
 #include "engine/search/solve_seven.h"
 #include "engine/search/transposition_table.h"
@@ -182,6 +183,24 @@ inline int searchInnerChild(int side, int c, int d, int alpha, int beta, int i, 
   return value;
 }
 
+// A root search that reaches every game end, unpruned, with a window strictly around every final
+// result asks for the exact score alone (and a move that reaches it): the bitboard exact search
+// answers that. Returns 0 to let the line search run (the root side must pass).
+inline int exactRootShortcut(int side, int alpha, int beta, int& bestMove, int& value) {
+  const SearchState& st = searchState;
+  const EnginePosition& root = positionStack[0];
+  if (st.phase != PHASE_ENDGAME || st.wldPruning != 0 || alpha >= -MAX_FINAL_SCORE || beta <= MAX_FINAL_SCORE) return 0;
+  if (static_cast<int>(st.targetDepth) + root.discCount < 65 || legalMoveMask(root, side) == 0) return 0;
+  const ExactSearchResult r = exactSearch(root, side, bestMove, 0);
+  if (r.aborted) {
+    value = ABORT_SCORE;
+    return 1;
+  }
+  bestMove = r.move;
+  value = whiteScoreOfDiscs(r.lower, side);
+  return 1;
+}
+
 }  // namespace
 
 int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
@@ -191,6 +210,10 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   // a stop request ends every node at once
   if (currentGame.stopRequested.load(std::memory_order_relaxed) == 1) return ABORT_SCORE;
   if (periodicCheck(st) == ABORT_SCORE) return ABORT_SCORE;
+  if (p == 0) {
+    int exact;
+    if (exactRootShortcut(side, alpha, beta, bestMove, exact)) return exact;
+  }
   const int c = p + 1;
   const int d = static_cast<int>(st.targetDepth);
   const EnginePosition& pos = positionStack[p];
