@@ -5,6 +5,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 #include "engine/eval/evaluate.h"
+#include "engine/eval/weights_archive.h"
+#include "engine/eval/archive_container.h"
 #include "engine/eval/stage_weights.h"
 #include "game/current_game.h"
 
@@ -55,4 +57,15 @@ void printEvalErrorTable(std::FILE* out, const std::vector<TrainingPosition>& po
     std::fprintf(out, "%8s %10ld %14.2f %14.2f\n", errorBucketName(b), trained.count[b],
                  trained.sumAbs[b] / trained.count[b], neutral.sumAbs[b] / neutral.count[b]);
   }
+}
+
+bool readWeightsOrNeutral(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+  if (path == "neutral") return out = neutralWeights(), true;
+  out.assign(WEIGHTS_BUFFER_BYTES, 0);
+  std::size_t length = 0;
+  if (readArchiveFile(path.c_str(), out.data(), out.size(), &length, nullptr) != ARCHIVE_FOUND ||
+      length != WEIGHTS_FILE_BYTES)
+    return error = "no weights in " + path, false;
+  out.resize(WEIGHTS_FILE_BYTES);
+  return true;
 }
