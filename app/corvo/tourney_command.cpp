@@ -175,7 +175,10 @@ int report(int outcome, const TourneyRun& run, const TourneyOptions& o) {
                  o.output.c_str());
     return EXIT_INTERRUPTED;
   }
-  std::printf("%s\n", tournamentStatus(run.totals).c_str());
+  // The window's status text, with plain line breaks.
+  for (char c : tournamentStatus(run.totals))
+    if (c != '\r') std::putchar(c);
+  std::putchar('\n');
   return 0;
 }
 
