@@ -1,5 +1,6 @@
 #include "files/game_files.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -56,9 +57,11 @@ int saveGame(const char* path) {
 int loadGame(const char* path) {
   SavedGame saved;
   int r = readSavedGameFile(path, saved);
-  if (r == 0) return 0;
   if (r != SAVED_GAME_OK) {
-    writeStatus("Not a valid saved game.", 0);
+    // the game on the board stays as it was; the user learns which file and why
+    char text[400];
+    std::snprintf(text, sizeof text, "Cannot load %s: %s.", path, savedGameProblem(r));
+    writeStatus(text, 0);
     return r;
   }
   stopEngineAndWait();

@@ -1,5 +1,6 @@
 #include "files/ggf.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -75,19 +76,42 @@ char squareChar(std::uint8_t v) { return v == BLACK ? '*' : v == WHITE ? 'O' : '
 
 bool looksLikeGgf(const std::string& text) { return text.find("(;") != std::string::npos && text.find("GM[") != std::string::npos; }
 
+namespace {
+// Calls visit(name, value) for each property of the first record, in order, until the record ends or
+// visit returns false. Property names are upper-case letters; what stands between properties is passed.
+template <class Visit>
+void forEachProperty(const std::string& text, Visit visit) {
+  std::size_t pos = text.find("(;");
+  if (pos == std::string::npos) return;
+  pos += 2;
+  std::string name, value;
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == ';' && pos + 1 < text.size() && text[pos + 1] == ')') return;
+    if (!std::isupper(static_cast<unsigned char>(c))) {
+      ++pos;
+      continue;
+    }
+    name.clear();
+    while (pos < text.size() && std::isupper(static_cast<unsigned char>(text[pos]))) name += text[pos++];
+    if (!readValue(text, pos, value) || !visit(name, value)) return;
+  }
+}
+}  // namespace
+
 void ggfPlayerNames(const std::string& text, std::string& black, std::string& white) {
   black.clear();
   white.clear();
-  std::size_t begin = text.find("(;");
-  if (begin == std::string::npos) return;
-  std::size_t end = text.find(";)", begin);
-  for (auto [tag, name] : {std::pair<const char*, std::string*>{"PB[", &black}, {"PW[", &white}}) {
-    std::size_t at = text.find(tag, begin);
-    if (at == std::string::npos || (end != std::string::npos && at > end)) continue;
-    std::size_t pos = at + 2;
-    std::string value;
-    if (readValue(text, pos, value)) *name = value.substr(0, NAME_BYTES - 1);
-  }
+  bool blackSeen = false, whiteSeen = false;
+  forEachProperty(text, [&](const std::string& name, const std::string& value) {
+    // the first of each counts; a name ends where the window's name buffer would end it
+    std::string* target = name == "PB" && !blackSeen ? &black : name == "PW" && !whiteSeen ? &white : nullptr;
+    if (target) {
+      *target = value.substr(0, std::min(value.find('\0'), static_cast<std::size_t>(NAME_BYTES - 1)));
+      (name == "PB" ? blackSeen : whiteSeen) = true;
+    }
+    return true;
+  });
 }
 
 namespace {
@@ -108,27 +132,14 @@ bool playGgfMove(const std::string& tag, const std::string& value, GameBoard& bo
 }  // namespace
 
 int importGgfText(const std::string& text, TranscriptGame& out) {
-  std::size_t begin = text.find("(;");
-  if (begin == std::string::npos) return TRANSCRIPT_NONE;
+  if (text.find("(;") == std::string::npos) return TRANSCRIPT_NONE;
   TranscriptGame game;
   setStartBoard(game.startBoard);  // a record without BO starts from the standard start
   clearMoveList(game.moves);
   GameBoard board = game.startBoard;
   bool othello = false, eightByEight = true, errors = false, moved = false;
   int count = 0;
-  std::size_t pos = begin + 2;
-  std::string name;
-  std::string value;
-  while (pos < text.size()) {
-    char c = text[pos];
-    if (c == ';' && pos + 1 < text.size() && text[pos + 1] == ')') break;
-    if (!std::isupper(static_cast<unsigned char>(c))) {
-      ++pos;
-      continue;
-    }
-    name.clear();
-    while (pos < text.size() && std::isupper(static_cast<unsigned char>(text[pos]))) name += text[pos++];
-    if (!readValue(text, pos, value)) break;
+  forEachProperty(text, [&](const std::string& name, const std::string& value) {
     if (name == "GM") {
       othello = isOthello(value);
     } else if (name == "TY") {
@@ -141,7 +152,8 @@ int importGgfText(const std::string& text, TranscriptGame& out) {
       moved = true;
       errors = !playGgfMove(name, value, board, game, count);
     }
-  }
+    return true;
+  });
   if (!othello || !eightByEight) return TRANSCRIPT_NOT_OTHELLO;
   if (count == 0) return TRANSCRIPT_NONE;
   int result = checkTranscriptMoves(game);
