@@ -11,6 +11,7 @@
 
 #include "app/corvo/command.h"
 #include "app/corvo/engine_workers.h"
+#include "files/saved_game.h"
 #include "files/wthor.h"
 #include "tools/training/label_solving.h"
 #include "tools/training/pattern_fit.h"
@@ -156,9 +157,7 @@ int fitStep(int argc, char** argv) {
   });
   if (!checkpoint.empty() && !writeFitWeights(checkpoint, weights, error)) return commandError(NAME, error.c_str());
   const std::vector<std::uint8_t> file = quantiseWeights(weights);
-  FILE* out = std::fopen(argv[3], "wb");
-  if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0)
-    return commandError(NAME, "cannot write the weights file");
+  if (!writeFileAtomically(argv[3], file.data(), file.size())) return commandError(NAME, "cannot write the weights file");
   std::printf("%s: weights of %zu positions\n", argv[3], train.size());
   printEvalErrorTable(stdout, test, file.data());
   return 0;
