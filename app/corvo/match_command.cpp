@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "engine/eval/archive_container.h"
@@ -88,6 +89,15 @@ void playShare(int worker, int workers, const std::vector<std::string>& openings
   }
 }
 
+// A number option by corvo's one rule; −1, with the message printed, for anything else.
+long numberOption(const char* key, const char* value, long low, long high) {
+  long v = 0;
+  if (parseWholeNumber(value, low, high, v)) return v;
+  const std::string problem = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  argumentError(NAME, (std::string(key) + " '" + value + "'").c_str(), problem.c_str());
+  return -1;
+}
+
 int run(int argc, char** argv) {
   if (argc < 3) return commandError(NAME, USAGE);
   const char* openingsPath = nullptr;
@@ -95,10 +105,11 @@ int run(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (!std::strcmp(argv[i], "--openings") && hasValue) openingsPath = argv[++i];
-    else if (!std::strcmp(argv[i], "--level") && hasValue) level = std::atol(argv[++i]);
-    else if (!std::strcmp(argv[i], "--count") && hasValue) count = std::atol(argv[++i]);
-    else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--level") && hasValue) level = numberOption(argv[i], argv[i + 1], 1, 18), ++i;
+    else if (!std::strcmp(argv[i], "--count") && hasValue) count = numberOption(argv[i], argv[i + 1], 1, 1000000), ++i;
+    else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = numberOption(argv[i], argv[i + 1], 1, 64), ++i;
     else return commandError(NAME, USAGE);
+    if (level < 0 || count < 0 || workers < 0) return EXIT_BAD_INPUT;
   }
   if (!openingsPath || !levelSettingForLevel(static_cast<int>(level)) || count < 1 || workers < 1 || workers > 64)
     return commandError(NAME, USAGE);
