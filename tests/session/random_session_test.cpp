@@ -61,6 +61,16 @@ class RandomSession : public WindowTest {
   long slowestMs = 0;
   int saves = 0;
   long checked = 0;  // events after which the game stood still and was checked
+  std::string recent[12];  // the last events, shown with a failure
+  long eventNumber = 0;
+
+  void note(const std::string& what) { recent[eventNumber % 12] = std::to_string(eventNumber) + " " + what; }
+  std::string lastEvents() const {
+    std::string out;
+    for (long e = eventNumber - 11; e <= eventNumber; ++e)
+      if (e > 0) out += "\n  " + recent[e % 12];
+    return out;
+  }
 
   int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
 
@@ -69,22 +79,42 @@ class RandomSession : public WindowTest {
       case CLICK: {
         const GameBoard b = displayed();
         const int legal = firstLegal(b);
-        clickSquare(pick(3) == 0 || legal < 0 ? pick(64) : legal);
+        const int square = pick(3) == 0 || legal < 0 ? pick(64) : legal;
+        note("click " + std::to_string(square));
+        clickSquare(square);
         break;
       }
       case SETUP_CLICK: {
         const int square = pick(64);
         const int o = windowState.view.orientation.load();
         const int x = cellLeft(square, o) + 16, y = cellTop(square, o) + 16;
-        if (pick(3) == 0) headlessMouseButton(MSG_RIGHT_DOWN, x, y);
-        else headlessClick(x, y, pick(2) ? MOD_SHIFT : 0);
+        const int how = pick(3);
+        note("set-up click " + std::to_string(square) + " " + std::to_string(how));
+        if (how == 0) headlessMouseButton(MSG_RIGHT_DOWN, x, y);
+        else headlessClick(x, y, how == 1 ? MOD_SHIFT : 0);
         break;
       }
-      case KEY: headlessPressKey(KEYS[pick(sizeof KEYS / sizeof KEYS[0])]); break;
-      case COMMAND: headlessChooseMenu(COMMANDS[pick(sizeof COMMANDS / sizeof COMMANDS[0])]); break;
-      case BUTTON: clickControl(panelDialog(), BUTTONS[pick(sizeof BUTTONS / sizeof BUTTONS[0])]); break;
+      case KEY: {
+        const int key = KEYS[pick(sizeof KEYS / sizeof KEYS[0])];
+        note(std::string("key ") + static_cast<char>(key));
+        headlessPressKey(key);
+        break;
+      }
+      case COMMAND: {
+        const int command = COMMANDS[pick(sizeof COMMANDS / sizeof COMMANDS[0])];
+        note("command " + std::to_string(command));
+        headlessChooseMenu(command);
+        break;
+      }
+      case BUTTON: {
+        const int button = BUTTONS[pick(sizeof BUTTONS / sizeof BUTTONS[0])];
+        note("button " + std::to_string(button));
+        clickControl(panelDialog(), button);
+        break;
+      }
       case SAVE: {
         const std::string path = "game" + std::to_string(pick(3)) + ".cv3";
+        note("save " + path);
         headlessQueueFileAnswer(path.c_str());
         headlessChooseMenu(cmd::SAVE_AS);
         settle();
@@ -96,11 +126,13 @@ class RandomSession : public WindowTest {
       }
       case LOAD: {
         const std::string path = "game" + std::to_string(pick(4)) + ".cv3";  // game3.cv3 never exists
+        note("load " + path);
         headlessQueueFileAnswer(path.c_str());
         headlessChooseMenu(cmd::LOAD);
         break;
       }
       case EXPORT_IMPORT:
+        note("export and import game.txt");
         headlessQueueFileAnswer("game.txt");
         headlessChooseMenu(cmd::EXPORT_TRANSCRIPT);
         settle();
@@ -113,10 +145,17 @@ class RandomSession : public WindowTest {
         const char alphabet[] = "abcdefgh12345678XO-. \nf5d6c3";
         for (int i = pick(120); i > 0; --i) text += alphabet[pick(sizeof alphabet - 1)];
         setClipboardText(text.c_str());
-        headlessChooseMenu(pick(2) ? cmd::PASTE_TRANSCRIPT : cmd::READ_OX_POSITION);
+        const int command = pick(2) ? cmd::PASTE_TRANSCRIPT : cmd::READ_OX_POSITION;
+        note("clipboard " + std::to_string(command) + " '" + text + "'");
+        headlessChooseMenu(command);
         break;
       }
-      case TICKS: tick(1 + pick(5)); break;
+      case TICKS: {
+        const int n = 1 + pick(5);
+        note("ticks " + std::to_string(n));
+        tick(n);
+        break;
+      }
       case KINDS: break;
     }
   }
@@ -140,11 +179,11 @@ class RandomSession : public WindowTest {
     if (currentGame.setupState.load() == SETUP_NONE) {
       const GameBoard replayed = replayMoveList(start, moves, moves.currentIndex());
       ASSERT_EQ(std::memcmp(replayed.squares, board.squares, sizeof board.squares), 0)
-          << "event " << event << ": the record does not replay to the board shown";
+          << "event " << event << ": the record does not replay to the board shown; the last events:" << lastEvents();
     }
     const DiscCount d = countDiscs(board);
-    ASSERT_EQ(text(panel::BLACK_DISCS), "Discs : " + std::to_string(d.black)) << "event " << event;
-    ASSERT_EQ(text(panel::WHITE_DISCS), "Discs : " + std::to_string(d.white)) << "event " << event;
+    ASSERT_EQ(text(panel::BLACK_DISCS), "Discs : " + std::to_string(d.black)) << "event " << event << lastEvents();
+    ASSERT_EQ(text(panel::WHITE_DISCS), "Discs : " + std::to_string(d.white)) << "event " << event << lastEvents();
   }
 };
 }  // namespace
@@ -158,6 +197,7 @@ TEST_F(RandomSession, EveryEventKeepsTheGameWhole) {
   setMoveComputer(randomLegalComputer);
   for (long e = 1; e <= events; ++e) {
     const EventKind kind = nextKind();
+    eventNumber = e;
     const auto began = std::chrono::steady_clock::now();
     runEvent(kind);
     if (HasFatalFailure()) return;
