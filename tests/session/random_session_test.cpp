@@ -31,6 +31,12 @@ int randomLegalComputer(int, const GameBoard& board, int) {
   return n ? legal[engineRandom() % n] : -1;
 }
 
+std::string boardText(const GameBoard& b) {
+  std::string text;
+  for (std::uint8_t v : b.squares) text += v == BLACK ? 'X' : v == WHITE ? 'O' : '-';
+  return text + (b.side == WHITE ? " O" : " X");
+}
+
 long fromEnvironment(const char* name, long fallback) {
   const char* text = std::getenv(name);
   return text && *text ? std::strtol(text, nullptr, 10) : fallback;
@@ -179,7 +185,10 @@ class RandomSession : public WindowTest {
     if (currentGame.setupState.load() == SETUP_NONE) {
       const GameBoard replayed = replayMoveList(start, moves, moves.currentIndex());
       ASSERT_EQ(std::memcmp(replayed.squares, board.squares, sizeof board.squares), 0)
-          << "event " << event << ": the record does not replay to the board shown; the last events:" << lastEvents();
+          << "event " << event << ": the record does not replay to the board shown; the last events:" << lastEvents()
+          << "\n  moves " << std::string(moves.entry(1), 2 * std::max(0, moveListLength(moves))) << " at "
+          << moves.currentIndex() << "\n  start " << boardText(start) << "\n  shown " << boardText(board)
+          << "\n  replay " << boardText(replayed);
     }
     const DiscCount d = countDiscs(board);
     ASSERT_EQ(text(panel::BLACK_DISCS), "Discs : " + std::to_string(d.black)) << "event " << event << lastEvents();
