@@ -108,7 +108,10 @@ int run(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--level") && hasValue) level = numberOption(argv[i], argv[i + 1], 1, 18), ++i;
     else if (!std::strcmp(argv[i], "--count") && hasValue) count = numberOption(argv[i], argv[i + 1], 1, 1000000), ++i;
     else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = numberOption(argv[i], argv[i + 1], 1, 64), ++i;
-    else return commandError(NAME, USAGE);
+    else
+      return argumentError(NAME, (std::string("'") + argv[i] + "'").c_str(),
+                           (std::string(hasValue ? "unknown option (usage: " : "unknown option or missing value (usage: ") +
+                            USAGE + ")").c_str());
     if (level < 0 || count < 0 || workers < 0) return EXIT_BAD_INPUT;
   }
   if (!openingsPath || !levelSettingForLevel(static_cast<int>(level)) || count < 1 || workers < 1 || workers > 64)
