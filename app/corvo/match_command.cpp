@@ -92,10 +92,7 @@ void playShare(int worker, int workers, const std::vector<std::string>& openings
 // A number option by corvo's one rule; −1, with the message printed, for anything else.
 long numberOption(const char* key, const char* value, long low, long high) {
   long v = 0;
-  if (parseWholeNumber(value, low, high, v)) return v;
-  const std::string problem = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-  argumentError(NAME, (std::string(key) + " '" + value + "'").c_str(), problem.c_str());
-  return -1;
+  return readNumberArgument(NAME, key, value, low, high, v) ? v : -1;
 }
 
 int run(int argc, char** argv) {

@@ -40,11 +40,7 @@ struct Options {
 // A number option by corvo's one rule; false, with the message printed, for anything else.
 bool readNumberOption(const char* key, const char* value, long low, long high, int& out) {
   long v = 0;
-  if (!parseWholeNumber(value, low, high, v)) {
-    const std::string problem = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    argumentError(NAME, (std::string(key) + " '" + value + "'").c_str(), problem.c_str());
-    return false;
-  }
+  if (!readNumberArgument(NAME, key, value, low, high, v)) return false;
   out = static_cast<int>(v);
   return true;
 }
