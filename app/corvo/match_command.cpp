@@ -1,9 +1,6 @@
 // corvo match: two weight sets play each other from a list of openings, each opening once with either
 // colour, at a fixed level. The weights are process-wide, so the engine installs the mover's set and
-// clears its table before every move; worker processes share the openings out.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// clears its table before every move; worker processes share the games out.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "app/corvo/engine_workers.h"
 #include "engine/eval/archive_container.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
@@ -31,16 +29,6 @@ constexpr const char* USAGE =
     "A.cvw|neutral B.cvw|neutral --openings FILE [--level N] [--count N] [--workers N]";
 
 using Bytes = std::vector<std::uint8_t>;
-
-bool loadWeightsFile(const char* path, Bytes& out, std::string& error) {
-  if (!std::strcmp(path, "neutral")) return out = neutralWeights(), true;
-  out.assign(WEIGHTS_BUFFER_BYTES, 0);
-  std::size_t length = 0;
-  if (readArchiveFile(path, out.data(), out.size(), &length, nullptr) != ARCHIVE_FOUND || length != WEIGHTS_FILE_BYTES)
-    return error = std::string("no weights in ") + path, false;
-  out.resize(WEIGHTS_FILE_BYTES);
-  return true;
-}
 
 // An opening as a move string ("f5d6c3…"); false when a move is not legal.
 bool openingBoard(const std::string& moves, GameBoard& board) {
@@ -73,22 +61,6 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
   return d.black - d.white;
 }
 
-// A worker: every game g ≡ worker (mod workers), one line "g difference-for-A" each.
-void playShare(int worker, int workers, const std::vector<std::string>& openings, const Bytes& a, const Bytes& b,
-               int level, int fd) {
-  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
-  currentGame.brain = BRAIN_FULL;
-  for (std::size_t g = worker; g < openings.size() * 2; g += workers) {
-    GameBoard board;
-    openingBoard(openings[g / 2], board);
-    const bool aBlack = g % 2 == 0;
-    const int diff = aBlack ? playGame(board, a, b, level) : -playGame(board, b, a, level);
-    char line[64];
-    const int n = std::snprintf(line, sizeof line, "%zu %d\n", g, diff);
-    if (write(fd, line, n) != n) break;
-  }
-}
-
 // A number option by corvo's one rule; −1, with the message printed, for anything else.
 long numberOption(const char* key, const char* value, long low, long high) {
   long v = 0;
@@ -115,7 +87,8 @@ int run(int argc, char** argv) {
     return commandError(NAME, USAGE);
   Bytes a, b;
   std::string error;
-  if (!loadWeightsFile(argv[1], a, error) || !loadWeightsFile(argv[2], b, error)) return commandError(NAME, error.c_str());
+  if (!readWeightsOrNeutral(argv[1], a, error) || !readWeightsOrNeutral(argv[2], b, error))
+    return commandError(NAME, error.c_str());
   std::vector<std::string> openings;
   std::ifstream in(openingsPath);
   for (std::string line; std::getline(in, line) && static_cast<long>(openings.size()) < count;) {
@@ -127,28 +100,20 @@ int run(int argc, char** argv) {
   }
   if (openings.empty()) return commandError(NAME, "no openings");
 
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return commandError(NAME, "cannot make a pipe");
-  std::fflush(nullptr);
-  for (int w = 0; w < workers; ++w) {
-    if (fork() == 0) {
-      close(pipeFds[0]);
-      playShare(w, static_cast<int>(workers), openings, a, b, static_cast<int>(level), pipeFds[1]);
-      _exit(0);
-    }
-  }
-  close(pipeFds[1]);
+  // Game g plays opening g / 2, with A black in the even games.
   std::vector<int> diff(openings.size() * 2, -1000);
-  std::FILE* results = fdopen(pipeFds[0], "r");
-  std::size_t g;
-  int d, played = 0;
-  while (results && std::fscanf(results, "%zu %d", &g, &d) == 2) {
-    if (g < diff.size()) diff[g] = d, ++played;
-    if (played % 20 == 0) std::fprintf(stderr, "%d of %zu games\n", played, diff.size());
-  }
-  if (results) std::fclose(results);
-  while (wait(nullptr) > 0) {
-  }
+  std::size_t played = 0;
+  runEngineWorkers(
+      diff.size(), static_cast<int>(workers), [] { startEngineWorker(nullptr); },
+      [&](std::size_t g) {
+        GameBoard board;
+        openingBoard(openings[g / 2], board);
+        return g % 2 == 0 ? playGame(board, a, b, static_cast<int>(level)) : -playGame(board, b, a, static_cast<int>(level));
+      },
+      [&](std::size_t g, int d) {
+        diff[g] = d;
+        if (++played % 20 == 0) std::fprintf(stderr, "%zu of %zu games\n", played, diff.size());
+      });
   double points = 0, discs = 0;
   int wins = 0, draws = 0, losses = 0, games = 0;
   for (std::size_t i = 0; i < diff.size(); ++i) {

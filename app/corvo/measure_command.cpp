@@ -2,17 +2,16 @@
 // "eval": mean |static evaluation − exact score| in discs per band of empties, the weights against
 // neutral weights. "moves": the average loss, exact, of the move the engine chooses at a level.
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "app/corvo/engine_workers.h"
 #include "engine/eval/archive_container.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
@@ -21,7 +20,6 @@
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "game/rules.h"
-#include "tools/training/label_solver.h"
 #include "tools/training/training_set.h"
 #include "tools/training/weights_check.h"
 
@@ -29,7 +27,7 @@ namespace {
 constexpr const char* NAME = "measure";
 constexpr const char* USAGE =
     "eval|moves POSITIONS.pos --weights FILE.cvw|neutral [--solved FILE]... [--from-year Y] [--count N] "
-    "[--min-empties N] [--max-empties N] [--level N] [--threads N]";
+    "[--min-empties N] [--max-empties N] [--level N] [--workers N]";
 
 struct Options {
   std::string weights = "neutral";
@@ -60,23 +58,12 @@ bool parseOptions(int argc, char** argv, Options& o, bool& reported) {
     else if (!std::strcmp(key, "--min-empties")) ok = readNumberOption(key, value, 0, 60, o.minEmpties);
     else if (!std::strcmp(key, "--max-empties")) ok = readNumberOption(key, value, 0, 60, o.maxEmpties);
     else if (!std::strcmp(key, "--level")) ok = readNumberOption(key, value, 1, 18, o.level);
-    else if (!std::strcmp(key, "--threads")) ok = readNumberOption(key, value, 1, 1024, o.threads);
+    else if (!std::strcmp(key, "--workers")) ok = readNumberOption(key, value, 1, 1024, o.threads);
     else return reported = false, false;
     if (!ok) return false;
   }
   if (!levelSettingForLevel(o.level))
     return argumentError(NAME, ("--level '" + std::to_string(o.level) + "'").c_str(), (std::string("not ") + EXPECTS_LEVEL).c_str()), false;
-  return true;
-}
-
-bool loadWeightsBytes(const std::string& path, std::vector<std::uint8_t>& out) {
-  if (path == "neutral") return out = neutralWeights(), true;
-  out.assign(WEIGHTS_BUFFER_BYTES, 0);
-  std::size_t length = 0;
-  if (readArchiveFile(path.c_str(), out.data(), out.size(), &length, nullptr) != ARCHIVE_FOUND ||
-      length != WEIGHTS_FILE_BYTES)
-    return false;
-  out.resize(WEIGHTS_FILE_BYTES);
   return true;
 }
 
@@ -97,62 +84,52 @@ std::vector<TrainingPosition> sampleOf(const std::vector<TrainingPosition>& all,
   return out;
 }
 
+// The engine chooses at the level; then the engine's exact solver values the position and the
+// chosen move's child, both with the weights under test ordering its moves.
 int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<std::uint8_t>& weights, const Options& o) {
   const std::vector<TrainingPosition> sample = sampleOf(test, o);
-  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
-  installWeights(weights.data(), weights.size());
-  currentGame.brain = BRAIN_FULL;
-  struct Job {
-    BitBoard child;
-    int position;
-    int square;
-    int value = 0;  // for the mover of the position
-  };
-  std::vector<int> chosen(sample.size());
-  std::vector<Job> jobs;
-  for (std::size_t i = 0; i < sample.size(); ++i) {
-    const GameBoard board = gameBoardOf(sample[i].board, sample[i].side);
+  std::vector<int> chosen(sample.size(), -1), best(sample.size(), 0), got(sample.size(), 0);
+  auto boardOf = [&](std::size_t i) { return gameBoardOf(sample[i].board, sample[i].side); };
+  // Job 2i solves position i; job 2i + 1 chooses there and solves the chosen move's child.
+  auto choose = [&](const GameBoard& board) {
     clearTable();
     setSessionPosition(board);
     applyLevel(o.level);
     currentGame.thinkingMode = THINK_PLAY;
-    chosen[i] = computeMove(board.side, board, 0);
-    std::uint64_t moves = legalMoves(sample[i].board.mover, sample[i].board.other);
-    for (; moves; moves &= moves - 1) {
-      const int s = __builtin_ctzll(moves);
-      const std::uint64_t f = flipsOf(sample[i].board.mover, sample[i].board.other, s);
-      jobs.push_back({{sample[i].board.other & ~f, sample[i].board.mover | f | (1ull << s)}, int(i), s});
-    }
-    std::fprintf(stderr, "\rchosen %zu of %zu", i + 1, sample.size());
-  }
-  std::fprintf(stderr, "\n");
-  std::atomic<std::size_t> next{0}, done{0};
-  std::vector<std::thread> pool;
-  for (int t = 0; t < o.threads; ++t)
-    pool.emplace_back([&] {
-      for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-        SolveCount count;
-        jobs[j].value = -solveExactScore(jobs[j].child, count);
-        const std::size_t d = ++done;
-        if (d % 50 == 0) std::fprintf(stderr, "\rsolved %zu of %zu moves", d, jobs.size());
-      }
-    });
-  for (std::thread& t : pool) t.join();
-  std::fprintf(stderr, "\n");
-  std::vector<int> best(sample.size(), -100), got(sample.size(), -100);
-  for (const Job& j : jobs) {
-    best[j.position] = std::max(best[j.position], j.value);
-    if (j.square == chosen[j.position]) got[j.position] = j.value;
-  }
+    return computeMove(board.side, board, 0);
+  };
+  std::size_t done = 0;
+  runEngineWorkers(
+      sample.size() * 2, o.threads, [&] { startEngineWorker(weights.data()); },
+      [&](std::size_t j) {
+        const GameBoard board = boardOf(j / 2);
+        if (j % 2 == 0) return engineExactScore(board);
+        const int move = choose(board);
+        GameBoard child = board;
+        if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, child, nullptr)) return -1000;
+        child.side = static_cast<std::uint8_t>(opponentOf(board.side));
+        return 1000 * (move + 1) - engineExactScore(child);  // the move and its value for the mover
+      },
+      [&](std::size_t j, int value) {
+        if (j % 2 == 0) {
+          best[j / 2] = value;
+        } else if (value > -1000) {
+          chosen[j / 2] = (value + 500) / 1000 - 1;
+          got[j / 2] = value - 1000 * (chosen[j / 2] + 1);
+        }
+        if (++done % 20 == 0) std::fprintf(stderr, "%zu of %zu searches\n", done, sample.size() * 2);
+      });
   double loss = 0;
-  int optimal = 0;
+  int optimal = 0, counted = 0;
   for (std::size_t i = 0; i < sample.size(); ++i) {
+    if (chosen[i] < 0) continue;
+    ++counted;
     loss += best[i] - got[i];
     optimal += best[i] == got[i];
   }
-  std::printf("%zu positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
-              sample.size(), o.minEmpties, o.maxEmpties, o.level, loss / sample.size(), optimal,
-              100.0 * optimal / sample.size());
+  if (!counted) return commandError(NAME, "no position was measured");
+  std::printf("%d positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
+              counted, o.minEmpties, o.maxEmpties, o.level, loss / counted, optimal, 100.0 * optimal / counted);
   return 0;
 }
 
@@ -166,7 +143,7 @@ int run(int argc, char** argv) {
   if (!loadLabelledPositions(argv[2], o.solved, all, error)) return commandError(NAME, error.c_str());
   const std::vector<TrainingPosition> test = positionsByYear(all, o.fromYear, false);
   std::vector<std::uint8_t> weights;
-  if (!loadWeightsBytes(o.weights, weights)) return commandError(NAME, ("no weights in " + o.weights).c_str());
+  if (!readWeightsOrNeutral(o.weights, weights, error)) return commandError(NAME, error.c_str());
   std::printf("%zu positions of the games from %d on\n", test.size(), o.fromYear);
   if (!std::strcmp(argv[1], "eval")) return measureEval(test, weights);
   return measureMoves(test, weights, o);

@@ -1,6 +1,7 @@
 // corvo train: the steps that rebuild the engine's weights from the WTHOR games. "positions" replays
 // the games into a positions file, "solve" adds exact labels (resumable), "fit" fits the four stored
 // stages and writes a weights file for `corvo weights pack`.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/engine_workers.h"
 #include "files/wthor.h"
 #include "tools/training/label_solving.h"
 #include "tools/training/pattern_fit.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr const char* NAME = "train";
 constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
-    "[--threads N] [--from-year Y] [--to-year Y] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--prior P] "
+    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--prior P] [--estimate-weight W] "
     "[--checkpoint FILE] [--threads N]";
 
 int defaultThreads() {
@@ -43,9 +45,41 @@ int positionsStep(int argc, char** argv) {
   return 0;
 }
 
+// The engine's own solver, ordered by the weights of enginePath, in worker processes: far faster than
+// the label solver once trained weights exist, for positions with more empties.
+long solveWithEngine(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
+                     const char* enginePath, std::string& error) {
+  std::vector<std::uint8_t> weights;
+  std::vector<BitBoard> todo;
+  if (!readWeightsOrNeutral(enginePath, weights, error) || !boardsToSolve(positions, request, todo, error)) return -1;
+  std::vector<SolvedLabel> batch;
+  std::size_t done = 0;
+  bool failed = false;
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  runEngineWorkers(
+      todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
+      [&](std::size_t i) { return engineExactScore(gameBoardOf(todo[i], BLACK)); },
+      [&](std::size_t i, int score) {
+        batch.push_back({todo[i], static_cast<std::int8_t>(score)});
+        ++done;
+        const auto now = std::chrono::steady_clock::now();
+        if (batch.size() >= 500 || now - last > std::chrono::seconds(10)) {
+          failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+          batch.clear();
+          last = now;
+          const double seconds = std::chrono::duration<double>(now - start).count();
+          std::fprintf(stderr, "solved %zu of %zu, %.0f s\n", done, todo.size(), seconds);
+        }
+      });
+  failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+  return failed ? -1 : static_cast<long>(done);
+}
+
 int solveStep(int argc, char** argv) {
   if (argc < 4) return commandError(NAME, USAGE);
   LabelSolveRequest request;
+  const char* enginePath = nullptr;
   request.solvedPath = argv[3];
   request.threads = defaultThreads();
   for (int i = 4; i < argc; ++i) {
@@ -55,6 +89,7 @@ int solveStep(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 30, v)) request.maxEmpties = int(v);
     else if (!std::strcmp(argv[i], "--limit") && hasValue && readInt(argv[++i], 0, 1L << 40, v)) request.limit = std::size_t(v);
     else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) request.threads = int(v);
+    else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
     else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
     else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
     else return commandError(NAME, USAGE);
@@ -62,7 +97,8 @@ int solveStep(int argc, char** argv) {
   std::vector<TrainingPosition> positions;
   std::string error;
   if (!readTrainingPositions(argv[2], positions, error)) return commandError(NAME, error.c_str());
-  const long solved = solveMissingLabels(positions, request, error);
+  const long solved = enginePath ? solveWithEngine(positions, request, enginePath, error)
+                                 : solveMissingLabels(positions, request, error);
   if (solved < 0) return commandError(NAME, error.c_str());
   std::printf("%s: %ld new exact labels\n", argv[3], solved);
   return 0;
@@ -86,13 +122,14 @@ int fitStep(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--rate") && hasValue) options.rate = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--final-rate") && hasValue) options.finalRate = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--prior") && hasValue) options.prior = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--estimate-weight") && hasValue) options.estimateWeight = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) minEmpties = v;
     else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) maxEmpties = v;
     else return commandError(NAME, USAGE);
   }
-  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 &&
+  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
         options.prior >= 0))
-    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --prior from 0");
+    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --prior from 0, --estimate-weight in 0…1");
   std::vector<TrainingPosition> all;
   std::string error;
   if (!loadLabelledPositions(argv[2], solvedPaths, all, error)) return commandError(NAME, error.c_str());

@@ -11,7 +11,17 @@ using Bitboard = std::uint64_t;
 
 constexpr Bitboard squareBit(int square) { return Bitboard{1} << square; }
 
-inline int bitCount(Bitboard x) { return __builtin_popcountll(x); }
+// Without a popcount instruction in the target the builtin is a library call; a few shifts beat it.
+inline int bitCount(Bitboard x) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
 inline int lowestSquare(Bitboard x) { return __builtin_ctzll(x); }
 
 // The eight directions as (column step, row step); a ray starts next to its square and runs to the edge.
@@ -82,10 +92,15 @@ inline Bitboard legalMovesPlain(Bitboard own, Bitboard opp) {
 }
 
 #if defined(__AVX2__) || defined(__AVX512F__)
+// GCC 12 warns inside its own AVX-512 intrinsics (they start from an undefined register).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
-#if defined(__AVX2__)
+#if defined(__AVX2__) || defined(__AVX512F__)
 // Four directions per register: the upward shifts by 1, 8, 9, 7 in one, the downward ones in another.
 inline Bitboard orLanes(__m256i v) {
   const __m128i x = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
@@ -136,6 +151,9 @@ inline Bitboard flipsAtAvx2(Bitboard own, Bitboard opp, int square) {
 // All eight directions in one register, as rotations (left by 1, 8, 9, 7, right by the same). The run
 // masks leave out the squares a rotation can wrap onto: a run never holds an edge square of its own
 // direction, since nothing lies beyond it to flank with.
+// The zero-masked forms, since the plain ones start from an undefined register (which the compiler
+// warns about wherever they are inlined).
+inline __m512i rotate512(__m512i x, __m512i by) { return _mm512_maskz_rolv_epi64(0xff, x, by); }
 inline __m512i rotations() { return _mm512_set_epi64(57, 55, 56, 63, 7, 9, 8, 1); }
 inline __m512i runs512(Bitboard opp) {
   constexpr long long H = static_cast<long long>(NOT_EDGE_COLUMNS);
@@ -145,22 +163,25 @@ inline __m512i runs512(Bitboard opp) {
 }
 inline __m512i runsFrom512(__m512i from, __m512i runs, __m512i r) {
   const __m512i r2 = _mm512_and_si512(_mm512_add_epi64(r, r), _mm512_set1_epi64(63));
-  __m512i x = _mm512_and_si512(_mm512_rolv_epi64(from, r), runs);
-  x = _mm512_or_si512(x, _mm512_and_si512(_mm512_rolv_epi64(x, r), runs));
-  const __m512i pairs = _mm512_and_si512(runs, _mm512_rolv_epi64(runs, r));
-  x = _mm512_or_si512(x, _mm512_and_si512(_mm512_rolv_epi64(x, r2), pairs));
-  return _mm512_or_si512(x, _mm512_and_si512(_mm512_rolv_epi64(x, r2), pairs));
+  __m512i x = _mm512_and_si512(rotate512(from, r), runs);
+  x = _mm512_or_si512(x, _mm512_and_si512(rotate512(x, r), runs));
+  const __m512i pairs = _mm512_and_si512(runs, rotate512(runs, r));
+  x = _mm512_or_si512(x, _mm512_and_si512(rotate512(x, r2), pairs));
+  return _mm512_or_si512(x, _mm512_and_si512(rotate512(x, r2), pairs));
+}
+inline Bitboard orLanes512(__m512i v) {
+  return orLanes(_mm512_castsi512_si256(_mm512_or_si512(v, _mm512_shuffle_i64x2(v, v, 0x4e))));  // halves swapped
 }
 inline Bitboard legalMovesAvx512(Bitboard own, Bitboard opp) {
   const __m512i r = rotations();
   const __m512i x = runsFrom512(_mm512_set1_epi64(static_cast<long long>(own)), runs512(opp), r);
-  return static_cast<Bitboard>(_mm512_reduce_or_epi64(_mm512_rolv_epi64(x, r))) & ~(own | opp);
+  return orLanes512(rotate512(x, r)) & ~(own | opp);
 }
 inline Bitboard flipsAtAvx512(Bitboard own, Bitboard opp, int square) {
   const __m512i r = rotations();
   const __m512i x = runsFrom512(_mm512_set1_epi64(static_cast<long long>(squareBit(square))), runs512(opp), r);
-  const __mmask8 flanked = _mm512_test_epi64_mask(_mm512_rolv_epi64(x, r), _mm512_set1_epi64(static_cast<long long>(own)));
-  return static_cast<Bitboard>(_mm512_reduce_or_epi64(_mm512_maskz_mov_epi64(flanked, x)));
+  const __mmask8 flanked = _mm512_test_epi64_mask(rotate512(x, r), _mm512_set1_epi64(static_cast<long long>(own)));
+  return orLanes512(_mm512_maskz_mov_epi64(flanked, x));
 }
 #endif
 
@@ -182,6 +203,11 @@ inline Bitboard legalMoves(Bitboard own, Bitboard opp) {
   return legalMovesPlain(own, opp);
 #endif
 }
+
+// A subset of `discs` (one colour's) that can never be flipped: along each of the four line directions
+// a disc is held by a full line, by the board's edge (nothing beyond it to flank with) or by a
+// neighbour of its own colour that is itself stable. The fixed point, grown from nothing.
+Bitboard stableDiscs(Bitboard discs, Bitboard occupied);
 
 // The WHITE and BLACK discs of a position record, read from its row indices.
 struct ColourBoards {

@@ -38,14 +38,13 @@ std::uint64_t leavesTwoPliesOn(const EnginePosition& position) {
 }
 
 std::uint64_t perftFrom(const EnginePosition& position, int d, int lastDepth) {
-  // 2. the last ply only counts its moves (the same line tables and scan as generateMoves, no list)
+  // the last ply only counts its moves (the same line tables and scan as generateMoves, no list)
   if (d == lastDepth) return leavesOf(position);
   if (d + 1 == lastDepth) return leavesTwoPliesOn(position);
-  // 1.
   MoveListEntry* list = plyMoveLists[d];
   int count = 0;
   generateMoves(position, position.sideToMove, list, count, 0);
-  // 3. a pass uses up a ply
+  // a pass uses up a ply
   if (count == 0) {
     EnginePosition passed = position;
     passed.sideToMove = static_cast<std::uint8_t>(opponentOf(position.sideToMove));
@@ -79,10 +78,9 @@ int perftReport(const GameBoard& board, char* out, int size, int lastDepth) {
   if (size <= 0) return 0;
   out[0] = '\0';
   if (lastDepth > PERFT_MAX_DEPTH) lastDepth = PERFT_MAX_DEPTH;
-  // 1.
   EnginePosition position;
   boardToPosition(board, position);
-  // 2.-3. the caller shows the text
+  // the caller shows the text
   int length = 0;
   for (int i = 1; i <= lastDepth; ++i) length += formatPerftLine(out + length, size - length, i, perft(position, 1, i));
   return length;

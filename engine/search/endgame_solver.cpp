@@ -24,13 +24,13 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   SearchState& st = searchState;
   const int r = positionStack[0].discCount;
   const int e = 64 - r;
-  // 1. pre-pass: fills the table and finds a first move
+  // pre-pass: fills the table and finds a first move
   st.targetDepth = 8;
   st.phase = PHASE_PREPASS;
   rootSearch(side, -1000, 1000, bestMove);
   st.phase = PHASE_ENDGAME;
   advanceAge();
-  // 2. first pruned pass
+  // first pruned pass
   st.rootBestScore = -999999;
   st.wldPruning = 1;
   st.cutoffMargin = 35;
@@ -39,11 +39,10 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   int kept;
   int result;
   if (first == ABORT_SCORE) {
-    // 3.
     kept = NOTHING_KNOWN;
     result = ABORT_SCORE;
   } else {
-    // 4. second pass, wider margin, every finished game scored exactly
+    // second pass, wider margin, every finished game scored exactly
     kept = first;
     st.rootBestScore = first;
     st.cutoffMargin = 53;
@@ -58,18 +57,18 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
       result = second;
     }
   }
-  // 5. under a budget, the unpruned pass is for late positions with time to spare
+  // under a budget, the unpruned pass is for late positions with time to spare
   if (r <= 40 && st.budget != 0) {
     bool timeLeft = r == 40 && static_cast<double>(monotonicMs() - st.startTime) <= (st.budget - 9.0) * 1000.0;
     if (!timeLeft) result = ABORT_SCORE;
   }
-  // 6. third pass, unpruned
+  // third pass, unpruned
   if (result != ABORT_SCORE) {
     st.wldPruning = 0;
     st.targetDepth = e + 2;
     result = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
   }
-  // 7. continue with the exact stage or stop here
+  // continue with the exact stage or stop here
   const bool timeDependent = currentGame.timeDependent.load(std::memory_order_relaxed);
   if (analysis) {
     st.wldFirst = 0;
@@ -84,7 +83,6 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   } else if (result == ABORT_SCORE) {
     result = kept;
   }
-  // 8.
   if (result != NOTHING_KNOWN && (timeDependent || analysis)) previous = result;
   return result;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/board/bitboard.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/ply_stacks.h"
 #include "engine/search/final_score.h"
@@ -156,7 +157,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
   auto add = [&](int square) {
     if (n < SEVEN_EMPTIES) emptiesList[n++] = square;
   };
-  // 1. corners; h1 and h8 only when their row has no other empty square before them
+  // corners; h1 and h8 only when their row has no other empty square before them
   int row1 = slot.rowIndex[1];
   int row8 = slot.rowIndex[8];
   if (lt.firstEmpty[row1] == 1) {
@@ -175,7 +176,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
     add(63);
     row8 += pow3[8];
   }
-  // 2. the rest, row by row
+  // the rest, row by row
   for (int b = 1; b <= 8; ++b) {
     int index = b == 1 ? row1 : b == 8 ? row8 : slot.rowIndex[b];
     for (int p = lt.firstEmpty[index]; p != 0; p = lt.firstEmpty[index]) {
@@ -186,7 +187,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
     }
   }
   for (int j = n; j < SEVEN_EMPTIES; ++j) emptiesList[j] = USED;
-  // 3. the hint first
+  // the hint first
   int start = 0;
   for (int j = 0; j < SEVEN_EMPTIES; ++j) {
     if (emptiesList[j] == hint) {
@@ -196,7 +197,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
       break;
     }
   }
-  // 4. isolated squares forward: they are often the only move of a region, best played by parity
+  // isolated squares forward: they are often the only move of a region, best played by parity
   int next = start;
   for (int j = start; j < SEVEN_EMPTIES; ++j) {
     int square = emptiesList[j];
@@ -207,16 +208,14 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
   }
 }
 
-int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
+int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
   SearchState& st = searchState;
   EnginePosition& work = positionStack[w];
   const EnginePosition& pos = positionStack[k];
   const int opponent = 3 - side;
-  // 1.
   const auto entryNodes = st.nodeCount;
   int best = bestMove;
   bool unchanged = false;  // work holds an untouched copy of pos
-  // 2.
   for (int j = 0; j < SEVEN_EMPTIES; ++j) {
     const int s = empties[j];
     if (s == USED) continue;
@@ -230,7 +229,7 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
     int value;
     empties[j] = USED;
     if (work.discCount == 63) {
-      // 2.4 the last empty square is scored from the line tables, never played out
+      // the last empty square is scored from the line tables, never played out
       ++st.nodeCount;
       int t = USED;
       for (int i = 0; i < SEVEN_EMPTIES; ++i) {
@@ -238,11 +237,10 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
       }
       value = t == USED ? finalScore(work.discCount, work.blackCount) : lastSquareScore(work, t, opponent);
     } else {
-      // 2.5
-      value = solveSeven(w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
+      value = solveSevenOnLines(w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
     }
     empties[j] = s;
-    // 2.6 fail-hard on both sides
+    // fail-hard on both sides
     if (side == WHITE) {
       if (value > alpha) {
         alpha = value;
@@ -263,19 +261,112 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
       }
     }
   }
-  // 3.
   if (st.nodeCount != entryNodes) {
     bestMove = best;
     return side == WHITE ? alpha : beta;
   }
-  // 4. a pass: the untouched work slot is the opponent's position
+  // a pass: the untouched work slot is the opponent's position
   if (passed == 0) {
     if (!unchanged) copyForSolver(work, pos);
     const int entryMove = bestMove;
-    int value = solveSeven(w + 1, w, alpha, beta, opponent, empties, 1, bestMove);
+    int value = solveSevenOnLines(w + 1, w, alpha, beta, opponent, empties, 1, bestMove);
     bestMove = entryMove;
     return value;
   }
-  // 5. neither side can move
+  // neither side can move
   return finalScore(pos.discCount, pos.blackCount);
+}
+
+namespace {
+
+// The same search on the two colours' bitboards: the same order, the same bounds, the same best
+// moves and node counts, with a move's flips found at once instead of walked along four lines.
+struct SevenBoards {
+  Bitboard white, black;
+};
+
+inline int finalScoreOf(Bitboard white, Bitboard black) {
+  return finalScore(bitCount(white | black), bitCount(black));
+}
+
+// The only empty square t played by whoever can, toMove first (as lastSquareScore), or left empty.
+inline int lastSquareOnBoards(Bitboard white, Bitboard black, int t, int toMove) {
+  int mover = toMove;
+  int n = toMove == WHITE ? bitCount(flipsAt(white, black, t)) : bitCount(flipsAt(black, white, t));
+  if (n == 0) {
+    mover = 3 - toMove;
+    n = mover == WHITE ? bitCount(flipsAt(white, black, t)) : bitCount(flipsAt(black, white, t));
+    if (n == 0) return finalScoreOf(white, black);
+  }
+  const int blackDiscs = bitCount(black);
+  return finalScore(64, mover == BLACK ? blackDiscs + n + 1 : blackDiscs - n);
+}
+
+int solveSevenOnBoards(Bitboard white, Bitboard black, int alpha, int beta, int side, int* empties, int passed,
+                       int& bestMove) {
+  SearchState& st = searchState;
+  const int opponent = 3 - side;
+  const Bitboard own = side == WHITE ? white : black, opp = side == WHITE ? black : white;
+  const auto entryNodes = st.nodeCount;
+  int best = bestMove;
+  for (int j = 0; j < SEVEN_EMPTIES; ++j) {
+    const int s = empties[j];
+    if (s == USED) continue;
+    const Bitboard f = flipsAt(own, opp, s);
+    if (!f) continue;
+    ++st.nodeCount;
+    const Bitboard mine = own | f | squareBit(s), theirs = opp & ~f;
+    const Bitboard nextWhite = side == WHITE ? mine : theirs, nextBlack = side == WHITE ? theirs : mine;
+    int value;
+    empties[j] = USED;
+    if (bitCount(nextWhite | nextBlack) == 63) {
+      ++st.nodeCount;
+      int t = USED;
+      for (int i = 0; i < SEVEN_EMPTIES; ++i) {
+        if (empties[i] != USED) t = empties[i];
+      }
+      value = t == USED ? finalScoreOf(nextWhite, nextBlack) : lastSquareOnBoards(nextWhite, nextBlack, t, opponent);
+    } else {
+      value = solveSevenOnBoards(nextWhite, nextBlack, alpha, beta, opponent, empties, 0, bestMove);
+    }
+    empties[j] = s;
+    if (side == WHITE) {
+      if (value > alpha) {
+        alpha = value;
+        best = s;
+      }
+      if (value >= beta) {
+        bestMove = s;
+        return beta;
+      }
+    } else {
+      if (value < beta) {
+        beta = value;
+        best = s;
+      }
+      if (value <= alpha) {
+        bestMove = s;
+        return alpha;
+      }
+    }
+  }
+  if (st.nodeCount != entryNodes) {
+    bestMove = best;
+    return side == WHITE ? alpha : beta;
+  }
+  if (passed == 0) {
+    const int entryMove = bestMove;
+    const int value = solveSevenOnBoards(white, black, alpha, beta, opponent, empties, 1, bestMove);
+    bestMove = entryMove;
+    return value;
+  }
+  return finalScoreOf(white, black);
+}
+
+}  // namespace
+
+int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
+  (void)w;  // the bitboard form needs no working record
+  const ColourBoards b = colourBoards(positionStack[k]);
+  return solveSevenOnBoards(b.white, b.black, alpha, beta, side, empties, passed, bestMove);
 }

@@ -48,16 +48,16 @@ TableState tableState = {TABLE_SIZE_INDEX_DEFAULT, emergencyTable, EMERGENCY_MAS
 void setTableAllocationLimit(std::size_t maxBytes) { allocationLimit = maxBytes; }
 
 void allocateTable() {
-  // 1. size index, clamped
+  // size index, clamped
   int s = tableState.sizeIndex;
   if (s < 0) s = 0;
   if (s > TABLE_SIZE_INDEX_MAX) s = TABLE_SIZE_INDEX_MAX;
-  // 2. free the old table
+  // free the old table
   freeTable();
-  // 3. the chosen size
+  // the chosen size
   std::uint32_t mask = (std::uint32_t{1} << (TABLE_BASE_BITS + s)) - 1;
   TTBucket* table = tryAllocate(mask);
-  // 4. the 4 MB fallback, then the built-in one
+  // the 4 MB fallback, then the built-in one
   if (!table) {
     showMessageBox("Error Allocating Hash Table", "Error");
     mask = (std::uint32_t{1} << TABLE_BASE_BITS) - 1;
@@ -69,7 +69,7 @@ void allocateTable() {
   }
   tableState.table = table;
   tableState.mask = mask;
-  // 5. zero all buckets
+  // zero all buckets
   clearTable();
 }
 
@@ -93,7 +93,7 @@ const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2) {
 
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
                     int& hint) {
-  // 1.-2. entry 0 first; entry 1 only when entry 0 holds another position
+  // entry 0 first; entry 1 only when entry 0 holds another position
   const TTBucket& bucket = tableBucket(key1);
   const TTEntry* e = &bucket.entry[0];
   if (e->lock != key2) {
@@ -103,7 +103,7 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
       return;
     }
   }
-  // 3. a value only from a deep enough entry whose bound answers this window
+  // a value only from a deep enough entry whose bound answers this window
   int d = entryDepth(*e);
   int t = entryBound(*e);
   int v = entryValue(*e);
@@ -111,24 +111,30 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
   if (d >= remaining) {
     if (t == BOUND_EXACT || (t == BOUND_LOWER && v >= beta) || (t == BOUND_UPPER && v <= alpha)) value = v;
   }
-  // 4. the move as hint; the exact endgame wants only deep, reliable moves
+  // the move as hint; the exact endgame wants only deep, reliable moves
   if ((d > 3 && searchState.phase != PHASE_ENDGAME) || d >= 8) hint = e->move;
 }
 
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
                     int move) {
   TTBucket& bucket = tableBucket(key1);
-  // 2. bound type
+  // bound type
   int t = value <= alpha ? BOUND_UPPER : value >= beta ? BOUND_LOWER : BOUND_EXACT;
-  // 3. entry 0 keeps a deeper result of this search or of this position; anything else replaces it
+  // entry 0 keeps a deeper result of this search or of this position; anything else replaces it
   TTEntry& deep = bucket.entry[0];
   bool keepDeep = entryDepth(deep) > remaining && (entryAge(deep) == tableState.currentAge || deep.lock == key2);
   TTEntry& e = keepDeep ? bucket.entry[1] : deep;
-  // 4. write
+  // write
   e.lock = key2;
   e.packed = static_cast<std::int16_t>(static_cast<std::uint16_t>(value * 32 + tableState.currentAge));
   e.move = static_cast<std::uint8_t>(move);
   e.info = static_cast<std::uint8_t>(t * 64 + (remaining & 63));
+}
+
+void prefetchTable(const EnginePosition& slot, int mover) {
+  std::uint32_t key1, key2;
+  sideKeys(slot, mover, key1, key2);
+  __builtin_prefetch(&tableBucket(key1));
 }
 
 void probeTable(const EnginePosition& slot, int mover, int remaining, int alpha, int beta, int& value,

@@ -94,3 +94,35 @@ TEST(Bitboard, AgreesWithTheLineTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disc found stable keeps its colour to the end of the game, whatever is played: checked along
+// random continuations of random played positions, for both colours.
+TEST(Bitboard, StableDiscsNeverFlip) {
+  std::mt19937 random(7);
+  long stableSeen = 0;
+  for (int game = 0; game < 400; ++game) {
+    GameBoard board = startBoard();
+    Bitboard stable[3] = {0, 0, 0};
+    while (!isGameOver(board)) {
+      if (countLegalMoves(board, board.side) == 0) {
+        board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+        continue;
+      }
+      int s;
+      do s = static_cast<int>(random() % 64);
+      while (!isLegalMove(s % 8, s / 8, board, board.side));
+      playMove(s % 8, s / 8, board, nullptr);
+      const Bitboard white = discsOf(board, WHITE), black = discsOf(board, BLACK);
+      ASSERT_EQ(stable[WHITE] & ~white, 0u) << "game " << game;
+      ASSERT_EQ(stable[BLACK] & ~black, 0u) << "game " << game;
+      stable[WHITE] = stableDiscs(white, white | black);
+      stable[BLACK] = stableDiscs(black, white | black);
+      stableSeen += bitCount(stable[WHITE]) + bitCount(stable[BLACK]);
+    }
+  }
+  EXPECT_GT(stableSeen, 10000);
+}
+
+}  // namespace

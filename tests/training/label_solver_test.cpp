@@ -1,6 +1,11 @@
 // The label solver agrees with a plain minimax over the rules on random late positions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "game/rules.h"
 #include "tests/training/random_games.h"
 #include "tools/training/label_solver.h"
@@ -55,6 +60,24 @@ TEST(LabelSolver, NarrowWindowsBoundTheScore) {
     EXPECT_LE(solveExactScore(bitBoardOf(board), exact, exact + 2, count), exact);
     EXPECT_GE(solveExactScore(bitBoardOf(board), exact - 2, exact, count), exact);
   }
+}
+
+// Known answers: the published best scores of the first five FFO positions (14 empties).
+TEST(LabelSolver, SolvesThePublishedEndgames) {
+  const std::string path = std::string(CORVO_SOURCE_DIR) + "/tests/data/problems/fforum-1-19.obf";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char line[512];
+  for (int n = 0; n < 5 && std::fgets(line, sizeof line, f); ++n) {
+    GameBoard board{};
+    for (int s = 0; s < 64; ++s) board.squares[s] = line[s] == 'X' ? BLACK : line[s] == 'O' ? WHITE : EMPTY;
+    board.side = line[65] == 'X' ? BLACK : WHITE;
+    const char* colon = std::strchr(line, ':');
+    ASSERT_NE(colon, nullptr);
+    SolveCount count;
+    EXPECT_EQ(solveExactScore(bitBoardOf(board), count), std::atoi(colon + 1)) << "position " << n + 1;
+  }
+  std::fclose(f);
 }
 
 }  // namespace

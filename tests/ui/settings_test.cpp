@@ -1,4 +1,5 @@
 #include "ui/settings.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -70,7 +71,8 @@ TEST(SettingsFile, LayoutAtExactOffsets) {
 
 // Settings written to the file and read back are the same, and a missing file changes nothing.
 TEST(SettingsFile, WrittenAndReadBack) {
-  std::string path = std::string(CORVO_BINARY_DIR) + "/settings_roundtrip.dat";
+  TempFolder folder;
+  const std::string path = folder.file("defaults.dat");
   ASSERT_EQ(writeSettingsFile(path.c_str(), sample()), 1);
   Settings back;
   EXPECT_EQ(readSettingsFile(path.c_str(), back), SETTINGS_READ);

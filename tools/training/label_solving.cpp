@@ -28,7 +28,6 @@ std::vector<BitBoard> missingBoards(const std::vector<TrainingPosition>& positio
     if (p.year < r.fromYear || p.year > r.toYear) continue;
     if (seen.insert({p.board.mover, p.board.other}).second) out.push_back(p.board);
   }
-  // Spread over the whole set, so that a partial run still covers every year and stage.
   std::size_t step = 7919;
   std::vector<BitBoard> spread;
   spread.reserve(out.size());
@@ -39,19 +38,26 @@ std::vector<BitBoard> missingBoards(const std::vector<TrainingPosition>& positio
 }
 }  // namespace
 
-long solveMissingLabels(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
-                        std::string& error) {
+bool boardsToSolve(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
+                   std::vector<BitBoard>& todo, std::string& error) {
   std::vector<SolvedLabel> known;
   if (!request.solvedPath.empty()) {
     std::FILE* probe = std::fopen(request.solvedPath.c_str(), "rb");
     if (probe) {
       std::fclose(probe);
-      if (!readSolvedLabels(request.solvedPath, known, error)) return -1;
+      if (!readSolvedLabels(request.solvedPath, known, error)) return false;
     }
   }
-  const std::vector<BitBoard> todo = missingBoards(positions, request, known);
+  todo = missingBoards(positions, request, known);
   if (request.progress)
     std::fprintf(stderr, "%zu positions to solve (%zu solved before)\n", todo.size(), known.size());
+  return true;
+}
+
+long solveMissingLabels(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
+                        std::string& error) {
+  std::vector<BitBoard> todo;
+  if (!boardsToSolve(positions, request, todo, error)) return -1;
 
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
@@ -79,8 +85,9 @@ long solveMissingLabels(const std::vector<TrainingPosition>& positions, const La
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
   for (int t = 0; t < std::max(1, request.threads); ++t) threads.emplace_back(worker);
-  while (request.progress && done < todo.size() && !failed) {
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+  for (int tick = 1; request.progress && done < todo.size() && !failed; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (tick % 50 != 0) continue;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::size_t d = done;
     std::fprintf(stderr, "solved %zu of %zu, %.0f s, %.0f per second\n", d, todo.size(), seconds,

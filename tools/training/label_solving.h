@@ -18,6 +18,11 @@ struct LabelSolveRequest {
   bool progress = true;         // a line on standard error every few seconds
 };
 
+// The distinct positions of the request that the file lacks, spread over the whole set so that a
+// partial run still covers every year and stage. Returns false with error set when the file is damaged.
+bool boardsToSolve(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
+                   std::vector<BitBoard>& todo, std::string& error);
+
 // Solves every distinct position of positions with minEmpties…maxEmpties empties that the file lacks.
 // Returns the number of new solves, or −1 with error set.
 long solveMissingLabels(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,

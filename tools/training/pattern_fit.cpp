@@ -23,6 +23,7 @@ struct Sample {
   std::uint8_t stageA, stageB;  // equal for a stored stage
   std::int8_t parity, tempo;
   float target;
+  float weight;  // the label's trust
 };
 
 struct SampleSet {
@@ -40,7 +41,7 @@ void storedStages(int record, std::uint8_t& a, std::uint8_t& b) {
   }
 }
 
-SampleSet buildSamples(const std::vector<TrainingPosition>& positions) {
+SampleSet buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight) {
   const SymmetryMap& sym = patternSymmetry();
   SampleSet set;
   set.samples.reserve(positions.size());
@@ -60,6 +61,7 @@ SampleSet buildSamples(const std::vector<TrainingPosition>& positions) {
     s.parity = f.parity;
     s.tempo = f.tempo;
     s.target = static_cast<float>(UNITS_PER_DISC * p.label);
+    s.weight = p.kind == LABEL_GAME ? static_cast<float>(estimateWeight) : 1.0f;
     set.samples.push_back(s);
   }
   return set;
@@ -114,11 +116,12 @@ double descendRange(const SampleSet& set, const std::vector<std::uint32_t>& orde
     else predicted = 0.5 * (stageSum(w, f, s.count, s.stageA, s) + stageSum(w, f, s.count, s.stageB, s));
     const double error = predicted - s.target;
     absError += std::fabs(error);
+    const double step = rate * s.weight;
     if (s.stageA == s.stageB) {
-      descend(w, f, s.count, s.stageA, s, static_cast<float>(rate * error), ranges);
+      descend(w, f, s.count, s.stageA, s, static_cast<float>(step * error), ranges);
     } else {
-      descend(w, f, s.count, s.stageA, s, static_cast<float>(0.5 * rate * error), ranges);
-      descend(w, f, s.count, s.stageB, s, static_cast<float>(0.5 * rate * error), ranges);
+      descend(w, f, s.count, s.stageA, s, static_cast<float>(0.5 * step * error), ranges);
+      descend(w, f, s.count, s.stageB, s, static_cast<float>(0.5 * step * error), ranges);
     }
   }
   return absError;
@@ -136,7 +139,7 @@ void fitPatternWeights(const std::vector<TrainingPosition>& positions, const Fit
   initBoardTables();
   for (auto& t : weights.table)
     if (t.size() != TABLE_BYTES) t.assign(TABLE_BYTES, 0.0f);
-  const SampleSet set = buildSamples(positions);
+  const SampleSet set = buildSamples(positions, options.estimateWeight);
   const int threads = std::max(1, options.threads);
   const std::size_t n = set.samples.size();
   std::vector<std::uint32_t> order(n);

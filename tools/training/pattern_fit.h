@@ -19,6 +19,7 @@ struct FitOptions {
   double rate = 0.004;       // step per unit of error and per entry
   double finalRate = 0.0004; // geometric decay down to this at the last pass
   double prior = 1.0;        // ridge: every pass shrinks the weights by prior × rate × 1e-4
+  double estimateWeight = 1.0;  // the step of a position whose label is an estimate, against 1 for exact
   int threads = 1;
 };
 

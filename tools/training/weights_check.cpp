@@ -5,6 +5,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 #include "engine/eval/evaluate.h"
+#include "engine/eval/weights_archive.h"
+#include "engine/eval/archive_container.h"
 #include "engine/eval/stage_weights.h"
 #include "game/current_game.h"
 
@@ -49,10 +51,25 @@ EvalErrorTable measureEvalError(const std::vector<TrainingPosition>& positions, 
 void printEvalErrorTable(std::FILE* out, const std::vector<TrainingPosition>& positions, const std::uint8_t* weights) {
   const EvalErrorTable trained = measureEvalError(positions, weights);
   const EvalErrorTable neutral = measureEvalError(positions, nullptr);
-  std::fprintf(out, "%8s %10s %14s %14s\n", "empties", "positions", "error (discs)", "neutral");
+  // What the engine evaluates with when no archive loads: every byte 0.
+  const std::vector<std::uint8_t> zero(WEIGHTS_FILE_BYTES, 0);
+  const EvalErrorTable none = measureEvalError(positions, zero.data());
+  std::fprintf(out, "%8s %10s %14s %14s %14s\n", "empties", "positions", "error (discs)", "neutral", "no archive");
   for (int b = 0; b < ERROR_BUCKETS; ++b) {
     if (!trained.count[b]) continue;
-    std::fprintf(out, "%8s %10ld %14.2f %14.2f\n", errorBucketName(b), trained.count[b],
-                 trained.sumAbs[b] / trained.count[b], neutral.sumAbs[b] / neutral.count[b]);
+    std::fprintf(out, "%8s %10ld %14.2f %14.2f %14.2f\n", errorBucketName(b), trained.count[b],
+                 trained.sumAbs[b] / trained.count[b], neutral.sumAbs[b] / neutral.count[b],
+                 none.sumAbs[b] / none.count[b]);
   }
+}
+
+bool readWeightsOrNeutral(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+  if (path == "neutral") return out = neutralWeights(), true;
+  out.assign(WEIGHTS_BUFFER_BYTES, 0);
+  std::size_t length = 0;
+  if (readArchiveFile(path.c_str(), out.data(), out.size(), &length, nullptr) != ARCHIVE_FOUND ||
+      length != WEIGHTS_FILE_BYTES)
+    return error = "no weights in " + path, false;
+  out.resize(WEIGHTS_FILE_BYTES);
+  return true;
 }

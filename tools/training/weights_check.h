@@ -3,6 +3,7 @@
 // engine's own evaluate: the figure the fit is judged by.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tools/training/training_set.h"
@@ -22,8 +23,12 @@ const char* errorBucketName(int bucket);
 // exact. Not to be called while a search runs.
 EvalErrorTable measureEvalError(const std::vector<TrainingPosition>& positions, const std::uint8_t* weights);
 
-// The table for the weights and for neutral weights side by side.
+// The table for the weights, for neutral weights and for the zero bytes of a missing archive side by side.
 void printEvalErrorTable(std::FILE* out, const std::vector<TrainingPosition>& positions, const std::uint8_t* weights);
 
 // A weights file with every byte 128 and both floats 0: the evaluation says 0 everywhere.
 std::vector<std::uint8_t> neutralWeights();
+
+// The weights file held in an archive such as "Pattern.cvw", or neutral weights for the name
+// "neutral". False with error set.
+bool readWeightsOrNeutral(const std::string& path, std::vector<std::uint8_t>& out, std::string& error);
