@@ -11,7 +11,17 @@ using Bitboard = std::uint64_t;
 
 constexpr Bitboard squareBit(int square) { return Bitboard{1} << square; }
 
-inline int bitCount(Bitboard x) { return __builtin_popcountll(x); }
+// Without a popcount instruction in the target the builtin is a library call; a few shifts beat it.
+inline int bitCount(Bitboard x) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
 inline int lowestSquare(Bitboard x) { return __builtin_ctzll(x); }
 
 // The eight directions as (column step, row step); a ray starts next to its square and runs to the edge.

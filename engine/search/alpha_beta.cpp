@@ -34,6 +34,9 @@ constexpr int sortPlyLimit[31] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 7, 8, 9, 10, 
 
 ProgressReport progressReport = nullptr;
 
+// The next sibling of the child being searched at each ply, made ahead (see alphaBeta).
+EnginePosition nextChild[SEARCH_PLIES];
+
 
 // A reply to the corner the last move left open: the leaf is scored after it if it is legal.
 inline int withCornerReply(EnginePosition& leaf, int value, int side) {
@@ -240,14 +243,29 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   }
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
+  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
+  // prefetched: the probe of the next child then finds it in cache after this child's subtree.
+  const bool ahead = c < d - 1 && st.tableEnabled == 1;
+  bool madeAhead = false;
   for (int i = 1; i <= count; ++i) {
     const int s = list[i].move.square;
     int value;
     if (probeValue != NO_PROBE_VALUE && c == d && s == searchTables.siblingMove[c - 2]) {
       value = probeValue;  // the leaf threat probe already scored this move
     } else {
-      child = pos;
-      makeMove(child, list[i].move, side);
+      if (madeAhead) {
+        child = nextChild[c];
+      } else {
+        child = pos;
+        makeMove(child, list[i].move, side);
+      }
+      madeAhead = false;
+      if (ahead && i < count) {
+        nextChild[c] = pos;
+        makeMove(nextChild[c], list[i + 1].move, side);
+        prefetchTable(nextChild[c], side);
+        madeAhead = true;
+      }
       ++st.nodeCount;
       if (c == 1) {
         if (startRootMove(st, s, i, best, bestMove) == ABORT_SCORE) return ABORT_SCORE;
