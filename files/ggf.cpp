@@ -34,19 +34,44 @@ std::string escaped(const char* text) {
   return out;
 }
 
-// "8 <squares> <side>" with any white space between; true for the standard start with black to move.
-bool isStandardStartBoard(const std::string& value) {
+// "8 <squares> <side>" with any white space between, as a board; false when it is not one.
+bool readBoardValue(const std::string& value, GameBoard& board) {
   std::string compact;
   for (char c : value)
     if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
   if (compact.size() != 1 + 64 + 1 || compact[0] != '8') return false;
-  GameBoard b;
   for (int i = 0; i < 64; ++i) {
-    char c = compact[1 + i];
-    b.squares[i] = c == '*' ? BLACK : (c == 'O' || c == 'o') ? WHITE : EMPTY;
+    const char c = compact[1 + i];
+    if (c == '*' || c == 'X' || c == 'x') board.squares[i] = BLACK;
+    else if (c == 'O' || c == 'o') board.squares[i] = WHITE;
+    else if (c == '-' || c == '.') board.squares[i] = EMPTY;
+    else return false;
   }
-  b.side = compact[65] == '*' ? BLACK : WHITE;
-  return isStartBoard(b);
+  const char side = compact[65];
+  if (side != '*' && side != 'O' && side != 'o' && side != 'X' && side != 'x') return false;
+  board.side = side == '*' || side == 'X' || side == 'x' ? BLACK : WHITE;
+  return true;
+}
+
+// One B[...] or W[...] of readGgfGame: plays it on board and records it; false when it cannot be played.
+bool playGgfMove(const std::string& value, int mover, GameBoard& board, TranscriptGame& game, int& count) {
+  std::string move = value.substr(0, value.find('/'));
+  for (char& m : move) m = static_cast<char>(std::tolower(static_cast<unsigned char>(m)));
+  // A side that cannot move hands the turn over, whether the record says PA or leaves it implied.
+  if (board.side != mover && countLegalMoves(board, board.side) == 0) board.side = mover;
+  if (move == "pa") return countLegalMoves(board, mover) == 0;
+  const int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
+  if (sq < 0 || board.side != mover || count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr))
+    return false;
+  recordMove(game.moves, sq);
+  ++count;
+  return true;
+}
+
+// True for the standard start with black to move.
+bool isStandardStartBoard(const std::string& value) {
+  GameBoard b;
+  return readBoardValue(value, b) && isStartBoard(b);
 }
 
 char squareChar(std::uint8_t v) { return v == BLACK ? '*' : v == WHITE ? 'O' : '-'; }
@@ -118,6 +143,61 @@ int importGgfText(const std::string& text, TranscriptGame& out) {
   int result = checkTranscriptGame(game);
   out = game;
   return errors ? TRANSCRIPT_ERRORS : result;
+}
+
+bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, std::string& problem) {
+  const std::size_t begin = text.find("(;");
+  if (begin == std::string::npos) {
+    problem = "no GGF record";
+    return false;
+  }
+  TranscriptGame game;
+  setStartBoard(game.startBoard);
+  clearMoveList(game.moves);
+  GameBoard board = game.startBoard;
+  bool othello = false;
+  int count = 0;
+  int nominal = board.side;
+  std::size_t pos = begin + 2;
+  std::string name, value;
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == ';' && pos + 1 < text.size() && text[pos + 1] == ')') break;
+    if (!std::isupper(static_cast<unsigned char>(c))) {
+      ++pos;
+      continue;
+    }
+    name.clear();
+    while (pos < text.size() && std::isupper(static_cast<unsigned char>(text[pos]))) name += text[pos++];
+    if (!readValue(text, pos, value)) {
+      problem = "unterminated " + name + "[";
+      return false;
+    }
+    if (name == "GM") {
+      othello = value.find("thello") != std::string::npos;
+    } else if (name == "BO") {
+      if (count > 0 || !readBoardValue(value, game.startBoard)) {
+        problem = "BO is not an 8x8 board";
+        return false;
+      }
+      nominal = game.startBoard.side;
+      if (countLegalMoves(game.startBoard, game.startBoard.side) == 0)
+        game.startBoard.side = opponentOf(game.startBoard.side);
+      board = game.startBoard;
+    } else if ((name == "B" || name == "W") && !playGgfMove(value, name == "B" ? BLACK : WHITE, board, game, count)) {
+      problem = "move " + std::to_string(count + 1) + " " + name + "[" + value + "] is not legal";
+      return false;
+    } else if (name == "B" || name == "W") {
+      nominal = name == "B" ? WHITE : BLACK;
+    }
+  }
+  if (!othello) {
+    problem = "not an Othello record (GM[Othello])";
+    return false;
+  }
+  out = game;
+  sideToMove = isGameOver(board) ? board.side : nominal;
+  return true;
 }
 
 std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, const char* blackName,

@@ -13,6 +13,14 @@ int importGgfText(const std::string& text, TranscriptGame& out);
 
 bool looksLikeGgf(const std::string& text);
 
+// The first record as a game from any start board (BO, the standard start when missing), for peers
+// that set up positions. Moves may carry "/eval/time"; PA passes and passes left implied are both
+// accepted, and a start board whose side to move must pass hands the move over. False, with problem
+// naming the first fault, when there is no Othello record or a move is not legal; out is then unchanged.
+// sideToMove is the side the record leaves to move, which differs from out's board when that side must
+// pass and the record has not said PA yet.
+bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, std::string& problem);
+
 // PB[...] and PW[...] of the first record; empty where missing.
 void ggfPlayerNames(const std::string& text, std::string& black, std::string& white);
 

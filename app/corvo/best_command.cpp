@@ -5,6 +5,7 @@
 
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "app/corvo/json_text.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -15,7 +16,7 @@
 namespace {
 constexpr const char* NAME = "best";
 constexpr const char* USAGE =
-    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2]";
+    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] [--json]";
 constexpr int DEFAULT_LEVEL = 8;
 
 bool readNumber(const char* text, int& value) {
@@ -30,9 +31,11 @@ int run(int argc, char** argv) {
   const char* position = nullptr;
   const char* moves = nullptr;
   int level = DEFAULT_LEVEL, minutes = 15, brain = BRAIN_FULL;
+  bool json = false;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--position") && hasValue) position = argv[++i];
+    if (!std::strcmp(argv[i], "--json")) json = true;
+    else if (!std::strcmp(argv[i], "--position") && hasValue) position = argv[++i];
     else if (!std::strcmp(argv[i], "--moves") && hasValue) moves = argv[++i];
     else if (!std::strcmp(argv[i], "--level") && hasValue) {
       if (!readNumber(argv[++i], level) || !levelSettingForLevel(level)) return commandError(NAME, "--level takes 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18");
@@ -77,7 +80,20 @@ int run(int argc, char** argv) {
   currentGame.thinkingMode = THINK_PLAY;
   driverState.searchInfoShown = 1;
   const int move = computeMove(board.side, board, 0);
-  std::printf("%s\n%s", moveName(move).c_str(), lastSearchInfo().c_str());
+  if (json) {
+    bool exact = false;
+    const double score = lastScoreForMover(board.side, exact);
+    JsonObject out;
+    out.text("move", moveName(move));
+    out.number("score", score);
+    out.flag("exact", exact);
+    out.flag("book", driverState.bookCount > 0);
+    out.number("nodes", static_cast<unsigned long long>(searchState.nodeCount));
+    out.text("info", lastSearchInfo());
+    std::printf("%s\n", out.close().c_str());
+  } else {
+    std::printf("%s\n%s", moveName(move).c_str(), lastSearchInfo().c_str());
+  }
   return move == NO_MOVE ? 1 : 0;
 }
 

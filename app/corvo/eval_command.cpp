@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
+#include "app/corvo/json_text.h"
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 #include "engine/eval/evaluate.h"
@@ -17,7 +19,7 @@
 
 namespace {
 const char* NAME = "eval";
-const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw]";
+const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw] [--json]";
 
 int usageError(const char* message) {
   std::string text = std::string(message) + " (usage: corvo eval " + USAGE + ")";
@@ -28,9 +30,12 @@ int runEval(int argc, char** argv) {
   const char* positionText = nullptr;
   const char* weightsPath = nullptr;
   int brain = BRAIN_FULL;
+  bool json = false;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--position") && hasValue) {
+    if (!std::strcmp(argv[i], "--json")) {
+      json = true;
+    } else if (!std::strcmp(argv[i], "--position") && hasValue) {
       positionText = argv[++i];
     } else if (!std::strcmp(argv[i], "--weights") && hasValue) {
       weightsPath = argv[++i];
@@ -64,8 +69,9 @@ int runEval(int argc, char** argv) {
     // failure the engine evaluates with zero weights.
     std::FILE* probe = std::fopen(WEIGHTS_ARCHIVE_FILE, "rb");
     if (probe) std::fclose(probe);
-    loadWeights();
-    if (probe) std::putchar('\n');  // ends the loader's progress dots
+    if (json) withStdoutOnStderr([] { loadWeights(); });
+    else loadWeights();
+    if (probe && !json) std::putchar('\n');  // ends the loader's progress dots
   }
   interpolateStages();
 
@@ -75,6 +81,16 @@ int runEval(int argc, char** argv) {
   EnginePosition position;
   boardToPosition(board, position);
   const int score = evaluate(position);
+  if (json) {
+    JsonObject out;
+    out.number("score", score);
+    out.number("discs", score * 0.3125);
+    out.number("stage", static_cast<int>(stageOfDiscs[position.discCount]));
+    out.number("discs_on_board", static_cast<int>(position.discCount));
+    out.text("side", position.sideToMove == WHITE ? "white" : "black");
+    std::printf("%s\n", out.close().c_str());
+    return 0;
+  }
   std::printf("Score: %d (stage record %d, %d discs, %s to move)\n", score, stageOfDiscs[position.discCount],
               position.discCount, position.sideToMove == WHITE ? "white" : "black");
   std::printf("Evaluation: %.2f\n", score * 0.3125);

@@ -7,6 +7,7 @@
 
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "app/corvo/json_text.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr const char* NAME = "solve";
 constexpr int MAX_POSITIONS = 10000;
 constexpr int LINE_CHARS = 4096;
+constexpr const char* USAGE = "FILE [--wld] [--verbose] [--table-size 0..7] [--json]";
+constexpr const char* USAGE_ERROR = "usage: corvo solve FILE [--wld] [--verbose] [--table-size 0..7] [--json]";
 
 // The score for the side to move: the disc difference, or the result with --wld.
 std::string scoreText(int value, int side, bool wld) {
@@ -32,22 +35,23 @@ std::string scoreText(int value, int side, bool wld) {
 
 int run(int argc, char** argv) {
   const char* path = nullptr;
-  bool wld = false, verbose = false;
+  bool wld = false, verbose = false, json = false;
   int sizeIndex = TABLE_SIZE_INDEX_DEFAULT;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--wld")) wld = true;
+    else if (!std::strcmp(argv[i], "--json")) json = true;
     else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
     else if (!std::strcmp(argv[i], "--table-size") && i + 1 < argc) {
       const char* s = argv[++i];
       if (s[0] < '0' || s[0] > '0' + TABLE_SIZE_INDEX_MAX || s[1]) return commandError(NAME, "--table-size takes 0..7");
       sizeIndex = s[0] - '0';
     } else if (argv[i][0] == '-' || path) {
-      return commandError(NAME, "usage: corvo solve FILE [--wld] [--verbose] [--table-size 0..7]");
+      return commandError(NAME, USAGE_ERROR);
     } else {
       path = argv[i];
     }
   }
-  if (!path) return commandError(NAME, "usage: corvo solve FILE [--wld] [--verbose] [--table-size 0..7]");
+  if (!path) return commandError(NAME, USAGE_ERROR);
 
   // Read every position first, so that a bad line stops the command before any solving.
   std::FILE* file = std::fopen(path, "r");
@@ -88,8 +92,9 @@ int run(int argc, char** argv) {
   applyLevel(1);
   currentGame.brain = BRAIN_FULL;
 
-  std::printf("%4s %7s %4s %6s %14s %9s\n", "#", "empties", "move", "score", "nodes", "seconds");
+  if (!json) std::printf("%4s %7s %4s %6s %14s %9s\n", "#", "empties", "move", "score", "nodes", "seconds");
   std::fflush(stdout);
+  std::string results = "[";
   unsigned long long totalNodes = 0;
   std::int64_t totalMs = 0;
   for (int i = 0; i < count; ++i) {
@@ -104,6 +109,18 @@ int run(int argc, char** argv) {
     const unsigned long long nodes = searchState.nodeCount;
     totalNodes += nodes;
     totalMs += elapsed;
+    if (json) {
+      JsonObject entry;
+      entry.number("empties", 64 - discs.white - discs.black);
+      entry.text("move", moveName(move));
+      entry.text("score", scoreText(driverState.lastValue, board.side, wld));
+      entry.number("nodes", nodes);
+      entry.number("seconds", static_cast<double>(elapsed) * 0.001);
+      if (verbose) entry.text("info", lastSearchInfo());
+      if (i) results += ',';
+      results += entry.close();
+      continue;
+    }
     std::printf("%4d %7d %4s %6s %14llu %9.3f\n", i + 1, 64 - discs.white - discs.black, moveName(move).c_str(),
                 scoreText(driverState.lastValue, board.side, wld).c_str(), nodes,
                 static_cast<double>(elapsed) * 0.001);
@@ -111,11 +128,19 @@ int run(int argc, char** argv) {
     std::fflush(stdout);
   }
   const double seconds = static_cast<double>(totalMs) * 0.001;
+  if (json) {
+    JsonObject out;
+    out.raw("positions", results + "]");
+    out.number("nodes", totalNodes);
+    out.number("seconds", seconds);
+    std::printf("%s\n", out.close().c_str());
+    return 0;
+  }
   std::printf("total %llu nodes %.3f seconds %.0f nodes/s\n", totalNodes, seconds,
               seconds > 0 ? static_cast<double>(totalNodes) / seconds : 0.0);
   return 0;
 }
 
-CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7]",
+CommandRegistration registration({NAME, USAGE,
                                   "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run});
 }  // namespace
