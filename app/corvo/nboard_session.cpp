@@ -104,7 +104,10 @@ void playBoardMove(NboardSession& s, const std::string& value) {
 
 void go(NboardSession& s) {
   if (isGameOver(s.board)) return status("go: the game is over");
-  if (mustPass(s)) return say("=== PA");
+  if (mustPass(s)) {
+    say("=== PA");
+    return say("status");
+  }
   status("thinking at level " + std::to_string(s.level));
   setSessionGame(s.game.startBoard, s.game.moves, s.board);
   applyLevel(s.level);
@@ -183,7 +186,7 @@ void handleSet(NboardSession& s, const std::string& rest) {
     if (!readNumber(value[0] == '-' ? value.substr(1) : value, 0, 100000, contempt))
       status("set contempt: " + quoted(value) + " is not a whole number");
   } else {
-    status("set: " + quoted(what) + " is not something this engine sets");
+    status("set " + printable(what) + ": not something this engine sets");
   }
 }
 }  // namespace
