@@ -37,14 +37,14 @@ void printCommandHelp(const CorvoCommand& c) {
   if (c.help) std::printf("\n%s\n", c.help);
 }
 
-// Text for a man page, its lines kept as lines: a backslash, or a dot or quote starting a line, would
-// be read as markup.
+// Text for a man page: lines run together as a paragraph, but an example or an indented line starts
+// a line of its own; a backslash, or a dot or quote starting a line, would be read as markup.
 void putRoff(const char* text) {
   bool lineStart = true;
   for (const char* p = text; *p; ++p) {
+    if (lineStart && (!std::strncmp(p, "Example", 7) || !std::strncmp(p, "  ", 2))) std::fputs(".br\n", stdout);
     if (lineStart && (*p == '.' || *p == '\'')) std::fputs("\\&", stdout);
     if (*p == '\\') std::fputs("\\e", stdout);
-    else if (*p == '\n') std::fputs("\n.br\n", stdout);
     else std::putchar(*p);
     lineStart = *p == '\n';
   }
