@@ -1,18 +1,69 @@
-# corvo_library(NAME [DEPS ...]): a static library from every .cpp in the calling folder
-# (subfolders that have their own CMakeLists are separate libraries).
+# Each library's public include folder holds only its own headers, staged in the build tree at their
+# source paths (build/include/<target>/<folder>/*.h, links to the sources). A library therefore sees
+# its own headers and those of what it links, and an include against the grain fails to build.
+# scripts/check-layers checks the finer rules of the README's Layout table.
+set(CORVO_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
+
+# corvo_stage_headers(TARGET SCOPE): the calling folder's headers (not its subfolders': those with a
+# CMakeLists of their own are separate libraries) become TARGET's include folder.
+function(corvo_stage_headers target scope)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(stage ${CORVO_INCLUDE_ROOT}/${target})
+  file(REMOVE_RECURSE ${stage})
+  file(MAKE_DIRECTORY ${stage}/${folder})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header ${headers})
+    get_filename_component(leaf ${header} NAME)
+    file(CREATE_LINK ${header} ${stage}/${folder}/${leaf} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${stage})
+endfunction()
+
+# corvo_library(NAME [DEPS ...]): a static library from every .cpp in the calling folder (subfolders
+# that have their own CMakeLists are separate libraries). A new folder only needs this one line.
 function(corvo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    corvo_stage_headers(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    corvo_stage_headers(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# corvo_headers(NAME HEADER ...): an interface library of a few header-only headers of the calling
+# folder, for a layer below that may read them without seeing the rest of the folder.
+function(corvo_headers name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(stage ${CORVO_INCLUDE_ROOT}/${name})
+  file(REMOVE_RECURSE ${stage})
+  file(MAKE_DIRECTORY ${stage}/${folder})
+  add_library(${name} INTERFACE)
+  foreach(leaf ${ARGN})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${leaf} ${stage}/${folder}/${leaf} SYMBOLIC)
+  endforeach()
+  target_include_directories(${name} INTERFACE ${stage})
+endfunction()
+
+# corvo_program(NAME [DEPS ...]): an executable from every .cpp in the calling folder, seeing its own
+# headers and those of what it links.
+function(corvo_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  corvo_stage_headers(${name} PRIVATE)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# The tests' own helpers ("tests/support/…", "tests/<folder>/…") are not part of any library.
+add_library(corvo_test_support INTERFACE)
+file(MAKE_DIRECTORY ${CORVO_INCLUDE_ROOT}/corvo_test_support)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/tests ${CORVO_INCLUDE_ROOT}/corvo_test_support/tests SYMBOLIC)
+target_include_directories(corvo_test_support INTERFACE ${CORVO_INCLUDE_ROOT}/corvo_test_support)
 
 # corvo_test(NAME [DEPS ...]): one GoogleTest program from every .cpp in the calling folder.
 function(corvo_test name)
@@ -22,7 +73,7 @@ function(corvo_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvo_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     CORVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVO_BINARY_DIR="${PROJECT_BINARY_DIR}")

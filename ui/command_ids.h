@@ -1,18 +1,22 @@
 #pragma once
 // Command numbers of the menu bar and of the command messages that no menu item carries. The numbers
-// are the program's own interface (posted command messages use them), so they never change.
+// are the program's own interface (posted command messages use them), so they never change. Groups
+// of items are numbered from their first member (LEVEL_FIRST + 0 … + 9 and so on).
 namespace cmd {
 constexpr int ABOUT = 1;
 constexpr int NEW_GAME = 21, LOAD = 22, SAVE_AS = 23, EXIT = 24, EXPORT_TRANSCRIPT = 25, IMPORT_TRANSCRIPT = 26;
 constexpr int CLIPBOARD_PASTE_TRANSCRIPT = 27, NEXT_TRANSCRIPT_FILE = 28;
-constexpr int PANEL_REFRESH = 29, NEXT_OPENING = 30;
+constexpr int PANEL_REFRESH = 29;  // posted to the side panel, not to the command handler
+constexpr int NEXT_OPENING = 30;
 constexpr int COMPUTER_WHITE = 40, COMPUTER_BLACK = 41, COMPUTER_OFF = 42, SELF_PLAY = 43, ANALYZE = 44;
 constexpr int SETUP = 46, SUGGEST = 48;
-constexpr int LEVEL_FIRST = 51, LEVEL_TIMED = 60;
+constexpr int LEVEL_FIRST = 51, LEVEL_STRONGEST = 59, LEVEL_TIMED = 60;
 constexpr int LIMIT_1 = 61, LIMIT_2 = 62, LIMIT_5 = 63, LIMIT_15 = 64, LIMIT_30 = 65, LIMIT_NONE = 66;
 constexpr int LIMIT_3 = 67, LIMIT_10 = 68, RESET_CLOCK = 69;
 constexpr int SHOW_MOVES = 71, SEARCH_INFO = 73, ORIENTATION = 76, REPLAY_LAST = 77, ENGINE_RUN = 78;
 constexpr int START_SERVER = 81, CONNECT = 82, DISCONNECT = 83, NET_NEW_GAME = 84, MY_ADDRESS = 87;
+// Network-only in the enabling sets, but no item or handler carries it.
+constexpr int NET_RESERVED = 85;
 constexpr int EVALUATE = 89, SET_NAMES = 93, SWAP_NAMES = 94, NAME_TO_DEFAULT = 95;
 constexpr int COPY_STATE = 101, PASTE_STATE = 102, UNDO_PASTE = 103, PASTE_LAST_LOADED = 104;
 constexpr int PASTE_LAST_CHANGED = 109, TABLE_ENABLED = 111, TABLE_CHECK = 112;

@@ -21,6 +21,7 @@
 #include "platform/menu.h"
 #include "platform/status_channel.h"
 #include "ui/board_view.h"
+#include "ui/command_handlers.h"
 #include "ui/command_ids.h"
 #include "ui/dialogs.h"
 #include "ui/file_commands.h"
@@ -36,8 +37,6 @@ bool inNetGame() { return currentGame.netGame.load() != 0; }
 void check(int command, bool on) { checkMenuItem(windowState.main, command, on); }
 void redraw() { drawCurrentBoard(); }
 
-void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, 0); }
-
 // Groups where only the old and the new item are touched.
 void moveCheck(int first, int oldIndex, int newIndex) {
   check(first + oldIndex, false);
@@ -49,6 +48,35 @@ void withEngineStopped(void (*change)()) {
   stopEngineAndWait();
   change();
 }
+
+int minutesOf(int command) {
+  switch (command) {
+    case cmd::LIMIT_1: return 1;
+    case cmd::LIMIT_2: return 2;
+    case cmd::LIMIT_3: return 3;
+    case cmd::LIMIT_5: return 5;
+    case cmd::LIMIT_10: return 10;
+    case cmd::LIMIT_15: return 15;
+    case cmd::LIMIT_30: return 30;
+    default: return 0;
+  }
+}
+
+GameBoard displayedBoard() {
+  std::lock_guard<std::mutex> hold(currentGame.positionLock);
+  return currentGame.board;
+}
+
+// Sets or clears every item of the rows that the enabling state governs.
+void enableRows(EnabledWhen active) {
+  for (int i = 0; i < menuTableSize(); ++i) {
+    const MenuEntry& e = menuTable()[i];
+    if (e.enabled != EnabledWhen::Always) enableMenuItem(windowState.main, e.command, e.enabled == active);
+  }
+}
+}  // namespace
+
+void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, 0); }
 
 // --- File and Game menus ---
 void newGameCommand(int) {
@@ -131,18 +159,6 @@ void brainCommand(int command) {
 }
 
 // --- Time limit ---
-int minutesOf(int command) {
-  switch (command) {
-    case cmd::LIMIT_1: return 1;
-    case cmd::LIMIT_2: return 2;
-    case cmd::LIMIT_3: return 3;
-    case cmd::LIMIT_5: return 5;
-    case cmd::LIMIT_10: return 10;
-    case cmd::LIMIT_15: return 15;
-    case cmd::LIMIT_30: return 30;
-    default: return 0;
-  }
-}
 void timeLimitCommand(int command) {
   if (inNetGame()) return;
   currentGame.timeLimitMinutes.store(static_cast<std::uint8_t>(minutesOf(command)));
@@ -190,10 +206,6 @@ void swapNamesCommand(int) {
 void aboutCommand(int) { aboutDialog(commandOwner); }
 
 // --- Develop ---
-GameBoard displayedBoard() {
-  std::lock_guard<std::mutex> hold(currentGame.positionLock);
-  return currentGame.board;
-}
 void evaluateCommand(int) { evaluateBoard(displayedBoard()); }
 void tableInfoCommand(int) { tableInfo(displayedBoard()); }
 void perftCommand(int) {
@@ -237,86 +249,18 @@ void tableCheckCommand(int) {
   withEngineStopped(clearTable);
 }
 
-struct CommandRow {
-  int first;
-  int last;
-  void (*run)(int command);
-};
-
-// Every command the handler knows. Work that later parts of the program do (files, network,
-// development tools) answers "Not available yet." until its row points at it.
-const CommandRow COMMANDS[] = {
-    {cmd::ABOUT, cmd::ABOUT, aboutCommand},
-    {cmd::NEW_GAME, cmd::NEW_GAME, newGameCommand},
-    {cmd::LOAD, cmd::LOAD, loadItem},
-    {cmd::SAVE_AS, cmd::SAVE_AS, saveItem},
-    {cmd::EXIT, cmd::EXIT, exitCommand},
-    {cmd::EXPORT_TRANSCRIPT, cmd::EXPORT_TRANSCRIPT, exportItem},
-    {cmd::IMPORT_TRANSCRIPT, cmd::IMPORT_TRANSCRIPT, importItem},
-    {cmd::CLIPBOARD_PASTE_TRANSCRIPT, cmd::NEXT_TRANSCRIPT_FILE, pasteTranscriptItem},
-    {cmd::NEXT_OPENING, cmd::NEXT_OPENING, nextOpeningItem},
-    {cmd::COMPUTER_WHITE, cmd::ANALYZE, computerModeCommand},
-    {cmd::SETUP, cmd::SETUP, setupCommand},
-    {cmd::SUGGEST, cmd::SUGGEST, suggestCommand},
-    {cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, levelCommand},
-    {cmd::LIMIT_1, cmd::LIMIT_10, timeLimitCommand},
-    {cmd::RESET_CLOCK, cmd::RESET_CLOCK, resetClockCommand},
-    {cmd::SHOW_MOVES, cmd::SHOW_MOVES, showMovesCommand},
-    {cmd::SEARCH_INFO, cmd::SEARCH_INFO, searchInfoCommand},
-    {cmd::ORIENTATION, cmd::ORIENTATION, orientationCommand},
-    {cmd::REPLAY_LAST, cmd::REPLAY_LAST, replayCommand},
-    {cmd::ENGINE_RUN, cmd::ENGINE_RUN, engineRunCommand},
-    {cmd::START_SERVER, cmd::NET_NEW_GAME, notAvailable},
-    {cmd::MY_ADDRESS, cmd::MY_ADDRESS, notAvailable},
-    {cmd::EVALUATE, cmd::EVALUATE, evaluateCommand},
-    {cmd::SET_NAMES, cmd::SET_NAMES, setNamesCommand},
-    {cmd::SWAP_NAMES, cmd::SWAP_NAMES, swapNamesCommand},
-    {cmd::NAME_TO_DEFAULT, cmd::NAME_TO_DEFAULT, nameToDefaultCommand},
-    {cmd::COPY_STATE, cmd::COPY_STATE, copyStateItem},
-    {cmd::PASTE_STATE, cmd::PASTE_STATE, pasteStateItem},
-    {cmd::UNDO_PASTE, cmd::UNDO_PASTE, undoPasteItem},
-    {cmd::PASTE_LAST_LOADED, cmd::PASTE_LAST_LOADED, pasteStateItem},
-    {cmd::PASTE_LAST_CHANGED, cmd::PASTE_LAST_CHANGED, pasteStateItem},
-    {cmd::TABLE_ENABLED, cmd::TABLE_ENABLED, tableEnabledCommand},
-    {cmd::TABLE_CHECK, cmd::TABLE_CHECK, tableCheckCommand},
-    {cmd::TOURNAMENT, cmd::TOURNAMENT, notAvailable},
-    {cmd::LEARN, cmd::EXPORT_WEIGHTS, notAvailable},
-    {cmd::PERFECT, cmd::PERFECT, perfectItem},
-    {cmd::WIN_LOSS, cmd::WIN_LOSS, winLossItem},
-    {cmd::COPY_TRANSCRIPT, cmd::COPY_TRANSCRIPT, copyTranscriptCommand},
-    {cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, animationCommand},
-    {cmd::PAUSE_TIME, cmd::PAUSE_TIME, pauseTimeCommand},
-    {cmd::PASTE_TRANSCRIPT, cmd::NEXT_TRANSCRIPT, pasteTranscriptItem},
-    {cmd::OPENINGS_FIRST, cmd::OPENINGS_FIRST + 3, openingsCommand},
-    {cmd::TABLE_SIZE_FIRST, cmd::TABLE_SIZE_FIRST + 5, tableSizeCommand},
-    {cmd::TABLE_CLEAR, cmd::TABLE_CLEAR, clearTableCommand},
-    {cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, brainCommand},
-    {cmd::READ_OX_POSITION, cmd::READ_OX_POSITION, oxPositionItem},
-    {cmd::PERFT, cmd::PERFT, perftCommand},
-    {cmd::FILE_GAME, cmd::FILE_GAME, fileGameItem},
-    {cmd::TABLE_INFO, cmd::TABLE_INFO, tableInfoCommand},
-    {cmd::RESIGN, cmd::TAKE_BACK, notAvailable},
-};
-
-const CommandRow* findCommand(int command) {
-  for (const CommandRow& row : COMMANDS)
-    if (command >= row.first && command <= row.last) return &row;
-  return nullptr;
-}
-
-void enableAll(const int* commands, int count, bool enabled) {
-  for (int i = 0; i < count; ++i) enableMenuItem(windowState.main, commands[i], enabled);
-}
-}  // namespace
 
 void handleCommand(int command, Window owner) {
-  const CommandRow* row = findCommand(command);
-  if (!row) return;
+  const MenuEntry* row = findAction(command);
+  if (!row || !row->run) return;
   commandOwner = owner;
   row->run(command);
 }
 
-bool isKnownCommand(int command) { return findCommand(command) != nullptr; }
+bool isKnownCommand(int command) {
+  const MenuEntry* row = findAction(command);
+  return row && row->run;
+}
 
 void checkOnly(int first, int last, int chosen) {
   for (int c = first; c <= last; ++c) check(c, false);
@@ -342,12 +286,6 @@ void checkMenusFromSettings() {
   check(cmd::BRAIN_FIRST + currentGame.brain.load(), true);
 }
 
-void menusForLocalPlay() {
-  enableAll(NET_ONLY_COMMANDS, 6, false);
-  enableAll(LOCAL_ONLY_COMMANDS, 20, true);
-}
+void menusForLocalPlay() { enableRows(EnabledWhen::LocalPlay); }
 
-void menusForNetPlay() {
-  enableAll(LOCAL_ONLY_COMMANDS, 20, false);
-  enableAll(NET_ONLY_COMMANDS, 6, true);
-}
+void menusForNetPlay() { enableRows(EnabledWhen::NetPlay); }

@@ -1,5 +1,5 @@
 #pragma once
-// The command handler of the menu bar: one table from command numbers to what they do.
+// The command handler of the menu bar: dispatch and enabling read the action table (ui/menu_table.h).
 #include "platform/window.h"
 
 // Runs the command; owner is the parent of its dialogs and the clipboard's owner. Unknown numbers do

@@ -130,5 +130,6 @@ int loadGameAtStartUp(const char* path) {
 
 void installGameLinks() {
   fillFileGameLinks(links);
+  fillSlotLinks(links);
   setGameLinks(&links);
 }

@@ -6,7 +6,6 @@
 
 #include "engine/search/analysis.h"
 #include "engine/search/search_driver.h"
-#include "files/slots/game_state_slots.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"
@@ -130,13 +129,6 @@ void thinkingJob() {
 
   // 9.
   g.engineBusy = 0;
-}
-
-void suggestMove() {
-  CurrentGame& g = currentGame;
-  if (g.netGame == 1 || g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
-  saveState(SLOT_SUGGEST);
-  startThinking(THINK_SUGGEST);
 }
 
 void waitForEngineIdle() {

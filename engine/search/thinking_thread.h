@@ -11,10 +11,6 @@ int startThinking(int mode);
 // The thread body (also callable directly on the caller's thread, after setting engineBusy).
 void thinkingJob();
 
-// Command 48 / key M: not in a network game, only when the engine is idle and no set-up is in
-// progress: saves slot 4 and starts a suggestion (mode 2).
-void suggestMove();
-
 // Window thread: wait in 1 ms sleeps until no job runs.
 void waitForEngineIdle();
 

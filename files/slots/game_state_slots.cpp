@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "game/current_game.h"
+#include "game/game_links.h"
 
 GameStateSlots gameStateSlots{};
 
@@ -20,4 +21,9 @@ void saveState(int slot) {
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   state.startBoard = currentGame.startBoard;
   std::memcpy(state.moves.bytes, currentGame.moves.bytes, STATE_MOVE_BYTES);
+}
+
+void fillSlotLinks(GameLinks& links) {
+  links.saveLastChangedState = [] { saveState(SLOT_LAST_CHANGED); };
+  links.saveSuggestState = [] { saveState(SLOT_SUGGEST); };
 }

@@ -34,3 +34,7 @@ void markSlotsEmpty();
 
 // Copies the current game's startBoard and bytes 0-121 of moves into the slot (0-4; others ignored).
 void saveState(int slot);
+
+// Points game control's slot entries at saveState.
+struct GameLinks;
+void fillSlotLinks(GameLinks& links);

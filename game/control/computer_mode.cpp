@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
-#include "files/slots/game_state_slots.h"
 #include "game/control/history.h"
 #include "game/control/player_labels.h"
 #include "game/current_game.h"
+#include "game/game_links.h"
 #include "game/game_view.h"
 
 void setComputerMode(int mode) {
@@ -57,7 +57,7 @@ void goCommand() {
 
 void takeOverCommand() {
   if (currentGame.netGame == 1) return;
-  if (positionInPast()) saveState(SLOT_LAST_CHANGED);
+  if (positionInPast()) saveLastChanged();
   setComputerMode(sideToMove());
 }
 
@@ -70,11 +70,18 @@ namespace {
 void solveAndPlay(int mode) {
   CurrentGame& g = currentGame;
   if (g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
-  if (positionInPast()) saveState(SLOT_LAST_CHANGED);
+  if (positionInPast()) saveLastChanged();
   setComputerMode(sideToMove());
   startThinking(mode);
 }
 }  // namespace
+
+void suggestMove() {
+  CurrentGame& g = currentGame;
+  if (g.netGame == 1 || g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
+  if (gameLinks().saveSuggestState) gameLinks().saveSuggestState();
+  startThinking(THINK_SUGGEST);
+}
 
 void perfectCommand() { solveAndPlay(THINK_SOLVE_EXACT); }
 void winLossCommand() { solveAndPlay(THINK_SOLVE_WLD); }

@@ -20,6 +20,10 @@ void takeOverCommand();
 // Side-panel button 115: analysis on or off.
 void analyseCommand();
 
+// "&Suggest Move (m)" and key M: not in a network game, only when the engine is idle and no set-up
+// is in progress: the game goes into the suggestion's game-state slot and a suggestion starts.
+void suggestMove();
+
 // "&Perfect" (431) and "&Win/Loss" (432): the computer takes the side to move and solves the end
 // exactly or for win/loss/draw, then plays. Only while the engine is idle and no set-up runs.
 void perfectCommand();

@@ -4,6 +4,7 @@
 
 #include "engine/search/thinking_thread.h"
 #include "game/current_game.h"
+#include "game/game_links.h"
 #include "game/game_view.h"
 #include "platform/status_channel.h"
 
@@ -81,4 +82,8 @@ void stepBack() {
   g.animationFrame = -1;
   redraw();
   if (g.moves.currentIndex() == 0) showStartComment();
+}
+
+void saveLastChanged() {
+  if (gameLinks().saveLastChangedState) gameLinks().saveLastChangedState();
 }

@@ -9,6 +9,10 @@ void replayCurrent();
 // true while the engine computes, when navigation must leave the position alone.
 bool engineBusyForNavigation();
 
+// A move or takeover from an earlier position is about to drop the moves after it: the game as it
+// stands goes into the "last changed" game-state slot first.
+void saveLastChanged();
+
 // The side panel's "<<", ">>", "->" and "<-".
 void goToStart();
 void goToEnd();

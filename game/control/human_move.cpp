@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
-#include "files/slots/game_state_slots.h"
+#include "game/control/history.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/rules.h"
@@ -25,7 +25,7 @@ int humanMoveAt(int column, int row) {
   if (g.netGame == 0 && !past && (mode == COMPUTER_BOTH || mode == g.board.side)) return 0;
   // 4. Judged again on the board as it is now: a job may have ended since the first look.
   if (isLegalMove(column, row, g.board, g.board.side) == 0) return 0;
-  if (past) saveState(SLOT_LAST_CHANGED);
+  if (past) saveLastChanged();
   int played;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);

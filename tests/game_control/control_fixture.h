@@ -126,6 +126,8 @@ inline const GameLinks RECORDING_LINKS{
       std::lock_guard<std::mutex> hold(rec->outLock);
       rec->outMoves.emplace_back(text);
     },
+    [] { saveState(SLOT_LAST_CHANGED); },
+    [] { saveState(SLOT_SUGGEST); },
 };
 
 // The first legal move of the side to move in index order, -1 none.

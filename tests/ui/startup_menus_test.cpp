@@ -79,6 +79,22 @@ TEST_F(StartUp, EveryItemHasACommand) {
   EXPECT_EQ(status(), NOT_AVAILABLE_TEXT);
 }
 
+// A command that two items carry (New in File and Game) does the same and is enabled alike from both.
+TEST(ActionTable, RowsOfOneCommandAgree) {
+  for (int i = 0; i < menuTableSize(); ++i) {
+    const MenuEntry& e = menuTable()[i];
+    if (e.kind != MenuRow::Item && e.kind != MenuRow::Message) continue;
+    const MenuEntry* first = findAction(e.command);
+    ASSERT_NE(first, nullptr) << e.command;
+    EXPECT_EQ(first->run, e.run) << e.command;
+    EXPECT_EQ(first->enabled, e.enabled) << e.command;
+  }
+  EXPECT_EQ(findAction(cmd::NET_RESERVED)->enabled, EnabledWhen::NetPlay);
+  EXPECT_FALSE(isKnownCommand(cmd::NET_RESERVED));
+  EXPECT_EQ(menuText(cmd::ENGINE_RUN), nullptr);
+  EXPECT_STREQ(menuText(cmd::NEW_GAME), "&New...");
+}
+
 // One item per group is checked; groups cleared in full or only old and new as each group does.
 TEST_F(StartUp, CheckMarkGroups) {
   ASSERT_TRUE(headlessChooseMenu(62));
