@@ -19,6 +19,9 @@
 
 namespace {
 constexpr const char* NAME = "nboard";
+// Queued at the end of input: ends the session after the commands before it, without stopping them
+// (so that a script piped in is carried out to its end). No line read can be this one.
+const std::string END_OF_INPUT(1, '\x04');
 
 // A line that must stop the search in progress.
 bool stopsSearch(const std::string& line) {
@@ -62,16 +65,17 @@ std::string popLine() {
   return line;
 }
 
-// Reads standard input line by line until quit or the end of input (which counts as quit).
+// Reads standard input line by line until quit or the end of input.
 void readLines(void*) {
   std::string line;
   for (int c = std::getchar();; c = std::getchar()) {
     if (c == EOF) {
-      pushLine("quit");
+      if (!line.empty()) pushLine(line);
+      pushLine(END_OF_INPUT);
       return;
     }
     if (c != '\n') {
-      if (c != '\r') line += static_cast<char>(c);
+      if (c != '\r' && c != '\x04') line += static_cast<char>(c);
       continue;
     }
     const bool quit = line.rfind("quit", 0) == 0;
@@ -88,7 +92,7 @@ int run(int argc, char**) {
   if (!startDetachedThread(readLines, nullptr)) return commandError(NAME, "cannot start the reader thread");
   while (true) {
     const std::string line = popLine();
-    if (line.rfind("quit", 0) == 0) break;
+    if (line.rfind("quit", 0) == 0 || line == END_OF_INPUT) break;
     handleNboardLine(session, line);
   }
   std::fflush(stdout);

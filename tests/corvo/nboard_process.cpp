@@ -55,8 +55,9 @@ NboardProcess::~NboardProcess() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-void NboardProcess::send(const std::string& line) {
-  const std::string text = line + "\n";
+void NboardProcess::send(const std::string& line) { sendPartial(line + "\n"); }
+
+void NboardProcess::sendPartial(const std::string& text) {
   ASSERT_EQ(write(toChild_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 

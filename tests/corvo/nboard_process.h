@@ -9,6 +9,7 @@ class NboardProcess {
   NboardProcess();
   ~NboardProcess();
   void send(const std::string& line);
+  void sendPartial(const std::string& text);  // without a line feed
   // The next line of the engine's output; false at the end of output, or after a minute without a
   // line (a hang shows as a failure, not as a stuck test).
   bool readLine(std::string& line);

@@ -220,10 +220,16 @@ TEST_F(NboardSession, LearnAndQuit) {
   EXPECT_EQ(engine.wait(), 0);
 }
 
-TEST(NboardEndOfInput, EndsTheSession) {
+// The end of input ends the session once the commands before it are done, so a piped script runs
+// to its end; a last line without its line feed still counts.
+TEST(NboardEndOfInput, EndsTheSessionAfterTheLastCommand) {
   NboardProcess engine;
-  engine.send("nboard 2");
+  engine.send("set depth 2");
+  engine.send("set game " + OPENING);
+  engine.sendPartial("go");
   engine.closeInput();
+  std::vector<std::string> lines = engine.readUntil("=== ");
+  EXPECT_FALSE(lines.empty());
   EXPECT_EQ(engine.wait(), 0);
 }
 }  // namespace
