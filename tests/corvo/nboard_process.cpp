@@ -15,10 +15,11 @@ namespace {
 constexpr int LINE_TIMEOUT_MS = 60000;
 }
 
-NboardProcess::NboardProcess() {
+NboardProcess::NboardProcess(const std::function<void(const std::string& folder)>& prepare) {
   std::string templ = (std::filesystem::temp_directory_path() / "corvo-nboard-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
   folder_ = templ;
+  if (prepare) prepare(folder_);
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) {
     ADD_FAILURE() << "no pipes";

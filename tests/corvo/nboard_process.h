@@ -1,12 +1,14 @@
 #pragma once
 // corvo nboard as an analysis board runs it: a child process in a fresh folder, driven line by line
 // through pipes.
+#include <functional>
 #include <string>
 #include <vector>
 
 class NboardProcess {
  public:
-  NboardProcess();
+  // prepare may put files into the engine's folder before it starts.
+  explicit NboardProcess(const std::function<void(const std::string& folder)>& prepare = {});
   ~NboardProcess();
   void send(const std::string& line);
   void sendPartial(const std::string& text);  // without a line feed

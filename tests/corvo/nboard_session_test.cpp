@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/search/book.h"
 #include "files/ggf.h"
 #include "game/rules.h"
 #include "tests/corvo/nboard_process.h"
@@ -208,6 +209,35 @@ TEST_F(NboardSession, PingsInterleavedWithSearches) {
   ask("set depth 2");
   ask("set game " + OPENING);
   EXPECT_EQ(count(search("go"), "=== "), 1);
+}
+
+// A book whose only record answers f5 with d6, valued +1 for white.
+void writeBook(const std::string& folder) {
+  std::snprintf(openingBook.path, sizeof openingBook.path, "%s/bookn3.cvp", folder.c_str());
+  openingBook.bookSize = 0;
+  MoveList moves;
+  clearMoveList(moves);
+  recordMove(moves, squareFromText("f5"));
+  recordMove(moves, squareFromText("d6"));
+  ASSERT_EQ(addBookPosition(moves, '3'), 1);
+}
+
+// After f5 the book knows d6: hint gives it as a book line beside the searched moves, and go plays it.
+TEST(NboardBook, BookMoves) {
+  NboardProcess engine(writeBook);
+  engine.send("set depth 2");
+  engine.send("set game (;GM[Othello]" + START_BOARD + "B[f5];)");
+  engine.send("hint 3");
+  std::vector<std::string> lines = engine.readUntil("nodestats ");
+  ASSERT_EQ(count(lines, "book "), 1) << ::testing::PrintToString(lines);
+  EXPECT_EQ(count(lines, "search "), 2);
+  for (const std::string& line : lines) {
+    if (line.rfind("book ", 0) == 0) EXPECT_EQ(line.rfind("book d6", 0), 0u) << line;
+  }
+  engine.send("go");
+  lines = engine.readUntil("=== ");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("=== d6/1.00/", 0), 0u) << lines.back();
 }
 
 // learn answers learned (with the reason nothing was added); quit and the end of input end the process.
