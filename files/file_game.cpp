@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/search/thinking_thread.h"
 #include "files/game_files.h"
+#include "game/control/computer_move.h"
 #include "game/control/history.h"
 #include "game/control/new_game.h"
 #include "game/control/player_labels.h"

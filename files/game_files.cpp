@@ -152,7 +152,7 @@ void importTranscriptIntoGame(const char* path) {
   TranscriptGame game = shownRecord();
   int r = importTranscriptFile(path, game);
   if (r == TRANSCRIPT_NO_FILE) return;
-  if (r != TRANSCRIPT_NONE) {
+  if (r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS) {
     stopEngineAndWait();
     applyTranscript(game);
   }
@@ -162,7 +162,7 @@ void importTranscriptIntoGame(const char* path) {
 void importTranscriptFromText(const std::string& text, int minimum) {
   TranscriptGame game = shownRecord();
   int r = importTranscriptText(text, minimum, currentTranscript, game);
-  if (r != TRANSCRIPT_NONE) {
+  if (r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS) {
     stopEngineAndWait();
     applyTranscript(game);
   }

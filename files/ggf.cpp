@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "game/current_game.h"
 #include "game/rules.h"
@@ -34,44 +35,39 @@ std::string escaped(const char* text) {
   return out;
 }
 
-// "8 <squares> <side>" with any white space between, as a board; false when it is not one.
-bool readBoardValue(const std::string& value, GameBoard& board) {
+// "8 <64 squares> <side>" with any white space between ('*' or 'X' black, 'O' white, '-' or '.'
+// empty); false for another size or anything else.
+bool readStartBoard(const std::string& value, GameBoard& board) {
   std::string compact;
   for (char c : value)
     if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
   if (compact.size() != 1 + 64 + 1 || compact[0] != '8') return false;
-  for (int i = 0; i < 64; ++i) {
-    const char c = compact[1 + i];
-    if (c == '*' || c == 'X' || c == 'x') board.squares[i] = BLACK;
-    else if (c == 'O' || c == 'o') board.squares[i] = WHITE;
-    else if (c == '-' || c == '.') board.squares[i] = EMPTY;
-    else return false;
-  }
-  const char side = compact[65];
-  if (side != '*' && side != 'O' && side != 'o' && side != 'X' && side != 'x') return false;
-  board.side = side == '*' || side == 'X' || side == 'x' ? BLACK : WHITE;
-  return true;
-}
-
-// One B[...] or W[...] of readGgfGame: plays it on board and records it; false when it cannot be played.
-bool playGgfMove(const std::string& value, int mover, GameBoard& board, TranscriptGame& game, int& count) {
-  std::string move = value.substr(0, value.find('/'));
-  for (char& m : move) m = static_cast<char>(std::tolower(static_cast<unsigned char>(m)));
-  // A side that cannot move hands the turn over, whether the record says PA or leaves it implied.
-  if (board.side != mover && countLegalMoves(board, board.side) == 0) board.side = mover;
-  if (move == "pa") return countLegalMoves(board, mover) == 0;
-  const int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
-  if (sq < 0 || board.side != mover || count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr))
-    return false;
-  recordMove(game.moves, sq);
-  ++count;
-  return true;
-}
-
-// True for the standard start with black to move.
-bool isStandardStartBoard(const std::string& value) {
   GameBoard b;
-  return readBoardValue(value, b) && isStartBoard(b);
+  for (int i = 0; i <= 64; ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(compact[1 + i])));
+    const int v = c == '*' || c == 'X' ? BLACK : c == 'O' ? WHITE : c == '-' || c == '.' ? EMPTY : -1;
+    if (v < 0 || (i == 64 && v == EMPTY)) return false;
+    if (i < 64) b.squares[i] = static_cast<std::uint8_t>(v);
+    else b.side = static_cast<std::uint8_t>(v);
+  }
+  board = b;
+  return true;
+}
+
+// GM names the game: Othello in any case, nothing else.
+bool isOthello(const std::string& value) {
+  std::string name;
+  for (char c : value)
+    if (!std::isspace(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == "othello";
+}
+
+// TY's number is the board's size ("8", "8r", "s8"); one without a number is the 8×8 game.
+bool isEightByEight(const std::string& value) {
+  std::string digits;
+  for (char c : value)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  return digits.empty() || digits == "8";
 }
 
 char squareChar(std::uint8_t v) { return v == BLACK ? '*' : v == WHITE ? 'O' : '-'; }
@@ -94,17 +90,40 @@ void ggfPlayerNames(const std::string& text, std::string& black, std::string& wh
   }
 }
 
-int importGgfText(const std::string& text, TranscriptGame& out) {
-  std::size_t begin = text.find("(;");
-  if (begin == std::string::npos) return TRANSCRIPT_NONE;
+namespace {
+// What one record holds, read once for both readers below.
+struct GgfRecord {
   TranscriptGame game;
-  setStartBoard(game.startBoard);
-  clearMoveList(game.moves);
-  GameBoard board = game.startBoard;
-  bool othello = false;
-  bool standard = true;  // a record without BO starts from the standard start
-  bool errors = false;
-  int count = 0;
+  int count = 0;  // moves played into game
+  bool othello = false, eightByEight = true, errors = false, moved = false;
+  int sideToMove = BLACK;  // the side the record leaves to move (before a pass it has not said)
+  std::string problem;     // the first fault, for readGgfGame
+};
+
+// A move tag's value "f5", "F5" or "f5/eval/time" played on board into the record; false when it is
+// none or not the mover's legal move. A pass "PA" plays nothing and is legal only when the mover has
+// no move; a side that cannot move hands the turn over whether the record says PA or not.
+bool playGgfMove(const std::string& tag, const std::string& value, GameBoard& board, GgfRecord& r) {
+  std::string move = value.substr(0, value.find('/'));
+  for (char& m : move) m = static_cast<char>(std::tolower(static_cast<unsigned char>(m)));
+  const int side = tag == "B" ? BLACK : WHITE;
+  if (board.side != side && countLegalMoves(board, board.side) == 0) board.side = static_cast<std::uint8_t>(side);
+  if (move == "pa") return countLegalMoves(board, side) == 0;
+  const int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
+  if (sq < 0 || board.side != side || r.count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr))
+    return false;
+  MoveText t = textOfSquare(sq);
+  r.game.moves.bytes[2 + 2 * r.count] = static_cast<std::uint8_t>(t.text[0]);
+  r.game.moves.bytes[3 + 2 * r.count] = static_cast<std::uint8_t>(t.text[1]);
+  ++r.count;
+  return true;
+}
+
+// The record that opens at begin ("(;"), up to ";)" or the end of text.
+void readGgfRecord(const std::string& text, std::size_t begin, GgfRecord& r) {
+  setStartBoard(r.game.startBoard);  // a record without BO starts from the standard start
+  clearMoveList(r.game.moves);
+  GameBoard board = r.game.startBoard;
   std::size_t pos = begin + 2;
   std::string name;
   std::string value;
@@ -117,32 +136,47 @@ int importGgfText(const std::string& text, TranscriptGame& out) {
     }
     name.clear();
     while (pos < text.size() && std::isupper(static_cast<unsigned char>(text[pos]))) name += text[pos++];
-    if (!readValue(text, pos, value)) break;
+    if (!readValue(text, pos, value)) {
+      if (r.problem.empty()) r.problem = "unterminated " + name + "[";
+      break;
+    }
     if (name == "GM") {
-      othello = value.find("thello") != std::string::npos;
-    } else if (name == "BO") {
-      standard = isStandardStartBoard(value);
-    } else if ((name == "B" || name == "W") && !errors) {
-      // "f5", "F5" or "f5/eval/time"; "PA" is a pass
-      std::string move = value.substr(0, value.find('/'));
-      for (char& m : move) m = static_cast<char>(std::tolower(static_cast<unsigned char>(m)));
-      if (move == "pa") continue;
-      int side = name == "B" ? BLACK : WHITE;
-      int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
-      if (sq < 0 || board.side != side || count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr)) {
-        errors = true;
-        continue;
+      r.othello = isOthello(value);
+    } else if (name == "TY") {
+      r.eightByEight = r.eightByEight && isEightByEight(value);
+    } else if (name == "BO" && !r.moved) {
+      // the board the moves start from; a set-up position is kept as the game's start board
+      if (!readStartBoard(value, r.game.startBoard)) {
+        r.eightByEight = false;
+        if (r.problem.empty()) r.problem = "BO is not an 8x8 board";
       }
-      MoveText t = textOfSquare(sq);
-      game.moves.bytes[2 + 2 * count] = static_cast<std::uint8_t>(t.text[0]);
-      game.moves.bytes[3 + 2 * count] = static_cast<std::uint8_t>(t.text[1]);
-      ++count;
+      r.sideToMove = r.game.startBoard.side;
+      // A start board whose side to move must pass starts with the other side.
+      if (countLegalMoves(r.game.startBoard, r.sideToMove) == 0)
+        r.game.startBoard.side = static_cast<std::uint8_t>(opponentOf(r.sideToMove));
+      board = r.game.startBoard;
+    } else if ((name == "B" || name == "W") && !r.errors) {
+      r.moved = true;
+      r.errors = !playGgfMove(name, value, board, r);
+      if (r.errors && r.problem.empty())
+        r.problem = "move " + std::to_string(r.count + 1) + " " + name + "[" + value + "] is not legal";
+      else if (!r.errors) r.sideToMove = name == "B" ? WHITE : BLACK;
     }
   }
-  if (!othello || !standard || count == 0) return TRANSCRIPT_NONE;
-  int result = checkTranscriptGame(game);
-  out = game;
-  return errors ? TRANSCRIPT_ERRORS : result;
+  if (isGameOver(board)) r.sideToMove = board.side;
+}
+}  // namespace
+
+int importGgfText(const std::string& text, TranscriptGame& out) {
+  std::size_t begin = text.find("(;");
+  if (begin == std::string::npos) return TRANSCRIPT_NONE;
+  GgfRecord r;
+  readGgfRecord(text, begin, r);
+  if (!r.othello || !r.eightByEight) return TRANSCRIPT_NOT_OTHELLO;
+  if (r.count == 0) return TRANSCRIPT_NONE;
+  int result = checkTranscriptMoves(r.game);
+  out = r.game;
+  return r.errors ? TRANSCRIPT_ERRORS : result;
 }
 
 bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, std::string& problem) {
@@ -151,52 +185,14 @@ bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, 
     problem = "no GGF record";
     return false;
   }
-  TranscriptGame game;
-  setStartBoard(game.startBoard);
-  clearMoveList(game.moves);
-  GameBoard board = game.startBoard;
-  bool othello = false;
-  int count = 0;
-  int nominal = board.side;
-  std::size_t pos = begin + 2;
-  std::string name, value;
-  while (pos < text.size()) {
-    const char c = text[pos];
-    if (c == ';' && pos + 1 < text.size() && text[pos + 1] == ')') break;
-    if (!std::isupper(static_cast<unsigned char>(c))) {
-      ++pos;
-      continue;
-    }
-    name.clear();
-    while (pos < text.size() && std::isupper(static_cast<unsigned char>(text[pos]))) name += text[pos++];
-    if (!readValue(text, pos, value)) {
-      problem = "unterminated " + name + "[";
-      return false;
-    }
-    if (name == "GM") {
-      othello = value.find("thello") != std::string::npos;
-    } else if (name == "BO") {
-      if (count > 0 || !readBoardValue(value, game.startBoard)) {
-        problem = "BO is not an 8x8 board";
-        return false;
-      }
-      nominal = game.startBoard.side;
-      if (countLegalMoves(game.startBoard, game.startBoard.side) == 0)
-        game.startBoard.side = opponentOf(game.startBoard.side);
-      board = game.startBoard;
-    } else if ((name == "B" || name == "W") && !playGgfMove(value, name == "B" ? BLACK : WHITE, board, game, count)) {
-      problem = "move " + std::to_string(count + 1) + " " + name + "[" + value + "] is not legal";
-      return false;
-    } else if (name == "B" || name == "W") {
-      nominal = name == "B" ? WHITE : BLACK;
-    }
-  }
-  if (!othello) {
-    problem = "not an Othello record (GM[Othello])";
+  GgfRecord r;
+  readGgfRecord(text, begin, r);
+  if (!r.problem.empty() || !r.othello || !r.eightByEight) {
+    problem = !r.problem.empty() ? r.problem : !r.othello ? "not an Othello record (GM[Othello])" : "not an 8x8 game (TY)";
     return false;
   }
-  out = game;
-  sideToMove = isGameOver(board) ? board.side : nominal;
+  out = r.game;
+  sideToMove = r.sideToMove;
   return true;
 }
 

@@ -7,8 +7,6 @@
 #include "game/rules.h"
 
 namespace {
-// A saved game is a few kilobytes; anything far larger is not one of ours.
-constexpr std::size_t MAX_SAVED_GAME_BYTES = 1u << 20;
 
 void putU16(std::vector<std::uint8_t>& out, unsigned v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xff));
@@ -61,6 +59,48 @@ std::vector<std::uint8_t> encodeSavedGame(const SavedGame& game) {
   return out;
 }
 
+namespace {
+// Cuts the list at its first entry that is not a legal move from start: a file may hold any bytes
+// there, and a game is never shown or exported as moves it does not have. Returns the kept length.
+int keepLegalMoves(const GameBoard& start, MoveList& moves, int length) {
+  GameBoard board = start;
+  for (int k = 1; k <= length; ++k) {
+    const int square = squareFromText(moves.entry(k));
+    if (square < 0 || !playMove(square % 8, square / 8, board, nullptr)) {
+      std::memset(moves.entry(k), 0, static_cast<std::size_t>(124 - 2 * k));
+      return k - 1;
+    }
+  }
+  return length;
+}
+
+// The name lines and comment records after the header; false when the data ends inside one.
+bool decodeTail(const std::uint8_t* data, std::size_t size, SavedGame& game) {
+  std::size_t at = SAVED_HEADER_BYTES;
+  if (at == size) return true;  // no names at all: a whole header and nothing cut
+  for (std::string* name : {&game.blackName, &game.whiteName}) {
+    const void* end = std::memchr(data + at, '\n', size - at);
+    if (!end) return false;
+    *name = takeName(data, size, at);
+  }
+  while (at < size) {
+    if (size - at < 4) return false;
+    unsigned moveIndex = data[at] | (data[at + 1] << 8);
+    std::size_t textLength = data[at + 2] | (data[at + 3] << 8);
+    at += 4;
+    if (size - at < textLength) return false;
+    if (moveIndex <= 62) {
+      std::size_t kept = textLength < COMMENT_CHARS - 1 ? textLength : COMMENT_CHARS - 1;
+      game.comments[moveIndex].assign(reinterpret_cast<const char*>(data + at), kept);
+      // The text ends at its first terminator, as the panel shows it.
+      game.comments[moveIndex].resize(std::strlen(game.comments[moveIndex].c_str()));
+    }
+    at += textLength;
+  }
+  return true;
+}
+}  // namespace
+
 int decodeSavedGame(const std::uint8_t* data, std::size_t size, SavedGame& out) {
   if (size < SAVED_HEADER_BYTES) return SAVED_GAME_TRUNCATED;
   SavedGame game;
@@ -72,29 +112,25 @@ int decodeSavedGame(const std::uint8_t* data, std::size_t size, SavedGame& out) 
   if (!validBoard(game.startBoard)) return SAVED_GAME_CORRUPT;
   int length = moveListLength(game.moves);
   if (length < 0 || length > MAX_GAME_MOVES) return SAVED_GAME_CORRUPT;
+  game.storedMoves = length;
+  length = keepLegalMoves(game.startBoard, game.moves, length);
   int index = game.moves.currentIndex();
   if (index < 0) index = 0;
   if (index > length) index = length;
   game.moves.setCurrentIndex(index);
-
-  std::size_t at = SAVED_HEADER_BYTES;
-  game.blackName = takeName(data, size, at);
-  game.whiteName = takeName(data, size, at);
-  while (at + 4 <= size) {
-    unsigned moveIndex = data[at] | (data[at + 1] << 8);
-    std::size_t textLength = data[at + 2] | (data[at + 3] << 8);
-    at += 4;
-    std::size_t available = size - at < textLength ? size - at : textLength;
-    if (moveIndex <= 62) {
-      std::size_t kept = available < COMMENT_CHARS - 1 ? available : COMMENT_CHARS - 1;
-      game.comments[moveIndex].assign(reinterpret_cast<const char*>(data + at), kept);
-      // The text ends at its first terminator, as the panel shows it.
-      game.comments[moveIndex].resize(std::strlen(game.comments[moveIndex].c_str()));
-    }
-    at += available;
-  }
+  if (!decodeTail(data, size, game)) return SAVED_GAME_TRUNCATED;
   out = std::move(game);
   return SAVED_GAME_OK;
+}
+
+const char* savedGameProblem(int code) {
+  switch (code) {
+    case SAVED_GAME_OK: return "read";
+    case SAVED_GAME_TRUNCATED: return "cut short: not a whole saved game";
+    case SAVED_GAME_CORRUPT: return "not a saved game: squares, side to move or moves that no game can hold";
+    case SAVED_GAME_TOO_LARGE: return "larger than 1 MiB, too large for a saved game";
+    default: return "cannot be opened";
+  }
 }
 
 bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
@@ -111,8 +147,11 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t
     }
     out.insert(out.end(), chunk, chunk + n);
   }
+  // a folder opens but does not read: that is no file, not an empty one
+  const bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  return fits;
+  if (failed) out.clear();
+  return fits && !failed;
 }
 
 bool writeFileAtomically(const char* path, const void* data, std::size_t size) {
@@ -136,6 +175,6 @@ int writeSavedGameFile(const char* path, const SavedGame& game) {
 
 int readSavedGameFile(const char* path, SavedGame& out) {
   std::vector<std::uint8_t> bytes;
-  if (!readWholeFile(path, bytes, MAX_SAVED_GAME_BYTES)) return 0;
+  if (!readWholeFile(path, bytes, MAX_SAVED_GAME_BYTES)) return bytes.empty() ? 0 : SAVED_GAME_TOO_LARGE;
   return decodeSavedGame(bytes.data(), bytes.size(), out);
 }

@@ -99,9 +99,19 @@ bool movesFromText(const std::vector<std::string>& lines, int minimum, Transcrip
   return true;
 }
 
+// Lines of at most FILE_LINE_CHARS characters (a longer one goes on as the next), each with its line
+// feed; a NUL byte is kept as a character, so that it cannot cut off the rest of its line.
 void readLines(std::FILE* f, std::vector<std::string>& lines) {
-  char buffer[FILE_LINE_CHARS + 1];
-  while (std::fgets(buffer, sizeof buffer, f)) lines.emplace_back(buffer);
+  std::string line;
+  int c;
+  while ((c = std::getc(f)) != EOF) {
+    line += static_cast<char>(c);
+    if (c == '\n' || line.size() == FILE_LINE_CHARS) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
 }
 }  // namespace
 
@@ -181,6 +191,10 @@ bool findGridRow(const std::string& line, bool clipboard, int nth, int& start, i
 
 int checkTranscriptGame(TranscriptGame& game) {
   setStartBoard(game.startBoard);
+  return checkTranscriptMoves(game);
+}
+
+int checkTranscriptMoves(TranscriptGame& game) {
   game.moves.bytes[0] = 0;
   game.moves.bytes[1] = 0;
   GameBoard board = game.startBoard;
@@ -228,6 +242,7 @@ int importTranscriptFile(const char* path, TranscriptGame& out) {
   std::vector<std::string> lines;
   readLines(f, lines);
   std::fclose(f);
+  // a GGF record of another game is refused whole: its text is not searched for moves either
   int ggf = importGgfLines(lines, out);
   if (ggf != TRANSCRIPT_NONE) return ggf;
   return importTranscriptLines(lines, false, 1, FILE_MINIMUM_MOVES, out);
@@ -304,7 +319,8 @@ std::string transcriptFileMessage(int result) {
   switch (result) {
     case TRANSCRIPT_OK: return "Transcript Read Successful.";
     case TRANSCRIPT_ERRORS: return "Transcript Incomplete or has Errors.";
-    case TRANSCRIPT_NONE: return "No Transcripts Found";
+    case TRANSCRIPT_NONE:
+    case TRANSCRIPT_NOT_OTHELLO: return "No Transcripts Found";
     default: return "";
   }
 }

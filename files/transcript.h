@@ -12,6 +12,7 @@ constexpr int TRANSCRIPT_NONE = 0;      // no game in the text
 constexpr int TRANSCRIPT_OK = 1;        // a game that is legal to its end
 constexpr int TRANSCRIPT_ERRORS = 2;    // a game with an illegal entry or that stops before the end
 constexpr int TRANSCRIPT_NO_FILE = 3;   // the file did not open
+constexpr int TRANSCRIPT_NOT_OTHELLO = 4;  // a GGF record of another game or board size: nothing read
 
 struct TranscriptGame {
   GameBoard startBoard;
@@ -45,6 +46,8 @@ bool readTranscriptPlayerNames(const char* path, std::string& black, std::string
 
 // Puts the standard start under the moves and reports whether they are legal to the end of the game.
 int checkTranscriptGame(TranscriptGame& game);
+// The same from the game's own start board.
+int checkTranscriptMoves(TranscriptGame& game);
 
 // The status texts: file imports and clipboard imports (the latter carry nth).
 std::string transcriptFileMessage(int result);

@@ -35,11 +35,11 @@ void resetCurrentGame() {
     clearMoveList(g.moves);
   }
   std::memset(g.comments, 0, sizeof g.comments);
-  g.computerMode = COMPUTER_WHITE;
-  g.level = 1;
-  g.endgameDepth = 4;
+  g.computerMode = DEFAULT_COMPUTER_MODE;
+  g.level = DEFAULT_LEVEL;
+  g.endgameDepth = DEFAULT_ENDGAME_DEPTH;
   g.timeDependent = false;
-  g.timeLimitMinutes = 15;
+  g.timeLimitMinutes = DEFAULT_TIME_LIMIT_MINUTES;
   g.blackSeconds = 0;
   g.whiteSeconds = 0;
   g.lostOnTime = false;
@@ -59,8 +59,8 @@ void resetCurrentGame() {
   std::memset(g.whiteName, 0, sizeof g.whiteName);
   std::memset(g.humanName, 0, sizeof g.humanName);
   std::memset(g.defaultName, 0, sizeof g.defaultName);
-  g.brain = BRAIN_FULL;
+  g.brain = DEFAULT_BRAIN;
   g.animationFrame = -1;
-  g.pauseTenths = 5;
-  g.pauseOnlyOnPass = 1;
+  g.pauseTenths = DEFAULT_PAUSE_TENTHS;
+  g.pauseOnlyOnPass = DEFAULT_PAUSE_ONLY_ON_PASS;
 }

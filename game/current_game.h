@@ -17,6 +17,7 @@
 
 #include "game/game_board.h"
 #include "game/move_list.h"
+#include "game/waitable_flag.h"
 
 constexpr int COMMENT_COUNT = 64;
 constexpr int COMMENT_BYTES = 1000;
@@ -59,6 +60,16 @@ constexpr int BRAIN_FULL = 0;
 constexpr int BRAIN_GREEDY = 1;
 constexpr int BRAIN_RANDOM_MAX = 2;
 
+// The built-in values of the settings the game carries: the record starts with them, resetCurrentGame
+// restores them and the settings file falls back to them.
+constexpr int DEFAULT_COMPUTER_MODE = COMPUTER_WHITE;
+constexpr std::uint8_t DEFAULT_LEVEL = 1;
+constexpr std::uint8_t DEFAULT_ENDGAME_DEPTH = 4;  // level 1's
+constexpr std::uint8_t DEFAULT_TIME_LIMIT_MINUTES = 15;
+constexpr int DEFAULT_BRAIN = BRAIN_FULL;
+constexpr int DEFAULT_PAUSE_TENTHS = 5;
+constexpr int DEFAULT_PAUSE_ONLY_ON_PASS = 1;
+
 struct CurrentGame {
   // The position: see the sharing rules above.
   GameBoard board;          // the displayed position
@@ -70,11 +81,11 @@ struct CurrentGame {
 
   char comments[COMMENT_COUNT][COMMENT_BYTES];  // the status text that belongs to each move index
 
-  std::atomic<int> computerMode{COMPUTER_WHITE};
-  std::atomic<std::uint8_t> level{1};  // 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18 (time dependent)
-  std::atomic<std::uint8_t> endgameDepth{4};
+  std::atomic<int> computerMode{DEFAULT_COMPUTER_MODE};
+  std::atomic<std::uint8_t> level{DEFAULT_LEVEL};  // 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18 (time dependent)
+  std::atomic<std::uint8_t> endgameDepth{DEFAULT_ENDGAME_DEPTH};
   std::atomic<bool> timeDependent{false};
-  std::atomic<std::uint8_t> timeLimitMinutes{15};  // 0 unlimited
+  std::atomic<std::uint8_t> timeLimitMinutes{DEFAULT_TIME_LIMIT_MINUTES};  // 0 unlimited
   std::atomic<int> blackSeconds{0};
   std::atomic<int> whiteSeconds{0};
   std::atomic<bool> lostOnTime{false};
@@ -82,9 +93,9 @@ struct CurrentGame {
   std::atomic<int> gameOver{0};                 // the side to move has no legal move
   std::atomic<int> setupState{SETUP_NONE};
 
-  std::atomic<int> engineBusy{0};  // 1 while the thinking thread runs
+  WaitableFlag engineBusy{0};  // 1 while the thinking thread runs
   std::atomic<int> thinkingMode{THINK_PLAY};
-  std::atomic<int> stopRequested{0};  // polled by the search; the thread clears it when it starts
+  WaitableFlag stopRequested{0};  // polled by the search; the thread clears it when it starts
 
   std::atomic<int> netGame{0};
   std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or 3 = spectator
@@ -99,7 +110,7 @@ struct CurrentGame {
   char humanName[NAME_BYTES];
   char defaultName[DEFAULT_NAME_BYTES];
 
-  std::atomic<int> brain{BRAIN_FULL};
+  std::atomic<int> brain{DEFAULT_BRAIN};
 
   // The board view's flip animation: -1 idle, else frame 0-6. The thinking thread starts it.
   std::atomic<int> animationFrame{-1};
@@ -107,8 +118,8 @@ struct CurrentGame {
   // Settings the thinking thread reads (the settings file fills them): the computer does not move
   // sooner than pauseTenths tenths of a second after it started thinking; with pauseOnlyOnPass it
   // pauses only after a move that makes the opponent pass.
-  std::atomic<int> pauseTenths{5};
-  std::atomic<int> pauseOnlyOnPass{1};
+  std::atomic<int> pauseTenths{DEFAULT_PAUSE_TENTHS};
+  std::atomic<int> pauseOnlyOnPass{DEFAULT_PAUSE_ONLY_ON_PASS};
 };
 
 extern CurrentGame currentGame;

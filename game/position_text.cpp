@@ -15,8 +15,10 @@ bool parsePositionText(const char* text, std::size_t length, GameBoard& board) {
   for (int s = 0; s < 64; ++s, ++i) {
     if (i >= end) return false;
     switch (text[i]) {
-      case 'X': read.squares[s] = BLACK; break;
-      case 'O': read.squares[s] = WHITE; break;
+      case 'X':
+      case 'x': read.squares[s] = BLACK; break;
+      case 'O':
+      case 'o': read.squares[s] = WHITE; break;
       case '-':
       case '.': read.squares[s] = EMPTY; break;
       default: return false;
@@ -27,8 +29,9 @@ bool parsePositionText(const char* text, std::size_t length, GameBoard& board) {
   while (i < end && isBlank(text[i])) ++i, ++blanks;
   if (i < end) {
     // the side character needs a blank before it, as in the 66-character form
-    if (blanks == 0 || (text[i] != 'X' && text[i] != 'O')) return false;
-    read.side = text[i] == 'O' ? WHITE : BLACK;
+    const char side = text[i] == 'x' ? 'X' : text[i] == 'o' ? 'O' : text[i];
+    if (blanks == 0 || (side != 'X' && side != 'O')) return false;
+    read.side = side == 'O' ? WHITE : BLACK;
     ++i;
     while (i < end && isBlank(text[i])) ++i;
     if (i < end) return false;

@@ -6,7 +6,7 @@
 #include "engine/search/analysis.h"
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
-#include "engine/search/search_state.h"
+#include "engine/search/table_settings.h"
 #include "engine/search/thinking_thread.h"
 #include "engine/search/transposition_table.h"
 #include "game/control/clocks.h"
@@ -144,10 +144,9 @@ void openingsCommand(int command) {
 }
 void tableSizeCommand(int command) {
   int index = command - cmd::TABLE_SIZE_FIRST;
-  moveCheck(cmd::TABLE_SIZE_FIRST, tableState.sizeIndex, index);
+  moveCheck(cmd::TABLE_SIZE_FIRST, tableSizeIndex(), index);
   stopEngineAndWait();
-  tableState.sizeIndex = index;
-  allocateTable();
+  resizeTable(index);
 }
 void clearTableCommand(int) { withEngineStopped(clearTable); }
 void brainCommand(int command) {
@@ -241,8 +240,8 @@ void engineRunCommand(int) {
 }
 
 void tableEnabledCommand(int) {
-  searchState.tableEnabled = searchState.tableEnabled ? 0 : 1;
-  check(cmd::TABLE_ENABLED, searchState.tableEnabled != 0);
+  setTableEnabled(!tableEnabled());
+  check(cmd::TABLE_ENABLED, tableEnabled());
 }
 void tableCheckCommand(int) {
   check(cmd::TABLE_CHECK, !isMenuItemChecked(windowState.main, cmd::TABLE_CHECK));
@@ -282,7 +281,7 @@ void checkMenusFromSettings() {
   check(cmd::SEARCH_INFO, searchInfoShown());
   checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
   check(cmd::OPENINGS_FIRST + openingBook.openingsMode.load(), true);
-  check(cmd::TABLE_SIZE_FIRST + tableState.sizeIndex, true);
+  check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
   check(cmd::BRAIN_FIRST + currentGame.brain.load(), true);
 }
 

@@ -49,9 +49,13 @@ void viewRedrawBoard() { postMessage(windowState.main, MSG_REDRAW_BOARD, 0, 0); 
 void viewWaitCursor() { setCursor(CURSOR_WAIT); }
 void viewBeep() { messageBeep(); }
 void viewAnimationStep() { animationStep(); }
+// Without a panel the game's rules still run: the clocks go on and a finished game is over.
 void viewRefreshPanel() {
+  static RefreshMarks withoutPanel;
   if (windowState.panel.dialog != NO_WINDOW)
     postMessage(windowState.panel.dialog, MSG_COMMAND, cmd::PANEL_REFRESH, cmd::PANEL_REFRESH);
+  else
+    refreshGameRules(withoutPanel);
 }
 const GameView WINDOW_VIEW{viewSetLabel,   viewRepaintControl, viewCheckMenu,     viewSetTitle,    viewRedrawBoard,
                            viewWaitCursor, viewBeep,           viewAnimationStep, viewRefreshPanel};

@@ -11,21 +11,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/search/book.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "ui/window_state.h"
+
 constexpr int SERVER_ADDRESS_CHARS = 67;
 constexpr int DEFAULT_NAME_CHARS = 219;
 constexpr const char* SETTINGS_FILE = "defaults.dat";
 
 struct Settings {
-  int level = 1;
-  int timeLimitMinutes = 15;
-  int showMoves = 0;
+  int level = DEFAULT_LEVEL;
+  int timeLimitMinutes = DEFAULT_TIME_LIMIT_MINUTES;
+  int showMoves = DEFAULT_SHOW_MOVES;
   int searchInfo = 0;
-  int animationSpeed = 1;
-  int tableSizeIndex = 3;  // 32 MB
-  int openingsMode = 0;
-  int brain = 0;
-  int pauseTenths = 5;
-  int pauseOnlyOnPass = 1;
+  int animationSpeed = DEFAULT_ANIMATION_SPEED;
+  int tableSizeIndex = TABLE_SIZE_INDEX_DEFAULT;  // 32 MB
+  int openingsMode = OPENINGS_BY_LEVEL;
+  int brain = DEFAULT_BRAIN;
+  int pauseTenths = DEFAULT_PAUSE_TENTHS;
+  int pauseOnlyOnPass = DEFAULT_PAUSE_ONLY_ON_PASS;
   char defaultServerAddress[SERVER_ADDRESS_CHARS + 1] = {};
   char defaultName[DEFAULT_NAME_CHARS + 1] = {};
 };

@@ -8,17 +8,12 @@
 #include "game/control/game_control.h"
 #include "game/current_game.h"
 #include "game/rules.h"
-#include "platform/clock.h"
 #include "platform/dialog_units.h"
 #include "platform/drawing.h"
 #include "platform/status_channel.h"
 #include "ui/window_state.h"
 
 namespace {
-constexpr const char* SETUP_HELP =
-    "Board SETUP in progress   \r\n LEFT  : White \r\n LEFT + Shift : Black \r\n RIGHT: erase \r\n\r\n"
-    " End Setup (with buttons below): \r\n BL : Black's turn\r\n WH : White's turn";
-
 using K = ControlKind;
 const ControlTemplate CONTROLS[] = {
     {panel::BLACK_NAME, K::CENTERED_LABEL, "", 29, 22, 93, 10, 0},
@@ -83,11 +78,6 @@ void storeComment() {
   getControlText(panelWindow(), panel::STATUS_BOX, currentGame.comments[index], COMMENT_BYTES);
 }
 
-const char* commentAt(int index) {
-  if (index < 0 || index >= COMMENT_COUNT) return "";
-  return currentGame.comments[index];
-}
-
 void focusMain() { setFocus(windowState.main); }
 
 void setLabel(int id, const char* text) { setControlText(panelWindow(), id, text); }
@@ -112,7 +102,7 @@ std::intptr_t panelProc(Window dialog, int message, std::intptr_t a, std::intptr
   }
 }
 
-// 2. The buttons and the status box outside set-up.
+// The buttons and the status box outside set-up.
 void actOnCommand(int id) {
   switch (id) {
     case panel::STATUS_BOX:
@@ -137,16 +127,12 @@ void actOnCommand(int id) {
     default:
       break;
   }
-  const char* first = controlText(panelWindow(), panel::TO_START);
-  if (first && first[0] == 'B') {
-    setLabel(panel::TO_START, "<<");
-    setLabel(panel::TO_END, ">>");
-  }
+  restoreSetupButtons();
   if (id == panel::GO) goCommand();
   if (id == panel::ANALYSE) analyseCommand();
 }
 
-// 8.4 The opening's name goes below whatever evaluation the box shows.
+// The opening's name goes below whatever evaluation the box shows.
 void showOpeningName(const MoveList& moves, int discTotal) {
   int opening = findOpening(moves, discTotal - 4);
   if (opening == NO_OPENING) return;
@@ -197,81 +183,43 @@ void showPlayerNames() {
 
 void suppressNextComment() { windowState.panel.suppressComment = true; }
 
-void refreshPanel(int id) {
-  SidePanel& p = windowState.panel;
-  if (p.dialog == NO_WINDOW) return;
-  // A text this refresh puts into the status box notifies the panel again: keep it as the comment and
-  // let the outer refresh finish.
-  if (p.refreshDepth > 0) {
-    if (id == panel::STATUS_BOX && currentGame.setupState.load() == SETUP_NONE) storeComment();
+namespace {
+// In set-up only "BL" and "WH" act; otherwise the buttons and the status box.
+void actOnPanelCommand(int id) {
+  if (currentGame.setupState.load() == SETUP_NONE) {
+    actOnCommand(id);
     return;
   }
-  ++p.refreshDepth;
+  if (id == panel::TO_START) endSetup(BLACK);
+  if (id == panel::TO_END) endSetup(WHITE);
+}
 
-  // 1. In set-up only BL and WH act; 2. otherwise the buttons and the status box.
-  if (currentGame.setupState.load() != SETUP_NONE) {
-    if (id == panel::TO_START) endSetup(BLACK);
-    if (id == panel::TO_END) endSetup(WHITE);
-  } else {
-    actOnCommand(id);
-  }
+// A changed position shows its comment, or an empty box unless the engine has something to say.
+void showPositionComment(const SidePanel& p, int total, int index, int setup) {
+  if (total == p.lastBlack + p.lastWhite || total == 4 || setup != SETUP_NONE || p.suppressComment) return;
+  const char* comment = commentAt(index);
+  if (comment[0])
+    writeStatus(comment, 0);
+  else if (currentGame.engineBusy.load() != 1 && currentGame.engineResultMarker.load() != ENGINE_RESULT_SHOWN)
+    writeStatus("", 0);
+}
 
-  // 3. Counts and whether the side to move is stuck.
-  Position now = position();
-  const GameBoard& board = now.board;
-  DiscCount discs = countDiscs(board);
-  int total = discs.black + discs.white;
-  currentGame.gameOver.store(countLegalMoves(board, board.side) == 0 ? 1 : 0);
+// After a change of position or of the record: the counter, the result, the first words and the
+// opening.
+void showPositionChange(SidePanel& p, const Position& now, int total) {
+  const int stored = moveListLength(now.moves);
+  char counter[40];
+  std::snprintf(counter, sizeof counter, "Move %d of %d", now.index(), stored);
+  setLabel(panel::MOVE_COUNTER, counter);
+  p.lastStoredMoves = stored;
+  settleGameOver(now.board, now.index());
+  const int setup = currentGame.setupState.load();
+  if (total == 4 && stored == 0 && setup == SETUP_NONE) writeStatus("The Game Begins.", 0);
+  if (total > 5 && setup == SETUP_NONE && !commentAt(now.index())[0] && !now.inPast())
+    showOpeningName(now.moves, total);
+}
 
-  // 4. The clocks, shown only once a whole second has been charged.
-  if (chargeClocks() > 0) showClocks();
-
-  int setup = currentGame.setupState.load();
-  // 5. A changed position shows its comment, or an empty box unless the engine has something to say.
-  if (total != p.lastBlack + p.lastWhite && total != 4 && setup == SETUP_NONE && !p.suppressComment) {
-    const char* comment = commentAt(now.index());
-    if (comment[0])
-      writeStatus(comment, 0);
-    else if (currentGame.engineBusy.load() != 1 && currentGame.engineResultMarker.load() != ENGINE_RESULT_SHOWN)
-      writeStatus("", 0);
-  }
-  p.suppressComment = false;
-
-  // 6., 7. Set-up begins and ends here.
-  if (setup == SETUP_REQUESTED) {
-    writeStatus(SETUP_HELP, 0);
-    currentGame.setupState.store(SETUP_ACTIVE);
-  } else if (setup == SETUP_ENDED) {
-    writeStatus("Game On! \r\n", 0);
-    currentGame.whiteSeconds.store(0);
-    currentGame.blackSeconds.store(0);
-    currentGame.clockReference.store(monotonicMs());
-    currentGame.setupState.store(SETUP_NONE);
-  }
-  setup = currentGame.setupState.load();
-
-  // 8. After a change of position or of the record: counter, result, first words and opening.
-  int stored = moveListLength(now.moves);
-  if (total != p.lastBlack + p.lastWhite || stored != p.lastStoredMoves) {
-    char counter[40];
-    std::snprintf(counter, sizeof counter, "Move %d of %d", now.index(), stored);
-    setLabel(panel::MOVE_COUNTER, counter);
-    p.lastStoredMoves = stored;
-    if (isGameOver(board) && setup == SETUP_NONE) {
-      currentGame.gameOver.store(1);
-      if (!commentAt(now.index())[0]) {
-        GameResult r = gameResult(board);
-        writeStatus(r == GameResult::BlackWins ? "BLACK WINS " : r == GameResult::WhiteWins ? "WHITE WINS " : "DRAWN GAME ", 0);
-      }
-    } else {
-      currentGame.gameOver.store(0);
-    }
-    if (total == 4 && stored == 0 && setup == SETUP_NONE) writeStatus("The Game Begins.", 0);
-    if (total > 5 && setup == SETUP_NONE && !commentAt(now.index())[0] && !now.inPast())
-      showOpeningName(now.moves, total);
-  }
-
-  // 9. Disc counts.
+void showDiscCounts(SidePanel& p, const DiscCount& discs) {
   char text[40];
   if (discs.white != p.lastWhite) {
     std::snprintf(text, sizeof text, "Discs : %d", discs.white);
@@ -283,5 +231,31 @@ void refreshPanel(int id) {
     setLabel(panel::BLACK_DISCS, text);
     p.lastBlack = discs.black;
   }
+}
+}  // namespace
+
+void refreshPanel(int id) {
+  SidePanel& p = windowState.panel;
+  if (p.dialog == NO_WINDOW) return;
+  // A text this refresh puts into the status box notifies the panel again: keep it as the comment and
+  // let the outer refresh finish.
+  if (p.refreshDepth > 0) {
+    if (id == panel::STATUS_BOX && currentGame.setupState.load() == SETUP_NONE) storeComment();
+    return;
+  }
+  ++p.refreshDepth;
+  actOnPanelCommand(id);
+
+  const Position now = position();
+  const DiscCount discs = countDiscs(now.board);
+  const int total = discs.black + discs.white;
+  // The clocks are shown only once a whole second has been charged.
+  if (settleTurnAndClocks(now.board) > 0) showClocks();
+  showPositionComment(p, total, now.index(), currentGame.setupState.load());
+  p.suppressComment = false;
+  advanceSetup();
+  if (total != p.lastBlack + p.lastWhite || moveListLength(now.moves) != p.lastStoredMoves)
+    showPositionChange(p, now, total);
+  showDiscCounts(p, discs);
   --p.refreshDepth;
 }

@@ -6,7 +6,7 @@
 
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
-#include "engine/search/transposition_table.h"
+#include "engine/search/table_settings.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "ui/window_state.h"
@@ -37,7 +37,7 @@ Settings currentSettings() {
   s.showMoves = windowState.view.showMoves.load();
   s.searchInfo = searchInfoShown() ? 1 : 0;
   s.animationSpeed = windowState.view.animationSpeed.load();
-  s.tableSizeIndex = tableState.sizeIndex;
+  s.tableSizeIndex = tableSizeIndex();
   s.openingsMode = openingBook.openingsMode.load();
   s.brain = currentGame.brain.load();
   s.pauseTenths = currentGame.pauseTenths.load();
@@ -53,7 +53,7 @@ void applySettings(const Settings& s) {
   windowState.view.showMoves.store(s.showMoves);
   setSearchInfoShown(s.searchInfo != 0);
   windowState.view.animationSpeed.store(s.animationSpeed);
-  tableState.sizeIndex = s.tableSizeIndex;
+  setTableSizeIndex(s.tableSizeIndex);
   openingBook.openingsMode.store(s.openingsMode);
   currentGame.brain.store(s.brain);
   currentGame.pauseTenths.store(s.pauseTenths);

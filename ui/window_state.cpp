@@ -8,8 +8,8 @@ void resetWindowState() {
   w.mouseX = w.mouseY = 0;
   w.leftHeld = w.rightHeld = false;
   w.view.orientation.store(0);
-  w.view.showMoves.store(0);
-  w.view.animationSpeed.store(1);
+  w.view.showMoves.store(DEFAULT_SHOW_MOVES);
+  w.view.animationSpeed.store(DEFAULT_ANIMATION_SPEED);
   w.view.halfStep = 0;
   w.view.replayAt = 0;
   w.panel = SidePanel{};

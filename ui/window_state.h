@@ -6,10 +6,13 @@
 
 #include "platform/window.h"
 
+constexpr int DEFAULT_SHOW_MOVES = 0;
+constexpr int DEFAULT_ANIMATION_SPEED = 1;
+
 struct BoardView {
-  std::atomic<int> orientation{0};     // 0..3, command 76
-  std::atomic<int> showMoves{0};       // mark the available moves
-  std::atomic<int> animationSpeed{1};  // 0 none, 1 fast, 2 medium
+  std::atomic<int> orientation{0};     // 0..3, "&Board Orientation"
+  std::atomic<int> showMoves{DEFAULT_SHOW_MOVES};  // mark the available moves
+  std::atomic<int> animationSpeed{DEFAULT_ANIMATION_SPEED};  // 0 none, 1 fast, 2 medium
   int halfStep = 0;                    // halves the frame rate at medium speed (window thread)
   long long replayAt = 0;              // monotonic ms at which a replayed move starts flipping, 0 none
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/json_text.h"
@@ -10,7 +11,6 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
-#include "game/position_text.h"
 #include "game/rules.h"
 
 namespace {
@@ -52,39 +52,32 @@ void printJson(const GameBoard& board, int level, const MoveScore* scores, int c
   std::printf("%s\n", out.close().c_str());
 }
 
+// The levels of fixed depth: the time-dependent one has no depth to compare the moves at.
+bool isFixedLevel(long level) { return isLevel(level) && level != TIME_DEPENDENT_LEVEL; }
+
+enum { POSITION, MOVES, LEVEL, EXACT, JSON, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
+    {"--moves", ARGUMENT_TEXT, "f5d6c3...", "the moves of a game from the start, such as f5d6c3"},
+    {"--level", ARGUMENT_NUMBER, "N", "a level: 1, 2, 3, 4, 6, 8, 10, 12 or 16", 1, 16, isFixedLevel},
+    {"--exact", ARGUMENT_FLAG, "", ""},
+    {"--json", ARGUMENT_FLAG, "", ""},
+};
+
 int run(int argc, char** argv) {
-  const char* position = nullptr;
-  const char* moves = nullptr;
-  int level = 8;
-  bool exact = false, json = false;
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--position") && hasValue) position = argv[++i];
-    else if (!std::strcmp(argv[i], "--moves") && hasValue) moves = argv[++i];
-    else if (!std::strcmp(argv[i], "--exact")) exact = true;
-    else if (!std::strcmp(argv[i], "--json")) json = true;
-    else if (!std::strcmp(argv[i], "--level") && hasValue) {
-      const LevelSetting* s = levelSettingForLevel(std::atoi(argv[++i]));
-      if (!s || s->timeDependent || std::to_string(s->level) != argv[i])
-        return commandError(NAME, "--level takes 1, 2, 3, 4, 6, 8, 10, 12 or 16");
-      level = s->level;
-    } else {
-      return commandError(NAME, USAGE);
-    }
-  }
-  if (position && moves) return commandError(NAME, "give --position or --moves, not both");
-  GameBoard board = startBoard();
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  if (values[POSITION].given && values[MOVES].given)
+    return argumentError(NAME, "--position, --moves", "give one of them, not both");
+  GameBoard board = values[POSITION].given ? values[POSITION].board : startBoard();
   MoveList list;
   clearMoveList(list);
-  if (position && !parsePositionText(position, board))
-    return commandError(NAME, "--position takes 64 squares of X, O or -, a space and X or O");
-  if (moves) {
-    if (const int bad = playMoveString(moves, board, list)) {
-      return commandError(NAME, ("--moves: move " + std::to_string(bad) + " is not a legal move").c_str());
-    }
-  }
-  if (isGameOver(board)) return commandError(NAME, "the game is over");
-  if (countLegalMoves(board, board.side) == 0) return commandError(NAME, "the side to move must pass");
+  if (values[MOVES].given && !playMovesArgument(NAME, values[MOVES].text, board, list)) return EXIT_BAD_INPUT;
+  const int level = values[LEVEL].given ? static_cast<int>(values[LEVEL].number) : 8;
+  const bool exact = values[EXACT].given, json = values[JSON].given;
+  const char* given = values[POSITION].given ? "--position" : values[MOVES].given ? "--moves" : "";
+  if (isGameOver(board)) return argumentError(NAME, given, "the game is over");
+  if (countLegalMoves(board, board.side) == 0) return argumentError(NAME, given, "the side to move must pass");
 
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   MoveScore scores[64];

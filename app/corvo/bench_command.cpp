@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "engine/search/search_driver.h"
@@ -12,6 +13,7 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
+#include "game/position_text.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 
@@ -42,8 +44,8 @@ bool playLine(const char* line, GameBoard& board) {
   return true;
 }
 
-int run(int argc, char**) {
-  if (argc != 1) return commandError(NAME, "takes no arguments");
+int run(int argc, char** argv) {
+  if (!readArguments(NAME, nullptr, 0, argc, argv, nullptr)) return EXIT_BAD_INPUT;
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   applyLevel(BENCH_LEVEL);
   currentGame.brain = BRAIN_FULL;
@@ -56,7 +58,7 @@ int run(int argc, char**) {
   for (int i = 0; i < openings + endings; ++i) {
     GameBoard board;
     const bool solve = i >= openings;
-    if (solve ? !parsePositionLine(ENDINGS[i - openings], board) : !playLine(OPENINGS[i], board)) {
+    if (solve ? !parsePositionText(ENDINGS[i - openings], board) : !playLine(OPENINGS[i], board)) {
       return commandError(NAME, "a bench position is broken");
     }
     setSessionPosition(board);

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/json_text.h"
@@ -19,57 +21,34 @@ constexpr const char* USAGE =
     "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] [--json]";
 constexpr int DEFAULT_LEVEL = 8;
 
-bool readNumber(const char* text, int& value) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < 0 || v > 1000) return false;
-  value = static_cast<int>(v);
-  return true;
-}
+enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, JSON, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
+    {"--moves", ARGUMENT_TEXT, "f5d6c3...", "the moves of a game from the start, such as f5d6c3"},
+    {"--level", ARGUMENT_NUMBER, "N", EXPECTS_LEVEL, 1, 18, isLevel},
+    {"--time-limit", ARGUMENT_NUMBER, "MINUTES", "minutes from 0 to 255 (0 unlimited)", 0, 255},
+    {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
+    {"--json", ARGUMENT_FLAG, nullptr, "one JSON object instead of text"},
+};
 
 int run(int argc, char** argv) {
-  const char* position = nullptr;
-  const char* moves = nullptr;
-  int level = DEFAULT_LEVEL, minutes = 15, brain = BRAIN_FULL;
-  bool json = false;
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--json")) json = true;
-    else if (!std::strcmp(argv[i], "--position") && hasValue) position = argv[++i];
-    else if (!std::strcmp(argv[i], "--moves") && hasValue) moves = argv[++i];
-    else if (!std::strcmp(argv[i], "--level") && hasValue) {
-      if (!readNumber(argv[++i], level) || !levelSettingForLevel(level)) return commandError(NAME, "--level takes 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18");
-    } else if (!std::strcmp(argv[i], "--time-limit") && hasValue) {
-      if (!readNumber(argv[++i], minutes) || minutes > 255) return commandError(NAME, "--time-limit takes minutes 0..255 (0 unlimited)");
-    } else if (!std::strcmp(argv[i], "--brain") && hasValue) {
-      if (!readNumber(argv[++i], brain) || brain > BRAIN_RANDOM_MAX) return commandError(NAME, "--brain takes 0, 1 or 2");
-    } else {
-      return commandError(NAME, USAGE);
-    }
-  }
-  if (position && moves) return commandError(NAME, "give --position or --moves, not both");
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  if (values[POSITION].given && values[MOVES].given)
+    return argumentError(NAME, "--position, --moves", "give one of them, not both");
 
   GameBoard board = startBoard();
   MoveList list;
   clearMoveList(list);
-  if (position) {
-    if (!parsePositionLine(position, board)) {
-      return commandError(NAME, "--position takes 64 squares of X, O or -, a space and X or O");
-    }
-  } else if (moves) {
-    const std::size_t length = std::strlen(moves);
-    for (std::size_t i = 0; i < length; i += 2) {
-      const char pair[3] = {moves[i], i + 1 < length ? moves[i + 1] : '\0', 0};
-      const int square = squareFromText(pair);
-      if (square < 0 || !playMove(square % 8, square / 8, board, &list)) {
-        char message[96];
-        std::snprintf(message, sizeof message, "--moves: move %d is not a legal move", static_cast<int>(i / 2 + 1));
-        return commandError(NAME, message);
-      }
-    }
-  }
-  if (isGameOver(board)) return commandError(NAME, "the game is over");
-  if (countLegalMoves(board, board.side) == 0) return commandError(NAME, "the side to move must pass");
+  if (values[POSITION].given) board = values[POSITION].board;
+  else if (values[MOVES].given && !playMovesArgument(NAME, values[MOVES].text, board, list)) return EXIT_BAD_INPUT;
+  const int level = values[LEVEL].given ? static_cast<int>(values[LEVEL].number) : DEFAULT_LEVEL;
+  const int minutes = values[TIME_LIMIT].given ? static_cast<int>(values[TIME_LIMIT].number) : 15;
+  const int brain = values[BRAIN].given ? static_cast<int>(values[BRAIN].number) : BRAIN_FULL;
+  const bool moves = values[MOVES].given;
+  const char* given = values[POSITION].given ? "--position" : values[MOVES].given ? "--moves" : "";
+  if (isGameOver(board)) return argumentError(NAME, given, "the game is over");
+  if (countLegalMoves(board, board.side) == 0) return argumentError(NAME, given, "the side to move must pass");
 
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   if (moves) setSessionGame(list, board);
@@ -80,7 +59,7 @@ int run(int argc, char** argv) {
   currentGame.thinkingMode = THINK_PLAY;
   driverState.searchInfoShown = 1;
   const int move = computeMove(board.side, board, 0);
-  if (json) {
+  if (values[JSON].given) {
     bool exact = false;
     const double score = lastScoreForMover(board.side, exact);
     JsonObject out;

@@ -1,16 +1,23 @@
 // corvo book: opening-book chores. "openings" turns a list of named openings (name, moves from f5,
 // plies; tab-separated, with a header line) into the program's "openings.txt", in the normalized form
 // the side panel matches against.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "app/corvo/arguments.h"
+#include "app/corvo/book_build.h"
 #include "app/corvo/command.h"
+#include "app/corvo/printable_text.h"
 #include "engine/search/book.h"
 #include "engine/search/opening_names.h"
+#include "files/saved_game.h"
 #include "game/rules.h"
 
 namespace {
 constexpr const char* NAME = "book";
+constexpr const char* COMMAND = "book openings";
 constexpr int LINE_CHARS = 1024;
 
 // "f5d6c3" → moves played from the start position; false when a move is no square or not legal.
@@ -26,9 +33,28 @@ bool parseLine(const char* text, int length, MoveList& list) {
   return true;
 }
 
+// Lines left out for one reason: counted, and reported once with the first of them.
+struct LeftOut {
+  int count = 0;
+  int firstLine = 0;
+  void add(int line) {
+    if (count++ == 0) firstLine = line;
+  }
+  void report(const char* argument, const char* why) const {
+    if (count == 0) return;
+    char problem[200];
+    std::snprintf(problem, sizeof problem, "left out %d line%s %s (the first is line %d)", count,
+                  count == 1 ? "" : "s", why, firstLine);
+    std::fprintf(stderr, "corvo %s: %s: %s\n", COMMAND, argument, problem);
+  }
+};
+
 int convertOpenings(const char* inPath, const char* outPath) {
-  std::FILE* in = std::fopen(inPath, "r");
-  if (!in) return commandError(NAME, "cannot open the openings list");
+  std::FILE* in = openArgumentFile(COMMAND, "IN.tsv", inPath, "r");
+  if (!in) return EXIT_BAD_INPUT;
+  const std::string inName = printableText(std::string("IN.tsv '") + inPath + "'");
+  const std::string outName = std::string("OUT.txt '") + outPath + "'";
+  LeftOut tooLong, repeats;
   static char texts[OPENING_CAPACITY][OPENING_MOVE_CHARS];
   int count = 0, lineNumber = 0;
   char line[LINE_CHARS];
@@ -40,8 +66,8 @@ int convertOpenings(const char* inPath, const char* outPath) {
     int length = static_cast<int>(std::strlen(line));
     if (length == LINE_CHARS - 1 && line[length - 1] != '\n') {
       std::fclose(in);
-      std::snprintf(message, sizeof message, "line %d is too long", lineNumber);
-      return commandError(NAME, message);
+      std::snprintf(message, sizeof message, "line %d is longer than %d characters", lineNumber, LINE_CHARS - 2);
+      return argumentError(COMMAND, inName.c_str(), message);
     }
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
     if (length == 0 || (lineNumber == 1 && !std::strncmp(line, "name\t", 5))) continue;
@@ -57,12 +83,11 @@ int convertOpenings(const char* inPath, const char* outPath) {
         plies != moves.currentIndex() || plies < 1) {
       std::fclose(in);
       std::snprintf(message, sizeof message, "line %d: not a name, a legal move sequence and its plies", lineNumber);
-      return commandError(NAME, message);
+      return argumentError(COMMAND, inName.c_str(), message);
     }
     // The names file keeps 20 moves and 49 characters of name: longer lines cannot be named there.
     if (2 * plies >= OPENING_MOVE_CHARS || std::strlen(fields[0]) > static_cast<std::size_t>(OPENING_NAME_CHARS)) {
-      std::fprintf(stderr, "corvo book: line %d has more than 20 moves or a name over 49 characters, left out\n",
-                   lineNumber);
+      tooLong.add(lineNumber);
       continue;
     }
     NormalizedGame game;
@@ -74,33 +99,55 @@ int convertOpenings(const char* inPath, const char* outPath) {
     bool repeated = false;
     for (int e = 0; e < count && !repeated; ++e) repeated = !std::memcmp(texts[e], text, sizeof text);
     if (repeated) {
-      std::fprintf(stderr, "corvo book: line %d repeats an earlier opening, left out\n", lineNumber);
+      repeats.add(lineNumber);
       continue;
     }
     if (count == OPENING_CAPACITY) {
       std::fclose(in);
-      return commandError(NAME, "more than 105 openings");
+      std::snprintf(message, sizeof message, "line %d: more than %d openings", lineNumber, OPENING_CAPACITY);
+      return argumentError(COMMAND, inName.c_str(), message);
     }
     std::memcpy(texts[count++], text, sizeof text);
     std::memcpy(out + outLength, text, sizeof text);
     outLength += static_cast<int>(sizeof text);
     outLength += std::snprintf(out + outLength, 128, "%s\n", fields[0]);
   }
+  const bool failed = std::ferror(in) != 0;
   std::fclose(in);
-  std::FILE* file = std::fopen(outPath, "wb");
-  if (!file) return commandError(NAME, "cannot create the output file");
-  bool ok = std::fwrite(out, 1, static_cast<std::size_t>(outLength), file) == static_cast<std::size_t>(outLength);
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) return commandError(NAME, "cannot write the output file");
-  std::printf("%d openings written to %s\n", count, outPath);
+  if (failed) return argumentError(COMMAND, inName.c_str(), "cannot read the file");
+  tooLong.report(inName.c_str(), "with more than 20 moves or a name over 49 characters");
+  repeats.report(inName.c_str(), "repeating an earlier opening");
+  // Through a temporary file: a failed write keeps the previous names file whole.
+  if (!writeFileAtomically(outPath, out, static_cast<std::size_t>(outLength)))
+    return argumentError(COMMAND, outName.c_str(), (std::string("cannot write the file: ") + std::strerror(errno)).c_str());
+  std::printf("%d openings written to %s\n", count, printableText(outPath).c_str());
   return 0;
 }
 
+enum { IN, OUT, ARGUMENT_COUNT };
+const ArgumentSpec OPENINGS_ARGUMENTS[ARGUMENT_COUNT] = {
+    {"IN.tsv", ARGUMENT_TEXT, "", "a tab-separated list of named openings", 0, 0, nullptr, true},
+    {"OUT.txt", ARGUMENT_TEXT, "", "the opening names file to write", 0, 0, nullptr, true},
+};
+
 int run(int argc, char** argv) {
-  if (argc == 4 && !std::strcmp(argv[1], "openings")) return convertOpenings(argv[2], argv[3]);
-  return commandError(NAME, "usage: corvo book openings IN.tsv OUT.txt");
+  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is openings, build or check");
+  if (!std::strcmp(argv[1], "build")) return runBookBuild(argc - 1, argv + 1);
+  if (!std::strcmp(argv[1], "check")) return runBookCheck(argc - 1, argv + 1);
+  if (std::strcmp(argv[1], "openings"))
+    return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(),
+                         "unknown; it is openings, build or check");
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(COMMAND, OPENINGS_ARGUMENTS, ARGUMENT_COUNT, argc - 1, argv + 1, values)) return EXIT_BAD_INPUT;
+  return convertOpenings(values[IN].text, values[OUT].text);
 }
 
-CommandRegistration registration({NAME, "openings IN.tsv OUT.txt",
-                                  "writes the opening names of a tab-separated list as \"openings.txt\"", run});
+CommandRegistration registration(
+    {NAME,
+     "openings IN.tsv OUT.txt | build --wthor DIR --work DIR --out FILE [--depth N] [--jobs N] [--max-records N]\n"
+     "      [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS] | check FILE --work DIR [--depth N]\n"
+     "      [--sample N] [--jobs N]",
+     "openings: writes the opening names of a tab-separated list as \"openings.txt\"; build: the opening book from\n"
+     "      WTHOR games valued by the engine (resumes from the work folder); check: the book's replies searched deeper",
+     run});
 }  // namespace

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/corvo/arguments.h"
 #include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
-#include "engine/search/transposition_table.h"
+#include "engine/search/table_settings.h"
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "platform/status_channel.h"
@@ -18,24 +19,6 @@ namespace {
 std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
 }  // namespace
-
-bool parsePositionLine(const char* line, GameBoard& board) {
-  for (int i = 0; i < 64; ++i) {
-    switch (line[i]) {
-      case 'X': case 'x': case '*': board.squares[i] = BLACK; break;
-      case 'O': case 'o': board.squares[i] = WHITE; break;
-      case '-': case '.': board.squares[i] = EMPTY; break;
-      default: return false;  // also the end of a short line
-    }
-  }
-  if (line[64] != ' ' && line[64] != '\t') return false;
-  switch (line[65]) {
-    case 'X': case 'x': case '*': board.side = BLACK; break;
-    case 'O': case 'o': board.side = WHITE; break;
-    default: return false;
-  }
-  return true;
-}
 
 void withStdoutOnStderr(void (*body)()) {
   std::fflush(stdout);
@@ -49,10 +32,9 @@ void withStdoutOnStderr(void (*body)()) {
   }
 }
 
-void startEngineSession(int tableSizeIndex) {
+void startEngineSession(int sizeIndex) {
   withStdoutOnStderr(engineInit);
-  tableState.sizeIndex = tableSizeIndex;
-  allocateTable();
+  resizeTable(sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
 }
@@ -106,14 +88,20 @@ double lastScoreForMover(int mover, bool& exact) {
   return v * 0.3125;
 }
 
-int playMoveString(const char* moves, GameBoard& board, MoveList& list) {
-  const std::size_t length = std::strlen(moves);
+bool playMovesArgument(const char* command, const char* text, GameBoard& board, MoveList& list) {
+  const std::size_t length = std::strlen(text);
   for (std::size_t i = 0; i < length; i += 2) {
-    const char pair[3] = {moves[i], i + 1 < length ? moves[i + 1] : '\0', 0};
+    const char pair[3] = {text[i], i + 1 < length ? text[i + 1] : '\0', 0};
     const int square = squareFromText(pair, true);
-    if (square < 0 || !playMove(square % 8, square / 8, board, &list)) return static_cast<int>(i / 2 + 1);
+    if (square < 0 || !playMove(square % 8, square / 8, board, &list)) {
+      char problem[96];
+      std::snprintf(problem, sizeof problem, "move %d is %s", static_cast<int>(i / 2 + 1),
+                    square < 0 ? "not a square a1...h8" : "not a legal move");
+      argumentError(command, (std::string("--moves '") + text + "'").c_str(), problem);
+      return false;
+    }
   }
-  return 0;
+  return true;
 }
 
 std::string positionLine(const GameBoard& board) {

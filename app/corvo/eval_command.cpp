@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/json_text.h"
@@ -15,53 +16,38 @@
 #include "engine/eval/weights_archive.h"
 #include "engine/search/search_state.h"
 #include "game/current_game.h"
-#include "game/position_text.h"
 
 namespace {
 const char* NAME = "eval";
 const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw] [--json]";
 
-int usageError(const char* message) {
-  std::string text = std::string(message) + " (usage: corvo eval " + USAGE + ")";
-  return commandError(NAME, text.c_str());
-}
+enum { POSITION, BRAIN, WEIGHTS, JSON, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
+    {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
+    {"--weights", ARGUMENT_TEXT, "FILE.cvw", "a weights archive file"},
+    {"--json", ARGUMENT_FLAG, nullptr, "one JSON object instead of text"},
+};
 
 int runEval(int argc, char** argv) {
-  const char* positionText = nullptr;
-  const char* weightsPath = nullptr;
-  int brain = BRAIN_FULL;
-  bool json = false;
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--json")) {
-      json = true;
-    } else if (!std::strcmp(argv[i], "--position") && hasValue) {
-      positionText = argv[++i];
-    } else if (!std::strcmp(argv[i], "--weights") && hasValue) {
-      weightsPath = argv[++i];
-    } else if (!std::strcmp(argv[i], "--brain") && hasValue) {
-      const char* value = argv[++i];
-      if (std::strlen(value) != 1 || value[0] < '0' || value[0] > '2') return usageError("the brain is 0, 1 or 2");
-      brain = value[0] - '0';
-    } else {
-      return usageError((std::string("unexpected argument '") + argv[i] + "'").c_str());
-    }
-  }
-
-  GameBoard board = startBoard();
-  if (positionText != nullptr && !parsePositionText(positionText, board))
-    return usageError("the position is 64 squares a1…h8 ('X' black, 'O' white, '-' empty), then X or O to move");
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const GameBoard board = values[POSITION].given ? values[POSITION].board : startBoard();
+  const char* weightsPath = values[WEIGHTS].text;
+  const int brain = values[BRAIN].given ? static_cast<int>(values[BRAIN].number) : BRAIN_FULL;
+  const bool json = values[JSON].given;
 
   initBoardTables();
   if (weightsPath != nullptr) {
     // A file named on the command line must hold weights: anything else is bad input, not zero weights.
     std::size_t length = 0;
     const int result = readArchiveFile(weightsPath, weightsBuffer, WEIGHTS_BUFFER_BYTES, &length, nullptr);
-    if (result == ARCHIVE_MISSING) return commandError(NAME, (std::string("cannot open ") + weightsPath).c_str());
+    const std::string argument = std::string("--weights '") + weightsPath + "'";
+    if (result == ARCHIVE_MISSING) return argumentError(NAME, argument.c_str(), "cannot open the file");
     if (result != ARCHIVE_FOUND || length != WEIGHTS_FILE_BYTES) {
       std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
-      return commandError(NAME, (std::string("no weights member of ") + std::to_string(WEIGHTS_FILE_BYTES) +
-                                 " bytes in " + weightsPath).c_str());
+      return argumentError(NAME, argument.c_str(),
+                           ("no weights member of " + std::to_string(WEIGHTS_FILE_BYTES) + " bytes").c_str());
     }
     bindStageWeights();
   } else {

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/printable_text.h"
+#include "app/corvo/saved_game_argument.h"
 #include "files/ggf.h"
 #include "files/saved_game.h"
 #include "game/rules.h"
@@ -11,19 +14,22 @@
 namespace {
 const char* NAME = "game";
 
-int loadOrComplain(const char* path, SavedGame& game) {
-  int r = readSavedGameFile(path, game);
-  if (r == SAVED_GAME_OK) return 0;
-  std::string message = std::string(r == 0 ? "cannot open " : "not a readable saved game: ") + path;
-  return commandError(NAME, message.c_str());
-}
+enum { GGF, IN, OUT, EXPORT_COUNT };
+const ArgumentSpec SHOW_ARGUMENTS[1] = {{"FILE.cv3", ARGUMENT_TEXT, "", "a saved game file", 0, 0, nullptr, true}};
+const ArgumentSpec EXPORT_ARGUMENTS[EXPORT_COUNT] = {
+    {"--ggf", ARGUMENT_FLAG, "", ""},
+    {"IN.cv3", ARGUMENT_TEXT, "", "a saved game file", 0, 0, nullptr, true},
+    {"OUT.ggf", ARGUMENT_TEXT, "", "the GGF file to write", 0, 0, nullptr, true},
+};
 
-int showGame(const char* path) {
+int showGame(int argc, char** argv) {
+  ArgumentValue value[1];
+  if (!readArguments("game show", SHOW_ARGUMENTS, 1, argc, argv, value)) return EXIT_BAD_INPUT;
   SavedGame game;
-  if (int bad = loadOrComplain(path, game)) return bad;
+  if (!readSavedGameArgument("game show", "FILE.cv3", value[0].text, game, false)) return EXIT_BAD_INPUT;
   int length = moveListLength(game.moves);
   std::printf("%.*s\n", 2 * length, game.moves.entry(1));
-  std::printf("Black: %s\nWhite: %s\n", game.blackName.c_str(), game.whiteName.c_str());
+  std::printf("Black: %s\nWhite: %s\n", printableText(game.blackName).c_str(), printableText(game.whiteName).c_str());
   DiscCount count = countDiscs(replayMoveList(game.startBoard, game.moves, length));
   std::printf("Discs: black %d, white %d\n", count.black, count.white);
   std::printf("Shown at move %d of %d\n", game.moves.currentIndex(), length);
@@ -32,25 +38,31 @@ int showGame(const char* path) {
     std::string text = game.comments[i];
     for (char& c : text)
       if (c == '\r' || c == '\n') c = ' ';
-    std::printf("%d: %s\n", i, text.c_str());
+    std::printf("%d: %s\n", i, printableText(text).c_str());
   }
   return 0;
 }
 
-int exportGgf(const char* in, const char* out) {
+int exportGgf(int argc, char** argv) {
+  ArgumentValue values[EXPORT_COUNT];
+  if (!readArguments("game export", EXPORT_ARGUMENTS, EXPORT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  if (!values[GGF].given) return argumentError("game export", "--ggf", "missing: GGF is the one export format");
+  const char* in = values[IN].text;
+  const char* out = values[OUT].text;
   SavedGame game;
-  if (int bad = loadOrComplain(in, game)) return bad;
+  if (!readSavedGameArgument("game export", "IN.cv3", in, game, true)) return EXIT_BAD_INPUT;
   std::string text = exportGgfText(game.startBoard, game.moves, game.blackName.c_str(), game.whiteName.c_str());
   text += '\n';
   if (!writeFileAtomically(out, text.data(), text.size()))
-    return commandError(NAME, (std::string("cannot write ") + out).c_str());
+    return argumentError("game export", (std::string("OUT.ggf '") + out + "'").c_str(), "cannot write the file");
   return 0;
 }
 
 int runGame(int argc, char** argv) {
-  if (argc == 3 && !std::strcmp(argv[1], "show")) return showGame(argv[2]);
-  if (argc == 5 && !std::strcmp(argv[1], "export") && !std::strcmp(argv[2], "--ggf")) return exportGgf(argv[3], argv[4]);
-  return commandError(NAME, "usage: corvo game show FILE.cv3 | corvo game export --ggf IN.cv3 OUT.ggf");
+  if (argc >= 2 && !std::strcmp(argv[1], "show")) return showGame(argc - 1, argv + 1);
+  if (argc >= 2 && !std::strcmp(argv[1], "export")) return exportGgf(argc - 1, argv + 1);
+  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is show or export");
+  return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(), "unknown; it is show or export");
 }
 
 CommandRegistration registration({NAME, "show FILE.cv3 | export --ggf IN.cv3 OUT.ggf",

@@ -1,8 +1,10 @@
 // corvo: the engine's command line. Subcommands live one per file and register themselves.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "app/corvo/command.h"
+#include "app/corvo/printable_text.h"
 
 namespace {
 constexpr int MAX_COMMANDS = 64;
@@ -77,7 +79,8 @@ int help(int argc, char** argv) {
   }
   const CorvoCommand* c = findCommand(argv[2]);
   if (!c) {
-    std::fprintf(stderr, "corvo help: COMMAND: '%s' is not a command (corvo --help lists them)\n", argv[2]);
+    std::fprintf(stderr, "corvo help: COMMAND: '%s' is not a command (corvo --help lists them)\n",
+                 printableText(argv[2]).c_str());
     return EXIT_BAD_INPUT;
   }
   printCommandHelp(*c);
@@ -95,6 +98,8 @@ int commandError(const char* name, const char* message) {
 }
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write should fail and be reported, not kill the process half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
     printHelp(stdout);
     return argc < 2 ? EXIT_BAD_INPUT : 0;
@@ -114,6 +119,6 @@ int main(int argc, char** argv) {
     }
     return c->run(argc - 1, argv + 1);
   }
-  std::fprintf(stderr, "corvo: unknown command '%s' (corvo --help lists them)\n", argv[1]);
+  std::fprintf(stderr, "corvo: unknown command '%s' (corvo --help lists them)\n", printableText(argv[1]).c_str());
   return EXIT_BAD_INPUT;
 }

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/move_analysis.h"
+#include "app/corvo/printable_text.h"
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
@@ -26,12 +28,9 @@ void say(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Text from the board, fit to be echoed in one line.
+// Text from the board, fit to be echoed in one line of a status.
 std::string printable(const std::string& text, std::size_t limit = 80) {
-  std::string out;
-  for (char c : text.substr(0, limit)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-  if (text.size() > limit) out += "...";
-  return out;
+  return printableText(text.substr(0, limit)) + (text.size() > limit ? "..." : "");
 }
 
 std::string quoted(const std::string& text) {
@@ -44,12 +43,9 @@ std::string quoted(const std::string& text) {
 void status(const std::string& text) { say("status " + text); }
 
 bool readNumber(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 6) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  const int v = std::atoi(text.c_str());
-  if (v < low || v > high) return false;
-  value = v;
+  long v = 0;
+  if (!parseWholeNumber(text.c_str(), low, high, v)) return false;
+  value = static_cast<int>(v);
   return true;
 }
 

@@ -5,53 +5,29 @@
 #include <cstring>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/perft.h"
-#include "game/position_text.h"
 
 namespace {
 const char* NAME = "perft";
 const char* USAGE = "[DEPTH] [--position TEXT]";
 constexpr int DEFAULT_DEPTH = 7;
 
-int usageError(const std::string& message) {
-  return commandError(NAME, (message + " (usage: corvo perft " + USAGE + ")").c_str());
-}
-
-// 1…PERFT_MAX_DEPTH in plain decimal, or 0.
-int depthOf(const char* text) {
-  int depth = 0;
-  for (const char* c = text; *c; ++c) {
-    if (*c < '0' || *c > '9' || depth > PERFT_MAX_DEPTH) return 0;
-    depth = depth * 10 + (*c - '0');
-  }
-  return depth >= 1 && depth <= PERFT_MAX_DEPTH ? depth : 0;
-}
+enum { DEPTH, POSITION, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"DEPTH", ARGUMENT_NUMBER, "DEPTH", "a depth: a whole number from 1 to 14", 1, PERFT_MAX_DEPTH},
+    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
+};
+static_assert(PERFT_MAX_DEPTH == 14, "the depth's message names the bound");
 
 int runPerft(int argc, char** argv) {
-  int depth = 0;
-  const char* positionText = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--position")) {
-      if (i + 1 >= argc) return usageError("--position needs a position text");
-      if (positionText) return usageError("--position given twice");
-      positionText = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return usageError(std::string("unknown option '") + argv[i] + "'");
-    } else {
-      if (depth) return usageError("more than one depth");
-      depth = depthOf(argv[i]);
-      if (!depth) return usageError("the depth is a whole number from 1 to " + std::to_string(PERFT_MAX_DEPTH));
-    }
-  }
-  if (!depth) depth = DEFAULT_DEPTH;
-
-  GameBoard board = startBoard();
-  if (positionText && !parsePositionText(positionText, board))
-    return usageError("a position is 64 characters a1…h8 of X (black), O (white) and - (empty), then optionally "
-                      "a space and X or O for the side to move");
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const int depth = values[DEPTH].given ? static_cast<int>(values[DEPTH].number) : DEFAULT_DEPTH;
+  const GameBoard board = values[POSITION].given ? values[POSITION].board : startBoard();
 
   initBoardTables();
   EnginePosition position;

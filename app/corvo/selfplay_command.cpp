@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
@@ -23,16 +24,6 @@
 namespace {
 constexpr const char* NAME = "selfplay";
 constexpr long MAX_GAMES = 100000;
-
-// A whole decimal number in [low, high]; false for anything else.
-bool parseNumber(const char* text, long low, long high, long& out) {
-  if (!text || !*text) return false;
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (*end || v < low || v > high) return false;
-  out = v;
-  return true;
-}
 
 void quietSink(const char*) {}
 
@@ -76,33 +67,21 @@ GameOutcome playOneGame() {
   return {d.black, d.white, true};
 }
 
+enum { LEVEL, GAMES, BRAIN, SEED, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"--level", ARGUMENT_NUMBER, "N", EXPECTS_LEVEL, 1, 18, isLevel},
+    {"--games", ARGUMENT_NUMBER, "K", "a number of games from 1 to 100000", 1, MAX_GAMES},
+    {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
+    {"--seed", ARGUMENT_NUMBER, "S", "a seed: a whole number from 0 to 4294967295", 0, 4294967295L},
+};
+
 int run(int argc, char** argv) {
-  long level = 4, games = 1, brain = BRAIN_FULL, seed = -1;
-  for (int i = 1; i < argc; ++i) {
-    const char* option = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool ok;
-    if (!std::strcmp(option, "--level"))
-      ok = parseNumber(value, 1, 18, level) && levelSettingForLevel(static_cast<int>(level));
-    else if (!std::strcmp(option, "--games"))
-      ok = parseNumber(value, 1, MAX_GAMES, games);
-    else if (!std::strcmp(option, "--brain"))
-      ok = parseNumber(value, 0, 2, brain);
-    else if (!std::strcmp(option, "--seed"))
-      ok = parseNumber(value, 0, 4294967295L, seed);
-    else
-      return commandError(NAME, "unknown argument (usage: corvo selfplay [--level N] [--games K] [--brain B] [--seed S])");
-    if (!ok) {
-      char message[160];
-      std::snprintf(message, sizeof message, "%s needs %s", option,
-                    !std::strcmp(option, "--level") ? "one of the levels 1 2 3 4 6 8 10 12 16 18"
-                    : !std::strcmp(option, "--games") ? "a number of games from 1 to 100000"
-                    : !std::strcmp(option, "--brain") ? "0 (full engine), 1 (Greedy) or 2 (Random Max)"
-                                                      : "a whole number from 0 to 4294967295");
-      return commandError(NAME, message);
-    }
-    ++i;
-  }
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const long level = values[LEVEL].given ? values[LEVEL].number : 4;
+  const long games = values[GAMES].given ? values[GAMES].number : 1;
+  const long brain = values[BRAIN].given ? values[BRAIN].number : BRAIN_FULL;
+  const long seed = values[SEED].given ? values[SEED].number : -1;
 
   engineInit();
   allocateTable();

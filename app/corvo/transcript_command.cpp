@@ -3,44 +3,70 @@
 #include <cstring>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/saved_game_argument.h"
 #include "files/saved_game.h"
 #include "files/transcript.h"
 
 namespace {
 const char* NAME = "transcript";
 
-int importTranscript(const char* in, const char* out) {
+enum { IN, OUT, ARGUMENT_COUNT };
+const ArgumentSpec IMPORT_ARGUMENTS[ARGUMENT_COUNT] = {
+    {"IN.txt", ARGUMENT_TEXT, "", "a transcript file (grid, move string or GGF)", 0, 0, nullptr, true},
+    {"OUT.cv3", ARGUMENT_TEXT, "", "the saved game file to write", 0, 0, nullptr, true},
+};
+const ArgumentSpec EXPORT_ARGUMENTS[ARGUMENT_COUNT] = {
+    {"IN.cv3", ARGUMENT_TEXT, "", "a saved game file", 0, 0, nullptr, true},
+    {"OUT.txt", ARGUMENT_TEXT, "", "the transcript file to write", 0, 0, nullptr, true},
+};
+
+int importTranscript(int argc, char** argv) {
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments("transcript import", IMPORT_ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const char* in = values[IN].text;
+  const char* out = values[OUT].text;
+  const std::string named = std::string("IN.txt '") + in + "'";
+  if (std::FILE* probe = openArgumentFile("transcript import", "IN.txt", in, "r")) std::fclose(probe);
+  else return EXIT_BAD_INPUT;
   TranscriptGame game;
   setStartBoard(game.startBoard);
   clearMoveList(game.moves);
   int r = importTranscriptFile(in, game);
-  if (r == TRANSCRIPT_NO_FILE) return commandError(NAME, (std::string("cannot open ") + in).c_str());
+  if (r == TRANSCRIPT_NO_FILE) return argumentError("transcript import", named.c_str(), "cannot open the file");
+  if (r == TRANSCRIPT_NOT_OTHELLO)
+    return argumentError("transcript import", named.c_str(), "a GGF record of another game or board size than Othello on 8x8");
+  if (r == TRANSCRIPT_NONE || moveListLength(game.moves) <= 0)
+    return argumentError("transcript import", named.c_str(), "no transcript found: the text yields no moves");
   std::printf("%s\n", transcriptFileMessage(r).c_str());
-  if (r == TRANSCRIPT_NONE) return EXIT_BAD_INPUT;
   SavedGame saved;
   saved.startBoard = game.startBoard;
   saved.moves = game.moves;
   readTranscriptPlayerNames(in, saved.blackName, saved.whiteName);
-  if (!writeSavedGameFile(out, saved)) return commandError(NAME, (std::string("cannot write ") + out).c_str());
+  if (!writeSavedGameFile(out, saved))
+    return argumentError("transcript import", (std::string("OUT.cv3 '") + out + "'").c_str(), "cannot write the file");
   return 0;
 }
 
-int exportTranscript(const char* in, const char* out) {
+int exportTranscript(int argc, char** argv) {
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments("transcript export", EXPORT_ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const char* in = values[IN].text;
+  const char* out = values[OUT].text;
   SavedGame game;
-  int r = readSavedGameFile(in, game);
-  if (r != SAVED_GAME_OK)
-    return commandError(NAME, (std::string(r == 0 ? "cannot open " : "not a readable saved game: ") + in).c_str());
+  if (!readSavedGameArgument("transcript export", "IN.cv3", in, game, true)) return EXIT_BAD_INPUT;
   std::string text = exportTranscriptText(game.startBoard, game.moves, game.blackName.c_str(), game.whiteName.c_str());
   if (!writeFileAtomically(out, text.data(), text.size()))
-    return commandError(NAME, (std::string("cannot write ") + out).c_str());
+    return argumentError("transcript export", (std::string("OUT.txt '") + out + "'").c_str(), "cannot write the file");
   return 0;
 }
 
 int runTranscript(int argc, char** argv) {
-  if (argc == 4 && !std::strcmp(argv[1], "import")) return importTranscript(argv[2], argv[3]);
-  if (argc == 4 && !std::strcmp(argv[1], "export")) return exportTranscript(argv[2], argv[3]);
-  return commandError(NAME, "usage: corvo transcript import IN.txt OUT.cv3 | corvo transcript export IN.cv3 OUT.txt");
+  if (argc >= 2 && !std::strcmp(argv[1], "import")) return importTranscript(argc - 1, argv + 1);
+  if (argc >= 2 && !std::strcmp(argv[1], "export")) return exportTranscript(argc - 1, argv + 1);
+  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is import or export");
+  return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(), "unknown; it is import or export");
 }
 
 CommandRegistration registration({NAME, "import IN.txt OUT.cv3 | export IN.cv3 OUT.txt",

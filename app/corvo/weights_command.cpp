@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/printable_text.h"
 #include "engine/eval/archive_buffers.h"
 #include "engine/eval/archive_container.h"
 #include "engine/eval/stage_weights.h"
@@ -17,10 +20,9 @@
 namespace {
 constexpr const char* NAME = "weights";
 
-int failWith(const char* format, const char* path) {
-  char message[1200];
-  std::snprintf(message, sizeof message, format, path);
-  return commandError(NAME, message);
+// "corvo weights pack: IN.dat 'x.dat': problem"
+int failWith(const char* command, const char* argument, const char* path, const char* problem) {
+  return argumentError(command, (std::string(argument) + " '" + path + "'").c_str(), problem);
 }
 
 // Decodes an archive held in memory; the decoded length, or −1.
@@ -38,20 +40,21 @@ long decodeInMemory(const std::vector<std::uint8_t>& archive, std::uint8_t* dest
 int pack(const char* inPath, const char* outPath) {
   std::vector<std::uint8_t> weights;
   const bool fits = readWholeFile(inPath, weights, WEIGHTS_FILE_BYTES);
-  if (!fits && weights.empty()) return failWith("cannot read %s", inPath);
+  if (!fits && weights.empty()) return failWith("weights pack", "IN.dat", inPath, "cannot open the file");
   if (!fits || weights.size() != WEIGHTS_FILE_BYTES)
-    return failWith("%s is not a weights file (four stage blocks, 879752 bytes)", inPath);
+    return failWith("weights pack", "IN.dat", inPath, "not a weights file (four stage blocks, 879752 bytes)");
   std::vector<std::uint8_t> archive;
   if (!encodeWeightsArchive(weights.data(), weights.size(), archive))
-    return failWith("the weights of %s do not compress into the archive's buffers", inPath);
+    return failWith("weights pack", "IN.dat", inPath, "the weights do not compress into the archive's buffers");
   // The reader is what counts: check that it gives back every byte before anything is written.
   auto check = std::make_unique<std::uint8_t[]>(WEIGHTS_BUFFER_BYTES);
   if (decodeInMemory(archive, check.get()) != static_cast<long>(WEIGHTS_FILE_BYTES) ||
       std::memcmp(check.get(), weights.data(), WEIGHTS_FILE_BYTES) != 0) {
-    std::fprintf(stderr, "corvo %s: internal error: the archive does not decode to %s\n", NAME, inPath);
+    std::fprintf(stderr, "corvo weights pack: internal error: the archive does not decode to %s\n", printableText(inPath).c_str());
     return 1;
   }
-  if (!writeFileAtomically(outPath, archive.data(), archive.size())) return failWith("cannot write %s", outPath);
+  if (!writeFileAtomically(outPath, archive.data(), archive.size()))
+    return failWith("weights pack", "OUT.cvw", outPath, "cannot write the file");
   std::printf("%s: %zu bytes of weights in %zu bytes\n", outPath, weights.size(), archive.size());
   return 0;
 }
@@ -63,31 +66,47 @@ int unpack(const char* inPath, const char* outPath) {
     case ARCHIVE_FOUND:
       break;
     case ARCHIVE_MISSING:
-      return failWith("cannot open %s", inPath);
+      return failWith("weights unpack", "IN.cvw", inPath, "cannot open the file");
     case ARCHIVE_INVALID:
-      return failWith("%s is not a valid archive file", inPath);
+      return failWith("weights unpack", "IN.cvw", inPath, "not a valid archive file");
     case ARCHIVE_TRUNCATED:
-      return failWith("%s ends inside a member", inPath);
+      return failWith("weights unpack", "IN.cvw", inPath, "ends inside a member");
     case ARCHIVE_UNUSABLE:
-      return failWith("the member \"newcoeff.dat\" of %s cannot be decoded", inPath);
+      return failWith("weights unpack", "IN.cvw", inPath, "the member \"newcoeff.dat\" cannot be decoded");
     default:
-      return failWith("%s holds no member \"newcoeff.dat\" with data", inPath);
+      return failWith("weights unpack", "IN.cvw", inPath, "holds no member \"newcoeff.dat\" with data");
   }
   if (length != WEIGHTS_FILE_BYTES) {
-    char message[1200];
-    std::snprintf(message, sizeof message, "the member \"newcoeff.dat\" of %s decodes to %zu bytes, not 879752",
-                  inPath, length);
-    return commandError(NAME, message);
+    char problem[120];
+    std::snprintf(problem, sizeof problem, "the member \"newcoeff.dat\" decodes to %zu bytes, not 879752", length);
+    return failWith("weights unpack", "IN.cvw", inPath, problem);
   }
-  if (!writeFileAtomically(outPath, weights.get(), length)) return failWith("cannot write %s", outPath);
+  if (!writeFileAtomically(outPath, weights.get(), length))
+    return failWith("weights unpack", "OUT.dat", outPath, "cannot write the file");
   std::printf("%s: %zu bytes of weights\n", outPath, length);
   return 0;
 }
 
+enum { IN, OUT, ARGUMENT_COUNT };
+const ArgumentSpec PACK_ARGUMENTS[ARGUMENT_COUNT] = {
+    {"IN.dat", ARGUMENT_TEXT, "", "a raw weights file", 0, 0, nullptr, true},
+    {"OUT.cvw", ARGUMENT_TEXT, "", "the archive file to write", 0, 0, nullptr, true},
+};
+const ArgumentSpec UNPACK_ARGUMENTS[ARGUMENT_COUNT] = {
+    {"IN.cvw", ARGUMENT_TEXT, "", "a weights archive file", 0, 0, nullptr, true},
+    {"OUT.dat", ARGUMENT_TEXT, "", "the raw weights file to write", 0, 0, nullptr, true},
+};
+
 int run(int argc, char** argv) {
-  if (argc == 4 && !std::strcmp(argv[1], "pack")) return pack(argv[2], argv[3]);
-  if (argc == 4 && !std::strcmp(argv[1], "unpack")) return unpack(argv[2], argv[3]);
-  return commandError(NAME, "usage: corvo weights pack IN.dat OUT.cvw | corvo weights unpack IN.cvw OUT.dat");
+  const bool packing = argc >= 2 && !std::strcmp(argv[1], "pack");
+  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is pack or unpack");
+  if (!packing && std::strcmp(argv[1], "unpack"))
+    return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(), "unknown; it is pack or unpack");
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(packing ? "weights pack" : "weights unpack", packing ? PACK_ARGUMENTS : UNPACK_ARGUMENTS,
+                     ARGUMENT_COUNT, argc - 1, argv + 1, values))
+    return EXIT_BAD_INPUT;
+  return packing ? pack(values[IN].text, values[OUT].text) : unpack(values[IN].text, values[OUT].text);
 }
 
 const CommandRegistration registration({NAME, "pack IN.dat OUT.cvw | unpack IN.cvw OUT.dat",

@@ -7,13 +7,8 @@
 #include "platform/clock.h"
 
 void startSearch(const GameBoard& board, int phase, int depth) {
+  resetSearchState(phase);
   SearchState& st = searchState;
-  st.nodeCount = 0;
-  st.nextCheckAt = 100000;
-  st.phase = phase;
-  st.wldFirst = 0;
-  st.wldPruning = 0;
-  st.rootMoveSquare = NO_CORNER;
   st.rootMoveIndex = 0;
   st.budget = 0;
   st.extraTime = 0;

@@ -30,10 +30,13 @@ constexpr int PHASE_SHALLOW = 3;  // 1- or 3-ply searches producing endgame orde
 // main line.
 constexpr int SEARCH_PLIES = 128;
 
+// The node count of a search's first progress report and time check.
+constexpr std::uint64_t FIRST_CHECK_AT = 100000;
+
 struct SearchState {
   // 64 bits: a long solve passes 2^32 nodes, and a wrapped count would stop the time checks.
   std::uint64_t nodeCount = 0;
-  std::uint64_t nextCheckAt = 100000;  // node count of the next progress report and time check
+  std::uint64_t nextCheckAt = FIRST_CHECK_AT;  // node count of the next progress report and time check
   unsigned targetDepth = 0;            // D: the ply whose children are leaves
   int phase = PHASE_MIDGAME;
   int tableEnabled = 1;                // use the transposition table
@@ -60,3 +63,15 @@ struct SearchTables {
 
 inline SearchState searchState;
 inline SearchTables searchTables;
+
+// What every search starts from, whoever starts it: no nodes yet, no endgame settings, no root move.
+// The time limit, the start time, the depth and the table switch are the starter's to set.
+inline void resetSearchState(int phase) {
+  SearchState& st = searchState;
+  st.nodeCount = 0;
+  st.nextCheckAt = FIRST_CHECK_AT;
+  st.phase = phase;
+  st.wldFirst = 0;
+  st.wldPruning = 0;
+  st.rootMoveSquare = 66;  // NO_CORNER
+}

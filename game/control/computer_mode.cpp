@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
+#include "game/control/computer_move.h"
 #include "game/control/history.h"
 #include "game/control/player_labels.h"
 #include "game/current_game.h"

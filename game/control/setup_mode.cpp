@@ -7,6 +7,9 @@
 #include "game/game_view.h"
 
 namespace {
+// Whether buttons 116 and 123 read "BL" and "WH".
+bool setupButtonsShown = false;
+
 // The painted board becomes the game's start position.
 void finishSetup() {
   CurrentGame& g = currentGame;
@@ -30,6 +33,7 @@ void toggleSetup() {
   if (gameView().setLabel) {
     gameView().setLabel(BUTTON_TO_START, "BL");
     gameView().setLabel(BUTTON_TO_END, "WH");
+    setupButtonsShown = true;
   }
 }
 
@@ -54,4 +58,11 @@ void endSetup(int side) {
     g.board.side = static_cast<std::uint8_t>(side);
   }
   finishSetup();
+}
+
+void restoreSetupButtons() {
+  if (!setupButtonsShown || !gameView().setLabel) return;
+  gameView().setLabel(BUTTON_TO_START, "<<");
+  gameView().setLabel(BUTTON_TO_END, ">>");
+  setupButtonsShown = false;
 }

@@ -13,3 +13,6 @@ int setupPaint(int column, int row, bool erase, bool black);
 
 // "BL" (BLACK) or "WH" (WHITE): ends the set-up with that side to move. Ignored in a network game.
 void endSetup(int side);
+
+// Outside set-up, buttons still reading "BL" / "WH" get their arrows "<<" / ">>" back.
+void restoreSetupButtons();

@@ -16,7 +16,7 @@ std::string board(const std::string& squares, char side) { return "BO[8 " + squa
 // moves and side to move.
 TEST(GgfGame, SetUpStartsReadBackAsWritten) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-    GameBoard start, middle, end;
+    GameBoard start, middle;
     randomGame(seed, 10 + seed % 20, start, middle);
     std::mt19937 rng(seed);
     GameBoard b = middle;

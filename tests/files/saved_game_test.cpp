@@ -1,8 +1,12 @@
 // The saved-game format: what is saved loads back, and no file can break the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
+
+#include <unistd.h>
 
 #include "files/saved_game.h"
 #include "test_games.h"
@@ -88,16 +92,32 @@ TEST(SavedGame, CorruptHeadersAreRefused) {
   far[0] = 90;  // beyond the stored moves: shown at the last one
   SavedGame back;
   ASSERT_EQ(decodeSavedGame(far.data(), far.size(), back), SAVED_GAME_OK);
-  EXPECT_EQ(back.moves.currentIndex(), moveListLength(g.moves));
+  // the extra disc on a1 makes some of the random moves illegal: the list ends before the first of them
+  EXPECT_LE(moveListLength(back.moves), moveListLength(g.moves));
+  EXPECT_EQ(back.moves.currentIndex(), moveListLength(back.moves));
 }
 
+// A file may end right after the header or after a whole name line pair or comment record; a cut
+// anywhere else (inside a name line, a record head or a comment's text) is refused.
 TEST(SavedGame, TruncatedAtEveryLengthAndRandomBytesNeverBreakTheReader) {
   SavedGame g = sampleGame(6);
   std::vector<std::uint8_t> good = encodeSavedGame(g);
+  std::vector<std::size_t> whole = {SAVED_HEADER_BYTES};
+  std::size_t at = SAVED_HEADER_BYTES + g.blackName.size() + 1 + g.whiteName.size() + 1;
+  whole.push_back(at);
+  while (at < good.size()) {
+    at += 4 + (good[at + 2] | (good[at + 3] << 8));
+    whole.push_back(at);
+  }
+  ASSERT_EQ(whole.back(), good.size());
+  ASSERT_GT(whole.size(), 4u);
   for (std::size_t n = 0; n <= good.size(); ++n) {
     SavedGame back;
+    back.blackName = "unchanged";
     int r = decodeSavedGame(good.data(), n, back);
-    EXPECT_EQ(r, n < SAVED_HEADER_BYTES ? SAVED_GAME_TRUNCATED : SAVED_GAME_OK) << n;
+    const bool isWhole = std::find(whole.begin(), whole.end(), n) != whole.end();
+    EXPECT_EQ(r, isWhole ? SAVED_GAME_OK : SAVED_GAME_TRUNCATED) << n;
+    if (!isWhole) EXPECT_EQ(back.blackName, "unchanged") << n;
   }
   std::mt19937 rng(77);
   for (int i = 0; i < 2000; ++i) {
@@ -125,4 +145,51 @@ TEST(SavedGame, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(back.whiteName, g.whiteName);
   EXPECT_EQ(readSavedGameFile((path + ".missing").c_str(), back), 0);
   std::remove(path.c_str());
+}
+
+// Moves are read up to the last legal one: a list that starts with "z9" or control bytes reads as no
+// moves, a list with an illegal move 30 as its first 29; storedMoves keeps what the file held.
+TEST(SavedGame, MovesAreKeptUpToTheLastLegalOne) {
+  SavedGame g = sampleGame(45);
+  ASSERT_GE(moveListLength(g.moves), 40);
+  struct Case {
+    const char* what;
+    int entry;
+    char first, second;
+    int kept;
+  } cases[] = {{"no square", 1, 'z', '9', 0}, {"control bytes", 1, '\x1b', '\x07', 0}, {"occupied square", 30, 'd', '4', 29}};
+  for (const Case& c : cases) {
+    SavedGame bad = g;
+    bad.moves.entry(c.entry)[0] = c.first;
+    bad.moves.entry(c.entry)[1] = c.second;
+    std::vector<std::uint8_t> bytes = encodeSavedGame(bad);
+    SavedGame back;
+    ASSERT_EQ(decodeSavedGame(bytes.data(), bytes.size(), back), SAVED_GAME_OK) << c.what;
+    EXPECT_EQ(moveListLength(back.moves), c.kept) << c.what;
+    EXPECT_EQ(back.storedMoves, moveListLength(g.moves)) << c.what;
+    EXPECT_LE(back.moves.currentIndex(), c.kept) << c.what;
+    EXPECT_EQ(back.whiteName, g.whiteName) << c.what;
+  }
+}
+
+// A comment whose stated length runs past the end of the file is a cut file, not a short comment.
+TEST(SavedGame, CommentRunningPastTheEndIsRefused) {
+  SavedGame g = sampleGame(10);
+  std::vector<std::uint8_t> bytes = encodeSavedGame(g);
+  bytes.insert(bytes.end(), {3, 0, 200, 0, 'a', 'b', 'c'});
+  SavedGame back;
+  EXPECT_EQ(decodeSavedGame(bytes.data(), bytes.size(), back), SAVED_GAME_TRUNCATED);
+}
+
+// A file over 1 MiB is refused as too large, not as one that does not open; a folder does not open.
+TEST(SavedGame, TooLargeAndFolderAreToldApart) {
+  const std::string path = std::string(CORVO_BINARY_DIR) + "/saved_game_large_" + std::to_string(::getpid()) + ".cv3";
+  std::vector<std::uint8_t> bytes = encodeSavedGame(sampleGame(11));
+  bytes.resize(MAX_SAVED_GAME_BYTES + 1, 0);
+  ASSERT_TRUE(writeFileAtomically(path.c_str(), bytes.data(), bytes.size()));
+  SavedGame back;
+  EXPECT_EQ(readSavedGameFile(path.c_str(), back), SAVED_GAME_TOO_LARGE);
+  EXPECT_NE(std::string(savedGameProblem(SAVED_GAME_TOO_LARGE)).find("too large"), std::string::npos);
+  std::remove(path.c_str());
+  EXPECT_EQ(readSavedGameFile(CORVO_BINARY_DIR, back), 0);
 }

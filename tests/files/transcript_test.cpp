@@ -1,6 +1,8 @@
 // Transcripts: the exported layout, and reading games back from grids and move strings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -206,9 +208,70 @@ TEST(Ggf, ReadsOtherProgramsRecords) {
   TranscriptGame g = empty();
   EXPECT_EQ(importGgfText(ggf, g), TRANSCRIPT_ERRORS);  // W[PA] where white could move
   EXPECT_EQ(moveString(g.moves), "f5d6c3");
-  std::string otherStart = ggf;
-  otherStart.replace(otherStart.find("---O*---"), 8, "---OO---");
-  EXPECT_EQ(importGgfText(otherStart, g), TRANSCRIPT_NONE);
+}
+
+// A set-up start board in BO, with its side to move, becomes the game's start board; the moves are
+// replayed from it.
+TEST(Ggf, ReadsASetUpStartBoard) {
+  const std::string ggf =
+      "(;GM[Othello]TY[8]BO[8 -------- -------- -------- ---OO--- ---*O--- -------- -------- -------- *]"
+      "B[f5]W[f6];)";
+  TranscriptGame g = empty();
+  EXPECT_EQ(importGgfText(ggf, g), TRANSCRIPT_ERRORS);  // the game goes on
+  EXPECT_EQ(moveString(g.moves), "f5f6");
+  EXPECT_EQ(g.startBoard.squares[3 + 8 * 3], WHITE);  // d4
+  EXPECT_EQ(g.startBoard.squares[4 + 8 * 3], WHITE);  // e4
+  EXPECT_EQ(g.startBoard.side, BLACK);
+  std::string whiteToMove = ggf;
+  whiteToMove.replace(whiteToMove.find("-------- *]"), 11, "-------- O]");
+  whiteToMove.replace(whiteToMove.find("B[f5]W[f6]"), 10, "W[d6]");  // legal for white there
+  ASSERT_NE(importGgfText(whiteToMove, g), TRANSCRIPT_NONE);
+  EXPECT_EQ(g.startBoard.side, WHITE);
+  EXPECT_EQ(moveString(g.moves), "d6");
+}
+
+// Records of another game or board size are refused; a board no move can be played on yields no game.
+TEST(Ggf, RefusesOtherGamesAndSizes) {
+  const std::string start = "BO[8 -------- -------- -------- ---O*--- ---*O--- -------- -------- -------- *]";
+  const std::string moves = "B[f5]W[d6]B[c3]W[d3]B[c4];)";
+  struct Case {
+    const char* what;
+    std::string text;
+    int result;
+  } cases[] = {
+      {"chess", "(;GM[Chess]" + start + moves, TRANSCRIPT_NOT_OTHELLO},
+      {"no game named", "(;GM[]" + start + moves, TRANSCRIPT_NOT_OTHELLO},
+      {"10x10 board", "(;GM[Othello]BO[10 " + std::string(100, '-') + " *]" + moves, TRANSCRIPT_NOT_OTHELLO},
+      {"10x10 type", "(;GM[Othello]TY[10]" + start + moves, TRANSCRIPT_NOT_OTHELLO},
+      {"board of 63 squares", "(;GM[Othello]BO[8 " + std::string(63, '-') + " *]" + moves, TRANSCRIPT_NOT_OTHELLO},
+      {"all white", "(;GM[Othello]BO[8 " + std::string(64, 'O') + " *]" + moves, TRANSCRIPT_NONE},
+      {"othello in lower case", "(;GM[othello]TY[8r]" + start + moves, TRANSCRIPT_ERRORS},
+  };
+  for (const Case& c : cases) {
+    TranscriptGame g = empty();
+    EXPECT_EQ(importGgfText(c.text, g), c.result) << c.what;
+    // nor searched for moves as a move string: its move tags would make a game of Othello
+    TranscriptGame fromText = empty();
+    if (c.result == TRANSCRIPT_NOT_OTHELLO) {
+      EXPECT_EQ(importTranscriptText(c.text, 6, 1, fromText), c.result) << c.what;
+    }
+  }
+}
+
+// A NUL byte inside a tag of a file is one more character, not the end of the record.
+TEST(Ggf, NulInsideATagDoesNotHideTheRecord) {
+  const std::string path = std::string(CORVO_BINARY_DIR) + "/ggf_nul_" + std::to_string(::getpid()) + ".ggf";
+  std::string text = std::string("(;GM[Othello]PB[Ann") + '\0' +
+                     "ie]BO[8 -------- -------- -------- ---O*--- ---*O--- -------- -------- -------- *]"
+                     "B[f5]W[d6]B[c3];)\n";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  TranscriptGame g = empty();
+  EXPECT_EQ(importTranscriptFile(path.c_str(), g), TRANSCRIPT_ERRORS);
+  EXPECT_EQ(moveString(g.moves), "f5d6c3");
+  std::remove(path.c_str());
 }
 
 // The players' names travel with a transcript or a GGF record into a saved copy.

@@ -1,6 +1,7 @@
 // Reading a position typed on the command line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,13 +19,15 @@ std::string withFirst(char c) {
 }
 }  // namespace
 
-// The published one-line form and the bare 64 squares are read, side from the 66th character.
+// The published one-line form and the bare 64 squares are read, side from the 66th character, in
+// either case.
 TEST(PositionText, ReadsBothForms) {
   struct Case {
     std::string text;
     int side;
   } cases[] = {{PUBLISHED + " X", BLACK}, {PUBLISHED + " O", WHITE}, {PUBLISHED, BLACK},
-               {PUBLISHED + " ", BLACK},  {PUBLISHED + " O\n", WHITE}, {"  " + PUBLISHED + "\tO", WHITE}};
+               {PUBLISHED + " ", BLACK},  {PUBLISHED + " O\n", WHITE}, {"  " + PUBLISHED + "\tO", WHITE},
+               {PUBLISHED + " x", BLACK}, {PUBLISHED + " o  ", WHITE}};
   for (const Case& c : cases) {
     GameBoard board;
     ASSERT_TRUE(parsePositionText(c.text.c_str(), board)) << c.text;
@@ -39,19 +42,30 @@ TEST(PositionText, ReadsBothForms) {
   for (std::uint8_t v : dots.squares) EXPECT_EQ(v, EMPTY);
 }
 
+// Lower-case squares read as the upper-case ones.
+TEST(PositionText, CaseDoesNotMatter) {
+  std::string lower = PUBLISHED + " o";
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  GameBoard upper, fromLower;
+  ASSERT_TRUE(parsePositionText((PUBLISHED + " O").c_str(), upper));
+  ASSERT_TRUE(parsePositionText(lower.c_str(), fromLower));
+  EXPECT_EQ(std::memcmp(&upper, &fromLower, sizeof upper), 0);
+}
+
 // Anything else is refused and leaves the board as it was: short or long texts, other characters,
 // a side without a blank before it, a side other than X or O, text after the side.
 TEST(PositionText, RefusesMalformedText) {
   const std::string cases[] = {"",
                                PUBLISHED.substr(0, 63),
                                PUBLISHED + "X",
-                               PUBLISHED + " x",
                                PUBLISHED + " B",
                                PUBLISHED + " XO",
                                PUBLISHED + " X X",
                                PUBLISHED + PUBLISHED,
-                               withFirst('o'),
-                               withFirst('*')};
+                               withFirst('*'),
+                               withFirst('B'),
+                               PUBLISHED + " X;",
+                               PUBLISHED + " O junk"};
   for (const std::string& text : cases) {
     GameBoard board = startBoard();
     EXPECT_FALSE(parsePositionText(text.c_str(), board)) << text;

@@ -72,7 +72,7 @@ struct Recorder {
   int forgottenDialogs = 0;
   std::vector<std::string> outMoves;
   std::mutex outLock;
-  int lastDiscTotal = -1;
+  RefreshMarks refreshMarks;
 };
 inline Recorder* rec = nullptr;
 
@@ -84,22 +84,12 @@ inline int countMatching(const std::vector<std::string>& texts, const std::strin
 
 inline void recordStatus(const char* text) { rec->status.emplace_back(text); }
 
-// The side panel's share of a refresh that the game flow depends on: the set-up states, gameOver,
-// the clocks and the deferred status text.
+// A refresh without a side panel: the deferred status text is picked up and game control's rules
+// run (gameOver, the clocks, the set-up states, the result).
 inline void panelRefresh() {
-  CurrentGame& g = currentGame;
   char text[DEFERRED_STATUS_CHARS + 1];
   if (takeDeferredStatus(text, sizeof text)) rec->status.emplace_back(text);
-  GameBoard b = boardSnapshot();
-  g.gameOver = countLegalMoves(b, b.side) == 0 ? 1 : 0;
-  chargeClocks();
-  if (g.setupState == SETUP_REQUESTED) g.setupState = SETUP_ACTIVE;
-  if (g.setupState == SETUP_ENDED) {
-    g.whiteSeconds = 0;
-    g.blackSeconds = 0;
-    g.clockReference = monotonicMs();
-    g.setupState = SETUP_NONE;
-  }
+  refreshGameRules(rec->refreshMarks);
 }
 
 // Animation off: the first frame draws the final board.

@@ -325,3 +325,42 @@ TEST_F(FlowTest, PerfectAndWinLoss) {
 }
 
 }  // namespace
+
+// A refresh on a finished game settles it: gameOver, the result once (not again while nothing
+// changes), and the clocks stand still.
+TEST_F(FlowTest, RefreshSettlesAFinishedGameOnce) {
+  {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    GameBoard& b = currentGame.board;
+    for (auto& square : b.squares) square = EMPTY;
+    b.squares[0] = BLACK;
+    b.squares[1] = BLACK;
+    b.side = WHITE;
+  }
+  panelRefresh();
+  EXPECT_EQ(currentGame.gameOver, 1);
+  EXPECT_EQ(countMatching(recorder.status, "BLACK WINS "), 1);
+  const int white = currentGame.whiteSeconds;
+  sleepMs(5000);
+  panelRefresh();
+  EXPECT_EQ(countMatching(recorder.status, "BLACK WINS "), 1);
+  EXPECT_EQ(currentGame.whiteSeconds, white);
+}
+
+// Set-up through the refresh: its help text on the way in, "Game On!" and fresh clocks on the way out.
+TEST_F(FlowTest, RefreshCarriesSetUpInAndOut) {
+  currentGame.blackSeconds = 7;
+  toggleSetup();
+  panelRefresh();
+  EXPECT_EQ(currentGame.setupState, SETUP_ACTIVE);
+  ASSERT_FALSE(recorder.status.empty());
+  EXPECT_EQ(recorder.status.back().rfind("Board SETUP in progress", 0), 0u);
+  endSetup(WHITE);
+  panelRefresh();
+  EXPECT_EQ(currentGame.setupState, SETUP_NONE);
+  EXPECT_EQ(recorder.status.back(), "Game On! \r\n");
+  EXPECT_EQ(currentGame.blackSeconds, 0);
+  restoreSetupButtons();
+  EXPECT_EQ(recorder.labels[BUTTON_TO_START], "<<");
+  EXPECT_EQ(recorder.labels[BUTTON_TO_END], ">>");
+}

@@ -12,12 +12,14 @@ struct CorvoRun {
   std::string err;
 };
 
-// arguments are passed through the shell as they stand; the current directory is kept.
-inline CorvoRun runCorvo(const std::string& arguments) {
+// arguments are passed through the shell as they stand; the current directory is kept. shellPrefix
+// runs before corvo in the same shell ("ulimit -f 0; ").
+inline CorvoRun runCorvo(const std::string& arguments, const std::string& shellPrefix = "") {
   static int calls = 0;
   const std::string errFile = std::string(CORVO_BINARY_DIR) + "/corvo-run-" + std::to_string(::getpid()) + "-" +
                               std::to_string(++calls) + ".err";
-  const std::string command = std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo " + arguments + " 2>'" + errFile + "'";
+  const std::string command =
+      shellPrefix + std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo " + arguments + " 2>'" + errFile + "'";
   CorvoRun run{-1, {}, {}};
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[512];

@@ -1,0 +1,148 @@
+// corvo book build / check. Both search in worker processes and keep every result in a work folder, so
+// a run that is stopped resumes; the weights are those the engine loads from the working folder.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/corvo/book_build.h"
+#include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
+#include "engine/eval/weights_archive.h"
+#include "engine/search/book.h"
+#include "engine/search/transposition_table.h"
+#include "files/wthor.h"
+#include "tools/bookgen/book_check.h"
+#include "tools/bookgen/book_line.h"
+#include "tools/bookgen/book_tree.h"
+#include "tools/bookgen/book_values.h"
+#include "tools/bookgen/search_farm.h"
+
+namespace {
+constexpr const char* NAME = "book";
+constexpr const char* BUILD_USAGE =
+    "usage: corvo book build --wthor DIR --work DIR --out FILE [--depth N] [--jobs N] [--max-records N] "
+    "[--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS]";
+constexpr const char* CHECK_USAGE = "usage: corvo book check FILE --work DIR [--depth N] [--sample N] [--jobs N]";
+
+bool readInt(const char* text, int low, int high, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < low || v > high) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct BuildArguments {
+  const char* wthor = nullptr;
+  const char* work = nullptr;
+  const char* out = nullptr;
+  int depth = 12;
+  int jobs = defaultJobs();
+  int maxLossTenths = 20;
+  BookTreeOptions tree;
+};
+
+bool parseBuild(int argc, char** argv, BuildArguments& a) {
+  for (int i = 1; i < argc; ++i) {
+    if (i + 1 >= argc) return false;
+    const char* option = argv[i];
+    const char* value = argv[++i];
+    double loss = 0;
+    bool ok = true;
+    if (!std::strcmp(option, "--wthor")) a.wthor = value;
+    else if (!std::strcmp(option, "--work")) a.work = value;
+    else if (!std::strcmp(option, "--out")) a.out = value;
+    else if (!std::strcmp(option, "--depth")) ok = readInt(value, 1, 30, a.depth);
+    else if (!std::strcmp(option, "--jobs")) ok = readInt(value, 1, 256, a.jobs);
+    else if (!std::strcmp(option, "--max-records")) ok = readInt(value, 1, BOOK_CAPACITY, a.tree.maxRecords);
+    else if (!std::strcmp(option, "--min-games")) ok = readInt(value, 1, 10000000, a.tree.minGames);
+    else if (!std::strcmp(option, "--max-plies")) ok = readInt(value, 1, 41, a.tree.maxPlies);
+    else if (!std::strcmp(option, "--from-year")) ok = readInt(value, 0, 3000, a.tree.fromYear);
+    else if (!std::strcmp(option, "--max-loss") && std::sscanf(value, "%lf", &loss) == 1 && loss >= 0 && loss <= 64)
+      a.maxLossTenths = static_cast<int>(loss * 10 + 0.5);
+    else ok = false;
+    if (!ok) return false;
+  }
+  return a.wthor && a.work && a.out;
+}
+}  // namespace
+
+int runBookBuild(int argc, char** argv) {
+  BuildArguments a;
+  if (!parseBuild(argc, argv, a)) return commandError(NAME, BUILD_USAGE);
+  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
+  std::string error;
+  auto start = std::chrono::steady_clock::now();
+  std::vector<WthorFile> files;
+  if (readWthorFolder(a.wthor, files, error)) return commandError(NAME, error.c_str());
+  const std::vector<MoveList> games = gamesOf(files, a.tree.fromYear);
+  BookTree tree;
+  if (!buildBookTree(games, a.tree, tree, error)) return commandError(NAME, error.c_str());
+  std::fprintf(stderr, "book: %d games; %zu positions reached by at least %d of them within %d moves, %d played replies (%.1f s)\n",
+               tree.games, tree.nodes.size(), tree.minGames, a.tree.maxPlies, tree.edges, secondsSince(start));
+
+  start = std::chrono::steady_clock::now();
+  std::vector<SearchTask> tasks;
+  for (const BookNode& node : tree.nodes) {
+    tasks.push_back(SearchTask{bookLineText(node.key), node.board, depthForPly(node.ply, a.depth)});
+  }
+  const FarmOptions farm{a.work, weightsStamp(WEIGHTS_ARCHIVE_FILE), a.jobs, 10};
+  std::fprintf(stderr, "book: searching every position at depth %d (or one deeper) with %d workers, weights %s\n",
+               a.depth, a.jobs, farm.stamp.c_str());
+  std::vector<PositionValue> values;
+  if (!searchAll(tasks, farm, values, error)) return commandError(NAME, error.c_str());
+  std::fprintf(stderr, "book: searches done (%.1f s)\n", secondsSince(start));
+
+  BookValues book;
+  BookTree kept;
+  const int minGames = fitBook(tree, values, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book);
+  std::fprintf(stderr, "book: %zu positions reached by at least %d games fit in %d records\n", kept.nodes.size(),
+               minGames, a.tree.maxRecords);
+  int own = 0;
+  for (const BookEntry& e : book.entries) own += e.games == 0;
+  if (!writeBookEntries(book.entries, a.out, error)) return commandError(NAME, error.c_str());
+  const int loaded = loadBook(a.out);
+  std::printf("%d records written to %s (%d of them the engine's own moves; %d replies more than %.1f discs behind "
+              "left out); the book reads back %d records\n",
+              static_cast<int>(book.entries.size()), a.out, own, book.leftOut, a.maxLossTenths / 10.0, loaded);
+  return loaded == static_cast<int>(book.entries.size()) ? 0 : 1;
+}
+
+int runBookCheck(int argc, char** argv) {
+  const char* path = nullptr;
+  const char* work = nullptr;
+  int depth = 14, sample = 1, jobs = defaultJobs();
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    bool ok = true;
+    if (!std::strcmp(argv[i], "--work") && hasValue) work = argv[++i];
+    else if (!std::strcmp(argv[i], "--depth") && hasValue) ok = readInt(argv[++i], 1, 30, depth);
+    else if (!std::strcmp(argv[i], "--sample") && hasValue) ok = readInt(argv[++i], 1, 1000000, sample);
+    else if (!std::strcmp(argv[i], "--jobs") && hasValue) ok = readInt(argv[++i], 1, 256, jobs);
+    else if (argv[i][0] != '-' && !path) path = argv[i];
+    else ok = false;
+    if (!ok) return commandError(NAME, CHECK_USAGE);
+  }
+  if (!path || !work) return commandError(NAME, CHECK_USAGE);
+  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
+  const auto start = std::chrono::steady_clock::now();
+  const FarmOptions farm{work, weightsStamp(WEIGHTS_ARCHIVE_FILE), jobs, 10};
+  BookCheck check;
+  std::string error;
+  if (!checkBook(path, depth, sample, farm, check, error)) return commandError(NAME, error.c_str());
+  double total = 0;
+  for (const ReplyCheck& r : check.replies) total += r.lossDiscs;
+  const double count = static_cast<double>(check.replies.size());
+  std::printf("%d replies at %d positions searched again at depth %d (weights %s, %.0f s)\n"
+              "within 2 discs of the best move: %d (%.1f %%); mean loss %.2f discs; worst %.2f discs (%s, value %d)\n",
+              static_cast<int>(check.replies.size()), check.positions, depth, farm.stamp.c_str(), secondsSince(start),
+              check.withinTwo, count > 0 ? 100.0 * check.withinTwo / count : 0.0, count > 0 ? total / count : 0.0,
+              check.worst.lossDiscs, check.worst.line.c_str(), check.worst.digit);
+  return 0;
+}

@@ -1,0 +1,126 @@
+// corvo serve [--port N] [--name NAME]: the net-game server without a window, for a machine nobody
+// plays on. Its own entry 0 watches table 1 like a host who never plays; connections and table
+// events are logged to stderr. SIGINT or SIGTERM stops it cleanly.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/corvo/command.h"
+#include "net/net_events.h"
+#include "net/net_frame.h"
+#include "net/net_link.h"
+#include "net/net_participant.h"
+#include "net/net_server.h"
+#include "platform/headless/headless.h"
+#include "platform/socket.h"
+#include "platform/status_channel.h"
+#include "platform/window.h"
+
+namespace {
+const char* NAME = "serve";
+const char* USAGE = "[--port N] [--name NAME]";
+constexpr int POLL_MS = 200;
+
+volatile std::sig_atomic_t stopSignal = 0;
+void onSignal(int signal) { stopSignal = signal; }
+
+int usageError(const std::string& message) {
+  return commandError(NAME, (message + " (usage: corvo serve " + USAGE + ")").c_str());
+}
+
+// One line per event; the status texts' line breaks become " / ".
+void logLine(const char* text) {
+  std::string line;
+  for (const char* c = text; *c; ++c) {
+    if (*c == '\r') continue;
+    if (*c == '\n')
+      line += " / ";
+    else
+      line += *c;
+  }
+  std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+  std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
+  std::fflush(stderr);
+}
+
+// The server's own participant reads nothing: what reaches its table is already in the log.
+void watchTable(int, const NetPayload&) {}
+
+std::intptr_t serverWindowProc(Window window, int message, std::intptr_t a, std::intptr_t b) {
+  if (NetHandleWindowMessage(window, message, a, b)) return 1;
+  return defaultWindowProc(window, message, a, b);
+}
+
+// 0 … 65535 in plain decimal (0: any free port); -1 otherwise.
+int portOf(const char* text) {
+  long port = 0;
+  if (!*text) return -1;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    port = port * 10 + (*c - '0');
+    if (port > 65535) return -1;
+  }
+  return static_cast<int>(port);
+}
+
+void installSignals() {
+  struct sigaction action{};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+int runServer(int port, const char* name) {
+  useHeadlessWindowSystem();
+  MainWindowSpec spec{"CorvoClass", "corvo serve", 1, 1, serverWindowProc, nullptr, 0, nullptr};
+  Window window = createMainWindow(spec);
+  setStatusSink(logLine);
+  setDeferredShownAtOnce(true);
+  netServer.log = logLine;
+  setHostHandler(watchTable);
+  installSignals();
+  if (StartServer(window, name, port) != SERVER_STARTED) return 1;
+  SubmitText(MSG_NAME, name);
+  SubmitValue(MSG_JOIN_TABLE, 0);
+  while (!stopSignal) {
+    pollSockets(POLL_MS);
+    dispatchPostedMessages();
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "stopping (signal %d): closing %d connections", static_cast<int>(stopSignal),
+                netServer.clientCount - 1);
+  logLine(text);
+  CloseAllConnections();
+  setStatusSink(nullptr);
+  return 0;
+}
+
+int runServe(int argc, char** argv) {
+  int port = NET_PORT;
+  const char* name = "Server";
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--port")) {
+      if (i + 1 >= argc) return usageError("--port needs a number");
+      port = portOf(argv[++i]);
+      if (port < 0) return usageError("the port is a whole number from 0 to 65535");
+    } else if (!std::strcmp(argv[i], "--name")) {
+      if (i + 1 >= argc || !*argv[i + 1]) return usageError("--name needs a name");
+      name = argv[++i];
+    } else {
+      return usageError(std::string("unknown argument '") + argv[i] + "'");
+    }
+  }
+  if (std::strlen(name) > NET_NAME_CHARS) return usageError("a name has at most 39 characters");
+  return runServer(port, name);
+}
+
+const CommandRegistration registration{
+    {NAME, USAGE, "run the net-game server without a window (port 14324; 0 picks a free one); Ctrl+C stops it",
+     runServe}};
+}  // namespace

@@ -1,0 +1,122 @@
+// Connecting, the two net-game modes and closing the connections.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/control/game_control.h"
+#include "game/current_game.h"
+#include "game/game_view.h"
+#include "net/net_link.h"
+#include "net/net_participant.h"
+#include "net/net_server.h"
+#include "net/net_setup.h"
+#include "platform/message_report.h"
+#include "platform/status_channel.h"
+
+int ConnectToServer(Window window, const char* address, int port) {
+  NetParticipant& n = netParticipant;
+  if (n.serverMode == 1) stopListening();
+  n.serverMode = 0;
+  Socket socket = socketCreateTcp();
+  if (socket == NO_SOCKET) return CONNECT_NO_SOCKET;
+  std::uint32_t host = 0;
+  if (!resolveIPv4(address, &host)) {
+    socketClose(socket);
+    writeStatus("Address Lookup Unsuccessful", 0);
+    return CONNECT_NO_ADDRESS;
+  }
+  if (socketConnect(socket, host, port) != 0) {
+    socketClose(socket);
+    showMessageBox("Error on connection", "Error");
+    return CONNECT_FAILED;
+  }
+  n.socket = socket;
+  n.receive.count = 0;
+  n.window = window;
+  n.chatCount = 0;
+  writeStatus("Connection Successful", 0);
+  selectSocketEvents(socket, window, WM_NET_CLIENT, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);
+  return CONNECT_OK;
+}
+
+void EnterNetMode() {
+  CurrentGame& g = currentGame;
+  setComputerMode(COMPUTER_WHITE);  // while netGame is still 0: in net mode nothing changes it
+  g.netGame = 1;
+  if (gameView().setTitle)
+    gameView().setTitle(netParticipant.serverMode == 1 ? "Corvalith 3 Othello - NETGAME (Server)"
+                                                       : "Corvalith 3 Othello - NETGAME");
+  if (netView().enterNetMode) netView().enterNetMode();
+}
+
+// An open set-up dialog goes with net mode: nothing is left to answer it.
+void LeaveNetMode() {
+  CurrentGame& g = currentGame;
+  g.netGame = 0;
+  closeSetupDialog();
+  if (netView().leaveNetMode) netView().leaveNetMode();
+  if (gameView().setTitle) gameView().setTitle("Corvalith 3 Othello ");
+  CloseAllConnections();
+  setComputerMode(COMPUTER_OFF);
+  refreshPlayerLabels();
+}
+
+int CloseConnection(Socket socket) {
+  if (socket == NO_SOCKET) {
+    writeStatus("Not Connected", 0);
+    return 2;
+  }
+  if (socketShutdownSend(socket) != 0) {
+    writeStatus("Error on Socket shutdown", 0);
+    return 2;
+  }
+  if (socketClose(socket) != 0) {
+    writeStatus("Error Closing Socket", 0);
+    return 2;
+  }
+  return 1;
+}
+
+void CloseAllConnections() {
+  NetParticipant& n = netParticipant;
+  if (n.serverMode == 0) {
+    // A peer that already reset the connection cannot be shut down; the socket is closed all the same.
+    if (n.socket != NO_SOCKET && CloseConnection(n.socket) != 1) socketClose(n.socket);
+    n.socket = NO_SOCKET;
+    n.receive.count = 0;
+    return;
+  }
+  stopListening();
+  for (int e = 1; e < netServer.clientCount; ++e) {
+    Socket s = netServer.clients[e].socket;
+    if (CloseConnection(s) != 1 && s != NO_SOCKET) socketClose(s);
+    netServer.clients[e].socket = NO_SOCKET;
+    netServer.clients[e].receive.count = 0;
+  }
+  netServer.clientCount = 0;
+  n.serverMode = 0;
+}
+
+// The addresses of the machine's interfaces: resolving the host name gives only a loopback address on
+// many systems.
+void ShowLocalAddresses() {
+  char name[80];
+  if (!localHostName(name, sizeof name)) return;
+  std::uint32_t addresses[16];
+  int count = localAddresses(addresses, 16);
+  if (count <= 0) return;
+  writeStatus(localAddressText(addresses, count).c_str(), 0);
+}
+
+std::string localAddressText(const std::uint32_t* addresses, int count) {
+  std::string text = "IP(s):\r\n";
+  for (int i = 0; i < count; ++i) {
+    char dotted[16];
+    formatIPv4(addresses[i], dotted);
+    text += dotted;
+    text += "\r\n";
+  }
+  if (text.find("\r\n192.") != std::string::npos)
+    text += "\r\nNote: if you're on a LAN, this IP given won't work for external connections.";
+  return text;
+}

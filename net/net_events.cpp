@@ -1,0 +1,112 @@
+#include "net/net_events.h"
+
+#include <cstdio>
+
+#include "net/net_participant.h"
+#include "net/net_server.h"
+#include "platform/socket.h"
+#include "platform/status_channel.h"
+
+namespace {
+// The entry whose socket reported. Events posted before an entry below it was removed carry the old
+// number; the socket names the entry for certain.
+int entryOfSocket(int message, Socket socket) {
+  int e = message - WM_NET_ENTRY_BASE;
+  if (e >= 1 && e < netServer.clientCount && netServer.clients[e].socket == socket) return e;
+  for (int i = 1; i < netServer.clientCount; ++i)
+    if (netServer.clients[i].socket == socket) return i;
+  return -1;
+}
+
+const char* entryReason(int error) {
+  switch (error) {
+    case SOCKET_ERROR_RESET: return "\r\n(Reason: Connection Reset by Client)";
+    case SOCKET_ERROR_NETWORK_DOWN: return "\r\n(Reason: Network Failed)";
+    case SOCKET_ERROR_ABORTED: return "\r\n(Reason: Failed or Timed Out.)";
+    default: return "";
+  }
+}
+
+const char* serverReason(int error) {
+  switch (error) {
+    case SOCKET_ERROR_RESET: return "Connection Reset by Server";
+    case SOCKET_ERROR_NETWORK_DOWN: return "Network Failed";
+    case SOCKET_ERROR_ABORTED: return "Failed or Timed Out";
+    default: return nullptr;
+  }
+}
+
+void entryClosed(int e, int error) {
+  Socket socket = netServer.clients[e].socket;
+  ServerHandleMessage(MSG_CLIENT_GONE, NetPayload{}, e);
+  socketClose(socket);
+  char text[96];
+  std::snprintf(text, sizeof text, "Client %d is disconnected%s", e, entryReason(error));
+  writeStatus(text, 0);
+}
+
+void entryRead(int e) {
+  std::uint8_t work[NET_BUFFER_BYTES];
+  bool read = true;
+  for (;;) {
+    int length = 0;
+    int got = ReceiveFrame(netServer.clients[e].socket, netServer.clients[e].receive, read, work, &length);
+    read = false;
+    if (got == RECEIVE_BAD_FRAME) {
+      entryClosed(e, 0);
+      return;
+    }
+    if (got != RECEIVE_ONE && got != RECEIVE_MORE) return;
+    int type = frameType(work);
+    // MSG_CLIENT_GONE is the server's own word for a closed connection, never a peer's.
+    if (type != MSG_CLIENT_GONE) ServerHandleMessage(type, framePayload(work, length), e);
+    if (got == RECEIVE_ONE) return;
+  }
+}
+
+void serverGone(int error) {
+  ClientHandleMessage(MSG_SERVER_GONE, NetPayload{});
+  if (const char* reason = serverReason(error)) writeStatus(reason, 0);
+}
+
+void clientRead() {
+  NetParticipant& n = netParticipant;
+  std::uint8_t work[NET_BUFFER_BYTES];
+  bool read = true;
+  while (n.socket != NO_SOCKET) {
+    int length = 0;
+    int got = ReceiveFrame(n.socket, n.receive, read, work, &length);
+    read = false;
+    if (got == RECEIVE_BAD_FRAME) {
+      serverGone(0);
+      return;
+    }
+    if (got != RECEIVE_ONE && got != RECEIVE_MORE) return;
+    ClientHandleMessage(frameType(work), framePayload(work, length));
+    if (got == RECEIVE_ONE) return;
+  }
+}
+}  // namespace
+
+int NetHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b) {
+  Socket socket = static_cast<Socket>(a);
+  int event = socketEvent(b);
+  if (message == WM_NET_ACCEPT) {
+    if (event == SOCKET_EVENT_ACCEPT && socket == netServer.listener && netServer.listener != NO_SOCKET) AcceptClient();
+    return 1;
+  }
+  if (message == WM_NET_CLIENT) {
+    if (socket != netParticipant.socket || socket == NO_SOCKET) return 1;
+    if (event == SOCKET_EVENT_READ) clientRead();
+    if (event == SOCKET_EVENT_CLOSE) serverGone(socketError(b));
+    return 1;
+  }
+  if (message >= WM_NET_ENTRY_BASE && message < WM_NET_ENTRY_BASE + NET_CLIENT_SLOTS) {
+    int e = entryOfSocket(message, socket);
+    if (e < 0) return 1;
+    if (event == SOCKET_EVENT_READ) entryRead(e);
+    if (event == SOCKET_EVENT_CLOSE) entryClosed(e, socketError(b));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,122 @@
+// corvo's arguments: every subcommand reads positions and numbers by the same rules, and every refusal
+// names the subcommand, the argument and what is wrong.
+#include <string>
+#include <vector>
+
+#include "tests/corvo/corvo_fixture.h"
+
+namespace {
+const std::string SQUARES = "--XXXXX--OOOXX-O-OOOXXOX-OXOXOXXOXXXOXXX--XOXOXX-XXXOOO--OOOOO--";
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c == 'X' ? 'x' : c == 'O' ? 'o' : c);
+  return text;
+}
+
+// The three subcommands that take --position, each asked about the same text.
+std::vector<std::string> positionCommands(const std::string& text) {
+  const std::string quoted = "'" + text + "'";
+  return {"perft 1 --position " + quoted, "eval --position " + quoted, "best --level 1 --position " + quoted};
+}
+}  // namespace
+
+using CorvoArguments = CorvoFolder;
+
+// Case does not matter, the side may be left out (black) and blanks may follow it: all three accept.
+TEST_F(CorvoArguments, EveryPositionReaderAcceptsTheSameTexts) {
+  for (const std::string& text : {SQUARES + " X", lower(SQUARES) + " x", SQUARES + " o  ", SQUARES, "  " + SQUARES + "\tO"}) {
+    for (const std::string& command : positionCommands(text)) {
+      const CorvoRun run = runCorvo(command);
+      EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+    }
+  }
+}
+
+// And all three refuse the same texts, with the same kind of message.
+TEST_F(CorvoArguments, EveryPositionReaderRefusesTheSameTexts) {
+  for (const std::string& text : {SQUARES + " X junk", SQUARES + " X;", SQUARES + "X", SQUARES + " B",
+                                  SQUARES.substr(0, 63) + " X", "*" + SQUARES.substr(1) + " X", std::string()}) {
+    for (const std::string& command : positionCommands(text)) {
+      const std::string name = command.substr(0, command.find(' '));
+      EXPECT_TRUE(refusedWith(runCorvo(command), name, {"--position", "not an o-x position"})) << command;
+    }
+  }
+}
+
+// Numbers are plain digits: no sign, no blank, nothing after them, in every subcommand.
+TEST_F(CorvoArguments, NumbersArePlainDigitsEverywhere) {
+  struct Case {
+    std::string command, argument;
+  } options[] = {{"best --brain", "--brain"}, {"eval --brain", "--brain"}, {"selfplay --brain", "--brain"},
+                 {"best --level", "--level"}, {"selfplay --level", "--level"}, {"solve x --table-size", "--table-size"}};
+  for (const Case& c : options) {
+    for (const char* value : {"+1", "' 1'", "-0", "1x", "0x1", "''", "99999999999999999999999"}) {
+      const std::string command = c.command + " " + value;
+      const std::string name = command.substr(0, command.find(' '));
+      EXPECT_TRUE(refusedWith(runCorvo(command), name, {c.argument, "not a"})) << command;
+    }
+  }
+  EXPECT_TRUE(refusedWith(runCorvo("perft -1"), "perft", {"DEPTH '-1'", "not a depth"}));
+  EXPECT_TRUE(refusedWith(runCorvo("perft +3"), "perft", {"DEPTH '+3'", "not a depth"}));
+}
+
+// Each message says which subcommand, which argument and what is wrong.
+TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
+  struct Case {
+    std::string command;
+    const char* subcommand;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"best --bogus", "best", {"'--bogus'", "unknown option", "--level N"}},
+      {"best --level", "best", {"--level", "missing value", "1, 2, 3, 4, 6, 8, 10, 12, 16 or 18"}},
+      {"best --level 5", "best", {"--level '5'", "not a level"}},
+      {"best --level 1 --level 2", "best", {"--level", "given twice"}},
+      {"best --moves f5z9", "best", {"--moves 'f5z9'", "move 2", "not a square"}},
+      {"best --moves f5f5", "best", {"--moves 'f5f5'", "move 2", "not a legal move"}},
+      {"best --position '" + std::string(64, 'X') + " X'", "best", {"--position", "the game is over"}},
+      {"selfplay --bogus", "selfplay", {"'--bogus'", "unknown option"}},
+      {"selfplay --games 0", "selfplay", {"--games '0'", "not a number of games"}},
+      {"eval --position", "eval", {"--position", "missing value", "o-x position"}},
+      {"eval --weights missing.cvw", "eval", {"--weights 'missing.cvw'", "cannot open"}},
+      {"perft 3 4", "perft", {"'4'", "unexpected argument"}},
+      {"perft 15", "perft", {"DEPTH '15'", "1 to 14"}},
+      {"solve nope.txt", "solve", {"FILE 'nope.txt'", "cannot open", "No such file"}},
+      {"solve", "solve", {"FILE", "missing"}},
+      {"solve . ", "solve", {"FILE '.'", "is a directory"}},
+      {"bench 1", "bench", {"'1'", "unexpected argument"}},
+      {"game", "game", {"ACTION", "missing", "show or export"}},
+      {"game play x", "game", {"ACTION 'play'", "unknown"}},
+      {"game show", "game show", {"FILE.cv3", "missing"}},
+      {"game show nope.cv3", "game show", {"FILE.cv3 'nope.cv3'", "cannot open"}},
+      {"game export nope.cv3 out.ggf", "game export", {"--ggf", "missing"}},
+      {"transcript import nope.txt out.cv3", "transcript import", {"IN.txt 'nope.txt'", "cannot open"}},
+      {"transcript export a", "transcript export", {"OUT.txt", "missing"}},
+      {"weights pack nope.dat out.cvw", "weights pack", {"IN.dat 'nope.dat'", "cannot open"}},
+      {"weights unpack nope.cvw out.dat", "weights unpack", {"IN.cvw 'nope.cvw'", "cannot open"}},
+      {"book openings nope.tsv out.txt", "book openings", {"IN.tsv 'nope.tsv'", "cannot open"}},
+      {"book names", "book", {"ACTION 'names'", "unknown"}},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(refusedWith(runCorvo(c.command), c.subcommand, c.parts)) << c.command;
+}
+
+// A positions file that is a folder, empty, or holds a bad line is refused before any solving; the
+// published files with their ';' comments are read.
+TEST_F(CorvoArguments, SolveRefusesFoldersAndBadFiles) {
+  EXPECT_TRUE(refusedWith(runCorvo("solve " + std::string(CORVO_BINARY_DIR)), "solve", {"is a directory"}));
+  write("empty.txt", std::string());
+  EXPECT_TRUE(refusedWith(runCorvo("solve empty.txt"), "solve", {"FILE 'empty.txt'", "no position"}));
+  write("bad.txt", SQUARES + " X; comment\n" + SQUARES + " X junk\n");
+  EXPECT_TRUE(refusedWith(runCorvo("solve bad.txt"), "solve", {"FILE 'bad.txt'", "line 2", "not an o-x position"}));
+  write("long.txt", SQUARES + " X" + std::string(5000, ' ') + "\n");
+  EXPECT_TRUE(refusedWith(runCorvo("solve long.txt"), "solve", {"line 1", "longer than"}));
+}
+
+// Text from the command line is echoed with its control characters escaped.
+TEST_F(CorvoArguments, EchoedArgumentsAreEscaped) {
+  const CorvoRun run = runCorvo("best --level \"$(printf '\\033]0;title\\007')\"");
+  EXPECT_TRUE(refusedWith(run, "best", {"\\x1b]0;title\\x07"}));
+  EXPECT_EQ(run.err.find('\033'), std::string::npos);
+  const CorvoRun unknown = runCorvo("\"$(printf '\\033[2J')\"");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err.find('\033'), std::string::npos) << unknown.err;
+}

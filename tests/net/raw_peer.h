@@ -1,0 +1,161 @@
+#pragma once
+// A remote participant that speaks raw frames over loopback TCP, for driving the server the way any
+// peer could: well-formed, broken or hostile. Reads never block for long; every loop is bounded.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/net_frame.h"
+
+namespace net_test {
+
+struct Frame {
+  int type;
+  std::string payload;  // the bytes between the type and the final 0
+  int value() const { return payload.empty() ? 0 : static_cast<std::uint8_t>(payload[0]); }
+};
+
+inline std::string frameBytes(int type, const std::string& payload) {
+  std::uint8_t out[NET_FRAME_MAX];
+  int n = buildTextFrame(out, type, payload);
+  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
+}
+inline std::string valueFrameBytes(int type, int value) {
+  std::uint8_t out[8];
+  int n = buildValueFrame(out, type, value);
+  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
+}
+
+// A move payload: colour, ClockField of the mover's seconds, column + 1, row + 1.
+inline std::string movePayload(int colour, int seconds, int square) {
+  std::uint8_t clock[3];
+  encodeClockField(seconds, clock);
+  return std::string{static_cast<char>(colour), static_cast<char>(clock[0]), static_cast<char>(clock[1]),
+                     static_cast<char>(clock[2]), static_cast<char>(square % 8 + 1), static_cast<char>(square / 8 + 1)};
+}
+
+class RawPeer {
+ public:
+  RawPeer() = default;
+  RawPeer(const RawPeer&) = delete;
+  RawPeer& operator=(const RawPeer&) = delete;
+  ~RawPeer() { close(); }
+
+  bool connect(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      close();
+      return false;
+    }
+    int yes = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    return true;
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // A hard close: the server sees a reset.
+  void reset() {
+    if (fd_ < 0) return;
+    linger l{1, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    close();
+  }
+  int fd() const { return fd_; }
+
+  bool sendRaw(const std::string& bytes) {
+    std::size_t done = 0;
+    for (int round = 0; done < bytes.size() && round < 1000; ++round) {
+      ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (n < 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return done == bytes.size();
+  }
+  bool send(int type, const std::string& payload) { return sendRaw(frameBytes(type, payload)); }
+  bool sendValue(int type, int value) { return sendRaw(valueFrameBytes(type, value)); }
+
+  // Takes whatever has arrived (waiting at most waitMs for the first bytes) and splits it into frames.
+  // False once the server closed the connection.
+  bool drain(int waitMs = 0) {
+    if (fd_ < 0) return false;
+    for (int round = 0; round < 10000; ++round) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, round == 0 ? waitMs : 0) <= 0) break;
+      char buffer[65536];
+      ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        closedByServer_ = true;
+        break;
+      }
+      inbox_.append(buffer, static_cast<std::size_t>(n));
+    }
+    split();
+    return !closedByServer_;
+  }
+  bool closedByServer() const { return closedByServer_; }
+
+  std::vector<Frame>& frames() { return frames_; }
+  std::vector<Frame> take() {
+    std::vector<Frame> out;
+    out.swap(frames_);
+    return out;
+  }
+  // Frames of one type received so far (kept).
+  std::vector<Frame> ofType(int type) const {
+    std::vector<Frame> out;
+    for (const Frame& f : frames_)
+      if (f.type == type) out.push_back(f);
+    return out;
+  }
+  // The first frame of the type, or type -1 when none came.
+  Frame firstOf(int type) const {
+    for (const Frame& f : frames_)
+      if (f.type == type) return f;
+    return Frame{-1, {}};
+  }
+  bool has(int type, const std::string& payload) const {
+    for (const Frame& f : frames_)
+      if (f.type == type && f.payload == payload) return true;
+    return false;
+  }
+  std::size_t badFrames() const { return bad_; }
+
+ private:
+  void split() {
+    for (;;) {
+      if (inbox_.size() < 2) return;
+      int length = decodeFrameLength(static_cast<std::uint8_t>(inbox_[0]), static_cast<std::uint8_t>(inbox_[1]));
+      if (length < NET_FRAME_MIN || length > NET_FRAME_MAX) {
+        ++bad_;
+        inbox_.clear();
+        return;
+      }
+      if (inbox_.size() < static_cast<std::size_t>(length)) return;
+      frames_.push_back(Frame{static_cast<std::uint8_t>(inbox_[2]), inbox_.substr(3, static_cast<std::size_t>(length) - 4)});
+      inbox_.erase(0, static_cast<std::size_t>(length));
+    }
+  }
+
+  int fd_ = -1;
+  bool closedByServer_ = false;
+  std::string inbox_;
+  std::vector<Frame> frames_;
+  std::size_t bad_ = 0;
+};
+
+}  // namespace net_test

@@ -1,0 +1,141 @@
+#pragma once
+// The server in this process on a free loopback port, its socket events handled by a headless main
+// window, raw-frame peers as its remote clients. What the server sends to entry 0 (the host) is
+// recorded, and so is every status text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/current_game.h"
+#include "net/net_events.h"
+#include "net/net_link.h"
+#include "net/net_participant.h"
+#include "net/net_server.h"
+#include "platform/headless/headless.h"
+#include "platform/status_channel.h"
+#include "platform/window.h"
+#include "tests/net/raw_peer.h"
+
+namespace net_test {
+
+inline std::vector<Frame> hostFrames;
+inline std::vector<std::string> statusTexts;
+
+inline void recordHost(int type, const NetPayload& p) {
+  hostFrames.push_back(Frame{type, std::string(reinterpret_cast<const char*>(p.bytes), static_cast<std::size_t>(p.length))});
+}
+inline void recordStatus(const char* text) { statusTexts.emplace_back(text); }
+inline bool statusSeen(const std::string& text) {
+  for (const std::string& s : statusTexts)
+    if (s == text) return true;
+  return false;
+}
+
+inline std::intptr_t netWindowProc(Window w, int message, std::intptr_t a, std::intptr_t b) {
+  if (NetHandleWindowMessage(w, message, a, b)) return 1;
+  return defaultWindowProc(w, message, a, b);
+}
+
+inline Window makeNetWindow() {
+  MainWindowSpec spec{"CorvoClass", "net", 10, 10, netWindowProc, nullptr, 0, nullptr};
+  return createMainWindow(spec);
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  Window window = NO_WINDOW;
+  int port = 0;
+  std::vector<std::unique_ptr<RawPeer>> peers;
+
+  void SetUp() override {
+    useHeadlessWindowSystem();
+    resetCurrentGame();
+    hostFrames.clear();
+    statusTexts.clear();
+    setStatusSink(recordStatus);
+    setHostHandler(recordHost);
+    window = makeNetWindow();
+    ASSERT_EQ(StartServer(window, "Host", 0), SERVER_STARTED);
+    port = netServerPort();
+    ASSERT_GT(port, 0);
+  }
+
+  void TearDown() override {
+    peers.clear();
+    netParticipant.serverMode = 1;
+    CloseAllConnections();
+    setHostHandler(ClientHandleMessage);
+    setStatusSink(nullptr);
+    netServer.log = nullptr;
+    resetCurrentGame();
+  }
+
+  // Lets the server handle what has arrived, and every peer take what the server sent; repeats until
+  // done() holds or the rounds are spent.
+  template <class Done>
+  bool pumpUntil(Done done, int rounds = 200) {
+    for (int i = 0; i < rounds; ++i) {
+      headlessRunPending(5);
+      for (auto& p : peers) p->drain(0);
+      if (done()) return true;
+    }
+    return false;
+  }
+  void pump(int rounds = 6) {
+    for (int i = 0; i < rounds; ++i) {
+      headlessRunPending(5);
+      for (auto& p : peers) p->drain(1);
+    }
+  }
+
+  // A connected remote client, accepted as the next entry; with a name it also introduces itself and
+  // joins table 0, as the program does. Every peer's frames so far are forgotten.
+  RawPeer& connectPeer(const char* name = nullptr) {
+    peers.push_back(std::make_unique<RawPeer>());
+    RawPeer& p = *peers.back();
+    int before = netServer.clientCount;
+    EXPECT_TRUE(p.connect(port));
+    EXPECT_TRUE(pumpUntil([&] { return netServer.clientCount == before + 1; }));
+    if (name) {
+      p.send(MSG_NAME, name);
+      p.sendValue(MSG_JOIN_TABLE, 0);
+      pumpUntil([&] { return !p.ofType(MSG_SETTINGS).empty(); });
+      // Everyone else has heard of the newcomer too.
+      pumpUntil([&] {
+        for (auto& other : peers)
+          if (other->fd() >= 0 && !other->closedByServer() && !other->has(MSG_CHAT, std::string("** ") + name + " Connected **")) return false;
+        return true;
+      });
+    }
+    for (auto& other : peers) other->take();
+    return p;
+  }
+
+  // The host itself, as its own participant side would submit.
+  void hostJoins() {
+    SubmitText(MSG_NAME, "Host");
+    SubmitValue(MSG_JOIN_TABLE, 0);
+  }
+
+  int entryOf(const char* name) {
+    for (int e = 0; e < netServer.clientCount; ++e)
+      if (std::string(netServer.clients[e].name) == name) return e;
+    return -1;
+  }
+
+  // Two peers seated at table 0: a as WHITE, b as BLACK.
+  void seatTwo(RawPeer& a, RawPeer& b) {
+    a.sendValue(MSG_NEW_GAME, 1);
+    pumpUntil([&] { return !a.ofType(MSG_WHITE_NAME).empty(); });
+    b.sendValue(MSG_NEW_GAME, 1);
+    pumpUntil([&] { return !b.ofType(MSG_START_SETUP).empty() && !a.ofType(MSG_START_SETUP).empty(); });
+    ASSERT_EQ(netServer.tables[0].seated, 2);
+    a.take();
+    b.take();
+  }
+};
+
+}  // namespace net_test

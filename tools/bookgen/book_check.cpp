@@ -1,0 +1,94 @@
+#include "tools/bookgen/book_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "engine/search/book.h"
+#include "game/rules.h"
+#include "tools/bookgen/book_line.h"
+#include "tools/bookgen/position_search.h"
+
+namespace {
+struct Position {
+  std::string key;
+  std::vector<std::pair<std::uint8_t, int>> replies;  // move byte, digit
+};
+
+std::string moveText(std::uint8_t b) {
+  int x, y;
+  decodeBookMove(b, x, y);
+  return {static_cast<char>('a' + x), static_cast<char>('1' + y)};
+}
+
+// The book's positions in file order, each with its replies.
+std::vector<Position> positionsOf() {
+  std::map<std::string, std::size_t> index;
+  std::vector<Position> list;
+  for (int i = 0; i < openingBook.bookSize; ++i) {
+    const BookRecord& r = openingBook.records[i];
+    const int n = r.moveBytes();
+    const std::string key(reinterpret_cast<const char*>(r.bytes + 3), static_cast<std::size_t>(n - 1));
+    auto [it, added] = index.try_emplace(key, list.size());
+    if (added) list.push_back(Position{key, {}});
+    list[it->second].replies.emplace_back(r.bytes[2 + n], r.value());
+  }
+  return list;
+}
+}  // namespace
+
+int checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
+              std::string& error) {
+  out = BookCheck{};
+  if (loadBook(path.c_str()) <= 0) {
+    error = "no records in " + path;
+    return 0;
+  }
+  std::vector<Position> positions = positionsOf();
+  if (sample > 1) {
+    std::vector<Position> kept;
+    for (std::size_t i = 0; i < positions.size(); i += static_cast<std::size_t>(sample)) kept.push_back(positions[i]);
+    positions.swap(kept);
+  }
+  // The position itself and, one ply less deep, the position after each reply: both searches end on the
+  // same ply, so the best move's score and each reply's compare directly.
+  std::vector<SearchTask> tasks;
+  for (const Position& p : positions) {
+    GameBoard board;
+    if (!replayBookLine(p.key, board)) {
+      error = "the book line " + bookLineText(p.key) + " is not a legal game";
+      return 0;
+    }
+    const int ply = static_cast<int>(p.key.size()) + 1;
+    const int d = depthForPly(ply, depth);
+    tasks.push_back(SearchTask{bookLineText(p.key), board, d});
+    for (const auto& [move, digit] : p.replies) {
+      GameBoard after = board;
+      int x, y;
+      decodeBookMove(move, x, y);
+      if (!playMove(x, y, after, nullptr)) {
+        error = "the reply " + moveText(move) + " to " + bookLineText(p.key) + " is not legal";
+        return 0;
+      }
+      tasks.push_back(SearchTask{bookLineText(p.key + static_cast<char>(move)), after, d - 1});
+    }
+  }
+  std::vector<PositionValue> values;
+  if (!searchAll(tasks, farm, values, error)) return 0;
+  std::size_t t = 0;
+  for (const Position& p : positions) {
+    GameBoard board;
+    replayBookLine(p.key, board);
+    const int sign = board.side == WHITE ? 1 : -1;
+    const int best = values[t++].value;
+    for (const auto& [move, digit] : p.replies) {
+      const double loss = std::max(0.0, sign * (best - values[t++].value) * DISCS_PER_UNIT);
+      ReplyCheck check{bookLineText(p.key) + " " + moveText(move), digit, loss};
+      if (loss <= 2.0) ++out.withinTwo;
+      if (out.replies.empty() || loss > out.worst.lossDiscs) out.worst = check;
+      out.replies.push_back(check);
+    }
+  }
+  out.positions = static_cast<int>(positions.size());
+  return 1;
+}

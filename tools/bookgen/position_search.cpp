@@ -1,0 +1,25 @@
+#include "tools/bookgen/position_search.h"
+
+#include "engine/search/alpha_beta.h"
+#include "engine/search/search_start.h"
+#include "engine/search/search_state.h"
+#include "game/rules.h"
+
+PositionValue searchPosition(const GameBoard& board, int depth) {
+  const DiscCount discs = countDiscs(board);
+  const int empties = 64 - discs.white - discs.black;
+  if (depth > empties) depth = empties;
+  if (depth < 1) depth = 1;
+  setProgressReport(nullptr);
+  PositionValue result{0, -1};
+  int best = NO_MOVE;
+  for (int d = depth % 2 ? 1 : 2; d <= depth; d += 2) {
+    startSearch(board, PHASE_MIDGAME, d);
+    const int value = alphaBeta(board.side, 0, -399, 399, best);
+    if (value == ABORT_SCORE) break;
+    result = PositionValue{value, best};
+  }
+  return result;
+}
+
+int depthForPly(int ply, int depth) { return (ply + depth) % 2 ? depth + 1 : depth; }

@@ -1,0 +1,159 @@
+#include "tools/tournament.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "engine/search/search_driver.h"
+#include "engine/search/search_state.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/lcg_random.h"
+#include "game/rules.h"
+
+namespace {
+// One game from the opening on the current game's board; false when stopped or when the engine's
+// answer cannot be played (which would otherwise repeat for ever).
+bool playGame(const MoveList& opening, std::uint8_t* line, int& black, int& white) {
+  CurrentGame& g = currentGame;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.startBoard = startBoard();
+    g.standardStart = g.startBoard;
+    g.moves = opening;
+    g.board = replayMoveList(g.startBoard, g.moves, g.moves.currentIndex());
+    g.previousBoard = g.board;
+  }
+  while (countLegalMoves(g.board, g.board.side) > 0) {
+    const int s = computeMove(g.board.side, g.board, 0);
+    if (g.stopRequested.load()) return false;
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    if (s < 0 || s > 63 || !playMove(s % 8, s / 8, g.board, &g.moves)) return false;
+  }
+  std::memcpy(line, g.moves.bytes + 2, GAME_LINE_BYTES);
+  const DiscCount d = countDiscs(g.board);
+  black = d.black;
+  white = d.white;
+  return true;
+}
+}  // namespace
+
+int readOpeningMoves(const char* path, int k, MoveList& moves) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return 0;
+  std::uint8_t record[OPENING_BYTES], kept[OPENING_BYTES];
+  bool any = false;
+  for (int i = 0; i < k && std::fread(record, 1, sizeof record, f) == sizeof record; ++i) {
+    std::memcpy(kept, record, sizeof kept);
+    any = true;
+  }
+  std::fclose(f);
+  // The whole record is cleared: a shorter game must not keep a longer one's last moves.
+  std::memset(moves.bytes, 0, sizeof moves.bytes);
+  if (any) std::memcpy(moves.bytes + 2, kept, sizeof kept);
+  moves.setCurrentIndex(any ? OPENING_BYTES / 2 : 0);
+  return 1;
+}
+
+std::uint32_t pairSeed(std::uint32_t seed, int pair) {
+  std::uint32_t s = seed ^ (static_cast<std::uint32_t>(pair) * 2654435761u);
+  lcgNext(s);
+  return s;
+}
+
+void applyTournamentSettings(const TournamentSettings& settings) {
+  CurrentGame& g = currentGame;
+  g.level = static_cast<std::uint8_t>(settings.level);
+  g.endgameDepth = static_cast<std::uint8_t>(settings.endgameDepth);
+  g.timeDependent = false;
+  g.thinkingMode = THINK_PLAY;
+}
+
+int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
+  std::memset(&r, 0, sizeof r);
+  r.pair = pair;
+  MoveList opening;
+  if (!readOpeningMoves(settings.openings.c_str(), pair, opening)) return 0;
+  if (settings.pairStart) settings.pairStart(pair);
+  seedThreadRandom(pairSeed(settings.seed, pair));
+  clearTable();
+  std::memset(&searchTables, 0, sizeof searchTables);
+  driverState.lastSolveDiscs = 0;
+  if (!playGame(opening, r.firstMoves, r.firstBlack, r.firstWhite)) return -1;
+  if (!playGame(opening, r.secondMoves, r.secondBlack, r.secondWhite)) return -1;
+  r.played = 1;
+  return 1;
+}
+
+std::string pairText(const PairResult& r, TournamentTotals& t) {
+  char text[256];
+  std::snprintf(text, sizeof text, "Game # %d \n", r.pair);
+  std::string out = text;
+  if (!r.played) return out;
+  int pairP1 = 0, pairP2 = 0;
+  out.append(reinterpret_cast<const char*>(r.firstMoves), GAME_LINE_BYTES);
+  std::snprintf(text, sizeof text, "\nP1Black: %d P2White: %d \n", r.firstBlack, r.firstWhite);
+  out += text;
+  t.p1Discs += r.firstBlack;
+  t.p2Discs += r.firstWhite;
+  if (r.firstBlack > r.firstWhite) ++t.p1Wins, pairP1 = 1;
+  if (r.firstBlack < r.firstWhite) ++t.p2Wins, pairP2 = 1;
+
+  out.append(reinterpret_cast<const char*>(r.secondMoves), GAME_LINE_BYTES);
+  out += "\n";
+  t.p1Discs += r.secondWhite;
+  t.p2Discs += r.secondBlack;
+  if (r.secondBlack > r.secondWhite) ++t.p2Wins, ++pairP2;
+  if (r.secondBlack < r.secondWhite) ++t.p1Wins, ++pairP1;
+  if (r.secondBlack == r.firstBlack && r.secondWhite == r.firstWhite) {
+    std::snprintf(text, sizeof text, "P1White: %d P2Black: %d  \n", r.secondWhite, r.secondBlack);
+  } else {
+    ++t.distinct;
+    std::snprintf(text, sizeof text, "P1White: %d P2Black: %d  (Distinct %d-%d)\n", r.secondWhite, r.secondBlack,
+                  pairP1, pairP2);
+  }
+  out += text;
+  out += "\n";
+  ++t.pairs;
+  return out;
+}
+
+std::string tournamentSummary(const TournamentTotals& t) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "-------- \n\nP1 Nodes: %d P2 Nodes: %d\n\nDistinct Pairs: %d \nTotal Discs P1: %d Total Discs P2: %d \n"
+                "P1Wins: %d P2Wins: %d Ties: %d \n",
+                0, 0, t.distinct, t.p1Discs, t.p2Discs, t.p1Wins, t.p2Wins, 2 * t.pairs - t.p1Wins - t.p2Wins);
+  return text;
+}
+
+std::string tournamentStatus(const TournamentTotals& t) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "Total Pairs: %d Distinct Pairs: %d \r\nDiscs P1: %d Discs P2: %d \r\nP1Wins: %d P2Wins: %d Ties: %d ",
+                t.pairs, t.distinct, t.p1Discs, t.p2Discs, t.p1Wins, t.p2Wins, 2 * t.pairs - t.p1Wins - t.p2Wins);
+  return text;
+}
+
+int appendText(const char* path, const std::string& text) {
+  std::FILE* f = std::fopen(path, "ab");
+  if (!f) return 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok ? 1 : 0;
+}
+
+int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int)) {
+  applyTournamentSettings(settings);
+  const char* out = settings.output.c_str();
+  if (std::FILE* f = std::fopen(out, "wb")) std::fclose(f);
+  for (int i = 1; i <= settings.pairs; ++i) {
+    PairResult r;
+    const int played = playPair(i, settings, r);
+    if (played < 0) return -1;
+    appendText(out, pairText(r, totals));
+    if (played == 0) return 0;
+    if (afterPair) afterPair(i);
+  }
+  appendText(out, tournamentSummary(totals));
+  return 1;
+}
