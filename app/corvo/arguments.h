@@ -52,7 +52,7 @@ bool isLevel(long level);
 bool readArguments(const char* command, const ArgumentSpec* specs, int count, int argc, char** argv,
                    ArgumentValue* values);
 
-// The index of the spec called name, or −1; for the subcommands that read values by name.
+// The index of the argument called name, or −1; for the subcommands that read values by name.
 int argumentIndex(const ArgumentSpec* specs, int count, const char* name);
 
 // Plain decimal digits only (no sign, no blanks, no "0x"), in [low, high]. Leaves out untouched and

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "engine/board/line_tables.h"
 #include "engine/eval/archive_container.h"

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/progress_meter.h"
 #include "app/corvo/worker_pool.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/progress_meter.h"

@@ -207,12 +207,3 @@ void startWorkerEngine(int tableSizeIndex) {
   if (quiet >= 0) ::close(quiet);
 }
 
-bool parseWholeNumber(const char* text, long low, long high, long& out) {
-  if (!text || !*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (*end || errno || v < low || v > high) return false;
-  out = v;
-  return true;
-}

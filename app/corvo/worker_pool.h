@@ -42,5 +42,3 @@ int serveTasks(int taskBytes, int resultBytes, bool (*work)(const std::uint8_t* 
 // startEngineSession with its start-up messages (already shown by the parent) kept off the terminal.
 void startWorkerEngine(int tableSizeIndex);
 
-// Whole numbers of options: a decimal in [low, high], false for anything else.
-bool parseWholeNumber(const char* text, long low, long high, long& out);
