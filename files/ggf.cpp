@@ -192,6 +192,7 @@ bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, 
     return false;
   }
   out = r.game;
+  out.moves.setCurrentIndex(r.count);  // at the end of the game, where later moves are added
   sideToMove = r.sideToMove;
   return true;
 }

@@ -111,12 +111,21 @@ TEST_F(NboardSession, HintAndGoOnAGame) {
 
   lines = search("go");
   ASSERT_EQ(count(lines, "=== "), 1) << ::testing::PrintToString(lines);
+  std::string answer;
   for (const std::string& line : lines) {
     if (line.rfind("=== ", 0) != 0) continue;
-    const std::string answer = line.substr(4);
+    answer = line.substr(4);
     EXPECT_TRUE(legalOn(board, answer)) << line;
     EXPECT_EQ(std::count(answer.begin(), answer.end(), '/'), 2) << line;
   }
+  // The board plays the answer back: the game goes on from there.
+  EXPECT_TRUE(ask("move " + answer).empty());
+  GameBoard next = board;
+  const int square = squareFromText(answer.substr(0, 2).c_str());
+  playMove(square % 8, square / 8, next, nullptr);
+  lines = search("hint 1");
+  ASSERT_EQ(count(lines, "search "), 1) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(legalOn(next, words(lines[1])[1])) << lines[1];
 }
 
 // A set-up start board with a move after it: the hint is about the position the game reached, and
@@ -232,7 +241,9 @@ TEST(NboardBook, BookMoves) {
   ASSERT_EQ(count(lines, "book "), 1) << ::testing::PrintToString(lines);
   EXPECT_EQ(count(lines, "search "), 2);
   for (const std::string& line : lines) {
-    if (line.rfind("book ", 0) == 0) EXPECT_EQ(line.rfind("book d6", 0), 0u) << line;
+    if (line.rfind("book ", 0) == 0) {
+      EXPECT_EQ(line.rfind("book d6", 0), 0u) << line;
+    }
   }
   engine.send("go");
   lines = engine.readUntil("=== ");

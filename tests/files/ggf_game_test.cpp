@@ -36,6 +36,7 @@ TEST(GgfGame, SetUpStartsReadBackAsWritten) {
     ASSERT_TRUE(readGgfGame(ggf, game, side, problem)) << problem << "\n" << ggf;
     EXPECT_EQ(std::memcmp(&game.startBoard, &middle, sizeof middle), 0) << ggf;
     EXPECT_EQ(moveString(game.moves), moveString(list)) << ggf;
+    EXPECT_EQ(game.moves.currentIndex(), moveListLength(list));
     EXPECT_EQ(side, b.side);
   }
 }
