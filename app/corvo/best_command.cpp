@@ -76,5 +76,11 @@ int run(int argc, char** argv) {
   return move == NO_MOVE ? 1 : 0;
 }
 
-CommandRegistration registration({NAME, USAGE, "the move the engine plays, with its search information", run});
+CommandRegistration registration({NAME, USAGE, "the move the engine plays, with its search information", run,
+                                  "Searches the position (default: the start) or the game of --moves as the window's\n"
+                                  "engine would at the level (default 8; 18 is timed play with --time-limit minutes\n"
+                                  "per side) and prints the move and the search information. The book answers for\n"
+                                  "a game of --moves from the start. --json prints one JSON object: move, score (discs\n"
+                                  "for the side to move), exact, book, nodes, info.\n"
+                                  "Example: corvo best --moves f5d6c3 --level 10"});
 }  // namespace

@@ -86,5 +86,9 @@ int runEval(int argc, char** argv) {
 CommandRegistration registration({NAME, USAGE,
                                   "the static evaluation of a position (default: the start) from white's point of "
                                   "view, in evaluation units and in discs",
-                                  runEval});
+                                  runEval,
+                                  "Evaluates the position (default: the start) with the weights of Pattern.cvw in\n"
+                                  "the current directory, or of --weights; --brain 1 and 2 are the weak brains.\n"
+                                  "--json prints one JSON object: score, discs, stage, discs_on_board, side.\n"
+                                  "Example: corvo eval --position '---------------------------OX------XO--------------------------- X'"});
 }  // namespace

@@ -171,5 +171,11 @@ int run(int argc, char** argv) {
 }
 
 CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--json]",
-                                  "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run});
+                                  "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run,
+                                  "Reads every o-x line of FILE first (text after ';' is a comment), then solves each\n"
+                                  "as the window's Perfect command does (--wld: as Win/Loss), one table row each:\n"
+                                  "empties, best move, score for the side to move, nodes and seconds. --verbose adds\n"
+                                  "the search information, --table-size the transposition table (0 is 4 MB, each\n"
+                                  "step doubles it), --json one JSON object with a list of positions.\n"
+                                  "Example: corvo solve tests/data/problems/fforum-1-19.obf"});
 }  // namespace
