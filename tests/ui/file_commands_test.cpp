@@ -102,3 +102,32 @@ TEST_F(FileCommands, GameStatesThroughMenusAndKeys) {
   headlessPressKey('V');
   EXPECT_EQ(status(), "No Game State to Paste.");
 }
+
+// Export Transcript then Import Transcript of that file gives the game back, however short; a file
+// without a game leaves the game on the board as it was, with the message.
+TEST_F(FileCommands, ExportedTranscriptImportsBack) {
+  playHuman("f5d6c3d3c4f4f6f3e6e7");
+  const std::string path = (folder / "ten.txt").string();
+  headlessQueueFileAnswer(path.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::EXPORT_TRANSCRIPT));
+  ASSERT_TRUE(headlessChooseMenu(cmd::NEW_GAME));
+  settle();
+  headlessQueueFileAnswer(path.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::IMPORT_TRANSCRIPT));
+  EXPECT_EQ(moves(), "f5d6c3d3c4f4f6f3e6e7");
+  EXPECT_EQ(status(), "Transcript Incomplete or has Errors.");
+
+  playHuman("f5d6c3");
+  const std::string junk = (folder / "junk.txt").string();
+  if (std::FILE* f = std::fopen(junk.c_str(), "w")) {
+    std::fputs("no game in here\n", f);
+    std::fclose(f);
+  }
+  const GameBoard before = displayed();
+  headlessQueueFileAnswer(junk.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::IMPORT_TRANSCRIPT));
+  EXPECT_EQ(moves(), "f5d6c3");
+  const GameBoard after = displayed();
+  EXPECT_EQ(std::memcmp(&after, &before, sizeof before), 0);
+  EXPECT_EQ(status(), "No Transcripts Found");
+}
