@@ -59,7 +59,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   bool chooseFile(const FileDialogRequest& request, std::string& path) override {
     fileDialogs.push_back(RecordedFileDialog{request.save, request.filterName ? request.filterName : "",
                                              request.filterPattern ? request.filterPattern : "",
-                                             request.initialName ? request.initialName : ""});
+                                             request.initialName ? request.initialName : "",
+                                             request.startFolder ? request.startFolder : "", request.allFiles});
     if (fileAnswers.empty()) return false;
     std::optional<std::string> answer = fileAnswers.front();
     fileAnswers.pop_front();

@@ -46,6 +46,8 @@ struct RecordedFileDialog {
   std::string filterName;
   std::string filterPattern;
   std::string initialName;
+  std::string startFolder;  // "" when the request left it to the backend
+  bool allFiles;
 };
 void headlessQueueFileAnswer(const char* pathOrNull);
 const std::vector<RecordedFileDialog>& headlessFileDialogsShown();

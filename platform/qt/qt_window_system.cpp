@@ -23,6 +23,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
@@ -254,18 +255,29 @@ class QtWindowSystem final : public WindowSystem {
     QtWindow* view = find(request.owner);
     QString name = QString::fromUtf8(request.filterName ? request.filterName : "");
     QString pattern = QString::fromUtf8(request.filterPattern ? request.filterPattern : "*");
-    QString filter = name.contains('(') ? name : name + " (" + pattern + ")";
+    QStringList filters{name.contains('(') ? name : name + " (" + pattern + ")"};
+    if (request.allFiles) filters << "All files (*)";
     QString initial = QString::fromUtf8(request.initialName ? request.initialName : "");
-    // The dialogs open where the user last chose a file, the working folder at first.
-    QString start = lastDialogFolder_.isEmpty() ? QDir::currentPath() : lastDialogFolder_;
-    if (!initial.isEmpty() && !initial.contains('*')) start += "/" + initial;
-    QWidget* parent = view ? view->top : nullptr;
-    QString chosen = request.save ? QFileDialog::getSaveFileName(parent, QString(), start, filter)
-                                  : QFileDialog::getOpenFileName(parent, QString(), start, filter);
-    if (chosen.isEmpty()) return false;
-    lastDialogFolder_ = QFileInfo(chosen).absolutePath();
-    path = QDir::toNativeSeparators(chosen).toUtf8().toStdString();
+    QFileDialog dialog(view ? view->top : nullptr);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    // The suffix is added before the dialog asks about replacing a file, so it asks about the right one.
+    if (request.save && pattern.startsWith("*.") && pattern.size() > 2) dialog.setDefaultSuffix(pattern.mid(2));
+    dialog.setDirectory(dialogStartFolder(request.startFolder));
+    if (!initial.isEmpty() && !initial.contains('*')) dialog.selectFile(initial);
+    // Wide enough that the detail view's columns are not cut off.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
     return true;
+  }
+
+  // The folder given, else the user's documents folder (XDG), else the home folder.
+  static QString dialogStartFolder(const char* folder) {
+    if (folder && folder[0] && QFileInfo(QString::fromUtf8(folder)).isDir()) return QString::fromUtf8(folder);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
   }
 
   bool getClipboardText(std::string& text) override {
@@ -309,7 +321,6 @@ class QtWindowSystem final : public WindowSystem {
   }
 
  private:
-  QString lastDialogFolder_;
 
   QtWindow* find(Window window) {
     auto found = views_.find(window);
