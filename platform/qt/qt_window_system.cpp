@@ -41,12 +41,17 @@
 
 #include "platform/file_dialog.h"
 #include "platform/pictures.h"
+#include "platform/screen_fit.h"
 #include "platform/qt/qt_views.h"
 #include "platform/socket.h"
 
 namespace {
 constexpr Qt::WindowFlags DIALOG_FLAGS =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// The main window keeps its size: the window manager is asked for no maximise button.
+constexpr Qt::WindowFlags MAIN_WINDOW_FLAGS = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                              Qt::WindowCloseButtonHint;
 }  // namespace
 
 namespace {
@@ -353,6 +358,7 @@ class QtWindowSystem final : public WindowSystem {
 
   void createMain(Window window, WindowRecord& record, QtWindow& view) {
     auto* top = new MainView(window);
+    top->setWindowFlags(MAIN_WINDOW_FLAGS);
     top->setWindowTitle(toQt(record.title));
     if (!record.iconName.empty()) {
       QIcon icon;
@@ -638,7 +644,29 @@ struct QtBackendState {
 QtBackendState qtBackend;
 }  // namespace
 
-bool useQtWindowSystem(int& argc, char** argv) {
+namespace {
+// The factor the program's scale must come down by for a main window of that client size.
+double mainWindowFit(int clientWidth, int clientHeight) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || clientWidth <= 0 || clientHeight <= 0) return 1.0;
+  const QRect available = screen->availableGeometry();
+  return fitScaleFactor(available.width(), available.height(), clientWidth + WINDOW_FRAME_ALLOWANCE_X,
+                        clientHeight + WINDOW_FRAME_ALLOWANCE_Y);
+}
+
+// Qt fixes its scale when the application object is made: a lower one needs a new object, made
+// with QT_SCALE_FACTOR (which multiplies the screen's own scale) lowered by the factor.
+void refitScale(int& argc, char** argv, double factor) {
+  const char* given = std::getenv("QT_SCALE_FACTOR");
+  const double current = given && std::atof(given) > 0 ? std::atof(given) : 1.0;
+  delete qtBackend.app;
+  const std::string lowered = std::to_string(current * factor * 0.995);  // a hair under, for rounding
+  setenv("QT_SCALE_FACTOR", lowered.c_str(), 1);
+  qtBackend.app = new QApplication(argc, argv);
+}
+}  // namespace
+
+bool useQtWindowSystem(int& argc, char** argv, int mainClientWidth, int mainClientHeight) {
   if (qtBackend.app) return true;
   // Qt wants a private runtime folder and warns when the session gives none (a plain console or
   // a test run); make the same one it would fall back to, quietly.
@@ -652,6 +680,8 @@ bool useQtWindowSystem(int& argc, char** argv) {
   }
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   qtBackend.app = new QApplication(argc, argv);
+  const double fit = mainWindowFit(mainClientWidth, mainClientHeight);
+  if (fit < 1.0) refitScale(argc, argv, fit);
   // The window procedure ends the program (through the quit message), not Qt's last-window rule.
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
@@ -670,6 +700,12 @@ void shutDownQtWindowSystem() {
   qtBackend.system = nullptr;
   delete qtBackend.app;
   qtBackend.app = nullptr;
+}
+
+void primaryScreenSize(double& width, double& height) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  width = screen ? screen->availableGeometry().width() : 0;
+  height = screen ? screen->availableGeometry().height() : 0;
 }
 
 bool saveWindowScreenshot(Window window, const char* path) {
