@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,8 +273,13 @@ class QtWindowSystem final : public WindowSystem {
     if (request.save && pattern.startsWith("*.") && pattern.size() > 2) dialog.setDefaultSuffix(pattern.mid(2));
     dialog.setDirectory(dialogStartFolder(request.startFolder));
     if (!initial.isEmpty() && !initial.contains('*')) dialog.selectFile(initial);
-    // Wide enough that the detail view's columns are not cut off.
+    // Wide enough, and the detail view's columns as wide as their contents, so that none is cut off
+    // (Qt's own dialog; a desktop's native one sizes itself).
     dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+      details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+      details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
     return true;
