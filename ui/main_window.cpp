@@ -148,7 +148,10 @@ void setNetworkShutdownHook(void (*hook)()) { networkShutdown = hook; }
 void mainTimerTick() {
   // 1. A text another thread left for the status box.
   static char waiting[DEFERRED_STATUS_CHARS + 1];
-  if (takeDeferredStatus(waiting, sizeof waiting)) writeStatus(waiting, 0);
+  if (takeDeferredStatus(waiting, sizeof waiting)) {
+    writeStatus(waiting, 0);
+    keepResultLast(waiting);
+  }
   // 2.-5. The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.
   if (replayWaiting()) {

@@ -1,0 +1,90 @@
+// What a new user met in the window, each through the headless window: a game that hung after set-up,
+// stale move marks, a result the search information replaced.
+#include <cstring>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "engine/search/search_driver.h"
+#include "platform/status_channel.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/command_ids.h"
+
+using namespace ui_test;
+
+namespace {
+class NewUser : public WindowTest {
+ protected:
+  // Right drags erase, left paints WHITE, Shift+left BLACK (orientation 0).
+  static int px(int square) { return 64 + 32 * (square % 8) + 10; }
+  static int py(int square) { return 56 + 32 * (square / 8) + 10; }
+  static void paint(int square, int value) {
+    const bool right = value == EMPTY;
+    const int modifiers = value == BLACK ? MOD_SHIFT : 0;
+    headlessMouseButton(right ? MSG_RIGHT_DOWN : MSG_LEFT_DOWN, px(square), py(square),
+                        modifiers | (right ? MOD_RIGHT_BUTTON : MOD_LEFT_BUTTON));
+    headlessMouseButton(right ? MSG_RIGHT_UP : MSG_LEFT_UP, px(square), py(square), modifiers);
+  }
+  // The marked squares as the board view shows them.
+  static std::vector<int> marked() {
+    std::vector<int> squares;
+    for (int s = 0; s < 64; ++s)
+      if (pictureAt(s) == "msquareb") squares.push_back(s);
+    return squares;
+  }
+  static std::vector<int> legalFor(const GameBoard& board, int side) {
+    std::vector<int> squares;
+    for (int s = 0; s < 64; ++s)
+      if (isLegalMove(s % 8, s / 8, board, side)) squares.push_back(s);
+    return squares;
+  }
+};
+
+// Set-up ends with the side to move unable to move while the other can: it passes, as anywhere in a
+// game, and the game goes on (here the user plays on as Black and wins).
+TEST_F(NewUser, SideThatMustPassAfterSetUpPasses) {
+  headlessPressKey('B');
+  tick();
+  for (int s : {27, 28, 35, 36}) paint(s, EMPTY);
+  paint(0, BLACK);  // a1
+  paint(1, WHITE);  // b1: White cannot move, Black can take it at c1
+  clickControl(panelDialog(), panel::TO_END);  // "WH": White to move
+  settle();
+  EXPECT_EQ(displayed().side, BLACK);
+  EXPECT_EQ(currentGame.gameOver.load(), 0);
+  clickSquare(2);  // c1
+  settle();
+  EXPECT_EQ(displayed().squares[1], BLACK);
+  EXPECT_EQ(status(), "BLACK WINS ");
+}
+
+// After set-up the marks show the moves of the side to move of the board shown.
+TEST_F(NewUser, MarksFollowTheSideChosenAtTheEndOfSetUp) {
+  headlessChooseMenu(cmd::COMPUTER_OFF);
+  headlessChooseMenu(cmd::SHOW_MOVES);
+  clickSquare(squareFromText("f5"));
+  settle();
+  ASSERT_EQ(displayed().side, WHITE);
+  EXPECT_EQ(marked(), legalFor(displayed(), WHITE));
+  headlessPressKey('B');
+  tick();
+  clickControl(panelDialog(), panel::TO_START);  // "BL": Black to move on the same discs
+  settle();
+  ASSERT_EQ(displayed().side, BLACK);
+  EXPECT_EQ(marked(), legalFor(displayed(), BLACK));
+}
+
+// The computer makes the game's last move with the search information shown: the result is the last
+// text of the status box.
+TEST_F(NewUser, ResultStaysAfterTheComputersLastMove) {
+  setMoveComputer(nullptr);  // the engine itself, which reports its search
+  headlessChooseMenu(cmd::SEARCH_INFO);
+  ASSERT_NE(driverState.searchInfoShown.load(), 0);
+  // White to move takes h8 and the board is full.
+  setClipboardText((std::string(61, 'O') + "XX- O").c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::READ_OX_POSITION));
+  settle();
+  tick(10);
+  EXPECT_EQ(countDiscs(displayed()).white, 64);
+  EXPECT_EQ(status(), "WHITE WINS ");
+}
+}  // namespace
