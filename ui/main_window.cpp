@@ -60,7 +60,12 @@ void viewRefreshPanel() {
 const GameView WINDOW_VIEW{viewSetLabel,   viewRepaintControl, viewCheckMenu,     viewSetTitle,    viewRedrawBoard,
                            viewWaitCursor, viewBeep,           viewAnimationStep, viewRefreshPanel};
 
-void messageBoxSink(const char* text, const char* caption) { stopMessageBox(windowState.main, text, caption); }
+// Nobody can play while a box stands (its loop keeps the timer going): the clocks wait.
+void messageBoxSink(const char* text, const char* caption) {
+  holdClocks(true);
+  stopMessageBox(windowState.main, text, caption);
+  holdClocks(false);
+}
 
 // The menu bar in the platform's form, built once from the menu table.
 const std::vector<MenuItem>& menuBar() {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/headless/headless.h"
+#include "platform/message_report.h"
 #include "engine/search/search_driver.h"
 #include "platform/status_channel.h"
 #include "tests/ui/window_fixture.h"
@@ -86,5 +88,41 @@ TEST_F(NewUser, ResultStaysAfterTheComputersLastMove) {
   tick(10);
   EXPECT_EQ(countDiscs(displayed()).white, 64);
   EXPECT_EQ(status(), "WHITE WINS ");
+}
+}  // namespace
+
+namespace {
+// A message box stands for 13 seconds with the user to move: no clock moves, neither in the panel
+// nor in the time used, and none jumps when the box is gone.
+TEST_F(NewUser, ClocksStandStillBehindMessageBoxes) {
+  headlessChooseMenu(cmd::LIMIT_5);
+  tick(30);
+  const std::string shown = text(panel::BLACK_CLOCK);
+  const int used = currentGame.blackSeconds;
+  ASSERT_EQ(shown, "Time- 4:59");
+  headlessWhileMessageBox([&] {
+    for (int i = 0; i < 325; ++i) {
+      headlessRunTimerTicks(1);
+      testTime += 40;
+    }
+    EXPECT_EQ(text(panel::BLACK_CLOCK), shown);
+    EXPECT_EQ(currentGame.blackSeconds.load(), used);
+  });
+  showMessageBox("Can't find file 'bookn2.cvp', Corvo may not play properly", "Error");
+  headlessWhileMessageBox(nullptr);
+  ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+  tick(5);
+  EXPECT_EQ(currentGame.blackSeconds.load(), used);
+  EXPECT_EQ(text(panel::BLACK_CLOCK), shown);
+}
+
+// New Game shows the new game's clocks at once, not the old game's for another second.
+TEST_F(NewUser, NewGameShowsItsClocksAtOnce) {
+  headlessChooseMenu(cmd::LIMIT_5);
+  tick(100);
+  ASSERT_NE(text(panel::BLACK_CLOCK), "Time- 5:00");
+  ASSERT_TRUE(headlessChooseMenu(cmd::NEW_GAME));
+  EXPECT_EQ(text(panel::BLACK_CLOCK), "Time- 5:00");
+  EXPECT_EQ(text(panel::WHITE_CLOCK), "Time- 5:00");
 }
 }  // namespace
