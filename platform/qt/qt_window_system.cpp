@@ -571,6 +571,7 @@ class QtWindowSystem final : public WindowSystem {
   }
 
   void syncControl(const ControlRecord& control, QWidget* widget) {
+    widget->setToolTip(toQt(control.tooltip));
     widget->setVisible(control.visible);
     widget->setEnabled(control.enabled);
     switch (control.kind) {

@@ -126,3 +126,12 @@ TEST_F(NewUser, NewGameShowsItsClocksAtOnce) {
   EXPECT_EQ(text(panel::WHITE_CLOCK), "Time- 5:00");
 }
 }  // namespace
+
+namespace {
+// Every button of the side panel says what it does when the pointer rests on it.
+TEST_F(NewUser, PanelButtonsHaveTooltips) {
+  for (int id : {panel::GO, panel::ANALYSE, panel::TO_START, panel::STEP_BACK, panel::STEP_FORWARD, panel::TO_END})
+    EXPECT_GT(std::strlen(controlTooltip(panelDialog(), id)), 10u) << id;
+  EXPECT_STREQ(controlTooltip(panelDialog(), panel::STATUS_BOX), "");
+}
+}  // namespace
