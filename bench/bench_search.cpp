@@ -125,13 +125,16 @@ void AllProblems(benchmark::State& state) {
 }
 BENCHMARK(AllProblems)->Unit(benchmark::kSecond)->Iterations(1);
 
-// A fixed-depth midgame search from positions of the problems' set-up (more empties), table cleared.
+// A fixed-depth midgame search from positions of the problems' set-up (more empties), table cleared
+// (the clearing is not timed: it is memory traffic, not search).
 void MidgameSearch(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   double nodes = 0;
   for (auto _ : state) {
     for (int n : {38, 39, 36}) {
+      state.PauseTiming();
       prepare(3);
+      state.ResumeTiming();
       const Problem& p = problems()[static_cast<std::size_t>(n - 1)];
       int move = NO_MOVE;
       for (int d = 2; d <= depth; d += 2) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "files/game_files.h"
+#include "files/saved_game.h"
 #include "game/control/computer_move.h"
 #include "game/control/history.h"
 #include "game/control/new_game.h"
@@ -13,6 +14,7 @@
 #include "game/game_links.h"
 #include "game/game_view.h"
 #include "game/rules.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
@@ -37,17 +39,13 @@ void redraw() {
 }  // namespace
 
 void writeOutMove(const char* text) {
-  // 1.
+  // The other program has not taken our last move yet: give it a few seconds.
   for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(100);
-  // 2.
   std::size_t length = text[0] == 'p' ? 4 : 2;
+  // the other program polls for the file: it must never see it half-written
+  const std::size_t size = std::strlen(text) < length ? std::strlen(text) : length;
   for (int i = 0; i < CREATE_TRIES; ++i) {
-    std::FILE* f = std::fopen(OUT_MOVES, "w");
-    if (f) {
-      std::fwrite(text, 1, std::strlen(text) < length ? std::strlen(text) : length, f);
-      std::fclose(f);
-      return;
-    }
+    if (writeFileAtomically(OUT_MOVES, text, size)) return;
     sleepMs(100);
   }
   // Called on either thread, so the deferred form.
@@ -55,16 +53,14 @@ void writeOutMove(const char* text) {
 }
 
 int readInMove() {
-  // 1.
   std::FILE* f = std::fopen(IN_MOVES, "r");
   sleepMs(25);
   if (!f) return 0;
-  // 2.
   char line[80] = {0};
   if (!std::fgets(line, sizeof line, f)) line[0] = 0;
   std::fclose(f);
   std::remove(IN_MOVES);
-  // 3.
+  // "pass" plays nothing; a move that is not legal here is taken and dropped.
   if (line[0] != 'p') {
     int sq = squareFromText(line);
     if (sq >= 0) {
@@ -78,7 +74,7 @@ int readInMove() {
 
 void fileGameStep() {
   CurrentGame& g = currentGame;
-  // 1. the game is over: log it and start the next with the colours swapped
+  // The game is over: log it and start the next with the colours swapped.
   if (countLegalMoves(g.board, g.board.side) == 0) {
     if (g.engineBusy) return;
     appendGameLog(g.computerMode);
@@ -87,8 +83,8 @@ void fileGameStep() {
     refreshPlayerLabels();
     return;
   }
-  // 2.
   if (g.engineBusy) return;
+  // The engine answers the other program's move, or opens a game it plays BLACK in.
   bool computerToMove = g.computerMode == g.board.side;
   if (readInMove() == 1 || (computerToMove && g.moves.currentIndex() == 0)) {
     redraw();
@@ -112,15 +108,13 @@ void toggleFileGame() {
 }
 
 int readOpening(int k) {
-  // 1.
   std::FILE* f = std::fopen(OPENINGS, "rb");
   if (!f) return 0;
-  // 2.
   newGame(currentGame.board);
   std::uint8_t record[OPENING_RECORD_BYTES];
   std::uint8_t kept[OPENING_RECORD_BYTES];
   bool any = false;
-  // 3. the k-th record, or the last whole one when there are fewer
+  // The k-th record, or the last whole one when there are fewer.
   for (int i = 0; i < k && std::fread(record, 1, sizeof record, f) == sizeof record; ++i) {
     std::memcpy(kept, record, sizeof kept);
     any = true;
@@ -128,9 +122,15 @@ int readOpening(int k) {
   std::fclose(f);
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   std::memset(currentGame.moves.bytes, 0, 120);
-  if (any) std::memcpy(currentGame.moves.bytes + 2, kept, sizeof kept);
-  // 4.
-  currentGame.moves.setCurrentIndex(any ? 12 : 0);
+  if (any) std::memcpy(currentGame.moves.entry(1), kept, sizeof kept);
+  // the file is anyone's text: the game takes its moves up to the first that is not legal
+  const int legal = any ? keepLegalMoves(currentGame.startBoard, currentGame.moves, 12) : 0;
+  currentGame.moves.setCurrentIndex(legal);
+  if (any && legal < 12) {
+    char text[96];
+    std::snprintf(text, sizeof text, "outBoards.txt: move %d of opening %d is not a legal move.", legal + 1, k);
+    writeStatus(text, 1);
+  }
   return 1;
 }
 

@@ -14,7 +14,7 @@ int readInMove();
 // One 40 ms step while fileGame is 1.
 void fileGameStep();
 
-// Command 2958: the file game on or off.
+// "&File System Game": the file game on or off.
 void toggleFileGame();
 
 // Fills moves with the k-th (1-based) 12-move opening; 1 on success, 0 when the file does not open.

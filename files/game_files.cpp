@@ -1,5 +1,6 @@
 #include "files/game_files.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -57,40 +58,36 @@ int saveGame(const char* path) {
 int loadGame(const char* path) {
   SavedGame saved;
   int r = readSavedGameFile(path, saved);
-  if (r == 0) return 0;
   if (r != SAVED_GAME_OK) {
-    writeStatus("Not a valid saved game.", 0);
+    // the game on the board stays as it was; the user learns which file and why
+    char text[400];
+    std::snprintf(text, sizeof text, "Cannot load %s: %s.", path, savedGameProblem(r));
+    writeStatus(text, 0);
     return r;
   }
   stopEngineAndWait();
   CurrentGame& g = currentGame;
-  // 1.
   g.setupState = SETUP_NONE;
   std::memset(g.comments, 0, sizeof g.comments);
-  // 2.-3. (the standard-start fix and all checks were made while decoding)
+  // Decoding made every check and put a standard start where the file has none.
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
     g.moves = saved.moves;
     g.startBoard = saved.startBoard;
   }
-  // 4.
   copyText(g.blackName, NAME_BYTES, saved.blackName);
   copyText(g.whiteName, NAME_BYTES, saved.whiteName);
-  // 5.
   for (int i = 0; i < COMMENT_COUNT; ++i) copyText(g.comments[i], COMMENT_BYTES, saved.comments[i]);
-  // 6.
   if (gameView().setLabel) {
     gameView().setLabel(LABEL_WHITE_NAME, g.whiteName);
     gameView().setLabel(LABEL_BLACK_NAME, g.blackName);
   }
-  // 7.
   g.whiteSeconds = 0;
   g.blackSeconds = 0;
   g.lostOnTime = false;
-  // 8.
   const char* comment = g.comments[g.moves.currentIndex()];
   writeStatus(comment[0] ? comment : "Game Loaded", 0);
-  // 9.
+  // "Paste from Last Game Loaded" brings this game back.
   saveState(SLOT_LAST_LOADED);
   return 1;
 }
@@ -136,8 +133,7 @@ void readOxPosition(const char* text) {
     std::lock_guard<std::mutex> lock(currentGame.positionLock);
     currentGame.board = b;
     currentGame.startBoard = b;
-    currentGame.moves.bytes[0] = 0;
-    currentGame.moves.bytes[2] = 0;
+    currentGame.moves.startEmpty();
   }
   writeStatus("Position Read.", 0);
 }

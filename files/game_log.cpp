@@ -16,7 +16,7 @@ std::string formatGameLogEntry(int code, const GameBoard& board, const MoveList&
   char counts[32];
   std::snprintf(counts, sizeof counts, "%d - %d \n", count.black, count.white);
   entry += counts;
-  entry.append(reinterpret_cast<const char*>(moves.bytes + 2), 120);
+  entry.append(moves.entry(1), 2 * MAX_GAME_MOVES);
   entry += "\n\n";
   return entry;
 }

@@ -49,9 +49,7 @@ bool readGrid(const std::vector<std::string>& lines, std::size_t first, int star
   for (int sq = 0; sq < 64; ++sq) {
     int v = values[sq];
     if (v < 1 || v > MAX_GAME_MOVES) continue;
-    MoveText t = textOfSquare(sq);
-    out.moves.bytes[2 * v] = static_cast<std::uint8_t>(t.text[0]);
-    out.moves.bytes[2 * v + 1] = static_cast<std::uint8_t>(t.text[1]);
+    out.moves.setEntry(v, textOfSquare(sq));
   }
   return true;
 }
@@ -75,11 +73,7 @@ void collectMoves(const std::string& s, bool upper, int squares[MAX_GAME_MOVES],
 
 void storeMoves(const int squares[], int count, TranscriptGame& out) {
   clearMoveList(out.moves);
-  for (int k = 0; k < count; ++k) {
-    MoveText t = textOfSquare(squares[k]);
-    out.moves.bytes[2 + 2 * k] = static_cast<std::uint8_t>(t.text[0]);
-    out.moves.bytes[3 + 2 * k] = static_cast<std::uint8_t>(t.text[1]);
-  }
+  for (int k = 0; k < count; ++k) out.moves.setEntry(k + 1, textOfSquare(squares[k]));
 }
 
 bool movesFromLine(const std::string& line, TranscriptGame& out) {
@@ -232,8 +226,8 @@ int checkTranscriptGame(TranscriptGame& game) {
 }
 
 int checkTranscriptMoves(TranscriptGame& game) {
-  game.moves.bytes[0] = 0;
-  game.moves.bytes[1] = 0;
+  game.moves.setCurrentIndex(0);
+  game.moves.bytes[1] = 0;  // the reserved byte
   GameBoard board = game.startBoard;
   bool errors = false;
   for (int k = 1; k <= MAX_GAME_MOVES && countLegalMoves(board, board.side) > 0; ++k) {

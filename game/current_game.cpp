@@ -53,14 +53,14 @@ void resetCurrentGame() {
   g.netSide = 0;
   g.netState = NET_RUNNING;
   g.fileGame = 0;
-  g.suggestionSquare = -1;
+  g.suggestionSquare = NO_SUGGESTION;
   g.engineResultMarker = 0;
   std::memset(g.blackName, 0, sizeof g.blackName);
   std::memset(g.whiteName, 0, sizeof g.whiteName);
   std::memset(g.humanName, 0, sizeof g.humanName);
   std::memset(g.defaultName, 0, sizeof g.defaultName);
   g.brain = DEFAULT_BRAIN;
-  g.animationFrame = -1;
+  g.animationFrame = ANIMATION_IDLE;
   g.pauseTenths = DEFAULT_PAUSE_TENTHS;
   g.pauseOnlyOnPass = DEFAULT_PAUSE_ONLY_ON_PASS;
 }

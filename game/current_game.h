@@ -44,9 +44,18 @@ constexpr int SETUP_REQUESTED = 1;
 constexpr int SETUP_ACTIVE = 2;
 constexpr int SETUP_ENDED = -1;
 
-// netState
-constexpr int NET_DIALOG_OPEN = 4;
+// netState: the network game's result while it has one, else whether it runs
+constexpr int NET_WHITE_WON = 1;
+constexpr int NET_BLACK_WON = 2;
 constexpr int NET_RUNNING = 3;
+constexpr int NET_DIALOG_OPEN = 4;
+
+// netSide of a participant who only watches
+constexpr int NET_SPECTATOR = 3;
+
+// animationFrame when no flip animation runs, suggestionSquare when no square is framed
+constexpr int ANIMATION_IDLE = -1;
+constexpr int NO_SUGGESTION = -1;
 
 // engineResultMarker after a finished thinking job
 constexpr int ENGINE_RESULT_SHOWN = 2;
@@ -98,11 +107,11 @@ struct CurrentGame {
   WaitableFlag stopRequested{0};  // polled by the search; the thread clears it when it starts
 
   std::atomic<int> netGame{0};
-  std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or 3 = spectator
+  std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or NET_SPECTATOR
   std::atomic<int> netState{NET_RUNNING};
   std::atomic<int> fileGame{0};
 
-  std::atomic<int> suggestionSquare{-1};  // framed on the board, -1 none
+  std::atomic<int> suggestionSquare{NO_SUGGESTION};  // framed on the board
   std::atomic<int> engineResultMarker{0};  // 2 after a thinking job; playMove clears it
 
   char blackName[NAME_BYTES];
@@ -112,8 +121,8 @@ struct CurrentGame {
 
   std::atomic<int> brain{DEFAULT_BRAIN};
 
-  // The board view's flip animation: -1 idle, else frame 0-6. The thinking thread starts it.
-  std::atomic<int> animationFrame{-1};
+  // The board view's flip animation: ANIMATION_IDLE, else frame 0-6. The thinking thread starts it.
+  std::atomic<int> animationFrame{ANIMATION_IDLE};
 
   // Settings the thinking thread reads (the settings file fills them): the computer does not move
   // sooner than pauseTenths tenths of a second after it started thinking; with pauseOnlyOnPass it
@@ -125,7 +134,7 @@ struct CurrentGame {
 extern CurrentGame currentGame;
 
 inline void clearCurrentGameMarkers() {
-  currentGame.suggestionSquare.store(-1, std::memory_order_relaxed);
+  currentGame.suggestionSquare.store(NO_SUGGESTION, std::memory_order_relaxed);
   currentGame.engineResultMarker.store(0, std::memory_order_relaxed);
 }
 

@@ -26,7 +26,7 @@ struct GameView {
   void (*redrawBoard)();   // draw the current position (any thread, see above)
   void (*setWaitCursor)();
   void (*beep)();
-  void (*animationStep)();  // one 40 ms frame of the flip animation, while animationFrame != -1
+  void (*animationStep)();  // one 40 ms frame of the flip animation, while animationFrame != ANIMATION_IDLE
   void (*refreshPanel)();   // ask the side panel to refresh (counts, clocks, game over, result)
 };
 

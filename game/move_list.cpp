@@ -19,7 +19,7 @@ void removeLastMove(MoveList& list) {
   int length = moveListLength(list);
   if (length <= 0) return;
   list.setCurrentIndex(length - 1);
-  list.bytes[2 * length] = 0;
+  list.endAfter(length - 1);
 }
 
 GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n) {
@@ -39,8 +39,6 @@ void recordMove(MoveList& list, int square) {
   // A full record (60 moves) has nowhere to put another entry; the board still changes.
   if (n < 1 || n > MAX_GAME_MOVES) return;
   list.setCurrentIndex(n);
-  MoveText text = textOfSquare(square);
-  list.bytes[2 * n] = static_cast<std::uint8_t>(text.text[0]);
-  list.bytes[2 * n + 1] = static_cast<std::uint8_t>(text.text[1]);
-  list.bytes[2 * n + 2] = 0;
+  list.setEntry(n, textOfSquare(square));
+  list.endAfter(n);
 }

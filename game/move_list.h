@@ -16,6 +16,18 @@ struct MoveList {
   // Entry k (1-based) as text; entry k lives at bytes 2k, 2k+1.
   const char* entry(int k) const { return reinterpret_cast<const char*>(bytes + 2 * k); }
   char* entry(int k) { return reinterpret_cast<char*>(bytes + 2 * k); }
+  void setEntry(int k, const MoveText& move) {
+    bytes[2 * k] = static_cast<std::uint8_t>(move.text[0]);
+    bytes[2 * k + 1] = static_cast<std::uint8_t>(move.text[1]);
+  }
+  // The record ends after n stored moves (entry n + 1 begins with 0). The bytes beyond stay as they
+  // are: saved files and the clipboard copy carry them.
+  void endAfter(int n) { bytes[2 * (n + 1)] = 0; }
+  // Index 0 and no stored moves, the bytes beyond left alone as above.
+  void startEmpty() {
+    setCurrentIndex(0);
+    endAfter(0);
+  }
 };
 static_assert(sizeof(MoveList) == MOVE_LIST_BYTES);
 

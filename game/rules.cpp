@@ -63,20 +63,19 @@ DiscCount countDiscs(const GameBoard& board) {
 }
 
 int playMove(int column, int row, GameBoard& board, MoveList* list) {
-  // 1. off the board or occupied
+  // Off the board or occupied.
   if (!onBoard(column, row) || board.squares[column + 8 * row] != EMPTY) return 0;
   int mover = board.side;
-  // 2.-3. flip every enclosed line at once; nothing enclosed means nothing changed
+  // Every enclosed line flips at once; nothing enclosed means nothing changed.
   int sum = 0;
   for (const auto& d : DIRECTIONS) sum += scanLine(d[0], column, row, d[1], board, mover, 0);
   if (sum == 0) return 0;
-  // 4. the disc itself
   board.squares[column + 8 * row] = static_cast<std::uint8_t>(mover);
-  // 5. record, cutting off forward moves
+  // Recording cuts off the forward moves.
   if (list) recordMove(*list, column + 8 * row);
-  // 6. a new position invalidates the suggestion frame and the engine's result mark
+  // A new position invalidates the suggestion frame and the engine's result mark.
   clearCurrentGameMarkers();
-  // 7. a side without a move passes: the move comes back to the mover
+  // A side without a move passes: the move comes back to the mover.
   int opponent = opponentOf(mover);
   board.side = static_cast<std::uint8_t>(countLegalMoves(board, opponent) == 0 ? mover : opponent);
   return 1;

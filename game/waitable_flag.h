@@ -27,6 +27,9 @@ class WaitableFlag {
     return true;
   }
 
+  // For code below the window that polls a plain atomic (the tools take one to run from corvo too).
+  const std::atomic<int>& atomicValue() const { return value; }
+
   // Returns once the value is no longer v (at once when it already differs).
   void waitWhile(int v) const { value.wait(v); }
 

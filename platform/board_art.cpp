@@ -33,7 +33,7 @@ Colour boardAt(double x, double y) {
   out = over(scaled(hex(0x000000), 0.45 * (1 - smooth(-2.5, 3.0, shadow))), out);
   if (frame > 0.5) return out;
 
-  // 1. The well holding the felt, with the frame's shadow falling into it.
+  // The well holding the felt, with the frame's shadow falling into it.
   double wcx = CELLS_LEFT + CELLS_SIZE / 2, wcy = CELLS_TOP + CELLS_SIZE / 2;
   double whalf = CELLS_SIZE / 2 + WELL_MARGIN;
   double well = roundedBox(x, y, wcx, wcy, whalf, whalf, 4);
@@ -49,7 +49,7 @@ Colour boardAt(double x, double y) {
     return over(scaled(hex(0x000000), darken), felt);
   }
   Colour c = wood(x, y);
-  // 2. The outer bevel: light along the top and left, shade along the bottom and right.
+  // The outer bevel: light along the top and left, shade along the bottom and right.
   double edge = -frame;
   if (edge < 4) {
     double k = 1 - edge / 4;
@@ -57,7 +57,7 @@ Colour boardAt(double x, double y) {
     double facing = -0.55 * nx - 0.85 * ny;
     c = lit(c, 1 + 0.35 * k * facing);
   }
-  // 3. A brass inlay around the well and the well's dark lip.
+  // A brass inlay around the well and the well's dark lip.
   double inlay = std::abs(well - 3.2);
   c = over(scaled(hex(0xD3B26A), 0.75 * (1 - smooth(0.35, 1.0, inlay))), c);
   if (well < 1.2) c = over(scaled(hex(0x000000), 0.7), c);

@@ -76,7 +76,7 @@ Colour discOver(double x, double y, const Disc& disc, Colour background) {
   if (px * px + py * py > reach * reach) return background;
 
   Colour out = background;
-  // 1. The drop shadow, farther and softer while the disc is in the air.
+  // The drop shadow, farther and softer while the disc is in the air.
   if (disc.shadow > 0) {
     double ox = px - (1.2 + 1.5 * lift), oy = py - (2.2 + 2.5 * lift);
     double sa = a + d + 0.8, sb = r + 0.4;
@@ -85,7 +85,7 @@ Colour discOver(double x, double y, const Disc& disc, Colour background) {
     double alpha = disc.shadow * 0.55 * (1 - smooth(-soft, soft, dist)) * (1 - 0.35 * lift);
     out = over(scaled(hex(0x000000), alpha), out);
   }
-  // 2. The side below the face, then the rim between the two faces, then the front face.
+  // The side below the face, then the rim between the two faces, then the front face.
   double sideY = py - disc.thickness;
   bool inSide = inSwept(px, sideY, a, r, d);
   bool inRim = inSwept(px, py, a, r, d);

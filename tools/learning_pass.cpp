@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
 #include "engine/eval/training_sample.h"
 #include "files/saved_game.h"
 #include "tools/learn_evaluate.h"
@@ -76,6 +77,7 @@ void learnFromRecord(const std::uint8_t* record, int number, LearnStats& s) {
 }  // namespace
 
 LearnStats learningPass(const char* path, const std::atomic<int>* stop, std::atomic<long>* records) {
+  initBoardTables();
   resetPass();
   LearnStats s;
   std::FILE* file = std::fopen(caseInsensitivePath(path).c_str(), "rb");

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
 #include "engine/board/make_move.h"
 #include "engine/eval/training_sample.h"
 #include "engine/search/alpha_beta.h"
+#include "engine/search/endgame_solver.h"
 #include "engine/search/search_start.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -38,6 +40,7 @@ std::uint8_t labelValue(int score) {
 }
 
 int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& settings, GameBoard* boardOut) {
+  initBoardTables();
   GameBoard board;
   if (!boardOfRecord(in, board)) return 0;
   if (boardOut) *boardOut = board;
@@ -48,8 +51,10 @@ int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& 
   std::memset(&searchTables, 0, sizeof searchTables);
   startSearch(board, exact ? PHASE_ENDGAME : PHASE_MIDGAME, exact ? 65 - root.discCount : settings.depth);
   int best = NO_MOVE;
-  const int score = alphaBeta(board.side, 0, -WINDOW, WINDOW, best);
-  if (score == ABORT_SCORE) return -1;
+  int stopped = 0;
+  const int score = exact && settings.nullWindowExact ? solveExact(board.side, best, 0, stopped)
+                                                      : alphaBeta(board.side, 0, -WINDOW, WINDOW, best);
+  if (score == ABORT_SCORE || stopped) return -1;
   const std::uint8_t v = labelValue(score);
   putRecord(root, v, out);
   makeMoveAt(root, best, board.side);
@@ -90,16 +95,10 @@ std::string solvedStatusText(const SolveSummary& s) {
 SolvedView viewSolvedPosition(const char* path, int n) {
   SolvedView view;
   view.number = n;
-  std::FILE* f = std::fopen(caseInsensitivePath(path).c_str(), "rb");
-  if (!f) return view;
-  std::uint8_t record[TRAINING_RECORD_BYTES], kept[TRAINING_RECORD_BYTES];
-  bool any = false;
-  for (int i = 0; i < n && std::fread(record, 1, sizeof record, f) == sizeof record; ++i) {
-    std::memcpy(kept, record, sizeof kept);
-    any = true;
-  }
-  std::fclose(f);
+  std::uint8_t kept[TRAINING_RECORD_BYTES];
+  const bool any = readNthRecord(caseInsensitivePath(path).c_str(), n, kept, TRAINING_RECORD_BYTES) == 1;
   if (!any || !boardOfRecord(kept, view.board)) return view;
+  initBoardTables();
   EnginePosition position;
   boardToPosition(view.board, position);
   const int e = static_cast<int>(learnEvaluate(position));

@@ -14,6 +14,9 @@ constexpr int LABEL_OUTPUT_BYTES = 2 * 19;
 struct LabelSettings {
   int exactEmpties = 16;  // solved to the end with this many empty squares or fewer (48 discs)
   int depth = 6;          // the midgame search depth before
+  // Exact positions by the engine's null-window solver instead of one full-window search: the same
+  // value, several times faster from about 18 empties; the best move may be another of equal value.
+  bool nullWindowExact = false;
 };
 
 // The value byte of a search score: score / 3 truncated, + 128, held to 1…254.

@@ -8,8 +8,10 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
+#include "game/game_view.h"
 #include "game/lcg_random.h"
 #include "game/rules.h"
+#include "tools/training_file.h"
 
 namespace {
 // One game from the opening on the current game's board; false when stopped or when the engine's
@@ -27,8 +29,11 @@ bool playGame(const MoveList& opening, std::uint8_t* line, int& black, int& whit
   while (countLegalMoves(g.board, g.board.side) > 0) {
     const int s = computeMove(g.board.side, g.board, 0);
     if (g.stopRequested.load()) return false;
-    std::lock_guard<std::mutex> lock(g.positionLock);
-    if (s < 0 || s > 63 || !playMove(s % 8, s / 8, g.board, &g.moves)) return false;
+    {
+      std::lock_guard<std::mutex> lock(g.positionLock);
+      if (s < 0 || s > 63 || !playMove(s % 8, s / 8, g.board, &g.moves)) return false;
+    }
+    if (gameView().redrawBoard) gameView().redrawBoard();  // a queued repaint: the window shows the games
   }
   std::memcpy(line, g.moves.bytes + 2, GAME_LINE_BYTES);
   const DiscCount d = countDiscs(g.board);
@@ -39,15 +44,10 @@ bool playGame(const MoveList& opening, std::uint8_t* line, int& black, int& whit
 }  // namespace
 
 int readOpeningMoves(const char* path, int k, MoveList& moves) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
-  std::uint8_t record[OPENING_BYTES], kept[OPENING_BYTES];
-  bool any = false;
-  for (int i = 0; i < k && std::fread(record, 1, sizeof record, f) == sizeof record; ++i) {
-    std::memcpy(kept, record, sizeof kept);
-    any = true;
-  }
-  std::fclose(f);
+  std::uint8_t kept[OPENING_BYTES];
+  const int found = readNthRecord(path, k, kept, OPENING_BYTES);
+  if (found < 0) return 0;
+  const bool any = found == 1;
   // The whole record is cleared: a shorter game must not keep a longer one's last moves.
   std::memset(moves.bytes, 0, sizeof moves.bytes);
   if (any) std::memcpy(moves.bytes + 2, kept, sizeof kept);

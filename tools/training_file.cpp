@@ -4,6 +4,10 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 bool boardOfRecord(const std::uint8_t* record, GameBoard& board) {
   const int side = record[17];
   if (side != WHITE && side != BLACK) return false;
@@ -36,5 +40,18 @@ std::string caseInsensitivePath(const char* name) {
     }
   }
   ::closedir(dir);
+  return found;
+}
+
+int readNthRecord(const char* path, int n, std::uint8_t* out, int size) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return -1;
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(size));
+  int found = 0;
+  for (int i = 0; i < n && std::fread(record.data(), 1, record.size(), f) == record.size(); ++i) {
+    std::memcpy(out, record.data(), record.size());
+    found = 1;
+  }
+  std::fclose(f);
   return found;
 }

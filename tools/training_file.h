@@ -16,3 +16,7 @@ bool boardOfRecord(const std::uint8_t* record, GameBoard& board);
 // The name of the existing file in name's folder that equals name ignoring letter case (the exact
 // name first); name itself when there is none, so that a file created under it gets that name.
 std::string caseInsensitivePath(const char* name);
+
+// Record n (1-based) of a file of size-byte records into out, or the last whole one when the file
+// holds fewer: 1, 0 when it holds none, -1 when it does not open.
+int readNthRecord(const char* path, int n, std::uint8_t* out, int size);

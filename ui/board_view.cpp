@@ -79,20 +79,20 @@ void startAnimation() {
   currentGame.animationFrame.store(0);
 }
 
-bool animationRunning() { return currentGame.animationFrame.load() != -1; }
+bool animationRunning() { return currentGame.animationFrame.load() != ANIMATION_IDLE; }
 
 void animationStep() {
   int frame = currentGame.animationFrame.load();
-  if (frame == -1) return;
+  if (frame == ANIMATION_IDLE) return;
   int speed = windowState.view.animationSpeed.load();
-  // 1. No animation, or the last frame shown: the final board with its marks and frame.
+  // No animation, or the last frame shown: the final board with its marks and frame.
   if (speed == 0 || frame >= 6) {
     drawCurrentBoard();
-    currentGame.animationFrame.store(-1);
+    currentGame.animationFrame.store(ANIMATION_IDLE);
     updateCursor();
     return;
   }
-  // 2. Turning discs from the previous position; a newly placed disc shows at once.
+  // Turning discs from the previous position; a newly placed disc shows at once.
   PositionPair p = snapshot();
   int orientation = windowState.view.orientation.load();
   withContext(nullptr, [&](DrawContext* dc) {
@@ -107,7 +107,7 @@ void animationStep() {
       drawBitmap(dc, picture, cellLeft(square, orientation), cellTop(square, orientation));
     }
   });
-  // 3. Fast: a frame per tick; medium: a frame per two ticks.
+  // Fast: a frame per tick; medium: a frame per two ticks.
   if (speed == 1) {
     currentGame.animationFrame.store(frame + 1);
   } else if (++windowState.view.halfStep > 1) {

@@ -12,13 +12,13 @@ void drawBoard(const GameBoard& board, DrawContext* context = nullptr);
 void drawCurrentBoard(DrawContext* context = nullptr);
 void drawSuggestionFrame(DrawContext* context);
 
-// One frame of the flip animation; the timer calls it while the animation runs (frame != -1).
+// One frame of the flip animation; the timer calls it while the animation runs (frame != ANIMATION_IDLE).
 void animationStep();
 // Starts the flip animation from previousBoard to board.
 void startAnimation();
 bool animationRunning();
 
-// Command 77 and key R: previousBoard at once, half a second later the flips to the current board.
+// "Replay &Last Move (r)" and key R: previousBoard at once, half a second later the flips to the current board.
 void replayLastMove();
 // The timer's part of the replay: true while the half second runs (nothing else moves meanwhile);
 // starts the animation when it is over.

@@ -95,13 +95,14 @@ void suggestCommand(int) { suggestMove(); }
 void setupCommand(int) { toggleSetup(); }
 
 // --- Edit menu ---
-// The moves as the clipboard carries them: 120 bytes of move text from byte 2, closed by byte 122.
+// The moves as the clipboard carries them: the 120 bytes of entries 1-60, closed by the byte after
+// them (the terminating 0 of a full record).
 void copyTranscriptCommand(int) {
   char block[128] = {};
   {
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
-    std::memcpy(block, currentGame.moves.bytes + 2, 120);
-    block[120] = static_cast<char>(currentGame.moves.bytes[122]);
+    std::memcpy(block, currentGame.moves.entry(1), 2 * MAX_GAME_MOVES);
+    block[2 * MAX_GAME_MOVES] = currentGame.moves.entry(MAX_GAME_MOVES + 1)[0];
   }
   setClipboardText(block);
 }
@@ -214,7 +215,7 @@ void perftCommand(int) {
   perftReport(board, report, sizeof report);
   writeStatus(report, 0);
 }
-// Command 78: the engine plays `level` moves in a row on the window thread, one ply shallower each
+// The engine-run command message: the engine plays `level` moves in a row on the window thread, one ply shallower each
 // time; the level is restored afterwards.
 void engineRunCommand(int) {
   currentGame.computerMode.store(COMPUTER_OFF);

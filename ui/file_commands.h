@@ -4,18 +4,22 @@
 // and the key table stay as they are when the work behind them changes.
 #include "platform/window.h"
 
-void loadGameCommand(Window owner);           // 22
-void saveGameCommand(Window owner);           // 23
-void exportTranscriptCommand(Window owner);   // 25
-void importTranscriptCommand(Window owner);   // 26
-void pasteTranscriptCommand(int minimumMoves, bool next);  // 927/27 and 928/28
-void copyStateCommand();                      // 101
-void pasteStateCommand(int slot);             // 102 slot 0, 109 / key V slot 2, 104 slot 1
-void undoPasteCommand();                      // 103
-void readOxPositionCommand();                 // 2955
-void fileGameCommand();                       // 2958
-void nextOpeningCommand();                    // 30
-void appendToGameLog();                       // key 9
+void loadGameCommand(Window owner);          // "&Load..."
+void saveGameCommand(Window owner);          // "&Save as..."
+void exportTranscriptCommand(Window owner);  // "&Export Transcript..."
+void importTranscriptCommand(Window owner);  // "&Import Transcript..."
+// "&Paste Transcript from Clipboard" and "&Clipboard Paste Transcript..." (6 moves at least), "Next
+// &Transcript" in both menus (the next board of the text, 10 moves at least).
+void pasteTranscriptCommand(int minimumMoves, bool next);
+void copyStateCommand();  // "&Copy Game State"
+// "&Paste Game State" (slot 0), "Paste from &Last Game Loaded" (slot 1), "Paste from Last Changed
+// Move (v)" and key V (slot 2).
+void pasteStateCommand(int slot);
+void undoPasteCommand();       // "&Undo Paste Game State"
+void readOxPositionCommand();  // "Read o-x position from clipboard"
+void fileGameCommand();        // "&File System Game", on and off
+void nextOpeningCommand();     // the next opening of "outBoards.txt" (a command message)
+void appendToGameLog();        // key 9
 
 // Start-up: the entries game control calls for the file-driven game (the network layer adds its own
 // when it is built in).

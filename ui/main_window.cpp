@@ -8,6 +8,7 @@
 #include "engine/search/book.h"
 #include "engine/search/engine_init.h"
 #include "engine/search/opening_names.h"
+#include "engine/search/search_info.h"
 #include "engine/search/thinking_thread.h"
 #include "engine/search/transposition_table.h"
 #include "files/slots/game_state_slots.h"
@@ -151,13 +152,13 @@ void setNetworkMessageHook(NetworkMessageHook hook) { networkHook = hook; }
 void setNetworkShutdownHook(void (*hook)()) { networkShutdown = hook; }
 
 void mainTimerTick() {
-  // 1. A text another thread left for the status box.
+  // A text another thread left for the status box.
   static char waiting[DEFERRED_STATUS_CHARS + 1];
   if (takeDeferredStatus(waiting, sizeof waiting)) {
     writeStatus(waiting, 0);
     keepResultLast(waiting);
   }
-  // 2.-5. The half second of a replay holds everything else; otherwise game control's tick (file
+  // The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.
   if (replayWaiting()) {
     viewRefreshPanel();
@@ -245,7 +246,9 @@ std::intptr_t mainWindowProc(Window window, int message, std::intptr_t a, std::i
 }
 
 bool startUp(const StartOptions& options) {
-  // 1. The window.
+  // The order matters: the settings come before the table (its size) and the check marks, the panel
+  // before the new game (its labels), and the engine's tables last (their message boxes need the
+  // window).
   resetWindowState();
   const std::vector<MenuItem>& menu = menuBar();
   MainWindowSpec spec{MAIN_WINDOW_CLASS, WINDOW_TITLE, CLIENT_WIDTH, CLIENT_HEIGHT, mainWindowProc,
@@ -253,37 +256,30 @@ bool startUp(const StartOptions& options) {
   windowState.main = createMainWindow(spec);
   if (windowState.main == NO_WINDOW) return false;
   setGameView(&WINDOW_VIEW);
+  // Progress reports move the suggestion frame from the thinking thread: a queued repaint.
+  setBoardRedraw(viewRedrawBoard);
   installGameLinks();
   if (options.messageBoxes) setMessageBoxSink(messageBoxSink);
-  // 2.
   menusForLocalPlay();
-  // 3.
   std::memset(currentGame.comments, 0, sizeof currentGame.comments);
   markSlotsEmpty();
-  // 4. The pictures are drawn on demand; the disc cursors are known by name.
+  // The pictures are drawn on demand; the disc cursors are known by name.
   loadCursor("wcursor");
   loadCursor("bcursor");
   setCursor(CURSOR_ARROW);
-  // 5.-7.
   loadOpeningNames();
   readSettings();
   allocateTable();
-  // 8.
   checkMenusFromSettings();
-  // 9.
   if (windowState.panel.dialog == NO_WINDOW) createSidePanel(windowState.main);
   showPlayerNames();
-  // 10.
   newGame(currentGame.board);
-  // 11.
   std::string path = savedGamePath(options.commandLine);
   if (!path.empty() && loadGameAtStartUp(path.c_str())) drawCurrentBoard();
-  // 12.
   setTimer(windowState.main, MAIN_TIMER, TIMER_PERIOD_MS);
   showWindow(windowState.main);
   invalidateWindow(windowState.main);
-  // 13. The network layer starts itself when it is built in (its hook).
-  // 14.
+  // The network layer starts itself when it is built in (its hook).
   if (options.initEngine) engineInit();
   // The timer runs under the start-up message boxes, which may stand for a while: the clocks start
   // only now that play can begin.

@@ -1,7 +1,7 @@
 // corvo bench: a fixed list of positions, the openings searched at level 10 (iterations 6, 8, 10) and
 // the endings solved exactly at 16 empties, all through computeMove. The node count is the same on
 // every run with the same weights and book (none in an empty folder), so it pins the search's ordering
-// and pruning; the speed is what varies.
+// and pruning; the speed is what varies. The endgame count alone pins the exact solver.
 #include <cstdio>
 #include <cstring>
 
@@ -51,7 +51,7 @@ int run(int argc, char** argv) {
   currentGame.brain = BRAIN_FULL;
   currentGame.timeLimitMinutes = 0;
   std::printf("%-8s %4s %7s %4s %14s %9s\n", "search", "#", "empties", "move", "nodes", "seconds");
-  unsigned long long totalNodes = 0;
+  unsigned long long totalNodes = 0, endgameNodes = 0;
   std::int64_t totalMs = 0;
   const int openings = sizeof OPENINGS / sizeof OPENINGS[0];
   const int endings = sizeof ENDINGS / sizeof ENDINGS[0];
@@ -69,6 +69,7 @@ int run(int argc, char** argv) {
     const int move = computeMove(board.side, board, 0);
     const std::int64_t elapsed = monotonicMs() - start;
     totalNodes += searchState.nodeCount;
+    if (solve) endgameNodes += searchState.nodeCount;
     totalMs += elapsed;
     const DiscCount discs = countDiscs(board);
     std::printf("%-8s %4d %7d %4s %14llu %9.3f\n", solve ? "solve" : "depth 10", i + 1, 64 - discs.white - discs.black,
@@ -76,7 +77,7 @@ int run(int argc, char** argv) {
     std::fflush(stdout);
   }
   const double seconds = static_cast<double>(totalMs) * 0.001;
-  std::printf("nodes %llu\nseconds %.3f\nnodes/s %.0f\n", totalNodes, seconds,
+  std::printf("nodes %llu\nendgame nodes %llu\nseconds %.3f\nnodes/s %.0f\n", totalNodes, endgameNodes, seconds,
               seconds > 0 ? static_cast<double>(totalNodes) / seconds : 0.0);
   return 0;
 }

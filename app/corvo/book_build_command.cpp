@@ -1,5 +1,6 @@
 // corvo book build / check. Both search in worker processes and keep every result in a work folder, so
 // a run that is stopped resumes; the weights are those the engine loads from the working folder.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,8 +103,10 @@ int runBookBuild(int argc, char** argv) {
   BookValues book;
   BookTree kept;
   const int minGames = fitBook(tree, values, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book);
-  std::fprintf(stderr, "book: %zu positions reached by at least %d games fit in %d records\n", kept.nodes.size(),
-               minGames, a.tree.maxRecords);
+  int deepest = 0;
+  for (const BookNode& node : kept.nodes) deepest = std::max(deepest, node.ply);
+  std::fprintf(stderr, "book: %zu positions reached by at least %d games fit in %d records; the longest line has %d moves\n",
+               kept.nodes.size(), minGames, a.tree.maxRecords, deepest);
   int own = 0;
   for (const BookEntry& e : book.entries) own += e.games == 0;
   if (!writeBookEntries(book.entries, a.out, error)) return commandError(NAME, error.c_str());

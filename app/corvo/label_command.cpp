@@ -24,7 +24,7 @@
 namespace {
 constexpr const char* NAME = "label";
 constexpr const char* USAGE =
-    "IN.cvp OUT.cvp [--jobs J] [--exact-from EMPTIES] [--depth D] [--shard K/N] [--resume] [--table-size 0..7]";
+    "IN.cvp OUT.cvp [--jobs J] [--exact-from EMPTIES] [--depth D] [--shard K/N] [--resume] [--null-window] [--table-size 0..7]";
 constexpr int RESULT_BYTES = 1 + LABEL_OUTPUT_BYTES;  // status (1 labelled, 0 not a position), records
 constexpr int POSITION_KEY_BYTES = 18;                // a record without its value byte
 
@@ -33,13 +33,14 @@ struct LabelOptions {
   const char* out = nullptr;
   long jobs = 0;
   long exactEmpties = 16, depth = 6, shard = 1, shards = 1, tableSize = 0;
-  bool resume = false, worker = false;
+  bool resume = false, worker = false, nullWindow = false;
 };
 
 LabelSettings settingsOf(const LabelOptions& o) {
   LabelSettings s;
   s.exactEmpties = static_cast<int>(o.exactEmpties);
   s.depth = static_cast<int>(o.depth);
+  s.nullWindowExact = o.nullWindow;
   return s;
 }
 
@@ -70,6 +71,7 @@ int parseOptions(int argc, char** argv, LabelOptions& o) {
     else if (!std::strcmp(a, "--table-size")) ok = parseWholeNumber(v, 0, 7, o.tableSize);
     else if (!std::strcmp(a, "--shard")) ok = parseShard(v, o.shard, o.shards);
     else if (!std::strcmp(a, "--resume")) o.resume = true, takesValue = false;
+    else if (!std::strcmp(a, "--null-window")) o.nullWindow = true, takesValue = false;
     else if (!std::strcmp(a, "--worker")) o.worker = true, takesValue = false;
     else if (a[0] == '-') return commandError(NAME, (std::string("unknown option ") + a + " (usage: corvo label " + USAGE + ")").c_str());
     else if (!o.in) o.in = a, takesValue = false;
@@ -160,8 +162,10 @@ bool selectInputs(const LabelOptions& o, LabelRun& run) {
 }
 
 std::vector<std::string> workerArgs(const LabelOptions& o) {
-  return {NAME, "--worker", "--exact-from", std::to_string(o.exactEmpties), "--depth", std::to_string(o.depth),
-          "--table-size", std::to_string(o.tableSize)};
+  std::vector<std::string> a = {NAME,      "--worker", "--exact-from", std::to_string(o.exactEmpties), "--depth",
+                                std::to_string(o.depth), "--table-size", std::to_string(o.tableSize)};
+  if (o.nullWindow) a.push_back("--null-window");
+  return a;
 }
 
 int labelHere(LabelRun& run, const LabelOptions& o) {

@@ -1,14 +1,17 @@
 // corvo solve: every position of a file solved as the "Perfect" command solves it (or "Win/Loss" with
-// --wld), one line each, with nodes and time.
+// --wld), one line each, with nodes and time; --jobs J solves J positions at a time in worker
+// processes (0: one per core), the lines still in file order.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/json_text.h"
+#include "app/corvo/worker_pool.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -33,42 +36,17 @@ std::string scoreText(int value, int side, bool wld) {
   return text;
 }
 
-enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JSON, ARGUMENT_COUNT };
+enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, WORKER, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"FILE", ARGUMENT_TEXT, "FILE", "a file of o-x positions, one a line", 0, 0, nullptr, true},
     {"--wld", ARGUMENT_FLAG, "", ""},
     {"--verbose", ARGUMENT_FLAG, "", ""},
     {"--table-size", ARGUMENT_NUMBER, "0..7", EXPECTS_TABLE_SIZE, 0, TABLE_SIZE_INDEX_MAX},
+    {"--jobs", ARGUMENT_NUMBER, "J", "a number of jobs: 0 (one per core) to 1024", 0, 1024},
+    // A worker process of --jobs: solves the positions its parent sends on standard input.
+    {"--worker", ARGUMENT_FLAG, "", ""},
     {"--json", ARGUMENT_FLAG, "", ""},
 };
-
-struct Solved {
-  int empties;
-  int move;
-  std::string score;
-  unsigned long long nodes;
-  double seconds;
-};
-
-// One position's line of the table, or its object in the --json list.
-void report(int index, const Solved& r, bool verbose, bool json, std::string& list) {
-  if (json) {
-    JsonObject entry;
-    entry.number("empties", r.empties);
-    entry.text("move", moveName(r.move));
-    entry.text("score", r.score);
-    entry.number("nodes", r.nodes);
-    entry.number("seconds", r.seconds);
-    if (verbose) entry.text("info", lastSearchInfo());
-    if (index) list += ',';
-    list += entry.close();
-    return;
-  }
-  std::printf("%4d %7d %4s %6s %14llu %9.3f\n", index + 1, r.empties, moveName(r.move).c_str(), r.score.c_str(),
-              r.nodes, r.seconds);
-  if (verbose) std::printf("%s", lastSearchInfo().c_str());
-  std::fflush(stdout);
-}
 
 // One line of a positions file: an o-x position, then optionally a comment after ';' (as the published
 // test files carry the best moves). Null when it is one to solve, else what is wrong.
@@ -119,63 +97,183 @@ int readPositions(const char* path, GameBoard* boards, int& count) {
   return 0;
 }
 
-int run(int argc, char** argv) {
-  ArgumentValue values[ARGUMENT_COUNT];
-  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
-  const bool wld = values[WLD].given, verbose = values[VERBOSE].given, json = values[JSON].given;
-  const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
-  static GameBoard boards[MAX_POSITIONS];
-  int count = 0;
-  if (int bad = readPositions(values[FILE_ARGUMENT].text, boards, count)) return bad;
+// One solved position as a worker sends it back: fixed size, the search information text cut to fit.
+struct Solved {
+  std::int32_t index;
+  std::int32_t move;
+  std::int32_t value;
+  std::int32_t spare;
+  std::uint64_t nodes;
+  std::int64_t elapsedMs;
+  char info[1000];
+};
+constexpr int TASK_BYTES = 4 + static_cast<int>(sizeof(GameBoard));
+constexpr int RESULT_BYTES = static_cast<int>(sizeof(Solved));
 
-  startEngineSession(sizeIndex);
+void prepareSolving(bool wld, bool verbose) {
   driverState.searchInfoShown = verbose ? 1 : 0;
   currentGame.thinkingMode = wld ? THINK_SOLVE_WLD : THINK_SOLVE_EXACT;
   // The lowest level: with --wld only the last 4 empties are solved exactly instead.
   applyLevel(1);
   currentGame.brain = BRAIN_FULL;
+}
 
-  if (!json) std::printf("%4s %7s %4s %6s %14s %9s\n", "#", "empties", "move", "score", "nodes", "seconds");
-  std::fflush(stdout);
-  std::string list = "[";
+// Each solve on its own, with a cleared table, so that its figures depend neither on the file's order
+// nor on the job that ran it.
+Solved solveOne(const GameBoard& board, int index, bool verbose) {
+  Solved r{};
+  r.index = index;
+  setSessionPosition(board);
+  clearTable();
+  driverState.lastSolveDiscs = 0;
+  const std::int64_t start = monotonicMs();
+  r.move = computeMove(board.side, board, 0);
+  r.elapsedMs = monotonicMs() - start;
+  r.value = driverState.lastValue;
+  r.nodes = searchState.nodeCount;
+  if (verbose) std::snprintf(r.info, sizeof r.info, "%s", lastSearchInfo().c_str());
+  return r;
+}
+
+bool workerVerbose = false;
+
+bool solveTask(const std::uint8_t* task, std::uint8_t* result) {
+  std::int32_t index;
+  GameBoard board;
+  std::memcpy(&index, task, 4);
+  std::memcpy(&board, task + 4, sizeof board);
+  const Solved r = solveOne(board, index, workerVerbose);
+  std::memcpy(result, &r, sizeof r);
+  return true;
+}
+
+// The results in file order: a line goes out as soon as every earlier position is done.
+struct Report {
+  const GameBoard* boards;
+  int count;
+  bool wld, verbose, json;
+  std::vector<Solved> results;
+  std::vector<char> have;
+  int nextPrinted = 0, nextTask = 0;
   unsigned long long totalNodes = 0;
   std::int64_t totalMs = 0;
-  for (int i = 0; i < count; ++i) {
-    const GameBoard& board = boards[i];
-    setSessionPosition(board);
-    clearTable();  // each solve on its own, so that its figures do not depend on the file's order
-    driverState.lastSolveDiscs = 0;
-    const std::int64_t start = monotonicMs();
-    const int move = computeMove(board.side, board, 0);
-    const std::int64_t elapsed = monotonicMs() - start;
-    const DiscCount discs = countDiscs(board);
-    const unsigned long long nodes = searchState.nodeCount;
-    totalNodes += nodes;
-    totalMs += elapsed;
-    report(i, Solved{64 - discs.white - discs.black, move, scoreText(driverState.lastValue, board.side, wld), nodes,
-                     static_cast<double>(elapsed) * 0.001},
-           verbose, json, list);
+  std::string list = "[";  // --json: the positions' objects so far
+
+  void add(const Solved& r) {
+    if (r.index < 0 || r.index >= count) return;
+    results[static_cast<std::size_t>(r.index)] = r;
+    have[static_cast<std::size_t>(r.index)] = 1;
+    for (; nextPrinted < count && have[static_cast<std::size_t>(nextPrinted)]; ++nextPrinted) {
+      print(results[static_cast<std::size_t>(nextPrinted)]);
+    }
   }
-  const double seconds = static_cast<double>(totalMs) * 0.001;
-  if (json) {
+  void print(const Solved& r) {
+    const GameBoard& board = boards[r.index];
+    const DiscCount discs = countDiscs(board);
+    totalNodes += r.nodes;
+    totalMs += r.elapsedMs;
+    if (json) return addJson(r, 64 - discs.white - discs.black);
+    std::printf("%4d %7d %4s %6s %14llu %9.3f\n", r.index + 1, 64 - discs.white - discs.black,
+                moveName(r.move).c_str(), scoreText(r.value, board.side, wld).c_str(),
+                static_cast<unsigned long long>(r.nodes), static_cast<double>(r.elapsedMs) * 0.001);
+    if (verbose) std::printf("%.*s", static_cast<int>(sizeof r.info), r.info);
+    std::fflush(stdout);
+  }
+  void addJson(const Solved& r, int empties) {
+    JsonObject entry;
+    entry.number("empties", empties);
+    entry.text("move", moveName(r.move));
+    entry.text("score", scoreText(r.value, boards[r.index].side, wld));
+    entry.number("nodes", static_cast<unsigned long long>(r.nodes));
+    entry.number("seconds", static_cast<double>(r.elapsedMs) * 0.001);
+    if (verbose) entry.text("info", std::string(r.info, strnlen(r.info, sizeof r.info)));
+    if (list.size() > 1) list += ',';
+    list += entry.close();
+  }
+  // --json: everything as one object once the last position is done.
+  void printJson() const {
     JsonObject out;
     out.raw("positions", list + "]");
     out.number("nodes", totalNodes);
-    out.number("seconds", seconds);
+    out.number("seconds", static_cast<double>(totalMs) * 0.001);
     std::printf("%s\n", out.close().c_str());
+  }
+};
+
+void printHeader(bool json) {
+  if (json) return;
+  std::printf("%4s %7s %4s %6s %14s %9s\n", "#", "empties", "move", "score", "nodes", "seconds");
+  std::fflush(stdout);
+}
+
+bool nextBoard(void* context, std::uint8_t* task) {
+  Report& report = *static_cast<Report*>(context);
+  if (report.nextTask >= report.count) return false;
+  const std::int32_t index = report.nextTask++;
+  std::memcpy(task, &index, 4);
+  std::memcpy(task + 4, &report.boards[index], sizeof(GameBoard));
+  return true;
+}
+void boardDone(void* context, const std::uint8_t* result) {
+  Solved r;
+  std::memcpy(&r, result, sizeof r);
+  static_cast<Report*>(context)->add(r);
+}
+
+int run(int argc, char** argv) {
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const bool wld = values[WLD].given, verbose = values[VERBOSE].given, json = values[JSON].given;
+  const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
+  if (values[WORKER].given) {
+    startWorkerEngine(sizeIndex);
+    prepareSolving(wld, verbose);
+    workerVerbose = verbose;
+    return serveTasks(TASK_BYTES, RESULT_BYTES, solveTask);
+  }
+  static GameBoard boards[MAX_POSITIONS];
+  int count = 0;
+  if (int bad = readPositions(values[FILE_ARGUMENT].text, boards, count)) return bad;
+  const long jobsWanted = values[JOBS].given ? values[JOBS].number : 1;
+  const int jobs = static_cast<int>(jobsWanted > 0 ? jobsWanted : availableCores());
+
+  Report report{boards, count, wld, verbose, json, std::vector<Solved>(static_cast<std::size_t>(count)),
+                std::vector<char>(static_cast<std::size_t>(count), 0)};
+  if (jobs <= 1 || count <= 1) {
+    startEngineSession(sizeIndex);
+    prepareSolving(wld, verbose);
+    printHeader(json);
+    for (int i = 0; i < count; ++i) report.add(solveOne(boards[i], i, verbose));
+  } else {
+    printHeader(json);
+    catchInterrupts();
+    std::vector<std::string> args = {NAME, values[FILE_ARGUMENT].text, "--worker", "--table-size",
+                                     std::to_string(sizeIndex)};
+    if (wld) args.push_back("--wld");
+    if (verbose) args.push_back("--verbose");
+    const WorkerTasks tasks{TASK_BYTES, RESULT_BYTES, nextBoard, boardDone, nullptr, &report};
+    const WorkerOutcome outcome = runWorkers(jobs < count ? jobs : count, args, tasks);
+    if (outcome == WORKERS_FAILED) return commandError(NAME, "a worker process failed");
+    if (outcome == WORKERS_INTERRUPTED) return EXIT_INTERRUPTED;
+  }
+  if (json) {
+    report.printJson();
     return 0;
   }
-  std::printf("total %llu nodes %.3f seconds %.0f nodes/s\n", totalNodes, seconds,
-              seconds > 0 ? static_cast<double>(totalNodes) / seconds : 0.0);
+  // With jobs the seconds are the sum of the solves' own times, more than the command took.
+  const double seconds = static_cast<double>(report.totalMs) * 0.001;
+  std::printf("total %llu nodes %.3f seconds %.0f nodes/s\n", report.totalNodes, seconds,
+              seconds > 0 ? static_cast<double>(report.totalNodes) / seconds : 0.0);
   return 0;
 }
 
-CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--json]",
+CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--jobs J] [--json]",
                                   "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run,
                                   "Reads every o-x line of FILE first (text after ';' is a comment), then solves each\n"
                                   "as the window's Perfect command does (--wld: as Win/Loss), one table row each:\n"
                                   "empties, best move, score for the side to move, nodes and seconds. --verbose adds\n"
                                   "the search information, --table-size the transposition table (0 is 4 MB, each\n"
-                                  "step doubles it), --json one JSON object with a list of positions.\n"
+                                  "step doubles it), --jobs solves on that many processes (0: one per core), --json\n"
+                                  "prints one JSON object with a list of positions.\n"
                                   "Example: corvo solve tests/data/problems/fforum-1-19.obf"});
 }  // namespace

@@ -16,12 +16,12 @@ void addWeights(EnginePosition& position, const std::uint32_t* info, int times) 
 }  // namespace
 
 void boardToPosition(const GameBoard& board, EnginePosition& position) {
-  // 1. a clean record
+  // a clean record
   std::memset(&position, 0, sizeof position);
   position.sideToMove = board.side;
   position.cornerThreat = NO_CORNER;
   position.prevCornerThreat = NO_CORNER;
-  // 2. every disc
+  // every disc
   for (int s = 0; s < 64; ++s) {
     const int disc = board.squares[s];
     if (disc != WHITE && disc != BLACK) continue;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/board/bitboard.h"
 #include "engine/board/hash_keys.h"
 
 LineTables lineTables;
@@ -33,7 +34,7 @@ void fillLineMoves(int ext, const Digits& digits, int length, int colour) {
   std::uint8_t* bySlot = t.flipBySlot[ext] + flipBySlotOffset(colour);
   std::uint8_t* byPos = t.flipByPos[ext] + flipByPosOffset(colour);
   std::int32_t& count = colour == WHITE ? t.flipCountWhite[ext] : t.flipCountBlack[ext];
-  // 1. clear the colour's slots (and everything else it writes, so that a rerun rewrites the same)
+  // clear the colour's slots (and everything else it writes, so that a rerun rewrites the same)
   std::memset(slots, 0, 4);
   std::memset(bySlot, 0, 8);
   std::memset(byPos, 0, 16);
@@ -41,7 +42,7 @@ void fillLineMoves(int ext, const Digits& digits, int length, int colour) {
   std::uint8_t& mask = t.moveMask[ext][colour == WHITE ? 0 : 1];
   mask = 0;
   int used = 0;
-  // 2. every empty position
+  // every empty position
   for (int p = 1; p <= length; ++p) {
     if (d[p] != EMPTY) continue;
     int first = p;
@@ -231,5 +232,6 @@ void initBoardTables() {
     initHashKeys();
     initSquareTables();
     initLineTables2();
+    initBoardKeyTables();
   });
 }

@@ -33,7 +33,7 @@ inline int flipRange(EnginePosition& p, const std::uint8_t* squareAt, int first,
   return last - first;
 }
 
-// 4. The new disc: weight once for WHITE, twice for BLACK.
+// The new disc: weight once for WHITE, twice for BLACK.
 template <int C>
 inline void placeDisc(EnginePosition& p, int square) {
   const std::uint32_t* f = lineTables.squareInfo[square];
@@ -71,7 +71,7 @@ inline int cornerOpenTo(const EnginePosition& p, int m, int colour, int none) {
   return corner;
 }
 
-// 5. Corner bookkeeping after C played square.
+// Corner bookkeeping after C played square.
 template <int C>
 inline void updateCornerThreats(EnginePosition& p, int square) {
   p.prevCornerThreat = p.cornerThreat;
@@ -92,10 +92,9 @@ int makeMoveFor(EnginePosition& p, EngineMove move) {
   const int b = static_cast<int>(info[INFO_ROW]);
   const int codes = move.slotCodes;
   constexpr int offset = flipBySlotOffset(C);
-  // 1.
   touchEdges(p, s);
   ++p.discCount;
-  // 2. flips, row, column, diagonal, anti-diagonal; a flip along one line never touches another line
+  // flips, row, column, diagonal, anti-diagonal; a flip along one line never touches another line
   // through s, so each range is read from an index no earlier flip has changed
   int flipped = 0;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
@@ -118,11 +117,8 @@ int makeMoveFor(EnginePosition& p, EngineMove move) {
   }
   if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
   else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
-  // 3.
   p.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
-  // 4.
   placeDisc<C>(p, s);
-  // 5.
   updateCornerThreats<C>(p, s);
   return 1;
 }

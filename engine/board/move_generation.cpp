@@ -87,12 +87,12 @@ int countMoves(const EnginePosition& position, int colour) { return bitCount(leg
 int generateMoves(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred) {
   const LineTables& t = lineTables;
   const int offset = lineMovesOffset(colour);
-  // 1. an empty list
+  // an empty list
   ListBuilder b;
   b.list = list;
   b.count = 0;
   b.seen = 0;
-  // 2.-3. rows and columns interleaved, then the diagonals of length 3 and more interleaved
+  // rows and columns interleaved, then the diagonals of length 3 and more interleaved
   for (int i = 1; i <= 8; ++i) {
     const int rowStart = 8 * (i - 1);
     b.addLine(t.lineMoves[position.rowIndex[i]] + offset, ROW_SLOT_SHIFT, [=](int p) { return rowStart + p - 1; });
@@ -108,7 +108,7 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
               [=](int p) { return antiMap[p]; });
   }
   count = b.count;
-  // 4. promotion: the preferred square first, then the corners in a1, h1, a8, h8 order
+  // promotion: the preferred square first, then the corners in a1, h1, a8, h8 order
   const bool preferredIsSquare = preferred >= 0 && preferred < 64;
   const bool preferredLegal = preferredIsSquare && (b.seen & bitOf(preferred));
   int next = 1;
@@ -123,6 +123,5 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
       ++next;
     }
   }
-  // 5.
   return preferredIsSquare && !preferredLegal ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/board/bitboard.h"
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
 #include "engine/board/ply_stacks.h"
@@ -14,26 +15,47 @@ inline std::uint64_t leavesOf(const EnginePosition& position) {
   return count ? static_cast<std::uint64_t>(count) : 1;
 }
 
+// Bulk counting at the last ply but one: each child is made on bitboards alone and its moves counted
+// there, without a record or a list (the kernels agree with makeMove and the line tables square by
+// square; bitboard_test checks them against each other).
+inline std::uint64_t movesOrOne(Bitboard own, Bitboard opp) {
+  const int count = bitCount(legalMoves(own, opp));
+  return count ? static_cast<std::uint64_t>(count) : 1;
+}
+std::uint64_t leavesTwoPliesOn(const EnginePosition& position) {
+  const ColourBoards b = colourBoards(position);
+  const bool white = position.sideToMove == WHITE;
+  const Bitboard own = white ? b.white : b.black, opp = white ? b.black : b.white;
+  Bitboard moves = legalMoves(own, opp);
+  if (!moves) return movesOrOne(opp, own);  // a pass uses up the ply
+  std::uint64_t sum = 0;
+  for (; moves; moves &= moves - 1) {
+    const int square = lowestSquare(moves);
+    const Bitboard f = flipsAt(own, opp, square);
+    sum += movesOrOne(opp ^ f, own | f | squareBit(square));
+  }
+  return sum;
+}
+
 std::uint64_t perftFrom(const EnginePosition& position, int d, int lastDepth) {
-  // 2. the last ply only counts its moves (the same line tables and scan as generateMoves, no list)
+  // the last ply only counts its moves (the same line tables and scan as generateMoves, no list)
   if (d == lastDepth) return leavesOf(position);
-  // 1.
+  if (d + 1 == lastDepth) return leavesTwoPliesOn(position);
   MoveListEntry* list = plyMoveLists[d];
   int count = 0;
   generateMoves(position, position.sideToMove, list, count, 0);
-  // 3. a pass uses up a ply
+  // a pass uses up a ply
   if (count == 0) {
     EnginePosition passed = position;
     passed.sideToMove = static_cast<std::uint8_t>(opponentOf(position.sideToMove));
     return perftFrom(passed, d + 1, lastDepth);
   }
-  // 4. (the children of the last ply but one are counted here rather than in a call of their own)
   std::uint64_t sum = 0;
   EnginePosition child;
   for (int i = 1; i <= count; ++i) {
     child = position;
     makeMove(child, list[i].move, position.sideToMove);
-    sum += d + 1 == lastDepth ? leavesOf(child) : perftFrom(child, d + 1, lastDepth);
+    sum += perftFrom(child, d + 1, lastDepth);
   }
   return sum;
 }
@@ -56,10 +78,9 @@ int perftReport(const GameBoard& board, char* out, int size, int lastDepth) {
   if (size <= 0) return 0;
   out[0] = '\0';
   if (lastDepth > PERFT_MAX_DEPTH) lastDepth = PERFT_MAX_DEPTH;
-  // 1.
   EnginePosition position;
   boardToPosition(board, position);
-  // 2.-3. the caller shows the text
+  // the caller shows the text
   int length = 0;
   for (int i = 1; i <= lastDepth; ++i) length += formatPerftLine(out + length, size - length, i, perft(position, 1, i));
   return length;

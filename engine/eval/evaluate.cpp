@@ -21,16 +21,16 @@ inline int truncatedProduct(float weight, float factor) {
 
 int patternEval(const EnginePosition& p) {
   const LineTables& t = lineTables;
-  // 3. The stage record.
+  // The stage record.
   const StageWeights& w = stageWeights[stageOfDiscs[p.discCount <= 64 ? p.discCount : 64]];
 
-  // 4. Parity and tempo factors.
+  // Parity and tempo factors.
   const bool whiteToMove = p.sideToMove == WHITE;
   const bool evenDiscs = (p.discCount & 1) == 0;
   const float parity = (whiteToMove == evenDiscs) ? -16.0f : 16.0f;
   const float tempo = whiteToMove ? 16.0f : -16.0f;
 
-  // 5. The 22 line weights (own indices, no line base).
+  // The 22 line weights (own indices, no line base).
   int s1 = truncatedProduct(w.parityWeight, parity) + truncatedProduct(w.tempoWeight, tempo);
   s1 += w.line36[p.rowIndex[3]] + w.line36[p.rowIndex[6]] + w.line36[p.colIndex[3]] + w.line36[p.colIndex[6]];
   s1 += w.line45[p.rowIndex[4]] + w.line45[p.rowIndex[5]] + w.line45[p.colIndex[4]] + w.line45[p.colIndex[5]];
@@ -39,7 +39,7 @@ int patternEval(const EnginePosition& p) {
   s1 += w.diag6[p.diagIndex[5]] + w.diag6[p.diagIndex[9]] + w.diag6[p.antiIndex[5]] + w.diag6[p.antiIndex[9]];
   s1 += w.diag5[p.diagIndex[4]] + w.diag5[p.diagIndex[10]] + w.diag5[p.antiIndex[4]] + w.diag5[p.antiIndex[10]];
 
-  // 6. Corners, then the four edges. An untouched edge has its corners and X-squares empty, so the
+  // Corners, then the four edges. An untouched edge has its corners and X-squares empty, so the
   // quiet pattern's inner positions are all that vary; a touched edge reads the edge + X-squares
   // pattern and both 2×5 corner patterns.
   int s2 = w.corner3x3[p.cornerIndex[0]] + w.corner3x3[p.cornerIndex[1]] + w.corner3x3[p.cornerIndex[2]] +
@@ -68,23 +68,21 @@ int patternEval(const EnginePosition& p) {
     }
   }
 
-  // 7. Scale both sums to points and remove the byte bias (22 line bytes and 8 or 10 edge/corner bytes).
+  // Scale both sums to points and remove the byte bias (22 line bytes and 8 or 10 edge/corner bytes).
   return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
 }
 
 int evaluate(const EnginePosition& p) {
-  // 1. Wipe-outs.
+  // Wipe-outs.
   if (p.blackCount == 0) return 400;
   if (p.blackCount == p.discCount) return -400;
-  // 2. The weak brains play their own evaluation in the midgame only.
+  // The weak brains play their own evaluation in the midgame only.
   if (searchState.phase == PHASE_MIDGAME) {
     const int brain = currentGame.brain.load(std::memory_order_relaxed);
     if (brain == BRAIN_GREEDY) return greedyEval(p);
     if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
   }
-  // 3.–7.
   const int score = patternEval(p);
-  // 8.
   if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return sampleTrainingPosition(p, score);
   return score;
 }

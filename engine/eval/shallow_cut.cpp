@@ -22,13 +22,12 @@ const std::uint8_t cutMargin[65] = {
 };
 
 int xSquareRisk(const EnginePosition& p, int colour, int threshold) {
-  // 1.
   if (p.discCount < 35) return 0;
-  // 2. Which X-squares are occupied beside an empty corner the opponent cannot take along the diagonal.
+  // Which X-squares are occupied beside an empty corner the opponent cannot take along the diagonal.
   const int n = lineTables.xSafe[p.diagIndex[7]];
   const int m = lineTables.xSafe[p.antiIndex[7]];
   if (n == 0 && m == 0) return 0;
-  // 3. The X-square digits × 6561 as the edge + X-squares pattern adds them; the position's own stage
+  // The X-square digits × 6561 as the edge + X-squares pattern adds them; the position's own stage
   // table, since the risk is how much the square weighs in the evaluation this position gets.
   const int x = colour * 6561;
   const std::uint8_t* a0 = stageWeights[stageOfDiscs[p.discCount <= 64 ? p.discCount : 64]].edgeX;
@@ -37,13 +36,12 @@ int xSquareRisk(const EnginePosition& p, int colour, int threshold) {
   const int g7 = lineTables.diagX[p.diagIndex[7]][1];
   const int b7 = lineTables.diagX[p.antiIndex[7]][0];
   const int g2 = lineTables.diagX[p.antiIndex[7]][1];
-  // 4.–7. Each X-square on its two edges, at the place the edge pattern gives it (near end ×1, far ×3).
+  // Each X-square on its two edges, at the place the edge pattern gives it (near end ×1, far ×3).
   if ((n & 1) && b2 != x && std::abs(delta(p.rowIndex[1], b2) + delta(p.colIndex[1], b2)) > threshold) return 1;
   if ((m & 1) && b7 != x && std::abs(delta(p.colIndex[1], 3 * b7) + delta(p.rowIndex[8], b7)) > threshold) return 1;
   if ((n & 2) && g7 != x && std::abs(delta(p.rowIndex[8], 3 * g7) + delta(p.colIndex[8], 3 * g7)) > threshold)
     return 1;
   if ((m & 2) && g2 != x && std::abs(delta(p.rowIndex[1], 3 * g2) + delta(p.colIndex[8], g2)) > threshold) return 1;
-  // 8.
   return 0;
 }
 
@@ -57,7 +55,7 @@ int evaluateSlot(int c) {
 
 void shallowCutTest(int c, int& value, int alpha, int beta) {
   const SearchState& s = searchState;
-  // 1. Win/loss/draw variant of the endgame solve.
+  // Win/loss/draw variant of the endgame solve.
   if (s.wldPruning == 1 && s.phase == PHASE_ENDGAME) {
     if (s.wldFirst != 1 || positionStack[c].discCount >= 56) return;
     const int e0 = evaluateSlot(c);
@@ -76,28 +74,27 @@ void shallowCutTest(int c, int& value, int alpha, int beta) {
     }
     return;
   }
-  // 2. The midgame cut, only in deep enough searches and below ply 6.
+  // The midgame cut, only in deep enough searches and below ply 6.
   if (s.phase != PHASE_MIDGAME && s.phase != PHASE_PREPASS) return;
   if (s.targetDepth <= 8 || c <= 6) return;
-  // 3. Ply 7 only records its evaluation for the test at ply 8.
+  // Ply 7 only records its evaluation for the test at ply 8.
   if (c == 7) {
     evaluateSlot(7);
     return;
   }
-  // 4.
   const int e0 = evaluateSlot(c);
   const EnginePosition& child = positionStack[c];
   const int e1 = positionStack[c - 1].staticEval;
   const int margin = cutMargin[child.discCount <= 64 ? child.discCount : 64] + (c < 10 ? 2 : 0);
   const bool threat = child.prevCornerThreat != NO_CORNER;
-  // 5. High cut: both this child and its parent stand clearly above beta.
+  // High cut: both this child and its parent stand clearly above beta.
   if (e0 - margin >= beta && e1 - margin + 3 >= beta) {
     if (!(threat && child.sideToMove == BLACK) && xSquareRisk(child, WHITE, 42) == 0) {
       value = beta;
       return;
     }
   }
-  // 6. Low cut: both clearly below alpha.
+  // Low cut: both clearly below alpha.
   if (e0 + margin <= alpha && e1 + margin - 3 <= alpha) {
     if (threat && child.sideToMove == WHITE) {
       value = NO_VALUE;
@@ -108,6 +105,5 @@ void shallowCutTest(int c, int& value, int alpha, int beta) {
     }
     return;
   }
-  // 7.
   value = NO_VALUE;
 }

@@ -25,15 +25,14 @@ int appendTrainingRecord(const EnginePosition& position, const char* fileName, s
 }
 
 int sampleTrainingPosition(const EnginePosition& position, int score) {
-  // 1. Noise, so that games started alike do not repeat.
+  // Noise, so that games started alike do not repeat.
   score += (threadRandom() & 127) - 64;
-  // 2.–3. Each file by its own disc range and chance; the ranges of the first two overlap at 24.
+  // Each file by its own disc range and chance; the ranges of the first two overlap at 24.
   const int r = threadRandom() % 2800;
   const int discs = position.discCount;
   if (r <= 11 && discs >= 12 && discs <= 24) appendTrainingRecord(position, "newposB.cvp", SAMPLED_VALUE);
   if (r <= 3 && discs >= 24 && discs <= 35) appendTrainingRecord(position, "newposMB.cvp", SAMPLED_VALUE);
   if (r <= 4 && discs >= 36 && discs <= 47) appendTrainingRecord(position, "newposME.cvp", SAMPLED_VALUE);
   if (r <= 11 && discs >= 48) appendTrainingRecord(position, "newposE.cvp", SAMPLED_VALUE);
-  // 4.
   return score;
 }

@@ -79,6 +79,11 @@ int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove
 
 void setProgressReport(ProgressReport report) { progressReport = report; }
 
+void publishProgress() {
+  const SearchState& st = searchState;
+  if (progressReport) progressReport(st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
+}
+
 int checkTime(float extra) {
   const SearchState& st = searchState;
   if (st.budget <= 0) return 0;
@@ -101,127 +106,146 @@ int shallowSearch(int side, int k, int& hint, int alpha, int beta, int mode) {
   return v;
 }
 
+namespace {
+
+// The periodic progress report and time check, every so many nodes; ABORT_SCORE when time is up.
+inline int periodicCheck(SearchState& st) {
+  if (st.nodeCount <= st.nextCheckAt) return 0;
+  st.nextCheckAt = st.nodeCount + (st.phase == PHASE_MIDGAME ? CHECK_INTERVAL_MIDGAME : CHECK_INTERVAL_OTHER);
+  if (progressReport) progressReport(st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
+  return checkTime(st.extraTime);
+}
+
+// The leaf threat probe: the sibling move two plies up (a move of the same side) often refutes a node
+// whose children are leaves without generating its moves. Returns 1 with the bound in `cut` when it
+// does; probeValue keeps the move's value for the move loop either way.
+inline int leafThreatProbe(int side, const EnginePosition& pos, EnginePosition& child, int c, int alpha, int beta,
+                           int& bestMove, int& probeValue, int& cut) {
+  ++searchState.nodeCount;
+  child = pos;
+  const int q = searchTables.siblingMove[c - 2];
+  if (makeMoveAt(child, q, side) != 1) return 0;
+  const int v = withCornerReply(child, evaluate(child), side);
+  probeValue = v;
+  if (side == WHITE ? v >= beta : v <= alpha) {
+    bestMove = q;
+    cut = side == WHITE ? beta : alpha;
+    return 1;
+  }
+  return 0;
+}
+
+// Neither side can move: the exact result when the horizon reaches a full board, else a plain win
+// mark (a drawn early end counts for WHITE).
+inline int gameOverScore(const EnginePosition& pos, int c, int d) {
+  const int discs = pos.discCount, black = pos.blackCount;
+  if (discs - c + d >= 64) return finalScore(discs, black);
+  return 2 * black <= discs ? EARLY_END_SCORE : -EARLY_END_SCORE;
+}
+
+// A root move starts: the best so far is recorded for the driver, and no new root move starts once
+// the budget is spent (ABORT_SCORE).
+inline int startRootMove(SearchState& st, int s, int i, int best, int bestMove) {
+  st.rootMoveSquare = s;
+  st.rootMoveIndex = i;
+  if (std::abs(best) < 90000) {
+    st.rootBestScore = best;
+    st.rootBestMove = bestMove;
+  }
+  if (i > 1 && st.budget > 0 && static_cast<double>(monotonicMs() - st.startTime) > st.budget * 1000.0) {
+    return ABORT_SCORE;
+  }
+  return 0;
+}
+
+// An inner child (c < D) already made in slot c: the table, the shallow cut test, then the search
+// itself (the 7-empties solver in the endgame). ABORT_SCORE passes up unstored.
+inline int searchInnerChild(int side, int c, int d, int alpha, int beta, int i, const MoveListEntry* list) {
+  SearchState& st = searchState;
+  EnginePosition& child = positionStack[c];
+  searchTables.lineMove[c] = list[i].move.square;
+  int hint = NO_MOVE;
+  int value = NO_VALUE;
+  const bool useTable = c < d - 1 && st.tableEnabled == 1;
+  if (useTable) probeTable(child, side, d - c, alpha, beta, value, hint);
+  if (value == NO_VALUE) shallowCutTest(c, value, alpha, beta);
+  if (value != NO_VALUE) return value;
+  searchTables.siblingMove[c] = i == 1 ? list[2].move.square : list[1].move.square;
+  if (st.phase == PHASE_ENDGAME && child.discCount == 57) {
+    buildEmptiesList(child, hint);
+    value = solveSeven(c + 1, c, alpha, beta, opponentOf(side), emptiesList, 0, hint);
+  } else {
+    value = alphaBeta(opponentOf(side), c, alpha, beta, hint);
+    if (value == ABORT_SCORE) return ABORT_SCORE;
+  }
+  if (useTable) storeTable(child, side, d - c, value, alpha, beta, hint);
+  return value;
+}
+
+}  // namespace
+
 int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   SearchState& st = searchState;
-  // 1.-2.
   int probeValue = NO_PROBE_VALUE;
   if (p == 0) st.rootBestMove = bestMove;
-  // 3. a stop request ends every node at once
+  // a stop request ends every node at once
   if (currentGame.stopRequested.load(std::memory_order_relaxed) == 1) return ABORT_SCORE;
-  // 4. periodic progress report and time check
-  if (st.nodeCount > st.nextCheckAt) {
-    st.nextCheckAt = st.nodeCount + (st.phase == PHASE_MIDGAME ? CHECK_INTERVAL_MIDGAME : CHECK_INTERVAL_OTHER);
-    if (progressReport) progressReport(st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
-    if (checkTime(st.extraTime) == ABORT_SCORE) return ABORT_SCORE;
-  }
-  // 5.
+  if (periodicCheck(st) == ABORT_SCORE) return ABORT_SCORE;
   const int c = p + 1;
   const int d = static_cast<int>(st.targetDepth);
   const EnginePosition& pos = positionStack[p];
   EnginePosition& child = positionStack[c];
-  int opponent = opponentOf(side);
-  // 6. leaf threat probe: the sibling move two plies up often refutes this node without generating
   if (st.phase == PHASE_MIDGAME && c >= d && c >= 3) {
-    ++st.nodeCount;
-    child = pos;
-    int q = searchTables.siblingMove[c - 2];
-    if (makeMoveAt(child, q, side) == 1) {
-      int v = withCornerReply(child, evaluate(child), side);
-      probeValue = v;
-      if (side == WHITE && v >= beta) {
-        bestMove = q;
-        return beta;
-      }
-      if (side == BLACK && v <= alpha) {
-        bestMove = q;
-        return alpha;
-      }
-    }
+    int cut;
+    if (leafThreatProbe(side, pos, child, c, alpha, beta, bestMove, probeValue, cut)) return cut;
   }
-  // 7. moves, hint first
+  // moves, hint first; a pass stays on the same ply, and two passes end the game
   MoveListEntry* list = plyMoveLists[c];
   int count = 0;
   if (generateMoves(pos, side, list, count, bestMove) == 0) bestMove = NO_MOVE;
-  // 8. pass on the same ply; two passes end the game
   if (count == 0) {
     ++st.nodeCount;
-    side = opponent;
-    opponent = opponentOf(side);
+    side = opponentOf(side);
     generateMoves(pos, side, list, count, bestMove);
-    if (count == 0) {
-      int discs = pos.discCount;
-      int black = pos.blackCount;
-      if (discs - c + d >= 64) return finalScore(discs, black);
-      return 2 * black <= discs ? EARLY_END_SCORE : -EARLY_END_SCORE;
-    }
+    if (count == 0) return gameOverScore(pos, c, d);
   }
-  // 9. ordering; the endgame ordering may prove a cutoff from the table
-  int cut = orderChildren(list, side, count, c, bestMove, alpha, beta);
+  // ordering; the endgame ordering may prove a cutoff from the table
+  const int cut = orderChildren(list, side, count, c, bestMove, alpha, beta);
   if (cut != 0) {
     ++st.nodeCount;
     return cut == 1 ? beta : alpha;
   }
-  // 10. the moves
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
   for (int i = 1; i <= count; ++i) {
-    const MoveListEntry& m = list[i];
-    const int s = m.move.square;
+    const int s = list[i].move.square;
     int value;
     if (probeValue != NO_PROBE_VALUE && c == d && s == searchTables.siblingMove[c - 2]) {
-      // 10.1 the probe already scored this move
-      value = probeValue;
+      value = probeValue;  // the leaf threat probe already scored this move
     } else {
-      // 10.2
       child = pos;
-      makeMove(child, m.move, side);
+      makeMove(child, list[i].move, side);
       ++st.nodeCount;
-      // 10.3
       if (c == 1) {
-        st.rootMoveSquare = s;
-        st.rootMoveIndex = i;
-        if (std::abs(best) < 90000) {
-          st.rootBestScore = best;
-          st.rootBestMove = bestMove;
-        }
-        // no new root move starts once the budget is spent
-        if (i > 1 && st.budget > 0 && static_cast<double>(monotonicMs() - st.startTime) > st.budget * 1000.0) {
-          return ABORT_SCORE;
-        }
+        if (startRootMove(st, s, i, best, bestMove) == ABORT_SCORE) return ABORT_SCORE;
       } else {
+        // a wipe-out below the root ends the node (at the root the child sees a game over instead)
         if (child.blackCount == 0) return endgame ? WIPEOUT_ENDGAME_SCORE : WIPEOUT_SCORE;
         if (child.blackCount == child.discCount) return endgame ? -WIPEOUT_ENDGAME_SCORE : -WIPEOUT_SCORE;
       }
-      // 10.4 a full board ends the node (one empty square has only this move)
+      // a full board ends the node (one empty square has only this move)
       if (child.discCount == 64) {
         bestMove = s;
         return finalScore(64, child.blackCount);
       }
       if (c == d) {
-        // 10.5 leaf
-        value = withCornerReply(child, evaluate(child), side);
+        value = withCornerReply(child, evaluate(child), side);  // a leaf, after the reply to an open corner
       } else {
-        // 10.6 inner child: table, cut test, then the search itself
-        searchTables.lineMove[c] = s;
-        int hint = NO_MOVE;
-        value = NO_VALUE;
-        const bool useTable = c < d - 1 && st.tableEnabled == 1;
-        if (useTable) probeTable(child, side, d - c, alpha, beta, value, hint);
-        if (value == NO_VALUE) shallowCutTest(c, value, alpha, beta);
-        if (value == NO_VALUE) {
-          searchTables.siblingMove[c] = i == 1 ? list[2].move.square : list[1].move.square;
-          if (endgame && child.discCount == 57) {
-            buildEmptiesList(child, hint);
-            value = solveSeven(c + 1, c, alpha, beta, opponent, emptiesList, 0, hint);
-          } else {
-            value = alphaBeta(opponent, c, alpha, beta, hint);
-            if (value == ABORT_SCORE) return ABORT_SCORE;
-          }
-          if (useTable) storeTable(child, side, d - c, value, alpha, beta, hint);
-        }
+        value = searchInnerChild(side, c, d, alpha, beta, i, list);
+        if (value == ABORT_SCORE) return ABORT_SCORE;
       }
     }
-    // 10.7 fail-hard at the cutoff, fail-soft otherwise
+    // fail-hard at the cutoff, fail-soft otherwise; at the root the best move follows the best value
     if (side == WHITE) {
       if (value > best) {
         best = value;
@@ -244,6 +268,5 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
       }
     }
   }
-  // 11.
   return best;
 }

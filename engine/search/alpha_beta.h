@@ -27,3 +27,5 @@ int shallowSearch(int side, int k, int& hint, int alpha, int beta, int mode);
 // (the default) reports nothing.
 using ProgressReport = void (*)(int move, int value, std::int64_t elapsedMs);
 void setProgressReport(ProgressReport report);
+// Publishes SearchState's root best move and score now, as the periodic check does.
+void publishProgress();

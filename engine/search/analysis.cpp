@@ -32,10 +32,9 @@ int evaluateBoard(const GameBoard& board) {
 
 int tableInfo(const GameBoard& board) {
   if (currentGame.engineBusy != 0) return 0;
-  // 1.
   EnginePosition position;
   boardToPosition(board, position);
-  // 2. The entry was stored by the side whose move led here; only the lock is compared.
+  // The entry was stored by the side whose move led here; only the lock is compared.
   std::uint32_t key1, key2;
   sideKeys(position, opponentOf(board.side), key1, key2);
   const TTBucket& bucket = tableBucket(key1);
@@ -46,7 +45,6 @@ int tableInfo(const GameBoard& board) {
       break;
     }
   if (!found) return 0;
-  // 3.
   const int bound = entryBound(*found);
   const char mark = bound == BOUND_UPPER ? '<' : bound == BOUND_LOWER ? '>' : ' ';
   const int move = found->move;

@@ -6,11 +6,11 @@
 // Squares 0-63 that are not EMPTY.
 int countOccupied(const GameBoard& board);
 
-// Command 89 / key E: "Evaluation: %.2f" in discs (WHITE-positive), deferred. Returns 1 when shown.
+// "&Evaluate Board (e)" and key E: "Evaluation: %.2f" in discs (WHITE-positive), deferred. Returns 1 when shown.
 // Nothing while a thinking job runs: the evaluation reads search state that job is writing.
 int evaluateBoard(const GameBoard& board);
 
-// Command 2977 / key T: what the table holds for the position as reached by the opponent of the side
+// "&Transposition Table Info (t)" and key T: what the table holds for the position as reached by the opponent of the side
 // to move: value with its bound, best move and depth, deferred. Silent on a miss (returns 0) and while
 // a thinking job runs (the table is being written).
 int tableInfo(const GameBoard& board);

@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/lcg_random.h"
+#include "game/rules.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/message_report.h"
 
@@ -55,7 +58,7 @@ int loadBook(const char* path) {
     seedBookRandom();
     return -1;
   }
-  // 2. One record image persists from record to record: what a record does not repeat is the
+  // One record image persists from record to record: what a record does not repeat is the
   // beginning it shares with the one before. Anything that does not form a sound record is dropped.
   std::uint8_t image[BOOK_RECORD_BYTES] = {};
   std::uint8_t body[BOOK_RECORD_BYTES];
@@ -87,22 +90,22 @@ int loadBook(const char* path) {
     if (storeImage(next)) std::memcpy(image, next, sizeof image);
   }
   std::fclose(file);
-  // 3.
   seedBookRandom();
   return openingBook.bookSize;
 }
 
 int writeBook(const char* path) {
-  // 1. Sorted by moves, equal texts in table order.
+  // Sorted by moves, equal texts in table order.
   const int size = openingBook.bookSize;
   int* order = openingBook.orderScratch;
   for (int i = 0; i < size; ++i) order[i] = i;
   std::stable_sort(order, order + size, [](int a, int b) {
     return compareMoves(openingBook.records[a], openingBook.records[b]) < 0;
   });
-  // 2.
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return 0;
+  // The whole book is coded first and written through a temporary file: a failed write keeps the
+  // previous book whole.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(size) * 4);
   const BookRecord* previous = nullptr;
   for (int i = 0; i < size; ++i) {
     const BookRecord& r = openingBook.records[order[i]];
@@ -112,81 +115,32 @@ int writeBook(const char* path) {
       const int limit = std::min(n, previous->moveBytes());
       while (e < limit && r.bytes[3 + e] == previous->bytes[3 + e]) ++e;
     }
-    std::fputc(FIRST_LENGTH_BYTE + n, file);
-    if (!previous || previous->bytes[0] != r.bytes[0]) std::fputc(r.bytes[0], file);
-    std::fwrite(r.bytes + 3 + e, 1, static_cast<std::size_t>(n - e), file);
+    bytes.push_back(static_cast<std::uint8_t>(FIRST_LENGTH_BYTE + n));
+    if (!previous || previous->bytes[0] != r.bytes[0]) bytes.push_back(r.bytes[0]);
+    bytes.insert(bytes.end(), r.bytes + 3 + e, r.bytes + 3 + n);
     previous = &r;
   }
-  bool ok = std::fclose(file) == 0;
-  return ok ? 1 : 0;
+  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
 }
 
 int writeBook() { return writeBook(openingBook.path[0] ? openingBook.path : BOOK_FILE_NAME); }
 
-int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
-  out = BookProbe{BOOK_NO_MOVE, 0, 0, 0};
-  // 1.
-  int mode = openingBook.openingsMode.load(std::memory_order_relaxed);
+namespace {
+// The openings mode may ask for more or less randomness than the level; the small randomness lasts
+// one probe, and a mode the book does not know falls back to the level's choice.
+int randomnessForMode(int moreRandom) {
+  const int mode = openingBook.openingsMode.load(std::memory_order_relaxed);
   if (mode == OPENINGS_SMALL_RANDOMNESS) {
-    moreRandom = 0;
     openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
-  } else if (mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR) {
-    moreRandom = 1;
-  } else if (mode != OPENINGS_BY_LEVEL) {
-    openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
+    return 0;
   }
-  // An edit in progress owns the table; this move is played without the book.
-  if (openingBook.busy.exchange(true, std::memory_order_acquire)) return BOOK_NO_MOVE;
+  if (mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR) return 1;
+  if (mode != OPENINGS_BY_LEVEL) openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
+  return moreRandom;
+}
 
-  // 2.
-  seedBookRandom();
-  NormalizedGame game;
-  normalizeGame(moves, game);
-  const int k = game.moveCount();
-  std::uint8_t key[BOOK_MAX_MOVE_BYTES];
-  for (int i = 0; i < BOOK_MAX_MOVE_BYTES; ++i) {
-    const char* t = game.move(i + 2);
-    key[i] = t[0] ? bookMoveByte(t[0] - 'a', t[1] - '1') : 0;
-  }
-  // 3.
-  int best = side == WHITE ? -1 : 1;
-  int count = 0;
-  BookCandidate* list = openingBook.candidates;
-  if (k == 0) {
-    // 5. The four first moves are all equal.
-    static const BookCandidate firstMoves[4] = {{0, 3, 2}, {0, 2, 3}, {0, 5, 4}, {0, 4, 5}};
-    std::memcpy(list, firstMoves, sizeof firstMoves);
-    count = 4;
-  } else if (k <= BOOK_MAX_MOVE_BYTES && game.move(1)[0]) {
-    // 4.
-    for (int i = 0; i < openingBook.bookSize; ++i) {
-      const BookRecord& r = openingBook.records[i];
-      if (r.bytes[2] != 102 + k || std::memcmp(r.bytes + 3, key, static_cast<std::size_t>(k - 1))) continue;
-      const int v = r.value();
-      bool candidate;
-      if (side == WHITE) candidate = v >= best || (moreRandom && v >= -1);
-      else candidate = v <= best || (moreRandom && v <= 1);
-      if (!candidate) continue;
-      if (side == WHITE ? v > best : v < best) {
-        if (!moreRandom) count = 0;
-        best = v;
-      }
-      int x, y;
-      decodeBookMove(r.bytes[k + 2], x, y);
-      list[count++] = BookCandidate{static_cast<std::int8_t>(v), static_cast<std::uint8_t>(x),
-                                    static_cast<std::uint8_t>(y)};
-    }
-  }
-  // 6.
-  if (count == 0) {
-    openingBook.busy.store(false, std::memory_order_release);
-    return BOOK_NO_MOVE;
-  }
-  // 7. Prefer a reply within one of the best value; the last draw stands.
-  int r = bookRandom() % count;
-  for (int tries = 0; tries < 40 && std::abs(list[r].value - best) > 1; ++tries) r = bookRandom() % count;
-  // 8. Back to the real board.
-  int x = list[r].x, y = list[r].y;
+// The book's square, in the game turned to open with c4, back on the real board.
+void toRealBoard(const MoveList& moves, const NormalizedGame& game, int& x, int& y) {
   switch (moves.entry(1)[0]) {
     case 'f':
       x = 7 - x;
@@ -202,6 +156,71 @@ int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
     default: break;
   }
   if (game.marker == '5') std::swap(x, y);
+}
+// The replies the book holds for the game's position: those of the best value for side, or with
+// moreRandom every reply that does not lose. Before any move the four first moves are all equal. A
+// book file is anyone's bytes: a reply that is not a legal move in the game's position is none.
+int collectCandidates(const MoveList& moves, const NormalizedGame& game, int side, int moreRandom, int& best) {
+  const int k = game.moveCount();
+  std::uint8_t key[BOOK_MAX_MOVE_BYTES];
+  for (int i = 0; i < BOOK_MAX_MOVE_BYTES; ++i) {
+    const char* t = game.move(i + 2);
+    key[i] = t[0] ? bookMoveByte(t[0] - 'a', t[1] - '1') : 0;
+  }
+  best = side == WHITE ? -1 : 1;
+  BookCandidate* list = openingBook.candidates;
+  if (k == 0) {
+    static const BookCandidate firstMoves[4] = {{0, 3, 2}, {0, 2, 3}, {0, 5, 4}, {0, 4, 5}};
+    std::memcpy(list, firstMoves, sizeof firstMoves);
+    return 4;
+  }
+  if (k > BOOK_MAX_MOVE_BYTES || !game.move(1)[0]) return 0;
+  const GameBoard board = replayMoveList(startBoard(), moves, moves.currentIndex());
+  int count = 0;
+  for (int i = 0; i < openingBook.bookSize; ++i) {
+    const BookRecord& r = openingBook.records[i];
+    if (r.bytes[2] != 102 + k || std::memcmp(r.bytes + 3, key, static_cast<std::size_t>(k - 1))) continue;
+    const int v = r.value();
+    bool candidate;
+    if (side == WHITE) candidate = v >= best || (moreRandom && v >= -1);
+    else candidate = v <= best || (moreRandom && v <= 1);
+    if (!candidate) continue;
+    if (side == WHITE ? v > best : v < best) {
+      if (!moreRandom) count = 0;
+      best = v;
+    }
+    int x, y;
+    decodeBookMove(r.bytes[k + 2], x, y);
+    int realX = x, realY = y;
+    toRealBoard(moves, game, realX, realY);
+    if (!isLegalMove(realX, realY, board, side)) continue;
+    list[count++] = BookCandidate{static_cast<std::int8_t>(v), static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+  }
+  return count;
+}
+
+}  // namespace
+
+int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
+  out = BookProbe{BOOK_NO_MOVE, 0, 0, 0};
+  moreRandom = randomnessForMode(moreRandom);
+  // An edit in progress owns the table; this move is played without the book.
+  if (openingBook.busy.exchange(true, std::memory_order_acquire)) return BOOK_NO_MOVE;
+  seedBookRandom();
+  NormalizedGame game;
+  normalizeGame(moves, game);
+  int best;
+  const int count = collectCandidates(moves, game, side, moreRandom, best);
+  if (count == 0) {
+    openingBook.busy.store(false, std::memory_order_release);
+    return BOOK_NO_MOVE;
+  }
+  // Prefer a reply within one of the best value; the last draw stands.
+  const BookCandidate* list = openingBook.candidates;
+  int r = bookRandom() % count;
+  for (int tries = 0; tries < 40 && std::abs(list[r].value - best) > 1; ++tries) r = bookRandom() % count;
+  int x = list[r].x, y = list[r].y;
+  toRealBoard(moves, game, x, y);
   out = BookProbe{list[r].value, x, y, count};
   openingBook.busy.store(false, std::memory_order_release);
   return out.value;

@@ -29,6 +29,19 @@ void releaseBook() { openingBook.busy.store(false, std::memory_order_release); }
 
 void say(const char* text) { writeStatus(text, 0); }
 
+// Writes the edited book back; when that fails the file is as it was, so the table is read back from
+// it and the edit is undone, and the user is told. True when written.
+bool saveEdit() {
+  if (writeBook()) return true;
+  char path[BOOK_PATH_CHARS];
+  std::snprintf(path, sizeof path, "%s", openingBook.path[0] ? openingBook.path : BOOK_FILE_NAME);
+  loadBook(path);
+  char text[BOOK_PATH_CHARS + 64];
+  std::snprintf(text, sizeof text, "Cannot write the book %s: the change is not made.", path);
+  say(text);
+  return false;
+}
+
 MoveList copyCurrentMoves() {
   std::lock_guard<std::mutex> hold(currentGame.positionLock);
   return currentGame.moves;
@@ -36,7 +49,7 @@ MoveList copyCurrentMoves() {
 }  // namespace
 
 int addBookPosition(const MoveList& moves, int c) {
-  // 1. The record holds moves 2 … k, so a reply needs at least two moves played.
+  // The record holds moves 2 … k, so a reply needs at least two moves played.
   const int k = moves.currentIndex();
   if (k >= 40) {
     say("Can't add positions in the ending stage.");
@@ -59,18 +72,18 @@ int addBookPosition(const MoveList& moves, int c) {
     say("The opening book has reached the defined Max Size, position cannot be added.");
     return 0;
   }
-  // 3. An existing record takes the new value.
+  // An existing record takes the new value.
   for (int i = 0; i < openingBook.bookSize; ++i) {
     BookRecord& r = openingBook.records[i];
     if (std::memcmp(r.bytes + 2, key, static_cast<std::size_t>(k))) continue;
     std::snprintf(text, sizeof text, " Position %d was %d, now %d", i + 1, r.value(), c - 50);
     r.bytes[0] = static_cast<std::uint8_t>(c);
-    writeBook();
+    const bool saved = saveEdit();
     releaseBook();
-    say(text);
-    return 1;
+    if (saved) say(text);
+    return saved ? 1 : 0;
   }
-  // 4.
+  // Otherwise a new record at the end: value, '-', the key and a line end.
   BookRecord& r = openingBook.records[openingBook.bookSize];
   std::memset(&r, 0, sizeof r);
   r.bytes[0] = static_cast<std::uint8_t>(c);
@@ -79,26 +92,26 @@ int addBookPosition(const MoveList& moves, int c) {
   r.bytes[k + 2] = '\n';
   ++openingBook.bookSize;
   std::snprintf(text, sizeof text, " # %d added at %d", openingBook.bookSize, c - 50);
-  writeBook();
+  const bool saved = saveEdit();
   releaseBook();
-  say(text);
-  return 1;
+  if (saved) say(text);
+  return saved ? 1 : 0;
 }
 
 int removeBookPosition(const MoveList& moves) {
-  // 1.
   const int k = moves.currentIndex();
   if (k >= 40) return 0;
   if (k < 2) {
     say("Position not Found.");
     return 0;
   }
-  // 2. Every record of the position goes, also a duplicate right behind a removed one; the index
+  // Every record of the position goes, also a duplicate right behind a removed one; the index
   // shown is the one the record had before this key was pressed.
   std::uint8_t key[BOOK_RECORD_BYTES];
   buildKey(moves, key);
   char text[64];
   int removed = 0;
+  int shownIndex[8];  // the first few removals are reported once the file is written
   acquireBook();
   for (int i = 0; i < openingBook.bookSize;) {
     BookRecord* records = openingBook.records;
@@ -110,15 +123,17 @@ int removeBookPosition(const MoveList& moves) {
                  static_cast<std::size_t>(openingBook.bookSize - i - 1) * sizeof(BookRecord));
     --openingBook.bookSize;
     std::memset(records + openingBook.bookSize, 0, sizeof(BookRecord));
+    if (removed < 8) shownIndex[removed] = i + removed + 1;
     ++removed;
-    std::snprintf(text, sizeof text, " Position %d removed.", i + removed);
-    say(text);
   }
-  // 3.
-  if (removed) writeBook();
+  const bool saved = removed && saveEdit();
   releaseBook();
   if (!removed) say("Position not Found.");
-  return removed ? 1 : 0;
+  for (int r = 0; saved && r < removed && r < 8; ++r) {
+    std::snprintf(text, sizeof text, " Position %d removed.", shownIndex[r]);
+    say(text);
+  }
+  return saved ? 1 : 0;
 }
 
 void normalizeGame(NormalizedGame& out) { normalizeGame(currentGame.moves, out); }

@@ -15,7 +15,7 @@ bool moveIs(const NormalizedGame& g, int i, const char* text) { return !std::mem
 }  // namespace
 
 void normalizeGame(const MoveList& moves, NormalizedGame& out) {
-  // 1. Clear; a record from outside may claim any index, so k stays within the 60 moves a game has.
+  // Clear; a record from outside may claim any index, so k stays within the 60 moves a game has.
   std::memset(&out, 0, sizeof out);
   int k = moves.currentIndex();
   if (k < 0) k = 0;
@@ -23,7 +23,7 @@ void normalizeGame(const MoveList& moves, NormalizedGame& out) {
   out.bytes[0] = static_cast<std::uint8_t>(k);
   if (k == 0) return;
 
-  // 2. The symmetry that maps the first move onto c4; a move that is not a square stays empty.
+  // The symmetry that maps the first move onto c4; a move that is not a square stays empty.
   const char first = moves.entry(1)[0];
   if (first < 'c' || first > 'f') return;
   for (int i = 1; i <= k; ++i) {
@@ -38,13 +38,13 @@ void normalizeGame(const MoveList& moves, NormalizedGame& out) {
     }
   }
 
-  // 3. c4 x f5 x f6 and c4 x f6 x f5 reach the same position: keep one order.
+  // c4 x f5 x f6 and c4 x f6 x f5 reach the same position: keep one order.
   if (moveIs(out, 3, "f5") && moveIs(out, 5, "f6")) {
     std::memcpy(out.bytes + 6, "f6", 2);
     std::memcpy(out.bytes + 10, "f5", 2);
   }
 
-  // 4. After c4 c3 d3 the position is symmetric across the diagonal; c5 becomes e3.
+  // After c4 c3 d3 the position is symmetric across the diagonal; c5 becomes e3.
   if (moveIs(out, 2, "c3") && moveIs(out, 3, "d3") && moveIs(out, 4, "c5")) {
     for (int i = 4; i <= k; ++i) {
       if (!out.bytes[2 * i]) continue;

@@ -15,12 +15,11 @@ MoveListEntry mobilityScratch[MOVE_LIST_SIZE];
 
 int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha, int beta) {
   SearchState& st = searchState;
-  // 1. without the table there is nothing to probe: order by a one-ply evaluation
+  // without the table there is nothing to probe: order by a one-ply evaluation
   if (st.tableEnabled == 0) {
     orderMovesByEval(list, side, count, c, bestMove);
     return 0;
   }
-  // 2.
   const int d = static_cast<int>(st.targetDepth);
   const int first = bestMove != NO_MOVE ? 2 : 1;
   const int opponent = 3 - side;
@@ -29,12 +28,11 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
   EnginePosition& child = positionStack[c];
   const bool early = parent.discCount < 55;
   int probeHint = NO_MOVE;
-  // 3.
   for (int i = first; i <= count; ++i) {
     const int s = list[i].move.square;
     child = parent;
     makeMove(child, list[i].move, side);
-    // 3.2 enhanced transposition cutoff: a child already proven beyond the window ends the node
+    // enhanced transposition cutoff: a child already proven beyond the window ends the node
     if (c < d - 1) {
       int value = NO_VALUE;
       probeTable(child, side, d - c, alpha, beta, value, probeHint);
@@ -49,7 +47,7 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
         }
       }
     }
-    // 3.3-3.4 a shallow search as key; deep in the tree, or behind a hint, the evaluation alone
+    // a shallow search as key; deep in the tree, or behind a hint, the evaluation alone
     int mode;
     if (child.discCount >= 47 || (first == 2 && c > 1)) {
       mode = 0;
@@ -61,7 +59,7 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
     int v = shallowSearch(opponent, c, probeHint, alpha, beta, mode);
     std::int16_t key = static_cast<std::int16_t>(side == WHITE ? v : -v);
     searchTables.lastMoveScore[side][s] = key;
-    // 3.5 fewer replies for the opponent make a good move better
+    // fewer replies for the opponent make a good move better
     if (early && key - reference > -17) {
       int n = 0;
       generateMoves(child, opponent, mobilityScratch, n, bestMove);
@@ -69,7 +67,6 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
     }
     list[i].sortKey = key;
   }
-  // 4.
   sortMoves(list, first, count);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/board/ply_stacks.h"
 #include "engine/search/alpha_beta.h"
+#include "engine/search/exact_search.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
@@ -23,13 +24,13 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   SearchState& st = searchState;
   const int r = positionStack[0].discCount;
   const int e = 64 - r;
-  // 1. pre-pass: fills the table and finds a first move
+  // pre-pass: fills the table and finds a first move
   st.targetDepth = 8;
   st.phase = PHASE_PREPASS;
   rootSearch(side, -1000, 1000, bestMove);
   st.phase = PHASE_ENDGAME;
   advanceAge();
-  // 2. first pruned pass
+  // first pruned pass
   st.rootBestScore = -999999;
   st.wldPruning = 1;
   st.cutoffMargin = 35;
@@ -38,11 +39,10 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   int kept;
   int result;
   if (first == ABORT_SCORE) {
-    // 3.
     kept = NOTHING_KNOWN;
     result = ABORT_SCORE;
   } else {
-    // 4. second pass, wider margin, every finished game scored exactly
+    // second pass, wider margin, every finished game scored exactly
     kept = first;
     st.rootBestScore = first;
     st.cutoffMargin = 53;
@@ -57,18 +57,18 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
       result = second;
     }
   }
-  // 5. under a budget, the unpruned pass is for late positions with time to spare
+  // under a budget, the unpruned pass is for late positions with time to spare
   if (r <= 40 && st.budget != 0) {
     bool timeLeft = r == 40 && static_cast<double>(monotonicMs() - st.startTime) <= (st.budget - 9.0) * 1000.0;
     if (!timeLeft) result = ABORT_SCORE;
   }
-  // 6. third pass, unpruned
+  // third pass, unpruned
   if (result != ABORT_SCORE) {
     st.wldPruning = 0;
     st.targetDepth = e + 2;
     result = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
   }
-  // 7. continue with the exact stage or stop here
+  // continue with the exact stage or stop here
   const bool timeDependent = currentGame.timeDependent.load(std::memory_order_relaxed);
   if (analysis) {
     st.wldFirst = 0;
@@ -83,7 +83,6 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   } else if (result == ABORT_SCORE) {
     result = kept;
   }
-  // 8.
   if (result != NOTHING_KNOWN && (timeDependent || analysis)) previous = result;
   return result;
 }
@@ -93,47 +92,21 @@ int solveExact(int side, int& bestMove, int previous, int& incomplete) {
   const int r = positionStack[0].discCount;
   const int e = 64 - r;
   incomplete = 0;
-  // 1. late positions: one wide search reaching every game end
+  // the depth the report shows: every game end is within reach
   if (r >= 50) {
     if (static_cast<int>(st.targetDepth) < e + 1) st.targetDepth = e + 1;
-    return rootSearch(side, -200, 200, bestMove);
-  }
-  // 2. pre-pass for a first move
-  st.targetDepth = r >= 48 ? 6 : 8;
-  st.phase = PHASE_PREPASS;
-  if (bestMove == NO_MOVE) rootSearch(side, -1000, 1000, bestMove);
-  st.phase = PHASE_ENDGAME;
-  st.rootBestScore = -999999;
-  // 3. which side of a draw
-  st.targetDepth = e + 2;
-  int v = rootSearch(side, 0, WLD_BOUND, bestMove);
-  // 4.
-  if (v == ABORT_SCORE) {
-    incomplete = 1;
-    return previous;
-  }
-  int last;
-  if (v > 0) {
-    // 5. step up one disc at a time while the window fails high
-    last = v - WLD_BOUND;
-    while (v == last + WLD_BOUND && v < MAX_FINAL) {
-      st.rootBestScore = v;
-      last = v;
-      v = rootSearch(side, v, v + WLD_BOUND, bestMove);
-    }
   } else {
-    // 6. step down while it fails low
-    last = v + WLD_BOUND;
-    while (v == last - WLD_BOUND && v > -MAX_FINAL) {
-      st.rootBestScore = v;
-      last = v;
-      v = rootSearch(side, v - WLD_BOUND, v, bestMove);
-    }
+    st.targetDepth = e + 2;
   }
-  // 7.
-  if (v == ABORT_SCORE) {
-    incomplete = 1;
-    return last;
-  }
-  return v;
+  st.phase = PHASE_ENDGAME;
+  const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, 0);
+  if (result.move != NO_MOVE) bestMove = result.move;
+  if (!result.aborted) return whiteScoreOfDiscs(result.lower, side);
+  // Stopped. A late position (one wide search) passes the abort up; an early one keeps a proven bound
+  // the text can show for the side to move (" >= " for 0 or more, " <= " below 0), else previous.
+  if (r >= 50) return ABORT_SCORE;
+  incomplete = 1;
+  if (result.lower >= 0) return whiteScoreOfDiscs(result.lower, side);
+  if (result.upper < 0) return whiteScoreOfDiscs(result.upper, side);
+  return previous;
 }

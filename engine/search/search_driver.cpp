@@ -24,7 +24,6 @@ namespace {
 constexpr SearchBackend ENGINE_SEARCH{alphaBeta, solveWinLossDraw, solveExact};
 std::atomic<const SearchBackend*> backend{&ENGINE_SEARCH};
 
-constexpr int NOTHING_KNOWN = -1001;
 constexpr int EXACT_SOLVE_DEPTH = 22;
 constexpr int TIMED_MAX_DEPTH = 28;
 
@@ -60,7 +59,7 @@ struct MoveSearch {
   int depth;
   int bestMove = NO_MOVE;
   int value = 0;
-  int previous = NOTHING_KNOWN;  // the last finished iteration's value
+  int previous = NO_ITERATION_VALUE;  // the last finished iteration's value
   int boundOnly = 0;
 };
 

@@ -12,8 +12,8 @@ struct DriverState {
   int lastSolveDiscs = 0;  // R of the last call that solved the end, else 0 (time-dependent play keeps solving)
   int maxDepth = 0;        // deepest midgame iteration allowed
   int bookCount = 0;       // candidates of the last book probe, 0 = no book move
-  // The result of the last call as its final report shows it: a search score (WHITE's view), -1001
-  // nothing known, or the book value; boundOnly 1 when an exact solve stopped at a bound.
+  // The result of the last call as its final report shows it: a search score (WHITE's view),
+  // NO_ITERATION_VALUE, or the book value; boundOnly 1 when an exact solve stopped at a bound.
   int lastValue = 0;
   int lastBoundOnly = 0;
   // The "Display Search Info" option: the search-information text is built only when it is on (or

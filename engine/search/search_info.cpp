@@ -29,6 +29,109 @@ struct Text {
 };
 
 bool isSquare(int s) { return s >= 0 && s < 64; }
+
+// A win/loss/draw result as the report speaks it, for the side to move; they replace the score.
+constexpr int SHOWN_WIN = 1000;
+constexpr int SHOWN_LOSS = -1000;
+constexpr int SHOWN_DRAW = 500;
+// No score a search returns reaches this; beyond it lie the sentinels (ABORT_SCORE and the like).
+constexpr int SCORE_LIMIT = 10000;
+constexpr double DISCS_PER_UNIT = 0.3125;
+
+bool isShownResult(int value) { return value == SHOWN_WIN || value == SHOWN_LOSS || value == SHOWN_DRAW; }
+
+// The best root move, the root move being searched and the start of its line. A new best move moves
+// the suggestion frame on the board.
+void addMoveLine(Text& text, int move, int shownDepth) {
+  const SearchState& ss = searchState;
+  text.add("Move: ");
+  text.addSquare(move);
+  if (move != currentGame.suggestionSquare.load()) {
+    currentGame.suggestionSquare.store(move);
+    BoardRedraw redraw = boardRedraw.load();
+    if (redraw && currentGame.animationFrame.load() < 0) redraw();
+  }
+  if (ss.rootMoveSquare != NO_CORNER && isSquare(ss.rootMoveSquare)) {
+    text.add(" (");
+    text.addSquare(ss.rootMoveSquare);
+    const int second = searchTables.lineMove[2], third = searchTables.lineMove[3];
+    if (isSquare(second) && (shownDepth > 22 || (shownDepth > 11 && ss.phase == PHASE_MIDGAME))) {
+      text.addSquare(second);
+      if (shownDepth >= 25 && isSquare(third)) text.addSquare(third);
+      text.add("...");
+    }
+    text.add(")");
+  }
+  text.add("\r\n");
+}
+
+// The value as the side to move sees it: a win/loss/draw result becomes its shown form, and a score
+// turns sign for BLACK.
+int valueForSideToMove(int value, int side, bool endgame) {
+  if (searchState.wldFirst == 1 && std::abs(value) < SCORE_LIMIT && endgame && value != NO_ITERATION_VALUE) {
+    if (value == 0) value = SHOWN_DRAW;
+    else if (value > 0) value = side == WHITE ? SHOWN_WIN : SHOWN_LOSS;
+    else value = side == BLACK ? SHOWN_WIN : SHOWN_LOSS;
+  }
+  if (side == BLACK && value > SHOWN_LOSS && value < SHOWN_WIN && value != SHOWN_DRAW) value = -value;
+  return value;
+}
+
+// A final score in discs with the disc counts it stands for.
+void addFinalScore(Text& text, int value, int side) {
+  value /= 3;
+  const int d = side == BLACK ? -value : value;
+  const int h = d / 2;
+  int black = 32 - h, white = 32 + h;
+  if (d % 2 != 0 && d > 0) black = 31 - h;
+  if (d % 2 != 0 && d < 0) white = 31 + h;
+  text.add(value > 0 ? "+%d   ( %d - %d )" : "%d   ( %d - %d )", value, black, white);
+}
+
+void addValue(Text& text, int value, int side, bool endgame, int bookMove, int boundOnly) {
+  if (std::abs(value) > SCORE_LIMIT || std::abs(value) == -NO_ITERATION_VALUE) {
+    text.add("?? ");
+  } else if (value == SHOWN_WIN) {
+    text.add("WIN ");
+  } else if (value == SHOWN_LOSS) {
+    text.add("LOSS ");
+  } else if (value == SHOWN_DRAW) {
+    text.add("DRAW ");
+  } else {
+    if (endgame && boundOnly == 1) text.add(value < 0 ? " <= " : " >= ");
+    if (bookMove)
+      text.add(value > 0 ? "+%d (book) " : "%d (book) ", value);
+    else if (endgame)
+      addFinalScore(text, value, side);
+    else
+      text.add(value > 0 ? "+%.1f" : "%.1f", static_cast<double>(value) * DISCS_PER_UNIT);
+  }
+}
+
+// A result still being proven carries question marks.
+void addProofMarks(Text& text, int move) {
+  const SearchState& ss = searchState;
+  if (ss.wldPruning == 0) {
+    if (ss.rootMoveIndex < 2 && move != NO_MOVE) text.add("?");
+  } else if (ss.cutoffMargin > 39 && (ss.rootMoveIndex > 1 || move == NO_MOVE)) {
+    text.add("?");
+  } else {
+    text.add("??");
+  }
+}
+
+void addCounts(Text& text, int shownDepth, std::int64_t elapsed) {
+  text.add("Depth: %d \r\n", shownDepth);
+  const std::uint64_t nodes = searchState.nodeCount;
+  if (nodes > 1000000) text.add("Nodes: %.2f M \r\n", static_cast<double>(nodes) * 0.000001);
+  else if (nodes <= 1000) text.add("Nodes: %d \r\n", static_cast<int>(nodes));
+  else text.add("Nodes: %d K \r\n", static_cast<int>(nodes / 1000));
+  if (elapsed > 4) {
+    const std::int64_t speed = static_cast<std::int64_t>(nodes / 1000 * 1000) / elapsed;
+    text.add("Speed: %d Kn/s \r\n", static_cast<int>(speed));
+    text.add("Time: %.1f s \r\n", static_cast<double>(elapsed) * 0.001);
+  }
+}
 }  // namespace
 
 void setBoardRedraw(BoardRedraw redraw) { boardRedraw.store(redraw); }
@@ -36,102 +139,19 @@ void setBoardRedraw(BoardRedraw redraw) { boardRedraw.store(redraw); }
 void reportSearchInfo(int move, int value, int bookMove, std::int64_t elapsed, int boundOnly) {
   if (!driverState.searchInfoShown.load() && currentGame.thinkingMode.load() != THINK_ANALYSE) return;
   const SearchState& ss = searchState;
-  const int s = currentGame.board.side;
+  const int side = currentGame.board.side;
   const bool endgame = ss.phase == PHASE_ENDGAME || ss.phase == PHASE_SHALLOW;
   Text text;
-
-  // 1.
+  // The depth never claims more than the empty squares.
   int shownDepth = static_cast<int>(ss.targetDepth);
   if (shownDepth > 64 - driverState.rootDiscs) shownDepth = 64 - driverState.rootDiscs;
 
-  // 2. The move line, with the root move being searched and the start of its line.
-  if (move != NO_MOVE && isSquare(move)) {
-    text.add("Move: ");
-    text.addSquare(move);
-    if (move != currentGame.suggestionSquare.load()) {
-      currentGame.suggestionSquare.store(move);
-      BoardRedraw redraw = boardRedraw.load();
-      if (redraw && currentGame.animationFrame.load() < 0) redraw();
-    }
-    if (ss.rootMoveSquare != NO_CORNER && isSquare(ss.rootMoveSquare)) {
-      text.add(" (");
-      text.addSquare(ss.rootMoveSquare);
-      const int second = searchTables.lineMove[2], third = searchTables.lineMove[3];
-      if (isSquare(second) && (shownDepth > 22 || (shownDepth > 11 && ss.phase == PHASE_MIDGAME))) {
-        text.addSquare(second);
-        if (shownDepth >= 25 && isSquare(third)) text.addSquare(third);
-        text.add("...");
-      }
-      text.add(")");
-    }
-    text.add("\r\n");
-  }
-
-  // 3. Win/loss/draw, spoken for the side to move.
-  if (ss.wldFirst == 1 && std::abs(value) < 10000 && endgame && value != -1001) {
-    if (value == 0) value = 500;
-    else if (value > 0) value = s == WHITE ? 1000 : -1000;
-    else value = s == BLACK ? 1000 : -1000;
-  }
-  // 4.
-  if (s == BLACK && value >= -999 && value <= 999 && value != 500) value = -value;
-
-  // 5.
+  if (move != NO_MOVE && isSquare(move)) addMoveLine(text, move, shownDepth);
+  value = valueForSideToMove(value, side, endgame);
   text.add(endgame ? "Final Eval: " : "Eval: ");
-
-  // 6.
-  const bool result = value == 1000 || value == -1000 || value == 500;
-  if (std::abs(value) > 10000 || std::abs(value) == 1001) {
-    text.add("?? ");
-  } else if (value == 1000) {
-    text.add("WIN ");
-  } else if (value == -1000) {
-    text.add("LOSS ");
-  } else if (value == 500) {
-    text.add("DRAW ");
-  } else {
-    if (endgame && boundOnly == 1) text.add(value < 0 ? " <= " : " >= ");
-    if (bookMove) {
-      text.add(value > 0 ? "+%d (book) " : "%d (book) ", value);
-    } else if (endgame) {
-      value /= 3;
-      const int d = s == BLACK ? -value : value;
-      const int h = d / 2;
-      int black = 32 - h, white = 32 + h;
-      if (d % 2 != 0 && d > 0) black = 31 - h;
-      if (d % 2 != 0 && d < 0) white = 31 + h;
-      text.add(value > 0 ? "+%d   ( %d - %d )" : "%d   ( %d - %d )", value, black, white);
-    } else {
-      text.add(value > 0 ? "+%.1f" : "%.1f", static_cast<double>(value) * 0.3125);
-    }
-  }
-
-  // 7. A result still being proven carries question marks.
-  if (endgame && result) {
-    if (ss.wldPruning == 0) {
-      if (ss.rootMoveIndex < 2 && move != NO_MOVE) text.add("?");
-    } else if (ss.cutoffMargin > 39 && (ss.rootMoveIndex > 1 || move == NO_MOVE)) {
-      text.add("?");
-    } else {
-      text.add("??");
-    }
-  }
-
-  // 8.
+  addValue(text, value, side, endgame, bookMove, boundOnly);
+  if (endgame && isShownResult(value)) addProofMarks(text, move);
   text.add(" \r\n");
-  if (!bookMove) {
-    text.add("Depth: %d \r\n", shownDepth);
-    const std::uint64_t nodes = ss.nodeCount;
-    if (nodes > 1000000) text.add("Nodes: %.2f M \r\n", static_cast<double>(nodes) * 0.000001);
-    else if (nodes <= 1000) text.add("Nodes: %d \r\n", static_cast<int>(nodes));
-    else text.add("Nodes: %d K \r\n", static_cast<int>(nodes / 1000));
-    if (elapsed > 4) {
-      const std::int64_t speed = static_cast<std::int64_t>(nodes / 1000 * 1000) / elapsed;
-      text.add("Speed: %d Kn/s \r\n", static_cast<int>(speed));
-      text.add("Time: %.1f s \r\n", static_cast<double>(elapsed) * 0.001);
-    }
-  }
-
-  // 9.
+  if (!bookMove) addCounts(text, shownDepth, elapsed);
   writeStatus(text.buffer, 1);
 }

@@ -9,6 +9,7 @@
 void reportSearchInfo(int move, int value, int bookMove, std::int64_t elapsedMs, int boundOnly);
 
 // The board view's redraw, called when a progress report moves the suggestion frame while no flip
-// animation runs. The window connects it; nullptr (the default) draws nothing.
+// animation runs, on the searching thread: the window connects a queued repaint request. nullptr (the
+// default) draws nothing.
 using BoardRedraw = void (*)();
 void setBoardRedraw(BoardRedraw redraw);

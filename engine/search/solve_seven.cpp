@@ -156,7 +156,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
   auto add = [&](int square) {
     if (n < SEVEN_EMPTIES) emptiesList[n++] = square;
   };
-  // 1. corners; h1 and h8 only when their row has no other empty square before them
+  // corners; h1 and h8 only when their row has no other empty square before them
   int row1 = slot.rowIndex[1];
   int row8 = slot.rowIndex[8];
   if (lt.firstEmpty[row1] == 1) {
@@ -175,7 +175,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
     add(63);
     row8 += pow3[8];
   }
-  // 2. the rest, row by row
+  // the rest, row by row
   for (int b = 1; b <= 8; ++b) {
     int index = b == 1 ? row1 : b == 8 ? row8 : slot.rowIndex[b];
     for (int p = lt.firstEmpty[index]; p != 0; p = lt.firstEmpty[index]) {
@@ -186,7 +186,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
     }
   }
   for (int j = n; j < SEVEN_EMPTIES; ++j) emptiesList[j] = USED;
-  // 3. the hint first
+  // the hint first
   int start = 0;
   for (int j = 0; j < SEVEN_EMPTIES; ++j) {
     if (emptiesList[j] == hint) {
@@ -196,7 +196,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
       break;
     }
   }
-  // 4. isolated squares forward: they are often the only move of a region, best played by parity
+  // isolated squares forward: they are often the only move of a region, best played by parity
   int next = start;
   for (int j = start; j < SEVEN_EMPTIES; ++j) {
     int square = emptiesList[j];
@@ -212,11 +212,9 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
   EnginePosition& work = positionStack[w];
   const EnginePosition& pos = positionStack[k];
   const int opponent = 3 - side;
-  // 1.
   const auto entryNodes = st.nodeCount;
   int best = bestMove;
   bool unchanged = false;  // work holds an untouched copy of pos
-  // 2.
   for (int j = 0; j < SEVEN_EMPTIES; ++j) {
     const int s = empties[j];
     if (s == USED) continue;
@@ -230,7 +228,7 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
     int value;
     empties[j] = USED;
     if (work.discCount == 63) {
-      // 2.4 the last empty square is scored from the line tables, never played out
+      // the last empty square is scored from the line tables, never played out
       ++st.nodeCount;
       int t = USED;
       for (int i = 0; i < SEVEN_EMPTIES; ++i) {
@@ -238,11 +236,10 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
       }
       value = t == USED ? finalScore(work.discCount, work.blackCount) : lastSquareScore(work, t, opponent);
     } else {
-      // 2.5
       value = solveSeven(w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
     }
     empties[j] = s;
-    // 2.6 fail-hard on both sides
+    // fail-hard on both sides
     if (side == WHITE) {
       if (value > alpha) {
         alpha = value;
@@ -263,12 +260,11 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
       }
     }
   }
-  // 3.
   if (st.nodeCount != entryNodes) {
     bestMove = best;
     return side == WHITE ? alpha : beta;
   }
-  // 4. a pass: the untouched work slot is the opponent's position
+  // a pass: the untouched work slot is the opponent's position
   if (passed == 0) {
     if (!unchanged) copyForSolver(work, pos);
     const int entryMove = bestMove;
@@ -276,6 +272,6 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
     bestMove = entryMove;
     return value;
   }
-  // 5. neither side can move
+  // neither side can move
   return finalScore(pos.discCount, pos.blackCount);
 }

@@ -5,20 +5,19 @@
 #include "game/current_game.h"
 
 void allocateTime(int side, int solving, int analysis) {
-  // 1. Two seconds stay in reserve.
+  // Two seconds stay in reserve.
   const int minutes = currentGame.timeLimitMinutes.load();
   const int used = side == BLACK ? currentGame.blackSeconds.load() : currentGame.whiteSeconds.load();
   const int remaining = minutes * 60 - used - 2;
   const int discs = driverState.rootDiscs;
-  // 2. Spread over the moves still to come before the end is solved (about move 53).
+  // Spread over the moves still to come before the end is solved (about move 53).
   float budget;
   if (remaining < 2 || remaining > 100000) budget = 2.0f;
   else if (discs >= 48 || minutes == 0) budget = static_cast<float>(remaining);
   else if (solving) budget = static_cast<float>(remaining) * 0.5f;
   else budget = 2.0f * static_cast<float>(remaining) / static_cast<float>(53 - discs);
-  // 3.
   float extra = 0.0f;
-  // 4. Fixed-depth play and analysis run without a clock.
+  // Fixed-depth play and analysis run without a clock.
   if (!currentGame.timeDependent.load() || analysis) {
     budget = 0.0f;
   } else if (budget <= 0.0f || budget > 100000.0f) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "engine/board/engine_position.h"
 #include "engine/board/hash_keys.h"
 #include "engine/search/search_state.h"
@@ -17,9 +19,13 @@ TTBucket emergencyTable[EMERGENCY_MASK + 1 + TABLE_SPARE_BUCKETS];
 
 std::size_t allocationLimit = 0;
 
+// Probes land anywhere in the table: on 4 KB pages nearly every one misses the TLB as well as the
+// cache. The table is aligned to 2 MB and offered to the kernel for huge pages (a hint only).
+constexpr std::size_t TABLE_ALIGNMENT = std::size_t{2} << 20;
+
 void freeTable() {
   if (tableState.table != emergencyTable) {
-    ::operator delete[](tableState.table, std::align_val_t{alignof(TTBucket)}, std::nothrow);
+    ::operator delete[](tableState.table, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
   }
   tableState.table = emergencyTable;
   tableState.mask = EMERGENCY_MASK;
@@ -28,7 +34,11 @@ void freeTable() {
 TTBucket* tryAllocate(std::uint32_t mask) {
   std::size_t bytes = (static_cast<std::size_t>(mask) + 1 + TABLE_SPARE_BUCKETS) * sizeof(TTBucket);
   if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
-  return static_cast<TTBucket*>(::operator new[](bytes, std::align_val_t{alignof(TTBucket)}, std::nothrow));
+  void* table = ::operator new[](bytes, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
+#ifdef MADV_HUGEPAGE
+  if (table) madvise(table, bytes, MADV_HUGEPAGE);
+#endif
+  return static_cast<TTBucket*>(table);
 }
 
 }  // namespace
@@ -38,16 +48,16 @@ TableState tableState = {TABLE_SIZE_INDEX_DEFAULT, emergencyTable, EMERGENCY_MAS
 void setTableAllocationLimit(std::size_t maxBytes) { allocationLimit = maxBytes; }
 
 void allocateTable() {
-  // 1. size index, clamped
+  // size index, clamped
   int s = tableState.sizeIndex;
   if (s < 0) s = 0;
   if (s > TABLE_SIZE_INDEX_MAX) s = TABLE_SIZE_INDEX_MAX;
-  // 2. free the old table
+  // free the old table
   freeTable();
-  // 3. the chosen size
+  // the chosen size
   std::uint32_t mask = (std::uint32_t{1} << (TABLE_BASE_BITS + s)) - 1;
   TTBucket* table = tryAllocate(mask);
-  // 4. the 4 MB fallback, then the built-in one
+  // the 4 MB fallback, then the built-in one
   if (!table) {
     showMessageBox("Error Allocating Hash Table", "Error");
     mask = (std::uint32_t{1} << TABLE_BASE_BITS) - 1;
@@ -59,7 +69,7 @@ void allocateTable() {
   }
   tableState.table = table;
   tableState.mask = mask;
-  // 5. zero all buckets
+  // zero all buckets
   clearTable();
 }
 
@@ -74,9 +84,16 @@ std::size_t tableBucketCount() { return static_cast<std::size_t>(tableState.mask
 
 TTBucket& tableBucket(std::uint32_t key1) { return tableState.table[key1 & tableState.mask]; }
 
+const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2) {
+  const TTBucket& bucket = tableBucket(key1);
+  if (bucket.entry[0].lock == key2) return &bucket.entry[0];
+  if (bucket.entry[1].lock == key2) return &bucket.entry[1];
+  return nullptr;
+}
+
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
                     int& hint) {
-  // 1.-2. entry 0 first; entry 1 only when entry 0 holds another position
+  // entry 0 first; entry 1 only when entry 0 holds another position
   const TTBucket& bucket = tableBucket(key1);
   const TTEntry* e = &bucket.entry[0];
   if (e->lock != key2) {
@@ -86,7 +103,7 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
       return;
     }
   }
-  // 3. a value only from a deep enough entry whose bound answers this window
+  // a value only from a deep enough entry whose bound answers this window
   int d = entryDepth(*e);
   int t = entryBound(*e);
   int v = entryValue(*e);
@@ -94,20 +111,20 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
   if (d >= remaining) {
     if (t == BOUND_EXACT || (t == BOUND_LOWER && v >= beta) || (t == BOUND_UPPER && v <= alpha)) value = v;
   }
-  // 4. the move as hint; the exact endgame wants only deep, reliable moves
+  // the move as hint; the exact endgame wants only deep, reliable moves
   if ((d > 3 && searchState.phase != PHASE_ENDGAME) || d >= 8) hint = e->move;
 }
 
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
                     int move) {
   TTBucket& bucket = tableBucket(key1);
-  // 2. bound type
+  // bound type
   int t = value <= alpha ? BOUND_UPPER : value >= beta ? BOUND_LOWER : BOUND_EXACT;
-  // 3. entry 0 keeps a deeper result of this search or of this position; anything else replaces it
+  // entry 0 keeps a deeper result of this search or of this position; anything else replaces it
   TTEntry& deep = bucket.entry[0];
   bool keepDeep = entryDepth(deep) > remaining && (entryAge(deep) == tableState.currentAge || deep.lock == key2);
   TTEntry& e = keepDeep ? bucket.entry[1] : deep;
-  // 4. write
+  // write
   e.lock = key2;
   e.packed = static_cast<std::int16_t>(static_cast<std::uint16_t>(value * 32 + tableState.currentAge));
   e.move = static_cast<std::uint8_t>(move);

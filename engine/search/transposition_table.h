@@ -69,6 +69,9 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
                     int move);
 
+// The entry holding the position of these keys (entry 0 first), or nullptr.
+const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2);
+
 // The bucket a key pair maps to (for the table-information command and tests).
 TTBucket& tableBucket(std::uint32_t key1);
 

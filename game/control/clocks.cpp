@@ -20,7 +20,7 @@ void reportTimeLoss(int loser) {
     if (gameView().beep) gameView().beep();
     writeStatus(loser == WHITE ? " BLACK WINS on time " : " WHITE WINS on time ", 0);
   } else if (g.netState == NET_RUNNING && g.netSide == loser) {
-    g.netState = loser == WHITE ? 2 : 1;
+    g.netState = loser == WHITE ? NET_BLACK_WON : NET_WHITE_WON;
     if (gameLinks().sendTimeLoss) gameLinks().sendTimeLoss(loser);
   }
 }
@@ -28,22 +28,20 @@ void reportTimeLoss(int loser) {
 
 int chargeClocks() {
   CurrentGame& g = currentGame;
-  // 1.
+  // No time runs while the game is over or while the user looks at an earlier position.
   const std::int64_t now = monotonicMs();
   const bool past = positionInPast();
   if (g.gameOver == 1 || past || clocksHeld.load() > 0) g.clockReference = now;
-  // 2.
   std::int64_t reference = g.clockReference;
   const std::int64_t d = (now - reference) / 1000;
   if (d <= 0 || g.gameOver == 1 || past || clocksHeld.load() > 0 || g.setupState != SETUP_NONE) return 0;
-  // 3. The fraction of a second carries over to the next charge. The thinking thread also moves the
-  //    reference; when it just did, this refresh charges nothing and the next one counts from there.
+  // The fraction of a second carries over to the next charge. The thinking thread also moves the
+  // reference; when it just did, this refresh charges nothing and the next one counts from there.
   if (!g.clockReference.compare_exchange_strong(reference, reference + d * 1000)) return 0;
   if (sideToMove() == WHITE)
     g.whiteSeconds += static_cast<int>(d);
   else
     g.blackSeconds += static_cast<int>(d);
-  // 4.-5.
   const int limit = g.timeLimitMinutes * 60;
   if (g.timeLimitMinutes != 0 && !g.lostOnTime && g.whiteSeconds >= limit) reportTimeLoss(WHITE);
   if (g.timeLimitMinutes != 0 && !g.lostOnTime && g.blackSeconds >= limit) reportTimeLoss(BLACK);

@@ -10,5 +10,5 @@ int chargeClocks();
 // passes is not charged later either.
 void holdClocks(bool held);
 
-// Command 69 "&Reset Clock": both used times 0, lostOnTime cleared.
+// "&Reset Clock": both used times 0, lostOnTime cleared.
 void resetClocks();

@@ -13,30 +13,27 @@
 void setComputerMode(int mode) {
   CurrentGame& g = currentGame;
   if (g.netGame == 1) return;
-  // 1.
   const int old = g.computerMode;
   if (old == COMPUTER_ANALYSE) {
     // The analysis must have ended before moves are dropped under it.
     stopEngineAndWait();
-    g.suggestionSquare = -1;
+    g.suggestionSquare = NO_SUGGESTION;
     if (gameView().redrawBoard) gameView().redrawBoard();
   }
   if ((old == COMPUTER_ANALYSE || mode == COMPUTER_ANALYSE) && gameView().repaintControl)
     gameView().repaintControl(BUTTON_ANALYSE);
-  // 2.
   g.computerMode = mode;
   refreshPlayerLabels();
-  // 3.
   if (gameView().checkMenu) {
     for (int m = COMPUTER_WHITE; m <= COMPUTER_ANALYSE; ++m) gameView().checkMenu(MENU_COMPUTER_WHITE + m - 1, false);
     if (mode >= COMPUTER_WHITE && mode <= COMPUTER_ANALYSE) gameView().checkMenu(MENU_COMPUTER_WHITE + mode - 1, true);
   }
-  // 4. A play job may be recording its move right now; when the position is the last one the entry
-  //    is already 0 and nothing is written.
+  // A computer that takes a side drops the moves after the displayed position. A play job may be
+  // recording its move right now; at the last position the entry is already 0 and nothing is written.
   if (mode != COMPUTER_OFF && mode != COMPUTER_ANALYSE) {
     std::lock_guard<std::mutex> lock(g.positionLock);
-    std::uint8_t& next = g.moves.bytes[2 * (g.moves.currentIndex() + 1)];
-    if (next != 0) next = 0;
+    const int index = g.moves.currentIndex();
+    if (g.moves.entry(index + 1)[0] != 0) g.moves.endAfter(index);
   }
 }
 

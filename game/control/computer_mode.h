@@ -1,23 +1,23 @@
 #pragma once
 // Who the computer plays, and the buttons and commands that hand the game to the engine.
 
-// 1 WHITE, 2 BLACK, 3 off, 4 both (self play), 5 analyse. Updates the names and the check marks
-// 40-44; every mode except 3 and 5 drops the stored moves after the displayed position. Does nothing
-// during a network game.
+// COMPUTER_WHITE, _BLACK, _OFF, _BOTH (self play) or _ANALYSE. Updates the names and the computer
+// mode's check marks; every mode but off and analyse drops the stored moves after the displayed
+// position. Does nothing during a network game.
 void setComputerMode(int mode);
 
 // Key S and the other stop paths: a running search stops (a play job still plays its best move), a
 // file-driven game ends and self play becomes "computer off". Not during a network game.
 void stopThinking();
 
-// Side-panel button 114 "Go": stops the engine when it is busy, else the computer takes over the
+// The side panel's "Go": stops the engine when it is busy, else the computer takes over the
 // side to move from the displayed position.
 void goCommand();
 
 // Key Z: the computer takes over the side to move; a takeover in the past saves slot 2 first.
 void takeOverCommand();
 
-// Side-panel button 115: analysis on or off.
+// The side panel's "An" button: analysis on or off.
 void analyseCommand();
 
 // "&Suggest Move (m)" and key M: not in a network game, only when the engine is idle and no set-up

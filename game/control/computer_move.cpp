@@ -47,7 +47,7 @@ bool playResult(const ThinkingResult& r, std::int64_t pauseLeft) {
     played = playMove(r.move % 8, r.move / 8, g.board, &g.moves) == 1;
   }
   // The file-driven game's ticks do not animate; it draws the final board after the hand-over instead.
-  if (played) g.animationFrame = g.fileGame == 1 ? -1 : 0;
+  if (played) g.animationFrame = g.fileGame == 1 ? ANIMATION_IDLE : 0;
   return played;
 }
 

@@ -8,8 +8,8 @@
 // Returns the seconds charged: the clocks are shown only when that is above 0.
 int settleTurnAndClocks(const GameBoard& board);
 
-// A requested set-up begins (its help text, setupState 2); an ended one gives way to play ("Game On!",
-// both used times 0 and running from now, setupState 0).
+// A requested set-up begins (its help text, SETUP_ACTIVE); an ended one gives way to play ("Game On!",
+// both used times 0 and running from now, SETUP_NONE).
 void advanceSetup();
 
 // After the disc total or the number of stored moves has changed: outside set-up the game is over

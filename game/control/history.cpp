@@ -79,7 +79,7 @@ void stepBack() {
   if (currentMoveIndex() <= 0 || engineBusyForNavigation()) return;
   setIndex(g.moves.currentIndex() - 1);
   replayCurrent();
-  g.animationFrame = -1;
+  g.animationFrame = ANIMATION_IDLE;
   redraw();
   if (g.moves.currentIndex() == 0) showStartComment();
 }

@@ -11,26 +11,24 @@
 
 int humanMoveAt(int column, int row) {
   CurrentGame& g = currentGame;
-  // 1.
+  // A click on a legal square ends a suggestion or an analysis; any other job keeps the board.
   GameBoard shown = boardSnapshot();
   if (isLegalMove(column, row, shown, shown.side) != 0 && (g.thinkingMode == THINK_SUGGEST || g.thinkingMode == THINK_ANALYSE)) stopEngineAndWait();
-  // 2.
   if (g.engineBusy == 1) return 0;
-  // 3. From here on the engine is idle: the position is this thread's alone.
+  // From here on the engine is idle: the position is this thread's alone.
   const bool past = g.moves.currentIndex() != moveListLength(g.moves);
   if (g.netGame == 1 && (g.board.side != g.netSide || past)) return 0;
   // The computer's turn: its engine starts on the next tick (it only waits out the flip animation), so
   // a quick second click must not play the computer's move for it.
   const int mode = g.computerMode;
   if (g.netGame == 0 && !past && (mode == COMPUTER_BOTH || mode == g.board.side)) return 0;
-  // 4. Judged again on the board as it is now: a job may have ended since the first look.
+  // Judged again on the board as it is now: a job may have ended since the first look.
   if (isLegalMove(column, row, g.board, g.board.side) == 0) return 0;
   if (past) saveLastChanged();
   int played;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
     g.previousBoard = g.board;
-    // 5.
     played = playMove(column, row, g.board, &g.moves);
   }
   if (played != 1) return 0;

@@ -13,24 +13,19 @@
 void newGame(GameBoard& board) {
   CurrentGame& g = currentGame;
   stopEngineAndWait();
-  // 1.
   std::memset(g.comments, 0, sizeof g.comments);
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
-    // 2.-3.
     setStartBoard(board);
     g.startBoard = g.board;
     g.standardStart = g.board;
-    // 5.
-    g.moves.bytes[0] = 0;
-    g.moves.bytes[2] = 0;
+    g.moves.startEmpty();
   }
-  // 4.
   g.whiteSeconds = 0;
   g.blackSeconds = 0;
   g.lostOnTime = false;
   g.clockReference = monotonicMs();
-  // 6.
+  // Self play does not carry over into a new game: the computer takes WHITE.
   if (g.computerMode == COMPUTER_BOTH) {
     g.computerMode = COMPUTER_WHITE;
     if (gameView().checkMenu) {
@@ -38,13 +33,10 @@ void newGame(GameBoard& board) {
       gameView().checkMenu(MENU_COMPUTER_WHITE, true);
     }
   }
-  // 7.
   refreshPlayerLabels();
-  // 8.
   g.gameOver = 0;
   g.setupState = SETUP_NONE;
-  g.suggestionSquare = -1;
-  // 9.
+  g.suggestionSquare = NO_SUGGESTION;
   if (g.netGame == 0 && gameView().setTitle) gameView().setTitle(WINDOW_TITLE);
 }
 

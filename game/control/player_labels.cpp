@@ -32,9 +32,8 @@ void playerLabel(char* out, int capacity) {
 void refreshPlayerLabels() {
   CurrentGame& g = currentGame;
   if (g.netGame == 1) return;
-  // 1.
   if (g.humanName[0] == 0) copyName(g.humanName, "Human Player");
-  // 2.
+  // The human's name on the human's sides, the engine's label on the computer's.
   char engine[NAME_BYTES];
   playerLabel(engine, sizeof engine);
   const int mode = g.computerMode;
@@ -42,7 +41,6 @@ void refreshPlayerLabels() {
   if (mode == COMPUTER_WHITE || mode == COMPUTER_OFF) copyName(g.blackName, g.humanName);
   if (mode == COMPUTER_WHITE || mode == COMPUTER_BOTH) copyName(g.whiteName, engine);
   if (mode == COMPUTER_BOTH || mode == COMPUTER_BLACK) copyName(g.blackName, engine);
-  // 3.
   if (gameView().setLabel) {
     gameView().setLabel(LABEL_WHITE_NAME, g.whiteName);
     gameView().setLabel(LABEL_BLACK_NAME, g.blackName);

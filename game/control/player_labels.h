@@ -4,6 +4,5 @@
 // The engine's name: brain prefix, then "Timed)" or "<level> ply)", e.g. "Greedy (6 ply)".
 void playerLabel(char* out, int capacity);
 
-// Sets blackName/whiteName from the computer mode and shows them in labels 121 (WHITE) and 122
-// (BLACK). Does nothing during a network game, whose names come from the peers.
+// Sets blackName/whiteName from the computer mode and shows them in the side panel's name labels. Does nothing during a network game, whose names come from the peers.
 void refreshPlayerLabels();

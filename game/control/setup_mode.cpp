@@ -8,7 +8,7 @@
 #include "game/rules.h"
 
 namespace {
-// Whether buttons 116 and 123 read "BL" and "WH".
+// Whether the to-start and to-end buttons read "BL" and "WH".
 bool setupButtonsShown = false;
 
 // The painted board becomes the game's start position. A side to move without a legal move passes
@@ -23,8 +23,7 @@ void finishSetup() {
     if (countLegalMoves(g.board, g.board.side) == 0 && countLegalMoves(g.board, other) > 0)
       g.board.side = static_cast<std::uint8_t>(other);
     g.startBoard = g.board;
-    g.moves.bytes[0] = 0;
-    g.moves.bytes[2] = 0;
+    g.moves.startEmpty();
   }
   if (gameView().redrawBoard) gameView().redrawBoard();
 }

@@ -1,13 +1,13 @@
 #pragma once
-// Setting up an arbitrary position: squares are painted while setupState is 2, and the set-up ends
+// Setting up an arbitrary position: squares are painted while setupState is SETUP_ACTIVE, and the set-up ends
 // with the side to move chosen by the "BL" / "WH" buttons (or keeping it, by toggling again).
 
-// Command 46 / key B. Entering: setupState 1 and the buttons 116/123 become "BL"/"WH"; a running
-// thinking job is stopped and waited for first. Leaving: the painted board becomes the start board
-// with no moves (setupState -1).
+// "Set&up Board (b)" and key B. Entering: SETUP_REQUESTED and the to-start / to-end buttons become
+// "BL" / "WH"; a running thinking job is stopped and waited for first. Leaving: the painted board
+// becomes the start board with no moves (SETUP_ENDED).
 void toggleSetup();
 
-// A mouse press or drag in set-up (setupState 2): erase makes the square EMPTY, otherwise it becomes
+// A mouse press or drag in set-up (SETUP_ACTIVE): erase makes the square EMPTY, otherwise it becomes
 // BLACK with black (Shift held) or WHITE. Squares off the board are ignored. Returns 1 when painted.
 int setupPaint(int column, int row, bool erase, bool black);
 

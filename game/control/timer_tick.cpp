@@ -14,16 +14,16 @@ bool computerToMove(int mode, int side) {
 void timerTick() {
   CurrentGame& g = currentGame;
   const GameView& view = gameView();
-  // 1.
+  // A file-driven game or a flip animation holds the engine back.
   if (g.fileGame == 1) {
     if (gameLinks().fileGameStep) gameLinks().fileGameStep();
-  } else if (g.animationFrame != -1) {
+  } else if (g.animationFrame != ANIMATION_IDLE) {
     if (view.animationStep)
       view.animationStep();
     else
-      g.animationFrame = -1;  // nobody draws the frames
+      g.animationFrame = ANIMATION_IDLE;  // nobody draws the frames
   } else if (g.netGame == 0 && g.setupState == SETUP_NONE && g.engineBusy == 0) {
-    // 2. The engine is idle, so the position can be read without the lock.
+    // The engine is idle, so the position can be read without the lock.
     const int mode = g.computerMode;
     const bool past = g.moves.currentIndex() != moveListLength(g.moves);
     if ((!past || mode == COMPUTER_ANALYSE) && g.gameOver == 0 && computerToMove(mode, g.board.side)) {
@@ -35,6 +35,5 @@ void timerTick() {
       }
     }
   }
-  // 3.
   if (view.refreshPanel) view.refreshPanel();
 }

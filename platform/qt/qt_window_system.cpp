@@ -484,47 +484,17 @@ class QtWindowSystem final : public WindowSystem {
   }
 
   QWidget* createControl(Window dialog, ControlRecord& control, QWidget* parent, bool onPanel) {
-    int id = control.id;
+    const int id = control.id;
     switch (control.kind) {
       case ControlKind::LABEL:
-      case ControlKind::CENTERED_LABEL: {
-        auto* label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment((control.kind == ControlKind::CENTERED_LABEL ? Qt::AlignHCenter : Qt::AlignLeft) |
-                            Qt::AlignVCenter);
-        if (onPanel && control.kind == ControlKind::CENTERED_LABEL) {
-          QFont bold = label->font();
-          bold.setBold(true);
-          label->setFont(bold);
-        }
-        return label;
-      }
+      case ControlKind::CENTERED_LABEL:
+        return createLabel(control, parent, onPanel);
       case ControlKind::EDIT:
-      case ControlKind::NUMBER_EDIT: {
-        auto* edit = new QLineEdit(parent);
-        if (control.kind == ControlKind::NUMBER_EDIT) {
-          edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-        }
-        QObject::connect(edit, &QLineEdit::textEdited, [dialog, id](const QString& text) {
-          userEditText(dialog, id, text.toUtf8().constData());
-        });
-        return edit;
-      }
+      case ControlKind::NUMBER_EDIT:
+        return createLineEdit(dialog, control, parent);
       case ControlKind::MULTILINE_EDIT:
-      case ControlKind::READONLY_MULTILINE: {
-        auto* edit = new QPlainTextEdit(parent);
-        edit->setReadOnly(control.kind == ControlKind::READONLY_MULTILINE);
-        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        edit->setTabChangesFocus(true);
-        // The box was laid out for a smaller font: a thin margin lets its texts (eight lines of the
-        // set-up help) fit without a scroll bar.
-        edit->document()->setDocumentMargin(2);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, [dialog, id, edit] {
-          if (edit->signalsBlocked()) return;
-          userEditText(dialog, id, fromQtMultiline(edit->toPlainText()).c_str());
-        });
-        return edit;
-      }
+      case ControlKind::READONLY_MULTILINE:
+        return createMultilineEdit(dialog, control, parent);
       case ControlKind::BUTTON:
       case ControlKind::DEFAULT_BUTTON: {
         auto* button = new QPushButton(parent);
@@ -539,35 +509,83 @@ class QtWindowSystem final : public WindowSystem {
         return button;
       }
       case ControlKind::CHECK_BOX:
-      case ControlKind::RADIO_BUTTON: {
-        QAbstractButton* box = control.kind == ControlKind::CHECK_BOX ? static_cast<QAbstractButton*>(new QCheckBox(parent))
-                                                                      : new QRadioButton(parent);
-        box->setAutoExclusive(false);
-        QObject::connect(box, &QAbstractButton::clicked, [this, dialog, id, box] {
-          clickControl(dialog, id);
-          // The neutral state decides; show it again (the click may have been refused).
-          if (ControlRecord* c = controlRecord(dialog, id)) syncControl(*c, box);
-        });
-        return box;
-      }
+      case ControlKind::RADIO_BUTTON:
+        return createCheckable(dialog, control, parent);
       case ControlKind::GROUP_BOX:
         return new QGroupBox(parent);
-      case ControlKind::ICON: {
-        // Pictures are drawn in code, so the icon is rendered at the control's size rather than cut.
-        auto* label = new QLabel(parent);
-        label->setAlignment(Qt::AlignCenter);
-        if (const PictureInfo* info = findPicture(control.text.c_str())) {
-          double fit = std::min(static_cast<double>(control.width) / info->width,
-                                static_cast<double>(control.height) / info->height);
-          double ratio = deviceScale();
-          QImage image = imageFromPicture(info->name, fit * ratio);
-          image.setDevicePixelRatio(ratio);
-          label->setPixmap(QPixmap::fromImage(image));
-        }
-        return label;
-      }
+      case ControlKind::ICON:
+        return createIcon(control, parent);
     }
     return nullptr;
+  }
+
+  static QWidget* createLabel(const ControlRecord& control, QWidget* parent, bool onPanel) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment((control.kind == ControlKind::CENTERED_LABEL ? Qt::AlignHCenter : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
+    if (onPanel && control.kind == ControlKind::CENTERED_LABEL) {
+      QFont bold = label->font();
+      bold.setBold(true);
+      label->setFont(bold);
+    }
+    return label;
+  }
+
+  static QWidget* createLineEdit(Window dialog, const ControlRecord& control, QWidget* parent) {
+    const int id = control.id;
+    auto* edit = new QLineEdit(parent);
+    if (control.kind == ControlKind::NUMBER_EDIT) {
+      edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    }
+    QObject::connect(edit, &QLineEdit::textEdited, [dialog, id](const QString& text) {
+      userEditText(dialog, id, text.toUtf8().constData());
+    });
+    return edit;
+  }
+
+  static QWidget* createMultilineEdit(Window dialog, const ControlRecord& control, QWidget* parent) {
+    const int id = control.id;
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setReadOnly(control.kind == ControlKind::READONLY_MULTILINE);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setTabChangesFocus(true);
+    // The box was laid out for a smaller font: a thin margin lets its texts (eight lines of the
+    // set-up help) fit without a scroll bar.
+    edit->document()->setDocumentMargin(2);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [dialog, id, edit] {
+      if (edit->signalsBlocked()) return;
+      userEditText(dialog, id, fromQtMultiline(edit->toPlainText()).c_str());
+    });
+    return edit;
+  }
+
+  QWidget* createCheckable(Window dialog, const ControlRecord& control, QWidget* parent) {
+    const int id = control.id;
+    QAbstractButton* box = control.kind == ControlKind::CHECK_BOX ? static_cast<QAbstractButton*>(new QCheckBox(parent))
+                                                                  : new QRadioButton(parent);
+    box->setAutoExclusive(false);
+    QObject::connect(box, &QAbstractButton::clicked, [this, dialog, id, box] {
+      clickControl(dialog, id);
+      // The neutral state decides; show it again (the click may have been refused).
+      if (ControlRecord* c = controlRecord(dialog, id)) syncControl(*c, box);
+    });
+    return box;
+  }
+
+  // Pictures are drawn in code, so the icon is rendered at the control's size rather than cut.
+  QWidget* createIcon(const ControlRecord& control, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    if (const PictureInfo* info = findPicture(control.text.c_str())) {
+      double fit = std::min(static_cast<double>(control.width) / info->width,
+                            static_cast<double>(control.height) / info->height);
+      double ratio = deviceScale();
+      QImage image = imageFromPicture(info->name, fit * ratio);
+      image.setDevicePixelRatio(ratio);
+      label->setPixmap(QPixmap::fromImage(image));
+    }
+    return label;
   }
 
   void syncControl(const ControlRecord& control, QWidget* widget) {

@@ -2,6 +2,7 @@
 // never touching memory outside the reader's buffers (this program runs under AddressSanitizer too).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -133,11 +134,33 @@ TEST(ArchiveRobustness, OversizedContentIsRefused) {
             ARCHIVE_STAGE_FAILED);
 }
 
-// Seeded random archives, random stage inputs and mutated real archives through the fuzzing entries.
+// Every decoding stage on input of the fuzzing entries' shape (first byte: the stage) answers a
+// length within its buffer or ARCHIVE_STAGE_FAILED.
+void expectStageBounded(const Bytes& input, ArchiveWork& work) {
+  if (input.empty()) return;
+  const int length = static_cast<int>(std::min<std::size_t>(input.size() - 1, ARCHIVE_BUFFER_SIZE));
+  std::copy(input.begin() + 1, input.begin() + 1 + length, work.second);
+  int r;
+  switch (input[0] % 4) {
+    case 0: r = decodeArithmetic(work.second, length, work.first, ARCHIVE_BUFFER_SIZE, nullptr); break;
+    case 1: r = decodeRunLength(work.second, length, work.first, ARCHIVE_BUFFER_SIZE); break;
+    case 2: r = decodeMoveToFront(work.second, length, work.first, ARCHIVE_BUFFER_SIZE); break;
+    default: r = inverseBlockSort(work.second, length, work.first, ARCHIVE_BUFFER_SIZE, work.vector); break;
+  }
+  EXPECT_TRUE(r == ARCHIVE_STAGE_FAILED || (r >= 0 && r <= ARCHIVE_BUFFER_SIZE)) << "stage " << input[0] % 4 << ": " << r;
+}
+
+// Seeded random archives, random stage inputs and mutated real archives: the fuzzing entries survive
+// them (this program also runs under AddressSanitizer), the reader answers one of its results and
+// leaves its destination alone unless it found the member, and every stage stays within its buffer.
 TEST(ArchiveRobustness, FuzzEntriesSurviveSeededRandomInput) {
   Bytes plain;
   const Bytes archive = smallArchive(plain);
+  Reader reader;
+  ASSERT_EQ(reader.read(archive), ARCHIVE_FOUND);  // the unmutated archive reaches the decoder
+  ASSERT_EQ(Bytes(reader.destination.begin(), reader.destination.begin() + reader.length), plain);
   std::mt19937 rng(23);
+  int found = 0;
   for (int trial = 0; trial < 150; ++trial) {
     Bytes input = archive_test::randomBytes(rng() % 3000, rng());
     if (trial % 3 == 0 && input.size() >= ARCHIVE_HEADER_SIZE + 13) {
@@ -151,11 +174,21 @@ TEST(ArchiveRobustness, FuzzEntriesSurviveSeededRandomInput) {
       input = archive;
       for (int k = 0; k < 1 + trial % 7; ++k) input[rng() % input.size()] = static_cast<std::uint8_t>(rng());
     }
-    EXPECT_EQ(fuzzWeightsArchive(input.data(), input.size()), 0);
-    EXPECT_EQ(fuzzArchiveStages(input.data(), input.size()), 0);
+    fuzzWeightsArchive(input.data(), input.size());
+    fuzzArchiveStages(input.data(), input.size());
+    const int r = reader.read(input);
+    EXPECT_TRUE(r == ARCHIVE_FOUND || r == ARCHIVE_NO_MEMBER || r == ARCHIVE_INVALID || r == ARCHIVE_UNUSABLE ||
+                r == ARCHIVE_TRUNCATED)
+        << trial << ": " << r;
+    if (r == ARCHIVE_FOUND) {
+      ++found;
+      EXPECT_TRUE(reader.length >= 0 && reader.length <= static_cast<int>(reader.destination.size())) << trial;
+    }
+    expectStageBounded(input, *reader.work);
   }
-  EXPECT_EQ(fuzzWeightsArchive(nullptr, 0), 0);
-  EXPECT_EQ(fuzzArchiveStages(nullptr, 0), 0);
+  EXPECT_LT(found, 150);  // the mutations do break archives
+  fuzzWeightsArchive(nullptr, 0);
+  fuzzArchiveStages(nullptr, 0);
 }
 
 }  // namespace

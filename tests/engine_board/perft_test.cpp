@@ -32,6 +32,20 @@ std::uint64_t rulesPerft(const GameBoard& board, int depth) {
   return rulesPerft(passed, depth - 1);
 }
 
+// Whether the side to move, or a side to move within the next plies, has no move: a pass or the end.
+bool passOrEndWithin(const GameBoard& board, int plies) {
+  if (countLegalMoves(board, board.side) == 0) return true;
+  if (plies <= 1) return false;
+  for (int s = 0; s < 64; ++s) {
+    if (!isLegalMove(s % 8, s / 8, board, board.side)) continue;
+    GameBoard child = board;
+    playMove(s % 8, s / 8, child, nullptr);
+    child.side = static_cast<std::uint8_t>(opponentOf(board.side));
+    if (passOrEndWithin(child, plies - 1)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The published counts from the start, a pass counted as a ply.
@@ -55,11 +69,11 @@ TEST(Perft, FinishedGameIsOneLeaf) {
   for (int depth = 1; depth <= 6; ++depth) EXPECT_EQ(perftOf(board, depth), 1u) << depth;
 }
 
-// From positions late in random games, where passes and finished games are common, the engine's
+// From positions late in random games, some with passes or the end within reach, the engine's
 // count equals the rules' count.
 TEST(Perft, LateRandomPositionsMatchTheRules) {
   std::mt19937 random(4242);
-  int checked = 0;
+  int withPassOrEnd = 0;
   for (int game = 0; game < 40; ++game) {
     GameBoard board = startBoard();
     const int stopAt = 44 + static_cast<int>(random() % 14);
@@ -68,9 +82,10 @@ TEST(Perft, LateRandomPositionsMatchTheRules) {
       if (isLegalMove(s % 8, s / 8, board, board.side) && playMove(s % 8, s / 8, board, nullptr)) ++discs;
     }
     EXPECT_EQ(perftOf(board, 4), rulesPerft(board, 4)) << "game " << game;
-    ++checked;
+    withPassOrEnd += passOrEndWithin(board, 4);
   }
-  EXPECT_EQ(checked, 40);
+  // The sample does reach what it is for: trees in which a side passes or the game ends.
+  EXPECT_GE(withPassOrEnd, 3);
 }
 
 // The report holds one line per depth 1…7 in the status box's form.

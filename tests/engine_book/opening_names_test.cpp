@@ -4,6 +4,7 @@
 
 #include "book_test_support.h"
 #include "engine/search/opening_names.h"
+#include "tests/support/temp_folder.h"
 
 using namespace booktest;
 
@@ -48,7 +49,8 @@ TEST(OpeningNames, EveryEntryFindsItself) {
 
 // Long lines, CR-LF endings, binary bytes and a missing file keep to the fixed slots.
 TEST(OpeningNames, OddFilesStayInBounds) {
-  std::string path = (std::filesystem::temp_directory_path() / "corvo-openings-odd.txt").string();
+  TempFolder folder;
+  const std::string path = folder.file("openings.txt");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::string first = "c4e3";
   first.resize(OPENING_MOVE_CHARS, ' ');

@@ -3,6 +3,7 @@
 
 #include "driver_fixture.h"
 #include "engine/search/book.h"
+#include "tests/support/temp_folder.h"
 
 using namespace drivertest;
 
@@ -28,7 +29,7 @@ class BookDecision : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    path_ = (std::filesystem::temp_directory_path() / "corvo-driver-book.cvp").string();
+    path_ = folder_.file("book.cvp");
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     std::fclose(f);
     loadBook(path_.c_str());
@@ -43,7 +44,6 @@ class BookDecision : public DriverTest {
   void TearDown() override {
     openingBook.bookSize = 0;
     openingBook.openingsMode = OPENINGS_BY_LEVEL;
-    std::filesystem::remove(path_);
     DriverTest::TearDown();
   }
   // True when computeMove played the book's reply after the first `moves` moves of LINE.
@@ -62,6 +62,7 @@ class BookDecision : public DriverTest {
     }
     return book;
   }
+  TempFolder folder_;
   std::string path_;
 };
 }  // namespace

@@ -77,7 +77,7 @@ TEST(GgfGame, FaultsAreNamed) {
                         Case{"(;GM[Othello]" + start + "B[PA];)", "move 1 B[PA] is not legal"},
                         Case{"(;GM[Othello]BO[8 ---];)", "BO is not an 8x8 board"},
                         Case{"(;GM[Othello]BO[8 " + std::string(64, '?') + " *];)", "BO is not an 8x8 board"},
-                        Case{"(;GM[Othello]B[f5", "unterminated B["}}) {
+                        Case{"(;GM[Othello]B[f5", "unterminated property value"}}) {
     TranscriptGame game;
     setStartBoard(game.startBoard);
     clearMoveList(game.moves);

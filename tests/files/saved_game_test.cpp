@@ -6,10 +6,15 @@
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "files/saved_game.h"
 #include "test_games.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 SavedGame sampleGame(std::uint32_t seed) {
@@ -117,7 +122,9 @@ TEST(SavedGame, TruncatedAtEveryLengthAndRandomBytesNeverBreakTheReader) {
     int r = decodeSavedGame(good.data(), n, back);
     const bool isWhole = std::find(whole.begin(), whole.end(), n) != whole.end();
     EXPECT_EQ(r, isWhole ? SAVED_GAME_OK : SAVED_GAME_TRUNCATED) << n;
-    if (!isWhole) EXPECT_EQ(back.blackName, "unchanged") << n;
+    if (!isWhole) {
+      EXPECT_EQ(back.blackName, "unchanged") << n;
+    }
   }
   std::mt19937 rng(77);
   for (int i = 0; i < 2000; ++i) {
@@ -135,16 +142,31 @@ TEST(SavedGame, TruncatedAtEveryLengthAndRandomBytesNeverBreakTheReader) {
 }
 
 TEST(SavedGame, FailedSaveKeepsThePreviousFile) {
-  std::string path = std::string(CORVO_BINARY_DIR) + "/saved_game_test.cv3";
-  SavedGame g = sampleGame(8);
-  ASSERT_EQ(writeSavedGameFile(path.c_str(), g), 1);
-  std::string missingFolder = std::string(CORVO_BINARY_DIR) + "/no/such/folder/x.cv3";
-  EXPECT_EQ(writeSavedGameFile(missingFolder.c_str(), g), 0);
+  TempFolder folder;
+  const std::string path = folder.file("game.cv3");
+  const SavedGame first = sampleGame(8);
+  ASSERT_EQ(writeSavedGameFile(path.c_str(), first), 1);
+  // The second save of the same path runs out of room halfway (a file-size limit below its size),
+  // as on a full disk.
+  const SavedGame second = sampleGame(21);
+  ASSERT_GT(encodeSavedGame(second).size(), 100u);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int saved = writeSavedGameFile(path.c_str(), second);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(saved, 0);
   SavedGame back;
   ASSERT_EQ(readSavedGameFile(path.c_str(), back), SAVED_GAME_OK);
-  EXPECT_EQ(back.whiteName, g.whiteName);
+  EXPECT_EQ(back.whiteName, first.whiteName);
+  EXPECT_EQ(std::memcmp(back.moves.bytes, first.moves.bytes, 124), 0);
+  // Nothing of the failed attempt is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
   EXPECT_EQ(readSavedGameFile((path + ".missing").c_str(), back), 0);
-  std::remove(path.c_str());
 }
 
 // Moves are read up to the last legal one: a list that starts with "z9" or control bytes reads as no
@@ -183,13 +205,13 @@ TEST(SavedGame, CommentRunningPastTheEndIsRefused) {
 
 // A file over 1 MiB is refused as too large, not as one that does not open; a folder does not open.
 TEST(SavedGame, TooLargeAndFolderAreToldApart) {
-  const std::string path = std::string(CORVO_BINARY_DIR) + "/saved_game_large_" + std::to_string(::getpid()) + ".cv3";
+  TempFolder folder;
+  const std::string path = folder.file("large.cv3");
   std::vector<std::uint8_t> bytes = encodeSavedGame(sampleGame(11));
   bytes.resize(MAX_SAVED_GAME_BYTES + 1, 0);
   ASSERT_TRUE(writeFileAtomically(path.c_str(), bytes.data(), bytes.size()));
   SavedGame back;
   EXPECT_EQ(readSavedGameFile(path.c_str(), back), SAVED_GAME_TOO_LARGE);
   EXPECT_NE(std::string(savedGameProblem(SAVED_GAME_TOO_LARGE)).find("too large"), std::string::npos);
-  std::remove(path.c_str());
-  EXPECT_EQ(readSavedGameFile(CORVO_BINARY_DIR, back), 0);
+  EXPECT_EQ(readSavedGameFile(folder.path().c_str(), back), 0);
 }

@@ -11,6 +11,7 @@
 #include "files/ggf.h"
 #include "files/transcript.h"
 #include "test_games.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 const char* SEVENTEEN = "f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7d8";
@@ -161,7 +162,8 @@ TEST(Transcript, GridRowTestReadsNothingBeyondTheLine) {
 }
 
 TEST(Transcript, FileImportAndMessages) {
-  std::string path = std::string(CORVO_BINARY_DIR) + "/transcript_test.txt";
+  TempFolder folder;
+  const std::string path = folder.file("transcript.txt");
   { std::ofstream(path) << "A game\n" << SEVENTEEN << "\n"; }
   TranscriptGame g = empty();
   int r = importTranscriptFile(path.c_str(), g);
@@ -170,7 +172,6 @@ TEST(Transcript, FileImportAndMessages) {
   EXPECT_EQ(importTranscriptFile((path + ".none").c_str(), g), TRANSCRIPT_NO_FILE);
   { std::ofstream(path) << "nothing here\n"; }
   EXPECT_EQ(transcriptFileMessage(importTranscriptFile(path.c_str(), g)), "No Transcripts Found");
-  std::remove(path.c_str());
 }
 
 TEST(Transcript, RandomTextNeverBreaksTheReader) {
@@ -262,7 +263,8 @@ TEST(Ggf, RefusesOtherGamesAndSizes) {
 
 // A NUL byte inside a tag of a file is one more character, not the end of the record.
 TEST(Ggf, NulInsideATagDoesNotHideTheRecord) {
-  const std::string path = std::string(CORVO_BINARY_DIR) + "/ggf_nul_" + std::to_string(::getpid()) + ".ggf";
+  TempFolder folder;
+  const std::string path = folder.file("nul.ggf");
   std::string text = std::string("(;GM[Othello]PB[Ann") + '\0' +
                      "ie]BO[8 -------- -------- -------- ---O*--- ---*O--- -------- -------- -------- *]"
                      "B[f5]W[d6]B[c3];)\n";
@@ -273,7 +275,6 @@ TEST(Ggf, NulInsideATagDoesNotHideTheRecord) {
   TranscriptGame g = empty();
   EXPECT_EQ(importTranscriptFile(path.c_str(), g), TRANSCRIPT_ERRORS);
   EXPECT_EQ(moveString(g.moves), "f5d6c3");
-  std::remove(path.c_str());
 }
 
 // The players' names travel with a transcript or a GGF record into a saved copy.

@@ -36,12 +36,22 @@ GameBoard boardOf(const char* text, int side) {
 
 }  // namespace
 
-TEST(Rules, StartPositionHasFourBlackMovesAndNoneForWhite) {
+// The start position: BLACK to move with d3, c4, f5 and e6 and nothing else; WHITE's four moves are
+// their mirror images (e3, f4, c5, d6), and playing one as BLACK's turn is refused.
+TEST(Rules, StartPositionHasFourMovesForEachSideAndBlackToMove) {
   GameBoard b = startBoard();
-  EXPECT_EQ(countLegalMoves(b, BLACK), 4);
-  EXPECT_EQ(countLegalMoves(b, WHITE), 4);  // white's own moves exist by symmetry, but black moves first
-  for (const char* m : {"d3", "c4", "f5", "e6"}) EXPECT_NE(isLegalMove(sq(m) % 8, sq(m) / 8, b, BLACK), 0) << m;
   EXPECT_EQ(b.side, BLACK);
+  const std::string blackMoves = "d3 c4 f5 e6", whiteMoves = "e3 f4 c5 d6";
+  for (int s = 0; s < 64; ++s) {
+    const std::string name = {static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)};
+    EXPECT_EQ(isLegalMove(s % 8, s / 8, b, BLACK) != 0, blackMoves.find(name) != std::string::npos) << name;
+    EXPECT_EQ(isLegalMove(s % 8, s / 8, b, WHITE) != 0, whiteMoves.find(name) != std::string::npos) << name;
+  }
+  EXPECT_EQ(countLegalMoves(b, BLACK), 4);
+  EXPECT_EQ(countLegalMoves(b, WHITE), 4);
+  GameBoard before = b;
+  EXPECT_FALSE(play(b, "e3"));
+  EXPECT_EQ(std::memcmp(&b, &before, sizeof b), 0);
 }
 
 TEST(Rules, IllegalMovesChangeNothing) {

@@ -10,7 +10,7 @@
 using namespace net_test;
 
 namespace {
-const GameLinks NET_LINKS{SendMoveMessage, SendTimeLoss, closeSetupDialog, nullptr, nullptr};
+const GameLinks NET_LINKS{SendMoveMessage, SendTimeLoss, closeSetupDialog, nullptr, nullptr, nullptr, nullptr};
 
 int firstLegal(const GameBoard& b) {
   for (int s = 0; s < 64; ++s)

@@ -89,7 +89,7 @@ class ServeProcess {
   std::string log_;
 };
 
-const GameLinks NET_LINKS{SendMoveMessage, SendTimeLoss, closeSetupDialog, nullptr, nullptr};
+const GameLinks NET_LINKS{SendMoveMessage, SendTimeLoss, closeSetupDialog, nullptr, nullptr, nullptr, nullptr};
 
 int firstLegal(const GameBoard& b) {
   for (int s = 0; s < 64; ++s)

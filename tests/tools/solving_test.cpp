@@ -90,14 +90,18 @@ TEST_F(Solving, DepthByDiscsAndTwoRecords) {
   }
 }
 
-// Solved labels are the exact final disc difference + 128.
+// Solved labels are the exact final disc difference + 128, by the full window and by null windows.
 TEST_F(Solving, ExactLabelsAgreeWithMinimax) {
-  const LabelSettings settings;
-  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-    const GameBoard b = boardWithDiscs(seed * 31, 56);
-    std::uint8_t out[LABEL_OUTPUT_BYTES];
-    ASSERT_EQ(labelRecord(recordOf(b, 63).data(), out, settings), 1);
-    EXPECT_EQ(out[18] - 128, minimaxDiscs(b)) << seed;
+  LabelSettings wide, narrow;
+  narrow.nullWindowExact = true;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    const GameBoard b = boardWithDiscs(seed * 31, seed % 2 ? 56 : 54);
+    const int discs = minimaxDiscs(b);
+    for (const LabelSettings& settings : {wide, narrow}) {
+      std::uint8_t out[LABEL_OUTPUT_BYTES];
+      ASSERT_EQ(labelRecord(recordOf(b, 63).data(), out, settings), 1);
+      EXPECT_EQ(out[18] - 128, discs) << seed << " " << settings.nullWindowExact;
+    }
   }
 }
 

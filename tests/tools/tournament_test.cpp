@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/search/search_driver.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/rules.h"
@@ -68,7 +69,8 @@ TEST_F(Tournament, PairTextAndTotals) {
 // start position; a missing file fails.
 TEST_F(Tournament, Openings) {
   ScratchFolder scratch;
-  writeBytes("outBoards.txt", std::vector<std::uint8_t>(OPENINGS, OPENINGS + 72 + 5));
+  const std::string torn = std::string(OPENINGS) + "f5d6c";  // and the start of a fourth
+  writeBytes("outBoards.txt", std::vector<std::uint8_t>(torn.begin(), torn.end()));
   MoveList m;
   std::memset(m.bytes, 'x', sizeof m.bytes);
   ASSERT_EQ(readOpeningMoves("outBoards.txt", 2, m), 1);
@@ -126,4 +128,26 @@ TEST_F(Tournament, MissingOpenings) {
   EXPECT_EQ(runTournament(settings, totals), 0);
   const std::vector<std::uint8_t> bytes = fileBytes("tourney.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Game # 1 \n");
+}
+
+namespace {
+int answerCorner(int, int, int, int, int& bestMove) {
+  bestMove = 0;  // a1: never legal this early
+  return 0;
+}
+const SearchBackend BAD_ANSWERS{answerCorner, nullptr, nullptr};
+}  // namespace
+
+// An engine answer that cannot be played ends the pair instead of asking again for ever.
+TEST_F(Tournament, UnplayableAnswerEndsThePair) {
+  ScratchFolder scratch;
+  writeBytes("outBoards.txt", std::vector<std::uint8_t>(OPENINGS, OPENINGS + 24));
+  TournamentSettings settings;
+  settings.pairs = 1;
+  setSearchBackend(&BAD_ANSWERS);
+  PairResult r;
+  const int played = playPair(1, settings, r);
+  setSearchBackend(nullptr);
+  EXPECT_EQ(played, -1);
+  EXPECT_EQ(r.played, 0);
 }

@@ -1,4 +1,5 @@
 // Start-up and the board frame: clocks that start with play, labels that turn with the board.
+#include "engine/search/search_info.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/command_ids.h"
 
@@ -31,4 +32,17 @@ TEST_F(WindowTest, ClocksStartWhenStartUpIsDone) {
   EXPECT_EQ(currentGame.blackSeconds.load(), 0);
   EXPECT_EQ(currentGame.whiteSeconds.load(), 0);
   EXPECT_FALSE(currentGame.lostOnTime.load());
+}
+
+// A progress report that finds a new best move moves the suggestion frame on the board at once:
+// the window connects the search's redraw.
+TEST_F(WindowTest, ProgressReportMovesTheFrame) {
+  headlessRunPending();
+  const int square = 19;  // d3
+  const int left = cellLeft(square, 0), top = cellTop(square, 0);
+  EXPECT_FALSE(headlessFrameAt(main(), left, top));
+  currentGame.thinkingMode = THINK_ANALYSE;  // analysis reports whatever the option says
+  reportSearchInfo(square, 0, 0, 0, 0);
+  headlessRunPending();
+  EXPECT_TRUE(headlessFrameAt(main(), left, top));
 }

@@ -79,3 +79,18 @@ TEST_F(Details, ExitSavesTheSettings) {
   ASSERT_EQ(readSettingsFile("defaults.dat", s), SETTINGS_READ);
   EXPECT_EQ(s.level, 3);
 }
+
+// Without a side panel the game's rules still run on every tick: the side to move's clock goes on.
+TEST_F(Details, ClocksRunWithoutThePanel) {
+  headlessChooseMenu(cmd::COMPUTER_OFF);
+  tick();
+  destroyWindow(windowState.panel.dialog);
+  windowState.panel.dialog = NO_WINDOW;
+  const int before = currentGame.blackSeconds.load();
+  for (int i = 0; i < 30; ++i) {
+    testTime += 100;
+    tick();
+  }
+  EXPECT_GE(currentGame.blackSeconds.load(), before + 3);
+  EXPECT_EQ(currentGame.whiteSeconds.load(), 0);
+}

@@ -43,7 +43,7 @@ std::vector<MoveList> gamesOf(const std::vector<WthorFile>& files, int fromYear)
 
 // Positions searched per record allowed: the share of positions whose best move the games already play
 // is high once the weights are trained.
-constexpr double POSITIONS_PER_RECORD = 0.75;
+constexpr double POSITIONS_PER_RECORD = 0.82;
 
 // 1 built, 0 when no position was reached often enough (error says why).
 int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& options, BookTree& out,

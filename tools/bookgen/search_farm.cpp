@@ -1,11 +1,13 @@
 #include "tools/bookgen/search_farm.h"
 
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +51,10 @@ void readCheckpoint(const std::string& folder, std::unordered_map<std::string, P
 }
 
 [[noreturn]] void runWorker(int worker, const std::vector<int>& todo, const std::vector<SearchTask>& tasks,
-                            WorkQueue* queue, const FarmOptions& options) {
+                            WorkQueue* queue, const FarmOptions& options, pid_t parent) {
+  // A stopped build stops its workers too (what they found so far stays in the checkpoint).
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(5);
   std::FILE* out = std::fopen(workerFile(options.folder, worker).c_str(), "a");
   if (!out) _exit(3);
   for (;;) {
@@ -83,9 +88,10 @@ bool runWorkers(const std::vector<int>& todo, const std::vector<SearchTask>& tas
   std::fflush(stdout);
   std::fflush(stderr);
   std::vector<pid_t> workers;
+  const pid_t self = getpid();
   for (int w = 0; w < jobs; ++w) {
     const pid_t pid = fork();
-    if (pid == 0) runWorker(w, todo, tasks, queue, options);
+    if (pid == 0) runWorker(w, todo, tasks, queue, options, self);
     if (pid > 0) workers.push_back(pid);
   }
   bool ok = !workers.empty();

@@ -1,0 +1,128 @@
+// corvo match: two weight sets play each other from a list of openings, each opening once with either
+// colour, at a fixed level. The weights are process-wide, so the engine installs the mover's set and
+// clears its table before every move; worker processes share the games out.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
+#include "app/corvo/engine_workers.h"
+#include "engine/eval/archive_container.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/eval/weights_archive.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/level_table.h"
+#include "game/rules.h"
+#include "tools/training/weights_check.h"
+
+namespace {
+constexpr const char* NAME = "match";
+constexpr const char* USAGE =
+    "A.cvw|neutral B.cvw|neutral --openings FILE [--level N] [--count N] [--workers N]";
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An opening as a move string ("f5d6c3…"); false when a move is not legal.
+bool openingBoard(const std::string& moves, GameBoard& board) {
+  board = startBoard();
+  for (std::size_t i = 0; i + 1 < moves.size(); i += 2) {
+    const char pair[3] = {moves[i], moves[i + 1], 0};
+    const int s = squareFromText(pair, true);
+    if (s < 0 || !playMove(s % 8, s / 8, board, nullptr)) return false;
+  }
+  return true;
+}
+
+// One game; returns black's discs minus white's.
+int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeights, int level) {
+  while (!isGameOver(board)) {
+    if (countLegalMoves(board, board.side) == 0) {
+      board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+      continue;
+    }
+    const Bytes& mine = board.side == BLACK ? blackWeights : whiteWeights;
+    installWeights(mine.data(), mine.size());
+    clearTable();
+    setSessionPosition(board);
+    applyLevel(level);
+    currentGame.thinkingMode = THINK_PLAY;
+    const int move = computeMove(board.side, board, 0);
+    if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, board, nullptr)) return -999;
+  }
+  const DiscCount d = countDiscs(board);
+  return d.black - d.white;
+}
+
+int run(int argc, char** argv) {
+  if (argc < 3) return commandError(NAME, USAGE);
+  const char* openingsPath = nullptr;
+  long level = 8, count = 100, workers = 4;
+  for (int i = 3; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--openings") && hasValue) openingsPath = argv[++i];
+    else if (!std::strcmp(argv[i], "--level") && hasValue) level = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--count") && hasValue) count = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = std::atol(argv[++i]);
+    else return commandError(NAME, USAGE);
+  }
+  if (!openingsPath || !levelSettingForLevel(static_cast<int>(level)) || count < 1 || workers < 1 || workers > 64)
+    return commandError(NAME, USAGE);
+  Bytes a, b;
+  std::string error;
+  if (!readWeightsOrNeutral(argv[1], a, error) || !readWeightsOrNeutral(argv[2], b, error))
+    return commandError(NAME, error.c_str());
+  std::vector<std::string> openings;
+  std::ifstream in(openingsPath);
+  for (std::string line; std::getline(in, line) && static_cast<long>(openings.size()) < count;) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    GameBoard board;
+    if (line.empty()) continue;
+    if (!openingBoard(line, board)) return commandError(NAME, ("not a legal opening: " + line).c_str());
+    openings.push_back(line);
+  }
+  if (openings.empty()) return commandError(NAME, "no openings");
+
+  // Game g plays opening g / 2, with A black in the even games.
+  std::vector<int> diff(openings.size() * 2, -1000);
+  std::size_t played = 0;
+  runEngineWorkers(
+      diff.size(), static_cast<int>(workers), [] { startEngineWorker(nullptr); },
+      [&](std::size_t g) {
+        GameBoard board;
+        openingBoard(openings[g / 2], board);
+        return g % 2 == 0 ? playGame(board, a, b, static_cast<int>(level)) : -playGame(board, b, a, static_cast<int>(level));
+      },
+      [&](std::size_t g, int d) {
+        diff[g] = d;
+        if (++played % 20 == 0) std::fprintf(stderr, "%zu of %zu games\n", played, diff.size());
+      });
+  double points = 0, discs = 0;
+  int wins = 0, draws = 0, losses = 0, games = 0;
+  for (std::size_t i = 0; i < diff.size(); ++i) {
+    if (diff[i] < -64 || diff[i] > 64) continue;
+    ++games;
+    discs += diff[i];
+    if (diff[i] > 0) ++wins, points += 1;
+    else if (diff[i] == 0) ++draws, points += 0.5;
+    else ++losses;
+  }
+  if (games == 0) return commandError(NAME, "no game was finished");
+  std::printf("%s against %s, level %ld, %zu openings: %d games, %d won, %d drawn, %d lost\n", argv[1], argv[2], level,
+              openings.size(), games, wins, draws, losses);
+  std::printf("points %.1f of %d (%.1f %%), average disc difference %+.2f\n", points, games, 100.0 * points / games,
+              discs / games);
+  return games == static_cast<int>(diff.size()) ? 0 : 1;
+}
+
+const CommandRegistration registration({NAME, USAGE,
+                                        "plays two weight sets against each other from the openings of FILE, each "
+                                        "opening with both colours",
+                                        run});
+}  // namespace

@@ -1,0 +1,140 @@
+// corvo measure: the figures the weights are judged by, on positions of games no fit has seen.
+// "eval": mean |static evaluation − exact score| in discs per band of empties, the weights against
+// neutral weights. "moves": the average loss, exact, of the move the engine chooses at a level.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
+#include "app/corvo/engine_workers.h"
+#include "engine/eval/archive_container.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/eval/weights_archive.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/level_table.h"
+#include "game/rules.h"
+#include "tools/training/training_set.h"
+#include "tools/training/weights_check.h"
+
+namespace {
+constexpr const char* NAME = "measure";
+constexpr const char* USAGE =
+    "eval|moves POSITIONS.pos --weights FILE.cvw|neutral [--solved FILE]... [--from-year Y] [--count N] "
+    "[--min-empties N] [--max-empties N] [--level N] [--workers N]";
+
+struct Options {
+  std::string weights = "neutral";
+  std::vector<std::string> solved;
+  int fromYear = 2023, count = 200, minEmpties = 20, maxEmpties = 24, level = 12, threads = 8;
+};
+
+bool parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 3; i < argc; ++i) {
+    if (i + 1 >= argc) return false;
+    const char* key = argv[i];
+    const char* value = argv[++i];
+    if (!std::strcmp(key, "--weights")) o.weights = value;
+    else if (!std::strcmp(key, "--solved")) o.solved.push_back(value);
+    else if (!std::strcmp(key, "--from-year")) o.fromYear = std::atoi(value);
+    else if (!std::strcmp(key, "--count")) o.count = std::atoi(value);
+    else if (!std::strcmp(key, "--min-empties")) o.minEmpties = std::atoi(value);
+    else if (!std::strcmp(key, "--max-empties")) o.maxEmpties = std::atoi(value);
+    else if (!std::strcmp(key, "--level")) o.level = std::atoi(value);
+    else if (!std::strcmp(key, "--workers")) o.threads = std::max(1, std::atoi(value));
+    else return false;
+  }
+  return o.count > 0 && levelSettingForLevel(o.level);
+}
+
+int measureEval(const std::vector<TrainingPosition>& test, const std::vector<std::uint8_t>& weights) {
+  printEvalErrorTable(stdout, test, weights.data());
+  return 0;
+}
+
+// Every count-th candidate, so that the sample spreads over all the games.
+std::vector<TrainingPosition> sampleOf(const std::vector<TrainingPosition>& all, const Options& o) {
+  std::vector<TrainingPosition> candidates;
+  for (const TrainingPosition& p : all)
+    if (p.empties >= o.minEmpties && p.empties <= o.maxEmpties) candidates.push_back(p);
+  std::vector<TrainingPosition> out;
+  const std::size_t step = std::max<std::size_t>(1, candidates.size() / o.count);
+  for (std::size_t i = 0; i < candidates.size() && static_cast<int>(out.size()) < o.count; i += step)
+    out.push_back(candidates[i]);
+  return out;
+}
+
+// The engine chooses at the level; then the engine's exact solver values the position and the
+// chosen move's child, both with the weights under test ordering its moves.
+int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<std::uint8_t>& weights, const Options& o) {
+  const std::vector<TrainingPosition> sample = sampleOf(test, o);
+  std::vector<int> chosen(sample.size(), -1), best(sample.size(), 0), got(sample.size(), 0);
+  auto boardOf = [&](std::size_t i) { return gameBoardOf(sample[i].board, sample[i].side); };
+  // Job 2i solves position i; job 2i + 1 chooses there and solves the chosen move's child.
+  auto choose = [&](const GameBoard& board) {
+    clearTable();
+    setSessionPosition(board);
+    applyLevel(o.level);
+    currentGame.thinkingMode = THINK_PLAY;
+    return computeMove(board.side, board, 0);
+  };
+  std::size_t done = 0;
+  runEngineWorkers(
+      sample.size() * 2, o.threads, [&] { startEngineWorker(weights.data()); },
+      [&](std::size_t j) {
+        const GameBoard board = boardOf(j / 2);
+        if (j % 2 == 0) return engineExactScore(board);
+        const int move = choose(board);
+        GameBoard child = board;
+        if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, child, nullptr)) return -1000;
+        child.side = static_cast<std::uint8_t>(opponentOf(board.side));
+        return 1000 * (move + 1) - engineExactScore(child);  // the move and its value for the mover
+      },
+      [&](std::size_t j, int value) {
+        if (j % 2 == 0) {
+          best[j / 2] = value;
+        } else if (value > -1000) {
+          chosen[j / 2] = (value + 500) / 1000 - 1;
+          got[j / 2] = value - 1000 * (chosen[j / 2] + 1);
+        }
+        if (++done % 20 == 0) std::fprintf(stderr, "%zu of %zu searches\n", done, sample.size() * 2);
+      });
+  double loss = 0;
+  int optimal = 0, counted = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    if (chosen[i] < 0) continue;
+    ++counted;
+    loss += best[i] - got[i];
+    optimal += best[i] == got[i];
+  }
+  if (!counted) return commandError(NAME, "no position was measured");
+  std::printf("%d positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
+              counted, o.minEmpties, o.maxEmpties, o.level, loss / counted, optimal, 100.0 * optimal / counted);
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  Options o;
+  if (argc < 3 || (std::strcmp(argv[1], "eval") && std::strcmp(argv[1], "moves")) || !parseOptions(argc, argv, o))
+    return commandError(NAME, USAGE);
+  std::vector<TrainingPosition> all;
+  std::string error;
+  if (!loadLabelledPositions(argv[2], o.solved, all, error)) return commandError(NAME, error.c_str());
+  const std::vector<TrainingPosition> test = positionsByYear(all, o.fromYear, false);
+  std::vector<std::uint8_t> weights;
+  if (!readWeightsOrNeutral(o.weights, weights, error)) return commandError(NAME, error.c_str());
+  std::printf("%zu positions of the games from %d on\n", test.size(), o.fromYear);
+  if (!std::strcmp(argv[1], "eval")) return measureEval(test, weights);
+  return measureMoves(test, weights, o);
+}
+
+const CommandRegistration registration({NAME, USAGE,
+                                        "static evaluation error or move loss of a weights archive on the held-out "
+                                        "games",
+                                        run});
+}  // namespace

@@ -1,0 +1,213 @@
+// corvo train: the steps that rebuild the engine's weights from the WTHOR games. "positions" replays
+// the games into a positions file, "solve" adds exact labels (resumable), "fit" fits the four stored
+// stages and writes a weights file for `corvo weights pack`.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/corvo/command.h"
+#include "app/corvo/engine_workers.h"
+#include "files/wthor.h"
+#include "tools/training/label_solving.h"
+#include "tools/training/pattern_fit.h"
+#include "tools/training/training_set.h"
+#include "tools/training/weights_check.h"
+
+namespace {
+constexpr const char* NAME = "train";
+constexpr const char* USAGE =
+    "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
+    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--prior P] [--estimate-weight W] "
+    "[--checkpoint FILE] [--threads N]";
+
+int defaultThreads() {
+  const int n = static_cast<int>(std::thread::hardware_concurrency());
+  return n > 5 ? n - 4 : 1;  // leave a few cores to the rest of the machine
+}
+
+bool readInt(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  return *text && !*end && value >= low && value <= high;
+}
+
+int positionsStep(int argc, char** argv) {
+  if (argc != 4) return commandError(NAME, USAGE);
+  std::vector<WthorFile> files;
+  std::string error;
+  if (readWthorFolder(argv[2], files, error) != 0) return commandError(NAME, error.c_str());
+  std::vector<TrainingPosition> positions;
+  const int games = collectWthorPositions(files, positions);
+  if (!writeTrainingPositions(argv[3], positions, error)) return commandError(NAME, error.c_str());
+  std::printf("%s: %zu positions of %d games\n", argv[3], positions.size(), games);
+  return 0;
+}
+
+// The engine's own solver, ordered by the weights of enginePath, in worker processes: far faster than
+// the label solver once trained weights exist, for positions with more empties.
+long solveWithEngine(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
+                     const char* enginePath, std::string& error) {
+  std::vector<std::uint8_t> weights;
+  std::vector<BitBoard> todo;
+  if (!readWeightsOrNeutral(enginePath, weights, error) || !boardsToSolve(positions, request, todo, error)) return -1;
+  std::vector<SolvedLabel> batch;
+  std::size_t done = 0;
+  bool failed = false;
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  runEngineWorkers(
+      todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
+      [&](std::size_t i) { return engineExactScore(gameBoardOf(todo[i], BLACK)); },
+      [&](std::size_t i, int score) {
+        batch.push_back({todo[i], static_cast<std::int8_t>(score)});
+        ++done;
+        const auto now = std::chrono::steady_clock::now();
+        if (batch.size() >= 500 || now - last > std::chrono::seconds(10)) {
+          failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+          batch.clear();
+          last = now;
+          const double seconds = std::chrono::duration<double>(now - start).count();
+          std::fprintf(stderr, "solved %zu of %zu, %.0f s\n", done, todo.size(), seconds);
+        }
+      });
+  failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+  return failed ? -1 : static_cast<long>(done);
+}
+
+int solveStep(int argc, char** argv) {
+  if (argc < 4) return commandError(NAME, USAGE);
+  LabelSolveRequest request;
+  const char* enginePath = nullptr;
+  request.solvedPath = argv[3];
+  request.threads = defaultThreads();
+  for (int i = 4; i < argc; ++i) {
+    long v = 0;
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.minEmpties = int(v);
+    else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 30, v)) request.maxEmpties = int(v);
+    else if (!std::strcmp(argv[i], "--limit") && hasValue && readInt(argv[++i], 0, 1L << 40, v)) request.limit = std::size_t(v);
+    else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) request.threads = int(v);
+    else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
+    else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
+    else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
+    else return commandError(NAME, USAGE);
+  }
+  std::vector<TrainingPosition> positions;
+  std::string error;
+  if (!readTrainingPositions(argv[2], positions, error)) return commandError(NAME, error.c_str());
+  const long solved = enginePath ? solveWithEngine(positions, request, enginePath, error)
+                                 : solveMissingLabels(positions, request, error);
+  if (solved < 0) return commandError(NAME, error.c_str());
+  std::printf("%s: %ld new exact labels\n", argv[3], solved);
+  return 0;
+}
+
+int fitStep(int argc, char** argv) {
+  if (argc < 4) return commandError(NAME, USAGE);
+  FitOptions options;
+  options.threads = defaultThreads();
+  std::vector<std::string> solvedPaths;
+  std::string checkpoint;
+  long holdoutFrom = 2023, minEmpties = 0, maxEmpties = 60;
+  for (int i = 4; i < argc; ++i) {
+    long v = 0;
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--solved") && hasValue) solvedPaths.push_back(argv[++i]);
+    else if (!std::strcmp(argv[i], "--checkpoint") && hasValue) checkpoint = argv[++i];
+    else if (!std::strcmp(argv[i], "--holdout-from") && hasValue && readInt(argv[++i], 1900, 3000, v)) holdoutFrom = v;
+    else if (!std::strcmp(argv[i], "--passes") && hasValue && readInt(argv[++i], 1, 100000, v)) options.passes = int(v);
+    else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) options.threads = int(v);
+    else if (!std::strcmp(argv[i], "--rate") && hasValue) options.rate = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--final-rate") && hasValue) options.finalRate = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--prior") && hasValue) options.prior = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--estimate-weight") && hasValue) options.estimateWeight = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) minEmpties = v;
+    else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) maxEmpties = v;
+    else return commandError(NAME, USAGE);
+  }
+  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
+        options.prior >= 0))
+    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --prior from 0, --estimate-weight in 0…1");
+  std::vector<TrainingPosition> all;
+  std::string error;
+  if (!loadLabelledPositions(argv[2], solvedPaths, all, error)) return commandError(NAME, error.c_str());
+  std::erase_if(all, [&](const TrainingPosition& p) { return p.empties < minEmpties || p.empties > maxEmpties; });
+  const std::vector<TrainingPosition> train = positionsByYear(all, int(holdoutFrom), true);
+  const std::vector<TrainingPosition> test = positionsByYear(all, int(holdoutFrom), false);
+  all.clear();
+  all.shrink_to_fit();
+
+  FitWeights weights;
+  // A checkpoint carries on from where the last fit stopped.
+  if (!checkpoint.empty()) {
+    std::FILE* probe = std::fopen(checkpoint.c_str(), "rb");
+    if (probe && (std::fclose(probe), !readFitWeights(checkpoint, weights, error))) return commandError(NAME, error.c_str());
+  }
+  std::fprintf(stderr, "fitting %zu positions (before %ld), %zu held out, %d passes on %d threads\n", train.size(),
+               holdoutFrom, test.size(), options.passes, options.threads);
+  fitPatternWeights(train, options, weights, [&](const FitReport& r) {
+    if (r.pass % 5 == 0 || r.pass + 1 == options.passes)
+      std::fprintf(stderr, "pass %d: mean error %.3f discs\n", r.pass, r.meanAbsDiscs);
+    if (!checkpoint.empty() && r.pass % 5 == 4) writeFitWeights(checkpoint, weights, error);
+  });
+  if (!checkpoint.empty() && !writeFitWeights(checkpoint, weights, error)) return commandError(NAME, error.c_str());
+  const std::vector<std::uint8_t> file = quantiseWeights(weights);
+  FILE* out = std::fopen(argv[3], "wb");
+  if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0)
+    return commandError(NAME, "cannot write the weights file");
+  std::printf("%s: weights of %zu positions\n", argv[3], train.size());
+  printEvalErrorTable(stdout, test, file.data());
+  return 0;
+}
+
+// Distinct openings of the games from a year on, as move strings: the starts of a match.
+int openingsStep(int argc, char** argv) {
+  if (argc < 4) return commandError(NAME, USAGE);
+  long fromYear = 2023, moves = 8, count = 100;
+  for (int i = 4; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, fromYear)) continue;
+    if (!std::strcmp(argv[i], "--moves") && hasValue && readInt(argv[++i], 1, 40, moves)) continue;
+    if (!std::strcmp(argv[i], "--count") && hasValue && readInt(argv[++i], 1, 100000, count)) continue;
+    return commandError(NAME, USAGE);
+  }
+  std::vector<WthorFile> files;
+  std::string error;
+  if (readWthorFolder(argv[2], files, error) != 0) return commandError(NAME, error.c_str());
+  std::vector<std::string> openings;
+  for (const WthorFile& f : files) {
+    if (f.gamesYear < fromYear) continue;
+    for (const WthorGame& g : f.games) {
+      if (g.moveCount < moves || static_cast<long>(openings.size()) >= count) continue;
+      std::string line;
+      for (int m = 0; m < moves; ++m) line += {char('a' + g.moves[m] % 8), char('1' + g.moves[m] / 8)};
+      bool known = false;
+      for (const std::string& o : openings) known = known || o == line;
+      if (!known) openings.push_back(line);
+    }
+  }
+  FILE* out = std::fopen(argv[3], "w");
+  if (!out) return commandError(NAME, "cannot write the openings file");
+  for (const std::string& o : openings) std::fprintf(out, "%s\n", o.c_str());
+  if (std::fclose(out) != 0) return commandError(NAME, "cannot write the openings file");
+  std::printf("%s: %zu openings of %ld moves\n", argv[3], openings.size(), moves);
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  if (argc >= 2 && !std::strcmp(argv[1], "openings")) return openingsStep(argc, argv);
+  if (argc >= 2 && !std::strcmp(argv[1], "positions")) return positionsStep(argc, argv);
+  if (argc >= 2 && !std::strcmp(argv[1], "solve")) return solveStep(argc, argv);
+  if (argc >= 2 && !std::strcmp(argv[1], "fit")) return fitStep(argc, argv);
+  return commandError(NAME, USAGE);
+}
+
+const CommandRegistration registration({NAME, USAGE,
+                                        "rebuilds the evaluation weights from the WTHOR games: positions, exact "
+                                        "labels, the fit of all four stored stages",
+                                        run});
+}  // namespace

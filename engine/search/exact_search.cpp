@@ -1,0 +1,363 @@
+#include "engine/search/exact_search.h"
+
+#include "engine/board/bitboard.h"
+#include "engine/search/alpha_beta.h"
+#include "engine/search/search_state.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr int SCORE_MIN = -64;
+constexpr int SCORE_MAX = 64;
+constexpr int NO_SCORE = -100;        // below every score: no move tried yet
+constexpr int SORTED_EMPTIES = 7;     // from here up moves are ordered fastest-first
+constexpr int TABLE_EMPTIES = 9;      // from here up the transposition table is used
+constexpr int SMALL_EMPTIES = 4;      // up to here the empties are an array, not the list
+constexpr unsigned CHECK_INTERVAL = 421320;
+constexpr int MAX_MOVES = 32;
+// Table entries of this search are exact bounds at remaining depth E + 2 (as the exact passes of the
+// line search store them); shallower entries come from searches that estimate.
+constexpr int TABLE_DEPTH_MARGIN = 2;
+
+// The order in which empties are tried where nothing better is known: corners first, X-squares last.
+constexpr int SQUARE_ORDER[64] = {
+    0,  56, 7,  63,                  // corners
+    26, 34, 19, 43, 20, 44, 29, 37,  // around the centre
+    18, 42, 21, 45,                  // inner corners
+    16, 40, 2,  58, 5,  61, 23, 47,  // A-squares
+    24, 32, 3,  59, 4,  60, 31, 39,  // B-squares
+    25, 33, 11, 51, 12, 52, 30, 38,  // inner edges
+    17, 41, 10, 50, 13, 53, 22, 46,
+    1,  57, 8,  48, 6,  62, 15, 55,  // C-squares
+    9,  49, 14, 54,                  // X-squares
+    27, 28, 35, 36};                 // the centre (never empty in a game)
+
+constexpr int quadrantOf(int square) { return (square % 8 >= 4 ? 1 : 0) + (square / 8 >= 4 ? 2 : 0); }
+
+struct NeighbourTable {
+  Bitboard of[64];
+};
+constexpr NeighbourTable makeNeighbours() {
+  NeighbourTable t{};
+  for (int s = 0; s < 64; ++s) {
+    for (int d = 0; d < DIRECTIONS; ++d) {
+      const int col = s % 8 + DIRECTION_STEP[d][0], row = s / 8 + DIRECTION_STEP[d][1];
+      if (col >= 0 && col < 8 && row >= 0 && row < 8) t.of[s] |= squareBit(col + 8 * row);
+    }
+  }
+  return t;
+}
+constexpr NeighbourTable neighbours = makeNeighbours();
+
+// Disc difference of a finished game for the mover, empties to the winner.
+inline int finalDiscs(Bitboard own, Bitboard opp) {
+  const int p = bitCount(own), o = bitCount(opp);
+  if (p > o) return 64 - 2 * o;
+  if (p < o) return 2 * p - 64;
+  return 0;
+}
+
+// The solver's state while a search runs: the empties as a list in SQUARE_ORDER (so that removing and
+// restoring a square is O(1)) and the parity of each quadrant's empties.
+struct Solver {
+  static constexpr int HEAD = 64;
+  std::uint8_t next[65];
+  std::uint8_t prev[65];
+  unsigned parity = 0;  // bit q: quadrant q has an odd number of empties
+  bool aborted = false;
+
+  void build(Bitboard empty) {
+    int last = HEAD;
+    parity = 0;
+    for (int square : SQUARE_ORDER) {
+      if (!(empty & squareBit(square))) continue;
+      next[last] = static_cast<std::uint8_t>(square);
+      prev[square] = static_cast<std::uint8_t>(last);
+      last = square;
+      parity ^= 1u << quadrantOf(square);
+    }
+    next[last] = HEAD;
+    prev[HEAD] = static_cast<std::uint8_t>(last);
+  }
+  void remove(int square) {
+    next[prev[square]] = next[square];
+    prev[next[square]] = prev[square];
+    parity ^= 1u << quadrantOf(square);
+  }
+  void restore(int square) {
+    next[prev[square]] = static_cast<std::uint8_t>(square);
+    prev[next[square]] = static_cast<std::uint8_t>(square);
+    parity ^= 1u << quadrantOf(square);
+  }
+
+  // Polls the stop flag and, at the periodic check, publishes progress and reads the clock.
+  bool stopped() {
+    SearchState& st = searchState;
+    if (currentGame.stopRequested.load(std::memory_order_relaxed) == 1) aborted = true;
+    if (st.nodeCount > st.nextCheckAt) {
+      st.nextCheckAt = st.nodeCount + CHECK_INTERVAL;
+      publishProgress();
+      if (checkTime(st.extraTime) == ABORT_SCORE) aborted = true;
+    }
+    return aborted;
+  }
+
+  int search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
+  int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
+  int searchByParity(Bitboard own, Bitboard opp, int alpha, int empties, bool passed);
+};
+
+// The last empty square: the mover plays it if it can, else the opponent, else it goes to the winner.
+inline int lastSquare(Bitboard own, Bitboard opp, int square) {
+  ++searchState.nodeCount;
+  const int p = bitCount(own);
+  if (const Bitboard f = flipsAt(own, opp, square)) return 2 * (p + 1 + bitCount(f)) - 64;
+  if (const Bitboard f = flipsAt(opp, own, square)) return 2 * (p - bitCount(f)) - 64;
+  return p > 31 ? 2 * p - 62 : 2 * p - 64;  // 63 discs: never a draw
+}
+
+// Null-window search of the last few empties, given as an array (parity order decided by the caller).
+int searchSmall(Bitboard own, Bitboard opp, int alpha, const int* squares, int n, bool passed) {
+  if (n == 1) return lastSquare(own, opp, squares[0]);
+  ++searchState.nodeCount;
+  int best = NO_SCORE;
+  int rest[SMALL_EMPTIES];
+  for (int i = 0; i < n; ++i) {
+    const int x = squares[i];
+    if (!(neighbours.of[x] & opp)) continue;
+    const Bitboard f = flipsAt(own, opp, x);
+    if (!f) continue;
+    int k = 0;
+    for (int j = 0; j < n; ++j) if (j != i) rest[k++] = squares[j];
+    const int v = -searchSmall(opp ^ f, own | f | squareBit(x), -alpha - 1, rest, n - 1, false);
+    if (v > best) {
+      best = v;
+      if (v > alpha) return v;
+    }
+  }
+  if (best != NO_SCORE) return best;
+  if (passed) return finalDiscs(own, opp);
+  return -searchSmall(opp, own, -alpha - 1, squares, n, true);
+}
+
+// Squares of the list in odd-parity quadrants first, each part in list order.
+int paritySquares(const Solver& s, int* squares) {
+  int n = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int x = s.next[Solver::HEAD]; x != Solver::HEAD; x = s.next[x]) {
+      const bool odd = (s.parity >> quadrantOf(x)) & 1;
+      if (odd == (pass == 0)) squares[n++] = x;
+    }
+  }
+  return n;
+}
+
+int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
+  if (empties >= SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed);
+  if (empties > SMALL_EMPTIES) return searchByParity(own, opp, alpha, empties, passed);
+  int squares[SMALL_EMPTIES];
+  const int n = paritySquares(*this, squares);
+  return searchSmall(own, opp, alpha, squares, n, passed);
+}
+
+int Solver::searchByParity(Bitboard own, Bitboard opp, int alpha, int empties, bool passed) {
+  ++searchState.nodeCount;
+  int best = NO_SCORE;
+  for (int pass = 0; pass < 2; ++pass) {
+    const unsigned wanted = pass == 0 ? parity : ~parity;
+    for (int x = next[HEAD]; x != HEAD; x = next[x]) {
+      if (!((wanted >> quadrantOf(x)) & 1) || !(neighbours.of[x] & opp)) continue;
+      const Bitboard f = flipsAt(own, opp, x);
+      if (!f) continue;
+      remove(x);
+      const int v = -search(opp ^ f, own | f | squareBit(x), -alpha - 1, empties - 1, 0, false);
+      restore(x);
+      if (v > best) {
+        best = v;
+        if (v > alpha) return v;
+      }
+    }
+  }
+  if (best != NO_SCORE) return best;
+  if (passed) return finalDiscs(own, opp);
+  return -searchByParity(opp, own, -alpha - 1, empties, true);
+}
+
+struct OrderedMove {
+  Bitboard flips;
+  int square;
+  int key;  // lower first
+};
+
+// Fastest first: the fewer replies (corners counted twice) the better; the table's move before all.
+int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, int hint, OrderedMove* list) {
+  constexpr Bitboard CORNERS = 0x8100000000000081ull;
+  int n = 0;
+  for (int x = s.next[Solver::HEAD]; x != Solver::HEAD; x = s.next[x]) {
+    if (!(moves & squareBit(x))) continue;
+    const Bitboard f = flipsAt(own, opp, x);
+    const Bitboard replies = legalMoves(opp ^ f, own | f | squareBit(x));
+    int key = 4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((s.parity >> quadrantOf(x)) & 1);
+    if (x == hint) key = -1000;
+    int i = n++;
+    for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
+    list[i] = OrderedMove{f, x, key};
+  }
+  return n;
+}
+
+int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
+  ++searchState.nodeCount;
+  if (stopped()) return 0;
+  const Bitboard moves = legalMoves(own, opp);
+  if (!moves) {
+    if (passed) return finalDiscs(own, opp);
+    return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true);
+  }
+  // table: exact bounds of earlier tests on the same position
+  const bool useTable = empties >= TABLE_EMPTIES;
+  std::uint32_t key1 = 0, key2 = 0;
+  int hint = NO_MOVE;
+  if (useTable) {
+    const Bitboard white = side == WHITE ? own : opp;
+    boardKeys(white, own ^ opp ^ white, key1, key2);
+    // the table's lookup keys carry the side that moved into the position
+    if (side == WHITE) {
+      key1 += 314721;
+      key2 += 3214521;
+    }
+    if (const TTEntry* e = findTableEntry(key1, key2)) {
+      const int v = entryValue(*e);
+      if (entryDepth(*e) >= empties + TABLE_DEPTH_MARGIN && v % 6 == 0 && v >= -192 && v <= 192) {
+        const int discs = (side == WHITE ? v : -v) / 3;
+        const int bound = entryBound(*e);
+        const bool lower = bound == BOUND_EXACT || bound == (side == WHITE ? BOUND_LOWER : BOUND_UPPER);
+        const bool upper = bound == BOUND_EXACT || bound == (side == WHITE ? BOUND_UPPER : BOUND_LOWER);
+        if (lower && discs > alpha) return discs;
+        if (upper && discs <= alpha) return discs;
+      }
+      if (e->move < 64 && (moves & squareBit(e->move))) hint = e->move;
+    }
+  }
+  OrderedMove list[MAX_MOVES];
+  const int n = orderMoves(*this, own, opp, moves, hint, list);
+  int best = NO_SCORE, bestMove = NO_MOVE;
+  for (int i = 0; i < n; ++i) {
+    const OrderedMove& m = list[i];
+    remove(m.square);
+    const int v = -search(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1, empties - 1,
+                          opponentOf(side), false);
+    restore(m.square);
+    if (aborted) return 0;
+    if (v > best) {
+      best = v;
+      bestMove = m.square;
+      if (v > alpha) break;
+    }
+  }
+  if (useTable) {
+    // in WHITE's terms: the null window (alpha, alpha + 1) of the mover, 3 per disc
+    const int value = side == WHITE ? 3 * best : -3 * best;
+    const int low = side == WHITE ? 3 * alpha : -3 * (alpha + 1);
+    storeTableKeys(key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
+  }
+  return best;
+}
+
+}  // namespace
+
+namespace {
+
+// One null-window test at the root: is the score above alpha? Fail-soft; `move` gets the move that
+// proved a score above alpha.
+int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int side, int hint, int& move) {
+  SearchState& st = searchState;
+  ++st.nodeCount;
+  const Bitboard moves = legalMoves(own, opp);
+  if (!moves) return -s.search(opp, own, -alpha - 1, empties, opponentOf(side), true);
+  OrderedMove list[MAX_MOVES];
+  const int n = orderMoves(s, own, opp, moves, hint, list);
+  int best = NO_SCORE;
+  for (int i = 0; i < n; ++i) {
+    const OrderedMove& m = list[i];
+    st.rootMoveSquare = m.square;
+    st.rootMoveIndex = i + 1;
+    // no new root move starts once the budget is spent
+    if (i > 0 && st.budget > 0 && static_cast<double>(monotonicMs() - st.startTime) > st.budget * 1000.0) {
+      s.aborted = true;
+      return 0;
+    }
+    s.remove(m.square);
+    const int v = -s.search(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1, empties - 1,
+                            opponentOf(side), false);
+    s.restore(m.square);
+    if (s.aborted) return 0;
+    if (v > best) {
+      best = v;
+      if (v > alpha) {
+        move = m.square;
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+// The next test point: an odd number strictly inside (lower, upper), next to the last result.
+int testPoint(int guess, int lower, int upper) {
+  if (guess <= lower) return lower + 1;
+  if (guess >= upper) return upper - 1;
+  return guess - 1;  // scores are even: "above guess - 1" asks "at least guess"
+}
+
+// The bound the progress report may show: the text reads a value of 0 or more as "at least" and a
+// negative one as "at most" (for the side to move), so only such a bound is published.
+int reportedBound(int lower, int upper, int side) {
+  if (lower >= 0) return whiteScoreOfDiscs(lower, side);
+  if (upper < 0) return whiteScoreOfDiscs(upper, side);
+  return WHITE_START_BEST;  // nothing proven that the text can say: shown as "??"
+}
+
+}  // namespace
+
+ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, int guess) {
+  SearchState& st = searchState;
+  const ColourBoards boards = colourBoards(root);
+  const Bitboard own = side == WHITE ? boards.white : boards.black;
+  const Bitboard opp = side == WHITE ? boards.black : boards.white;
+  const int empties = 64 - bitCount(own | opp);
+  Solver s;
+  s.build(~(own | opp));
+  ExactSearchResult r{SCORE_MIN, SCORE_MAX, NO_MOVE, 0};
+  int g = guess & ~1;
+  st.rootBestMove = hint;
+  st.rootBestScore = WHITE_START_BEST;
+  searchTables.lineMove[2] = NO_MOVE;
+  searchTables.lineMove[3] = NO_MOVE;
+  while (r.lower < r.upper) {
+    const int t = testPoint(g, r.lower, r.upper);
+    int move = NO_MOVE;
+    const int v = rootTest(s, own, opp, t, empties, side, r.move != NO_MOVE ? r.move : hint, move);
+    if (s.aborted) {
+      r.aborted = 1;
+      break;
+    }
+    if (v > t) {
+      r.lower = v;
+      if (move != NO_MOVE) r.move = move;
+    } else {
+      r.upper = v;
+    }
+    g = v;
+    if (r.move != NO_MOVE) st.rootBestMove = r.move;
+    st.rootBestScore = reportedBound(r.lower, r.upper, side);
+  }
+  if (!r.aborted && r.move == NO_MOVE) {
+    // every move scores the minimum (or the root must pass): any legal move reaches it
+    const Bitboard moves = legalMoves(own, opp);
+    if (moves) r.move = lowestSquare(moves);
+  }
+  return r;
+}

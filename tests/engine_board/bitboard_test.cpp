@@ -1,0 +1,96 @@
+// The bitboard kernels against the line-table engine: same discs, moves, flips and keys.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/board/bitboard.h"
+#include "engine/board/make_move.h"
+#include "engine/board/move_generation.h"
+#include "game/rules.h"
+#include "tests/engine_board/board_fixtures.h"
+
+namespace {
+
+Bitboard discsOf(const GameBoard& board, int colour) {
+  Bitboard b = 0;
+  for (int s = 0; s < 64; ++s)
+    if (board.squares[s] == colour) b |= squareBit(s);
+  return b;
+}
+
+// Random boards with discs anywhere, so that every ray and edge case comes up (not only reachable
+// positions): each square empty, WHITE or BLACK with the given odds.
+GameBoard randomBoard(std::mt19937& random, int emptyPercent) {
+  GameBoard b;
+  for (int s = 0; s < 64; ++s) {
+    const int r = static_cast<int>(random() % 100);
+    b.squares[s] = r < emptyPercent ? EMPTY : (r % 2 ? WHITE : BLACK);
+  }
+  b.side = random() % 2 ? WHITE : BLACK;
+  return b;
+}
+
+// For every colour and square of many random boards (and every kernel variant this build compiles) and of played games: colourBoards reads the
+// record's discs, legalMoves is the line tables' move mask, flipsAt turns over exactly what makeMoveAt
+// turns over, and boardKeys gives the record's hash keys.
+TEST(Bitboard, AgreesWithTheLineTables) {
+  initBoardTables();
+  std::mt19937 random(13);
+  long moves = 0;
+  for (int n = 0; n < 3000; ++n) {
+    GameBoard board = n % 2 ? randomBoard(random, 15 + n % 70) : startBoard();
+    if (n % 2 == 0) {  // a played position
+      for (int ply = static_cast<int>(random() % 58); ply > 0 && !isGameOver(board); --ply) {
+        if (countLegalMoves(board, board.side) == 0) {
+          board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+          continue;
+        }
+        int s;
+        do s = static_cast<int>(random() % 64);
+        while (!isLegalMove(s % 8, s / 8, board, board.side));
+        playMove(s % 8, s / 8, board, nullptr);
+      }
+    }
+    const EnginePosition p = positionOf(board);
+    const ColourBoards cb = colourBoards(p);
+    ASSERT_EQ(cb.white, discsOf(board, WHITE)) << n;
+    ASSERT_EQ(cb.black, discsOf(board, BLACK)) << n;
+    std::uint32_t k1, k2;
+    boardKeys(cb.white, cb.black, k1, k2);
+    ASSERT_EQ(k1, p.hashKey1);
+    ASSERT_EQ(k2, p.hashKey2);
+    for (int colour : {WHITE, BLACK}) {
+      const Bitboard own = colour == WHITE ? cb.white : cb.black;
+      const Bitboard opp = colour == WHITE ? cb.black : cb.white;
+      ASSERT_EQ(legalMoves(own, opp), legalMoveMask(p, colour)) << n;
+      ASSERT_EQ(legalMovesPlain(own, opp), legalMoveMask(p, colour)) << n;
+#if defined(__AVX2__)
+      ASSERT_EQ(legalMovesAvx2(own, opp), legalMoveMask(p, colour)) << n;
+#endif
+#if defined(__AVX512F__)
+      ASSERT_EQ(legalMovesAvx512(own, opp), legalMoveMask(p, colour)) << n;
+#endif
+      for (int s = 0; s < 64; ++s) {
+        if ((own | opp) & squareBit(s)) continue;
+        EnginePosition after = p;
+        const Bitboard f = flipsAt(own, opp, s);
+        ASSERT_EQ(flipsAtPlain(own, opp, s), f);
+#if defined(__AVX2__)
+        ASSERT_EQ(flipsAtAvx2(own, opp, s), f);
+#endif
+#if defined(__AVX512F__)
+        ASSERT_EQ(flipsAtAvx512(own, opp, s), f);
+#endif
+        ASSERT_EQ(makeMoveAt(after, s, colour) == 1, f != 0) << n << " " << s;
+        if (!f) continue;
+        ++moves;
+        const ColourBoards next = colourBoards(after);
+        ASSERT_EQ(colour == WHITE ? next.white : next.black, own | f | squareBit(s)) << n << " " << s;
+        ASSERT_EQ(colour == WHITE ? next.black : next.white, opp & ~f) << n << " " << s;
+      }
+    }
+  }
+  EXPECT_GT(moves, 50000);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The bitboard exact search against the rules' brute force and against the line search it replaces.
+#include <gtest/gtest.h>
+
+#include "engine/board/ply_stacks.h"
+#include "engine/search/alpha_beta.h"
+#include "engine/search/exact_search.h"
+#include "engine/search/search_state.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "reference_minimax.h"
+#include "search_fixture.h"
+
+namespace {
+
+ExactSearchResult solveBoard(const GameBoard& b, int guess = 0) {
+  prepareEngine();
+  startSearch(b, PHASE_ENDGAME, 22);
+  return exactSearch(positionStack[0], b.side, NO_MOVE, guess);
+}
+
+// The score (WHITE's view) after side plays move on b.
+int scoreAfter(const GameBoard& b, int move) {
+  GameBoard child = b;
+  playMove(move % 8, move / 8, child, nullptr);
+  child.side = static_cast<std::uint8_t>(opponentOf(b.side));
+  return referenceScore(child);
+}
+
+// Played-out and randomly filled positions (passes, early ends, unplayable squares) with up to 11
+// empties, from guesses far on both sides: the bounds meet at the minimax score and the move reaches it.
+TEST(ExactSearch, AgreesWithBruteForce) {
+  clearTable();
+  int checked = 0;
+  for (std::uint32_t seed = 1; seed <= 160; ++seed) {
+    GameBoard b;
+    const int empties = 4 + static_cast<int>(seed % 8);
+    if (seed % 2) {
+      if (!randomPlayedPosition(seed * 5, empties, b)) continue;
+    } else {
+      b = randomFilledPosition(seed, empties);
+    }
+    if (countLegalMoves(b, b.side) == 0) continue;
+    const int exact = referenceScore(b);
+    const ExactSearchResult r = solveBoard(b, seed % 3 == 0 ? 40 : seed % 3 == 1 ? -40 : 0);
+    ASSERT_EQ(r.aborted, 0);
+    ASSERT_EQ(r.lower, r.upper) << "seed " << seed;
+    ASSERT_EQ(whiteScoreOfDiscs(r.lower, b.side), exact) << "seed " << seed;
+    ASSERT_TRUE(r.move >= 0 && r.move < 64 && isLegalMove(r.move % 8, r.move / 8, b, b.side)) << "seed " << seed;
+    EXPECT_EQ(scoreAfter(b, r.move), exact) << "seed " << seed;
+    ++checked;
+  }
+  EXPECT_GT(checked, 120);
+}
+
+// Deeper positions, where the table and the fastest-first ordering work: the same score as the
+// alpha-beta line search run to the end with a full window (the slow path), with and without the
+// table entries of earlier solves.
+TEST(ExactSearch, AgreesWithTheLineSearch) {
+  useRandomWeights(5);
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    GameBoard b;
+    const int empties = 12 + static_cast<int>(seed % 3);
+    if (!randomPlayedPosition(seed * 31, empties, b) || countLegalMoves(b, b.side) == 0) continue;
+    if (seed % 2) clearTable();
+    const ExactSearchResult r = solveBoard(b);
+    startSearch(b, PHASE_ENDGAME, empties + 2);
+    int move = NO_MOVE;
+    const int slow = alphaBeta(b.side, 0, -200, 200, move);
+    EXPECT_EQ(whiteScoreOfDiscs(r.lower, b.side), slow) << "seed " << seed;
+    EXPECT_EQ(r.lower, r.upper);
+  }
+}
+
+std::int64_t fakeNow = 0;
+const ClockSource fakeClock{[] { return fakeNow += 1000; }, [](int ms) { fakeNow += ms; }};
+
+// A search that runs out of time reports bounds that hold: lower <= score <= upper, and a move only
+// when it reaches lower.
+TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
+  setClockSource(&fakeClock);
+  int stopped = 0;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    GameBoard b;
+    if (!randomPlayedPosition(seed * 3, 11, b) || countLegalMoves(b, b.side) == 0) continue;
+    clearTable();
+    prepareEngine();
+    startSearch(b, PHASE_ENDGAME, 13);
+    searchState.budget = 0.5f;  // every clock reading is a second later: the second root move stops it
+    searchState.startTime = fakeNow;
+    const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
+    const int exact = referenceScore(b);
+    const int forMover = (b.side == WHITE ? exact : -exact) / 3;
+    EXPECT_LE(r.lower, forMover) << "seed " << seed;
+    EXPECT_GE(r.upper, forMover) << "seed " << seed;
+    if (r.move != NO_MOVE) {
+      EXPECT_GE((b.side == WHITE ? 1 : -1) * scoreAfter(b, r.move) / 3, r.lower);
+    }
+    stopped += r.aborted;
+  }
+  setClockSource(nullptr);
+  EXPECT_GT(stopped, 0);
+}
+
+}  // namespace

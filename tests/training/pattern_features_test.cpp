@@ -1,0 +1,126 @@
+// The trainer's features are the entries evaluate reads, and its tying keeps the evaluation symmetric.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+
+#include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
+#include "engine/eval/evaluate.h"
+#include "engine/eval/stage_weights.h"
+#include "game/current_game.h"
+#include "tests/training/random_games.h"
+#include "tools/training/pattern_features.h"
+#include "tools/training/pattern_fit.h"
+#include "tools/training/pattern_symmetry.h"
+
+namespace {
+
+// The score evaluate computes, rebuilt from the features alone.
+int scoreFromFeatures(const PatternFeatures& f, const std::uint8_t* block, const StageWeights& w) {
+  int s1 = static_cast<int>(w.parityWeight * (16.0f * f.parity)) + static_cast<int>(w.tempoWeight * (16.0f * f.tempo));
+  int s2 = 0, bias = 0;
+  for (int i = 0; i < f.count; ++i) {
+    const std::uint32_t at = f.offsets[i];
+    if (byteScaleAt(at) == 16) s1 += block[at];
+    else s2 += block[at];
+    if (at < offsetof(WeightsBlock, edgeQuiet)) bias += 64;  // edgeX comes first in the block
+  }
+  return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
+}
+
+class TrainerFeatures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initBoardTables();
+    currentGame.brain.store(BRAIN_FULL);
+  }
+  void TearDown() override {
+    std::vector<std::uint8_t> zero(WEIGHTS_FILE_BYTES, 0);
+    installWeights(zero.data(), zero.size());
+  }
+};
+
+// With random bytes in every stage, the features reproduce evaluate exactly in every stage.
+TEST_F(TrainerFeatures, AgreeWithEvaluate) {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> file(WEIGHTS_FILE_BYTES);
+  for (auto& b : file) b = static_cast<std::uint8_t>(random());
+  for (int k = 0; k < LOADED_STAGES; ++k) {
+    std::uint8_t* block = file.data() + k * WEIGHTS_BLOCK_BYTES;
+    writeWeightsFloat(block + offsetof(WeightsBlock, parityWeight), 1.5f + k);
+    writeWeightsFloat(block + offsetof(WeightsBlock, tempoWeight), -0.75f * k);
+  }
+  installWeights(file.data(), file.size());
+  int checked = 0;
+  for (const GameBoard& board : randomGamePositions(40, 11)) {
+    EnginePosition p;
+    boardToPosition(board, p);
+    if (p.blackCount == 0 || p.blackCount == p.discCount) continue;
+    PatternFeatures f;
+    patternFeatures(bitBoardOf(board), board.side, f);
+    const int record = stageOfDiscs[p.discCount];
+    ASSERT_EQ(scoreFromFeatures(f, weightsBlockBytes(record), stageWeights[record]), evaluate(p))
+        << "discs " << int(p.discCount);
+    ++checked;
+  }
+  EXPECT_GT(checked, 2000);
+}
+
+GameBoard transformed(const GameBoard& b, int symmetry) {
+  GameBoard t = b;
+  for (int s = 0; s < 64; ++s) {
+    int c = s % 8, r = s / 8;
+    if (symmetry & 1) c = 7 - c;
+    if (symmetry & 2) r = 7 - r;
+    if (symmetry & 4) std::swap(c, r);
+    t.squares[c + 8 * r] = b.squares[s];
+  }
+  return t;
+}
+
+// Tied weights give every one of the eight board symmetries the same score, and the colour-swapped
+// position the opposite score (in a stored stage, up to the rounding of the two byte sums; the
+// interpolated stages round their bytes down, which no tying can keep antisymmetric).
+TEST_F(TrainerFeatures, TiedWeightsMakeTheEvaluationSymmetric) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> value(-6.0f, 6.0f);
+  FitWeights w;
+  for (int k = 0; k < LOADED_STAGES; ++k) {
+    w.table[k].resize(offsetof(WeightsBlock, extra85));
+    for (float& x : w.table[k]) x = value(random);
+    w.parity[k] = w.tempo[k] = 0.0f;
+  }
+  const std::vector<std::uint8_t> file = quantiseWeights(w);
+  installWeights(file.data(), file.size());
+  for (const GameBoard& board : randomGamePositions(15, 5)) {
+    EnginePosition p;
+    boardToPosition(board, p);
+    const int score = evaluate(p);
+    for (int symmetry = 1; symmetry < 8; ++symmetry) {
+      boardToPosition(transformed(board, symmetry), p);
+      ASSERT_EQ(evaluate(p), score) << "symmetry " << symmetry;
+    }
+    GameBoard swapped = board;
+    for (auto& s : swapped.squares) s = s == EMPTY ? EMPTY : static_cast<std::uint8_t>(opponentOf(s));
+    swapped.side = static_cast<std::uint8_t>(opponentOf(board.side));
+    boardToPosition(swapped, p);
+    if (stageOfDiscs[p.discCount] < LOADED_STAGES) {
+      ASSERT_NEAR(evaluate(p), -score, 2);
+    }
+  }
+}
+
+// Every class has one canonical entry that maps to itself with sign +1 (or 0 for a self-negating class).
+TEST(PatternSymmetry, CanonicalEntriesAreFixedPoints) {
+  const SymmetryMap& m = patternSymmetry();
+  for (std::size_t at = 0; at < m.canonical.size(); ++at) {
+    const std::uint32_t c = m.canonical[at];
+    ASSERT_EQ(m.canonical[c], c);
+    ASSERT_EQ(m.sign[c], m.sign[at] == 0 ? 0 : 1) << at;
+  }
+  // The empty pattern is its own colour swap.
+  EXPECT_EQ(m.sign[offsetof(WeightsBlock, edgeX)], 0);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The training recipe runs end to end on two small WTHOR files: positions, exact labels (kept
+// compressed), the fit, the archive, which the engine's loader then reads whole.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/eval/archive_container.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/eval/weights_archive.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class Recipe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v xz >/dev/null 2>&1") != 0) GTEST_SKIP() << "xz is not installed";
+    folder_ = fs::temp_directory_path() / ("corvo-recipe-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "wthor");
+    for (const char* name : {"WTH_1978.wtb", "WTH_1981.wtb"})
+      fs::copy_file(fs::path(CORVO_SOURCE_DIR) / "tests/data/wthor" / name, folder_ / "wthor" / name);
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+  int train(const std::string& extra) {
+    const std::string f = folder_.string();
+    const std::string line = "bash '" + std::string(CORVO_SOURCE_DIR) + "/scripts/train' --corvo '" +
+                             std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo' --wthor '" + f + "/wthor' --work '" +
+                             f + "/work' --labels '" + f + "/labels' --out '" + f + "/Pattern.cvw' --max-empties 8 " +
+                             "--passes 3 --threads 2 --holdout-from 1980 " + extra + " >'" + f + "/log.txt' 2>&1";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path folder_;
+};
+
+TEST_F(Recipe, RebuildsALoadableArchive) {
+  ASSERT_EQ(train(""), 0) << "see " << (folder_ / "log.txt");
+  ASSERT_TRUE(fs::exists(folder_ / "labels/solved.lab.xz"));
+  auto buffer = std::make_unique<std::uint8_t[]>(WEIGHTS_BUFFER_BYTES);
+  std::size_t length = 0;
+  const std::string archive = (folder_ / "Pattern.cvw").string();
+  ASSERT_EQ(readArchiveFile(archive.c_str(), buffer.get(), WEIGHTS_BUFFER_BYTES, &length, nullptr), ARCHIVE_FOUND);
+  EXPECT_EQ(length, WEIGHTS_FILE_BYTES);
+
+  // A second run starts from the kept labels and the checkpoint: nothing is left to solve.
+  fs::remove(folder_ / "work/solved.lab");
+  ASSERT_EQ(train(""), 0);
+  std::FILE* log = std::fopen((folder_ / "log.txt").c_str(), "r");
+  ASSERT_NE(log, nullptr);
+  char line[256];
+  bool nothingToSolve = false;
+  while (std::fgets(line, sizeof line, log)) nothingToSolve = nothingToSolve || std::string(line).find("0 positions to solve") == 0;
+  std::fclose(log);
+  EXPECT_TRUE(nothingToSolve);
+}
+
+}  // namespace

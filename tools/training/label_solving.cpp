@@ -1,0 +1,99 @@
+#include "tools/training/label_solving.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#include "tools/training/label_solver.h"
+
+namespace {
+struct PairHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& b) const {
+    return static_cast<std::size_t>((b.first * 0x9E3779B97F4A7C15ull) ^ (b.second * 0xC2B2AE3D27D4EB4Full));
+  }
+};
+using BoardSet = std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash>;
+
+std::vector<BitBoard> missingBoards(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& r,
+                                    const std::vector<SolvedLabel>& known) {
+  BoardSet seen;
+  for (const SolvedLabel& s : known) seen.insert({s.board.mover, s.board.other});
+  std::vector<BitBoard> out;
+  for (const TrainingPosition& p : positions) {
+    if (p.empties < r.minEmpties || p.empties > r.maxEmpties) continue;
+    if (p.year < r.fromYear || p.year > r.toYear) continue;
+    if (seen.insert({p.board.mover, p.board.other}).second) out.push_back(p.board);
+  }
+  std::size_t step = 7919;
+  std::vector<BitBoard> spread;
+  spread.reserve(out.size());
+  for (std::size_t start = 0; start < std::min(step, out.size()); ++start)
+    for (std::size_t i = start; i < out.size(); i += step) spread.push_back(out[i]);
+  if (r.limit && spread.size() > r.limit) spread.resize(r.limit);
+  return spread;
+}
+}  // namespace
+
+bool boardsToSolve(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
+                   std::vector<BitBoard>& todo, std::string& error) {
+  std::vector<SolvedLabel> known;
+  if (!request.solvedPath.empty()) {
+    std::FILE* probe = std::fopen(request.solvedPath.c_str(), "rb");
+    if (probe) {
+      std::fclose(probe);
+      if (!readSolvedLabels(request.solvedPath, known, error)) return false;
+    }
+  }
+  todo = missingBoards(positions, request, known);
+  if (request.progress)
+    std::fprintf(stderr, "%zu positions to solve (%zu solved before)\n", todo.size(), known.size());
+  return true;
+}
+
+long solveMissingLabels(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
+                        std::string& error) {
+  std::vector<BitBoard> todo;
+  if (!boardsToSolve(positions, request, todo, error)) return -1;
+
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::atomic<bool> failed{false};
+  std::mutex lock;
+  auto flush = [&](std::vector<SolvedLabel>& batch) {
+    std::lock_guard<std::mutex> hold(lock);
+    std::string why;
+    if (!appendSolvedLabels(request.solvedPath, batch, why)) {
+      failed = true;
+      error = why;
+    }
+    batch.clear();
+  };
+  auto worker = [&] {
+    std::vector<SolvedLabel> batch;
+    for (std::size_t i; !failed && (i = next.fetch_add(1)) < todo.size();) {
+      SolveCount count;
+      batch.push_back({todo[i], static_cast<std::int8_t>(solveExactScore(todo[i], count))});
+      ++done;
+      if (batch.size() >= 2000) flush(batch);
+    }
+    if (!batch.empty()) flush(batch);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < std::max(1, request.threads); ++t) threads.emplace_back(worker);
+  for (int tick = 1; request.progress && done < todo.size() && !failed; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (tick % 50 != 0) continue;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::size_t d = done;
+    std::fprintf(stderr, "solved %zu of %zu, %.0f s, %.0f per second\n", d, todo.size(), seconds,
+                 seconds > 0 ? d / seconds : 0.0);
+  }
+  for (std::thread& t : threads) t.join();
+  if (failed) return -1;
+  return static_cast<long>(todo.size());
+}

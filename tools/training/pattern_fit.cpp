@@ -1,0 +1,220 @@
+#include "tools/training/pattern_fit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "engine/board/line_tables.h"
+#include "tools/training/pattern_features.h"
+#include "tools/training/pattern_symmetry.h"
+
+namespace {
+constexpr std::uint32_t TABLE_BYTES = offsetof(WeightsBlock, extra85);
+constexpr std::uint32_t NEGATIVE = 0x80000000u;  // sign bit of an encoded feature
+
+// One position as the fit sees it: where its features start in the flat array, its stage pair.
+struct Sample {
+  std::uint32_t first;
+  std::uint8_t count;
+  std::uint8_t stageA, stageB;  // equal for a stored stage
+  std::int8_t parity, tempo;
+  float target;
+  float weight;  // the label's trust
+};
+
+struct SampleSet {
+  std::vector<Sample> samples;
+  std::vector<std::uint32_t> features;  // canonical offset | NEGATIVE
+};
+
+// The two stored stages a record is made of.
+void storedStages(int record, std::uint8_t& a, std::uint8_t& b) {
+  if (record < LOADED_STAGES) {
+    a = b = static_cast<std::uint8_t>(record);
+  } else {
+    a = static_cast<std::uint8_t>(record - LOADED_STAGES);
+    b = static_cast<std::uint8_t>(a + 1);
+  }
+}
+
+SampleSet buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight) {
+  const SymmetryMap& sym = patternSymmetry();
+  SampleSet set;
+  set.samples.reserve(positions.size());
+  set.features.reserve(positions.size() * 34);
+  PatternFeatures f;
+  for (const TrainingPosition& p : positions) {
+    patternFeatures(p.board, p.side, f);
+    Sample s{};
+    s.first = static_cast<std::uint32_t>(set.features.size());
+    for (int i = 0; i < f.count; ++i) {
+      const std::int8_t sign = sym.sign[f.offsets[i]];
+      if (sign == 0) continue;  // an entry tied to its own negation is 0
+      set.features.push_back(sym.canonical[f.offsets[i]] | (sign < 0 ? NEGATIVE : 0));
+    }
+    s.count = static_cast<std::uint8_t>(set.features.size() - s.first);
+    storedStages(stageOfDiscs[f.discs], s.stageA, s.stageB);
+    s.parity = f.parity;
+    s.tempo = f.tempo;
+    s.target = static_cast<float>(UNITS_PER_DISC * p.label);
+    s.weight = p.kind == LABEL_GAME ? static_cast<float>(estimateWeight) : 1.0f;
+    set.samples.push_back(s);
+  }
+  return set;
+}
+
+// Shared weights, updated by every thread at once (lost updates only add noise to the descent).
+inline float load(const float& x) { return std::atomic_ref<const float>(x).load(std::memory_order_relaxed); }
+inline void store(float& x, float v) { std::atomic_ref<float>(x).store(v, std::memory_order_relaxed); }
+
+inline double stageSum(const FitWeights& w, const std::uint32_t* f, int n, int stage, const Sample& s) {
+  const float* table = w.table[stage].data();
+  double sum = s.parity * load(w.parity[stage]) + s.tempo * load(w.tempo[stage]);
+  for (int i = 0; i < n; ++i) {
+    const float v = load(table[f[i] & ~NEGATIVE]);
+    sum += (f[i] & NEGATIVE) ? -v : v;
+  }
+  return sum;
+}
+
+// What a byte at offset can stand for, in evaluation units.
+struct ByteRanges {
+  float low[2], high[2];  // [0] edge and corner tables, [1] line tables
+  ByteRanges() {
+    low[0] = -128.0f / 4, high[0] = 127.0f / 4;
+    low[1] = -128.0f / 16, high[1] = 127.0f / 16;
+  }
+};
+
+inline void descend(FitWeights& w, const std::uint32_t* f, int n, int stage, const Sample& s, float step,
+                    const ByteRanges& r) {
+  float* table = w.table[stage].data();
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t at = f[i] & ~NEGATIVE;
+    const int k = byteScaleAt(at) == 16 ? 1 : 0;
+    const float v = load(table[at]) - ((f[i] & NEGATIVE) ? -step : step);
+    store(table[at], std::clamp(v, r.low[k], r.high[k]));
+  }
+  store(w.parity[stage], load(w.parity[stage]) - s.parity * step);
+  store(w.tempo[stage], load(w.tempo[stage]) - s.tempo * step);
+}
+
+// One pass of stochastic descent over order[begin, end); the summed |error| before each step.
+double descendRange(const SampleSet& set, const std::vector<std::uint32_t>& order, std::size_t begin,
+                    std::size_t end, FitWeights& w, double rate) {
+  const ByteRanges ranges;
+  double absError = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const Sample& s = set.samples[order[i]];
+    const std::uint32_t* f = set.features.data() + s.first;
+    double predicted;
+    if (s.stageA == s.stageB) predicted = stageSum(w, f, s.count, s.stageA, s);
+    else predicted = 0.5 * (stageSum(w, f, s.count, s.stageA, s) + stageSum(w, f, s.count, s.stageB, s));
+    const double error = predicted - s.target;
+    absError += std::fabs(error);
+    const double step = rate * s.weight;
+    if (s.stageA == s.stageB) {
+      descend(w, f, s.count, s.stageA, s, static_cast<float>(step * error), ranges);
+    } else {
+      descend(w, f, s.count, s.stageA, s, static_cast<float>(0.5 * step * error), ranges);
+      descend(w, f, s.count, s.stageB, s, static_cast<float>(0.5 * step * error), ranges);
+    }
+  }
+  return absError;
+}
+
+// Light ridge: entries shrink towards 0 between passes, the rarely seen ones relatively the most.
+void shrink(FitWeights& w, double factor) {
+  for (auto& t : w.table)
+    for (float& x : t) x = static_cast<float>(x * factor);
+}
+}  // namespace
+
+void fitPatternWeights(const std::vector<TrainingPosition>& positions, const FitOptions& options,
+                       FitWeights& weights, const std::function<void(const FitReport&)>& report) {
+  initBoardTables();
+  for (auto& t : weights.table)
+    if (t.size() != TABLE_BYTES) t.assign(TABLE_BYTES, 0.0f);
+  const SampleSet set = buildSamples(positions, options.estimateWeight);
+  const int threads = std::max(1, options.threads);
+  const std::size_t n = set.samples.size();
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+  for (int pass = 0; pass < options.passes; ++pass) {
+    for (std::size_t i = n; i > 1; --i) {  // a fresh order every pass
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      std::swap(order[i - 1], order[(seed >> 33) % i]);
+    }
+    const double progress = options.passes > 1 ? static_cast<double>(pass) / (options.passes - 1) : 0.0;
+    const double rate = options.rate * std::pow(options.finalRate / options.rate, progress);
+    std::vector<double> absError(threads, 0.0);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        absError[t] = descendRange(set, order, n * t / threads, n * (t + 1) / threads, weights, rate);
+      });
+    for (std::thread& th : pool) th.join();
+    if (options.prior > 0) shrink(weights, 1.0 - options.prior * rate * 1e-4);
+    double sum = 0;
+    for (double e : absError) sum += e;
+    if (report) report({pass, n ? sum / n / UNITS_PER_DISC : 0.0});
+  }
+}
+
+std::vector<std::uint8_t> quantiseWeights(const FitWeights& weights) {
+  const SymmetryMap& sym = patternSymmetry();
+  std::vector<std::uint8_t> file(WEIGHTS_FILE_BYTES, 128);
+  for (int k = 0; k < LOADED_STAGES; ++k) {
+    std::uint8_t* block = file.data() + k * WEIGHTS_BLOCK_BYTES;
+    const std::vector<float>& t = weights.table[k];
+    for (std::uint32_t at = 0; at < TABLE_BYTES && !t.empty(); ++at) {
+      const float w = sym.sign[at] * t[sym.canonical[at]];
+      const long b = std::lround(w * byteScaleAt(at)) + 128;
+      block[at] = static_cast<std::uint8_t>(std::clamp(b, 0L, 255L));
+    }
+    writeWeightsFloat(block + offsetof(WeightsBlock, parityWeight), weights.parity[k]);
+    writeWeightsFloat(block + offsetof(WeightsBlock, tempoWeight), weights.tempo[k]);
+  }
+  return file;
+}
+
+namespace {
+constexpr char FIT_MAGIC[8] = {'C', 'V', 'F', 'I', 'T', '1', 0, 0};
+}
+
+bool writeFitWeights(const std::string& path, const FitWeights& weights, std::string& error) {
+  const std::string temporary = path + ".part";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return error = "cannot write " + temporary, false;
+  bool ok = std::fwrite(FIT_MAGIC, 1, 8, f) == 8;
+  for (int k = 0; k < LOADED_STAGES && ok; ++k) {
+    std::vector<float> t = weights.table[k];
+    t.resize(TABLE_BYTES, 0.0f);
+    ok = std::fwrite(t.data(), sizeof(float), TABLE_BYTES, f) == TABLE_BYTES &&
+         std::fwrite(&weights.parity[k], sizeof(float), 1, f) == 1 && std::fwrite(&weights.tempo[k], sizeof(float), 1, f) == 1;
+  }
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) return error = "cannot write " + temporary, false;
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) return error = "cannot rename to " + path, false;
+  return true;
+}
+
+bool readFitWeights(const std::string& path, FitWeights& weights, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return error = "cannot open " + path, false;
+  char magic[8];
+  bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, FIT_MAGIC, 8) == 0;
+  for (int k = 0; k < LOADED_STAGES && ok; ++k) {
+    weights.table[k].assign(TABLE_BYTES, 0.0f);
+    ok = std::fread(weights.table[k].data(), sizeof(float), TABLE_BYTES, f) == TABLE_BYTES &&
+         std::fread(&weights.parity[k], sizeof(float), 1, f) == 1 && std::fread(&weights.tempo[k], sizeof(float), 1, f) == 1;
+  }
+  std::fclose(f);
+  if (!ok) return error = path + " is not a weights checkpoint", false;
+  return true;
+}

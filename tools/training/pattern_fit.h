@@ -1,0 +1,50 @@
+#pragma once
+// The fit of all four stored stages at once: float weights in evaluation units per canonical entry
+// (pattern_symmetry.h), least squares against 3.2 × the label (the evaluation counts 3.2 units per
+// disc), many passes of stochastic gradient descent in a fresh random order with a decaying rate. A position of an
+// interpolated stage is evaluated by the mean of its two stored stages and trains both, half each,
+// as interpolateStage will build it. Weights stay inside what a byte can hold.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/eval/stage_weights.h"
+#include "tools/training/training_set.h"
+
+constexpr double UNITS_PER_DISC = 3.2;
+
+struct FitOptions {
+  int passes = 30;
+  double rate = 0.004;       // step per unit of error and per entry
+  double finalRate = 0.0004; // geometric decay down to this at the last pass
+  double prior = 1.0;        // ridge: every pass shrinks the weights by prior × rate × 1e-4
+  double estimateWeight = 1.0;  // the step of a position whose label is an estimate, against 1 for exact
+  int threads = 1;
+};
+
+struct FitWeights {
+  // Per stored stage 0…3: one float per block offset (only canonical offsets are used), then parity
+  // and tempo.
+  std::vector<float> table[LOADED_STAGES];
+  float parity[LOADED_STAGES] = {};
+  float tempo[LOADED_STAGES] = {};
+};
+
+struct FitReport {
+  int pass;
+  double meanAbsDiscs;  // over the training positions, in discs
+};
+
+// Fits weights (starting from what it holds; empty tables start at 0) to the positions. report is
+// called after every pass.
+void fitPatternWeights(const std::vector<TrainingPosition>& positions, const FitOptions& options,
+                       FitWeights& weights, const std::function<void(const FitReport&)>& report);
+
+// The weights file (four stage blocks, WEIGHTS_FILE_BYTES): every entry w × scale + 128 rounded and
+// held to 0…255, unused bytes 128.
+std::vector<std::uint8_t> quantiseWeights(const FitWeights& weights);
+
+// The float weights kept between runs (a checkpoint): false with error set.
+bool writeFitWeights(const std::string& path, const FitWeights& weights, std::string& error);
+bool readFitWeights(const std::string& path, FitWeights& weights, std::string& error);

@@ -1,0 +1,244 @@
+#include "ui/tool_commands.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "engine/eval/eval_settings.h"
+#include "game/control/new_game.h"
+#include "game/current_game.h"
+#include "game/game_view.h"
+#include "platform/clock.h"
+#include "platform/status_channel.h"
+#include "platform/thread.h"
+#include "tools/learning_pass.h"
+#include "tools/learning_tables.h"
+#include "tools/training_file.h"
+#include "tools/position_solving.h"
+#include "tools/tournament.h"
+#include "tools/weights_export.h"
+#include "ui/board_view.h"
+#include "ui/side_panel.h"
+
+namespace {
+constexpr int PROGRESS_EVERY_MS = 500;
+
+enum JobState { JOB_IDLE = 0, JOB_RUNNING = 1, JOB_FINISHED = 2 };
+
+// The job's record. The worker writes the results before it publishes JOB_FINISHED; the window thread
+// reads them only after it has seen that state, and owns everything else.
+struct ToolJob {
+  std::atomic<int> state{JOB_IDLE};
+  int command = 0;
+  std::atomic<long> done{0};
+  long total = 0;
+  std::int64_t shownAt = 0;
+  long shownDone = -1;
+  int outcome = 0;
+  TournamentSettings tournament;
+  TournamentTotals totals;
+  SolveSummary solved;
+  LearnStats learned;
+  int savedComputerMode = COMPUTER_OFF;
+};
+ToolJob job;
+
+// The number of solved positions shown by key N; never reset.
+int solvedShown = 0;
+
+long recordsIn(const char* name) {
+  std::FILE* f = std::fopen(caseInsensitivePath(name).c_str(), "rb");
+  if (!f) return 0;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fclose(f);
+  return size > 0 ? size / 19 : 0;
+}
+
+void setLabel(int id, const char* text) {
+  if (gameView().setLabel) gameView().setLabel(id, text);
+}
+
+void afterPair(int pair) { job.done.store(pair); }
+
+void runJob(void*) {
+  switch (job.command) {
+    case 223:
+      job.outcome = runTournament(job.tournament, job.totals, afterPair);
+      break;
+    case 344:
+      job.learned = learningPass(SOLVED_POSITIONS_FILE, &currentGame.stopRequested.atomicValue(), &job.done);
+      job.outcome = currentGame.stopRequested.load() ? -1 : 1;
+      if (job.outcome == 1) writeFloatWeights(FLOAT_WEIGHTS_FILE);
+      break;
+    case 345:
+      job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
+      job.outcome = 1;
+      break;
+  }
+  evalSettings.samplingMode = 0;
+  currentGame.engineBusy = 0;
+  job.state.store(JOB_FINISHED);
+}
+
+// Takes the engine for a job; false when it is busy or another job runs.
+bool startJob(int command, long total) {
+  CurrentGame& g = currentGame;
+  if (job.state.load() != JOB_IDLE || g.engineBusy.load() != 0 || g.netGame.load() != 0) return false;
+  job.command = command;
+  job.done = 0;
+  job.total = total;
+  job.shownAt = monotonicMs();
+  job.shownDone = -1;
+  job.savedComputerMode = g.computerMode.load();
+  g.computerMode = COMPUTER_OFF;  // no thinking job may start beside it
+  g.stopRequested = 0;
+  g.engineBusy = 1;
+  job.state = JOB_RUNNING;
+  if (startDetachedThread(runJob, nullptr)) return true;
+  g.engineBusy = 0;
+  g.computerMode = job.savedComputerMode;
+  evalSettings.samplingMode = 0;
+  job.state = JOB_IDLE;
+  return false;
+}
+
+// The position a tool leaves on the board becomes the start of an empty game.
+void showAsStart(const GameBoard& board) {
+  CurrentGame& g = currentGame;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    g.board = board;
+    g.startBoard = board;
+    g.previousBoard = board;
+    g.moves.setCurrentIndex(0);
+  }
+  g.computerMode = COMPUTER_OFF;
+  suppressNextComment();
+  drawCurrentBoard();
+}
+
+void finishTournament() {
+  CurrentGame& g = currentGame;
+  g.computerMode = job.savedComputerMode;
+  if (job.outcome == -1) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Tournament stopped after %d pairs.", job.totals.pairs);
+    writeStatus(text, 0);
+    return;
+  }
+  if (job.outcome == 0) return;  // no openings: no summary, the settings stay as they are
+  std::memset(g.moves.bytes, 0, GAME_LINE_BYTES);
+  newGame(g.board);
+  writeStatus(tournamentStatus(job.totals).c_str(), 0);
+  g.level = 6;
+  g.brain = BRAIN_FULL;
+  drawCurrentBoard();
+}
+
+void finishLearning() {
+  if (job.outcome == -1) {
+    writeStatus("Learning stopped.", 0);
+    return;
+  }
+  // Without the file the pass reports nothing (the zero weights are written all the same).
+  if (job.learned.opened) {
+    writeStatus(learnStatusText(job.learned).c_str(), 0);
+    appendLearnStats(LEARN_STATS_FILE, learnStatsLine(0, job.learned));
+  }
+  if (job.learned.maxAt > 0) {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    currentGame.board = job.learned.worst;
+    currentGame.startBoard = job.learned.worst;
+    currentGame.previousBoard = job.learned.worst;
+  }
+  currentGame.computerMode = COMPUTER_OFF;
+  suppressNextComment();
+  drawCurrentBoard();
+}
+
+void finishSolving() {
+  writeStatus(solvedStatusText(job.solved).c_str(), 0);
+  if (job.solved.any) showAsStart(job.solved.lastBoard);
+  else showAsStart(currentGame.board);
+}
+
+void showProgress() {
+  const long done = job.done.load();
+  const std::int64_t now = monotonicMs();
+  if (done == job.shownDone || now - job.shownAt < PROGRESS_EVERY_MS) return;
+  job.shownDone = done;
+  job.shownAt = now;
+  char text[160];
+  if (job.command == 223) {
+    std::snprintf(text, sizeof text, "%ld", done);
+    setLabel(panel::MOVE_COUNTER, text);
+    return;
+  }
+  const char* head = job.command == 344 ? "Gradient Descent Learning in Progress..." : "Solving Positions...";
+  std::snprintf(text, sizeof text, "%s\r\n%ld of %ld", head, done, job.total);
+  writeStatus(text, 0);
+}
+}  // namespace
+
+bool toolJobActive() { return job.state.load() != JOB_IDLE; }
+
+void toolTimerTick() {
+  const int state = job.state.load();
+  if (state == JOB_RUNNING) {
+    showProgress();
+    return;
+  }
+  if (state != JOB_FINISHED) return;
+  if (job.command == 223) finishTournament();
+  else if (job.command == 344) finishLearning();
+  else finishSolving();
+  job.state = JOB_IDLE;
+}
+
+void tournamentCommand(int) {
+  job.tournament = TournamentSettings{};
+  job.tournament.seed = static_cast<std::uint32_t>(std::time(nullptr));
+  job.totals = TournamentTotals{};
+  evalSettings.samplingMode = 1;
+  if (!startJob(223, TOURNAMENT_PAIRS)) evalSettings.samplingMode = 0;
+}
+
+void learnCommand(int) {
+  if (toolJobActive() || currentGame.engineBusy.load()) return;
+  writeStatus("Gradient Descent Learning in Progress...", 0);
+  clearLearnWeights();
+  startJob(344, recordsIn(SOLVED_POSITIONS_FILE));
+}
+
+void solvePositionsCommand(int) {
+  if (toolJobActive() || currentGame.engineBusy.load()) return;
+  writeStatus("Solving Positions...", 0);
+  startJob(345, recordsIn(SAMPLED_ENDGAME_FILE));
+}
+
+void exportWeightsCommand(int) {
+  if (toolJobActive() || currentGame.engineBusy.load()) return;
+  readFloatWeights(FLOAT_WEIGHTS_FILE);
+  exportWeights(EXPORTED_WEIGHTS_FILE);
+}
+
+void nextSolvedPosition() {
+  if (toolJobActive() || currentGame.engineBusy.load()) return;
+  ++solvedShown;
+  const SolvedView view = viewSolvedPosition(SOLVED_OUTPUT_FILE, solvedShown);
+  if (!view.shown) return;
+  {
+    std::lock_guard<std::mutex> lock(currentGame.positionLock);
+    currentGame.board = view.board;
+    currentGame.startBoard = view.board;
+    currentGame.previousBoard = view.board;
+    currentGame.moves.setCurrentIndex(0);
+  }
+  writeStatus(view.text.c_str(), 0);
+  suppressNextComment();
+  drawCurrentBoard();
+}
