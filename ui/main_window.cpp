@@ -81,9 +81,9 @@ const std::vector<MenuItem>& menuBar() {
         open = true;
       } else if (e.kind == MenuRow::Separator) {
         out.push_back({MENU_SEPARATOR, nullptr, 0, 0});
-      } else {
+      } else if (e.kind == MenuRow::Item) {
         out.push_back({MENU_ITEM, e.text, e.command, 0});
-      }
+      }  // a command without an item (keys, posted messages) shows no empty row in a menu
     }
     if (open) out.push_back({MENU_END, nullptr, 0, 0});
     return out;

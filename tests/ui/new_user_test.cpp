@@ -9,7 +9,9 @@
 #include "engine/search/search_driver.h"
 #include "platform/status_channel.h"
 #include "tests/ui/window_fixture.h"
+#include "platform/menu.h"
 #include "ui/command_ids.h"
+#include "ui/menu_table.h"
 
 using namespace ui_test;
 
@@ -133,5 +135,30 @@ TEST_F(NewUser, PanelButtonsHaveTooltips) {
   for (int id : {panel::GO, panel::ANALYSE, panel::TO_START, panel::STEP_BACK, panel::STEP_FORWARD, panel::TO_END})
     EXPECT_GT(std::strlen(controlTooltip(panelDialog(), id)), 10u) << id;
   EXPECT_STREQ(controlTooltip(panelDialog(), panel::STATUS_BOX), "");
+}
+}  // namespace
+
+namespace {
+// The menus show only items with a text: commands that come from keys or posted messages alone leave
+// no empty rows (the Develop menu had a column of them).
+bool hasItemRow(int command) {
+  for (int i = 0; i < menuTableSize(); ++i)
+    if (menuTable()[i].kind == MenuRow::Item && menuTable()[i].command == command) return true;
+  return false;
+}
+
+TEST_F(NewUser, MenusHoldNoEmptyItems) {
+  int items = 0;
+  for (int i = 0; i < menuTableSize(); ++i) {
+    const MenuEntry& e = menuTable()[i];
+    if (e.kind == MenuRow::Item) {
+      ++items;
+      EXPECT_TRUE(hasMenuItem(main(), e.command)) << e.command;
+      EXPECT_STRNE(menuItemText(main(), e.command), "") << e.command;
+    } else if (e.kind == MenuRow::Message && !hasItemRow(e.command)) {
+      EXPECT_FALSE(hasMenuItem(main(), e.command)) << e.command;
+    }
+  }
+  EXPECT_GT(items, 50);
 }
 }  // namespace
