@@ -36,10 +36,14 @@ TranscriptGame shownRecord() {
   return TranscriptGame{currentGame.startBoard, currentGame.moves};
 }
 
+// A transcript with errors is kept up to its first illegal entry: the entries after it belong to no
+// game, and a record holding them no longer replays to the board once play goes on past them.
 void applyTranscript(const TranscriptGame& game) {
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   currentGame.startBoard = game.startBoard;
   currentGame.moves = game.moves;
+  const int length = moveListLength(currentGame.moves);
+  if (length > 0) keepLegalMoves(currentGame.startBoard, currentGame.moves, length);
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/status_channel.h"
+#include "ui/net_play.h"
 #include "ui/side_panel.h"
 #include "ui/window_state.h"
 
@@ -130,6 +131,7 @@ int loadGameAtStartUp(const char* path) {
 
 void installGameLinks() {
   fillFileGameLinks(links);
+  fillNetGameLinks(links);
   fillSlotLinks(links);
   setGameLinks(&links);
 }

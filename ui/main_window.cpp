@@ -27,7 +27,9 @@
 #include "platform/clock.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
+#include "ui/net_play.h"
 #include "ui/side_panel.h"
+#include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
@@ -122,6 +124,8 @@ void storeMouse(std::intptr_t b) {
 }
 
 void handleKey(int key) {
+  // A development tool holds the engine and the board until it ends; S stops it.
+  if (toolJobActive() && key != 'S') return;
   if (key >= '1' && key <= '5') {
     addBookPosition('0' + key - '1');
     return;
@@ -132,7 +136,7 @@ void handleKey(int key) {
     case 'B': toggleSetup(); break;
     case 'E': handleCommand(cmd::EVALUATE, windowState.main); break;
     case 'M': suggestMove(); break;
-    case 'N': writeStatus(NOT_AVAILABLE_TEXT, 0); break;  // the next solved training position
+    case 'N': nextSolvedPosition(); break;
     case 'R': replayLastMove(); break;
     case 'S': stopThinking(); break;
     case 'T': handleCommand(cmd::TABLE_INFO, windowState.main); break;
@@ -158,6 +162,7 @@ void mainTimerTick() {
     writeStatus(waiting, 0);
     keepResultLast(waiting);
   }
+  toolTimerTick();
   // The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.
   if (replayWaiting()) {
@@ -279,7 +284,8 @@ bool startUp(const StartOptions& options) {
   setTimer(windowState.main, MAIN_TIMER, TIMER_PERIOD_MS);
   showWindow(windowState.main);
   invalidateWindow(windowState.main);
-  // The network layer starts itself when it is built in (its hook).
+  // Socket messages go to the network layer from here on.
+  installNetPlay();
   if (options.initEngine) engineInit();
   // The timer runs under the start-up message boxes, which may stand for a while: the clocks start
   // only now that play can begin.

@@ -26,6 +26,9 @@ void copyText(char* out, int capacity, const char* text) {
 bool searchInfoShown() { return driverState.searchInfoShown.load() != 0; }
 void setSearchInfoShown(bool shown) { driverState.searchInfoShown.store(shown ? 1 : 0); }
 const char* serverAddress() { return serverAddressText; }
+void setServerAddress(const char* address) {
+  copyText(serverAddressText, SERVER_ADDRESS_EDIT_CHARS + 1, address);
+}
 const char* defaultServerAddress() { return defaultServerAddressText; }
 void setDefaultServerAddress(const char* address) {
   copyText(defaultServerAddressText, sizeof defaultServerAddressText, address);

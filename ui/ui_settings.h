@@ -21,5 +21,8 @@ void setSearchInfoShown(bool shown);
 
 // The network layer's addresses: the one to connect to and the stored default.
 const char* serverAddress();
+// The connect dialog's edit: at most 49 characters are kept.
+void setServerAddress(const char* address);
+constexpr int SERVER_ADDRESS_EDIT_CHARS = 49;
 const char* defaultServerAddress();
 void setDefaultServerAddress(const char* address);

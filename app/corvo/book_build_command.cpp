@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/corvo/book_build.h"
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "engine/eval/weights_archive.h"
@@ -24,13 +25,13 @@ namespace {
 constexpr const char* NAME = "book";
 constexpr const char* BUILD_USAGE =
     "usage: corvo book build --wthor DIR --work DIR --out FILE [--depth N] [--jobs N] [--max-records N] "
-    "[--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS]";
+    "[--confirm-depth N] [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS]";
 constexpr const char* CHECK_USAGE = "usage: corvo book check FILE --work DIR [--depth N] [--sample N] [--jobs N]";
 
+// corvo's one number rule: plain digits within the bounds
 bool readInt(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < low || v > high) return false;
+  long v = 0;
+  if (!parseWholeNumber(text, low, high, v)) return false;
   value = static_cast<int>(v);
   return true;
 }
@@ -44,6 +45,7 @@ struct BuildArguments {
   const char* work = nullptr;
   const char* out = nullptr;
   int depth = 12;
+  int confirmDepth = -1;  // -1: depth - 2; 0: none
   int jobs = defaultJobs();
   int maxLossTenths = 20;
   BookTreeOptions tree;
@@ -60,6 +62,7 @@ bool parseBuild(int argc, char** argv, BuildArguments& a) {
     else if (!std::strcmp(option, "--work")) a.work = value;
     else if (!std::strcmp(option, "--out")) a.out = value;
     else if (!std::strcmp(option, "--depth")) ok = readInt(value, 1, 30, a.depth);
+    else if (!std::strcmp(option, "--confirm-depth")) ok = readInt(value, 0, 30, a.confirmDepth);
     else if (!std::strcmp(option, "--jobs")) ok = readInt(value, 1, 256, a.jobs);
     else if (!std::strcmp(option, "--max-records")) ok = readInt(value, 1, BOOK_CAPACITY, a.tree.maxRecords);
     else if (!std::strcmp(option, "--min-games")) ok = readInt(value, 1, 10000000, a.tree.minGames);
@@ -70,7 +73,8 @@ bool parseBuild(int argc, char** argv, BuildArguments& a) {
     else ok = false;
     if (!ok) return false;
   }
-  return a.wthor && a.work && a.out;
+  if (a.confirmDepth < 0) a.confirmDepth = a.depth > 2 ? a.depth - 2 : 0;
+  return a.wthor && a.work && a.out && a.confirmDepth < a.depth;
 }
 }  // namespace
 
@@ -89,20 +93,26 @@ int runBookBuild(int argc, char** argv) {
                tree.games, tree.nodes.size(), tree.minGames, a.tree.maxPlies, tree.edges, secondsSince(start));
 
   start = std::chrono::steady_clock::now();
+  // Every node at the depth, and again at the shallower depth that confirms the replies kept.
   std::vector<SearchTask> tasks;
-  for (const BookNode& node : tree.nodes) {
-    tasks.push_back(SearchTask{bookLineText(node.key), node.board, depthForPly(node.ply, a.depth)});
+  for (int depth : {a.depth, a.confirmDepth}) {
+    if (depth <= 0) continue;
+    for (const BookNode& node : tree.nodes) {
+      tasks.push_back(SearchTask{bookLineText(node.key), node.board, depthForPly(node.ply, depth)});
+    }
   }
   const FarmOptions farm{a.work, weightsStamp(WEIGHTS_ARCHIVE_FILE), a.jobs, 10};
-  std::fprintf(stderr, "book: searching every position at depth %d (or one deeper) with %d workers, weights %s\n",
-               a.depth, a.jobs, farm.stamp.c_str());
+  std::fprintf(stderr, "book: searching every position at depth %d and %d (or one deeper) with %d workers, weights %s\n",
+               a.depth, a.confirmDepth, a.jobs, farm.stamp.c_str());
   std::vector<PositionValue> values;
   if (!searchAll(tasks, farm, values, error)) return commandError(NAME, error.c_str());
   std::fprintf(stderr, "book: searches done (%.1f s)\n", secondsSince(start));
+  std::vector<PositionValue> confirm(values.begin() + static_cast<long>(tree.nodes.size()), values.end());
+  values.resize(tree.nodes.size());
 
   BookValues book;
   BookTree kept;
-  const int minGames = fitBook(tree, values, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book);
+  const int minGames = fitBook(tree, values, confirm, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book);
   int deepest = 0;
   for (const BookNode& node : kept.nodes) deepest = std::max(deepest, node.ply);
   std::fprintf(stderr, "book: %zu positions reached by at least %d games fit in %d records; the longest line has %d moves\n",
@@ -147,5 +157,16 @@ int runBookCheck(int argc, char** argv) {
               static_cast<int>(check.replies.size()), check.positions, depth, farm.stamp.c_str(), secondsSince(start),
               check.withinTwo, count > 0 ? 100.0 * check.withinTwo / count : 0.0, count > 0 ? total / count : 0.0,
               check.worst.lossDiscs, check.worst.line.c_str(), check.worst.digit);
+  // By rank: 2 the best replies of their position, 1 the second rank.
+  for (int rank = 2; rank >= 1; --rank) {
+    int n = 0, within = 0;
+    for (const ReplyCheck& r : check.replies) {
+      if (std::abs(r.digit) != rank) continue;
+      ++n;
+      within += r.lossDiscs <= 2.0;
+    }
+    std::printf("value ±%d: %d replies, %d within 2 discs (%.1f %%)\n", rank, n, within,
+                n ? 100.0 * within / n : 0.0);
+  }
   return 0;
 }

@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_workers.h"
+#include "files/saved_game.h"
 #include "files/wthor.h"
 #include "tools/training/label_solving.h"
 #include "tools/training/pattern_fit.h"
@@ -29,11 +31,8 @@ int defaultThreads() {
   return n > 5 ? n - 4 : 1;  // leave a few cores to the rest of the machine
 }
 
-bool readInt(const char* text, long low, long high, long& value) {
-  char* end = nullptr;
-  value = std::strtol(text, &end, 10);
-  return *text && !*end && value >= low && value <= high;
-}
+// corvo's one number rule: plain digits within the bounds
+bool readInt(const char* text, long low, long high, long& value) { return parseWholeNumber(text, low, high, value); }
 
 int positionsStep(int argc, char** argv) {
   if (argc != 4) return commandError(NAME, USAGE);
@@ -156,9 +155,7 @@ int fitStep(int argc, char** argv) {
   });
   if (!checkpoint.empty() && !writeFitWeights(checkpoint, weights, error)) return commandError(NAME, error.c_str());
   const std::vector<std::uint8_t> file = quantiseWeights(weights);
-  FILE* out = std::fopen(argv[3], "wb");
-  if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0)
-    return commandError(NAME, "cannot write the weights file");
+  if (!writeFileAtomically(argv[3], file.data(), file.size())) return commandError(NAME, "cannot write the weights file");
   std::printf("%s: weights of %zu positions\n", argv[3], train.size());
   printEvalErrorTable(stdout, test, file.data());
   return 0;

@@ -62,7 +62,7 @@ TEST(BookValues, MinimaxBacksUpAndDigitsRankRepliesByTheirDistanceFromTheBest) {
   for (const Case& c : cases) {
     SmallTree t(c.afterD3, c.blackOwn, c.afterE3, c.whiteOwn);
     BookValues v;
-    backUpBook(t.tree, t.search, 2.0, v);
+    backUpBook(t.tree, t.search, {}, 2.0, v);
     EXPECT_EQ(v.nodeValues[0], c.rootValue);
     EXPECT_EQ(v.nodeValues[1], std::min(c.afterD3, c.blackOwn));
     const BookEntry* c3 = entryFor(v, "", "c3");
@@ -86,7 +86,7 @@ TEST(BookValues, MinimaxBacksUpAndDigitsRankRepliesByTheirDistanceFromTheBest) {
 TEST(BookValues, WrittenEntriesReadBackSortedThroughTheEngine) {
   SmallTree t(10, 40, 25, 20);
   BookValues v;
-  backUpBook(t.tree, t.search, 2.0, v);
+  backUpBook(t.tree, t.search, {}, 2.0, v);
   const auto dir = std::filesystem::temp_directory_path() / ("corvo-bookgen-values-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "bookn3.cvp").string();
@@ -114,13 +114,24 @@ TEST(BookValues, FittingRaisesTheThresholdOfGamesUntilTheRecordsFit) {
   t.tree.nodes[0].replies[1].games = 4;
   BookTree kept;
   BookValues v;
-  EXPECT_EQ(fitBook(t.tree, t.search, 5, 2.0, kept, v), 1);
+  EXPECT_EQ(fitBook(t.tree, t.search, {}, 5, 2.0, kept, v), 1);
   EXPECT_EQ(v.entries.size(), 5u);
-  EXPECT_EQ(fitBook(t.tree, t.search, 4, 2.0, kept, v), 5);
+  EXPECT_EQ(fitBook(t.tree, t.search, {}, 4, 2.0, kept, v), 5);
   EXPECT_EQ(kept.nodes.size(), 3u);
   ASSERT_EQ(v.entries.size(), 3u);
   // Without e3 WHITE's best after c4 is the engine's own c5.
   const BookEntry* own = entryFor(v, "", "c5");
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->digit, 2);
+}
+
+TEST(BookValues, AShallowerSearchKeepsOutSecondRepliesWhoseStandingDependsOnTheDepth) {
+  SmallTree deep(10, 40, 25, 20);    // e3 best, the engine's c5 1.6 discs behind
+  SmallTree shallow(10, 40, 0, 0);  // there c3 is best, and both e3 and c5 far behind
+  BookValues v;
+  backUpBook(deep.tree, deep.search, shallow.search, 2.0, v);
+  ASSERT_NE(entryFor(v, "", "e3"), nullptr);  // the deeper search's best stands
+  EXPECT_EQ(entryFor(v, "", "e3")->digit, 2);
+  EXPECT_EQ(entryFor(v, "", "c5"), nullptr);
+  EXPECT_EQ(v.leftOut, 3);  // c5 here, c3 behind by both searches, c5 after c4 c3
 }

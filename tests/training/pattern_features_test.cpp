@@ -111,6 +111,33 @@ TEST_F(TrainerFeatures, TiedWeightsMakeTheEvaluationSymmetric) {
   }
 }
 
+// Quantised and installed, fitted weights make evaluate give the fit's own score in every stage, the
+// interpolated ones included, up to the rounding of bytes and sums.
+TEST_F(TrainerFeatures, InstalledWeightsScoreAsTheFit) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> value(-1.5f, 1.5f);
+  FitWeights w;
+  for (int k = 0; k < LOADED_STAGES; ++k) {
+    w.table[k].resize(offsetof(WeightsBlock, extra85));
+    for (float& x : w.table[k]) x = value(random);
+    w.parity[k] = 2.0f * k - 3.0f;
+    w.tempo[k] = 1.5f - k;
+  }
+  const std::vector<std::uint8_t> file = quantiseWeights(w);
+  installWeights(file.data(), file.size());
+  for (const GameBoard& board : randomGamePositions(20, 8)) {
+    EnginePosition p;
+    boardToPosition(board, p);
+    if (p.blackCount == 0 || p.blackCount == p.discCount) continue;
+    TrainingPosition t{};
+    t.board = bitBoardOf(board);
+    t.side = board.side;
+    // Each interpolated byte rounds down by up to a half step: about 38 × 0.125 units at the most.
+    const double slack = stageOfDiscs[p.discCount] < LOADED_STAGES ? 2.0 : 6.0;
+    ASSERT_NEAR(evaluate(p), fittedScore(w, t), slack) << "discs " << int(p.discCount);
+  }
+}
+
 // Every class has one canonical entry that maps to itself with sign +1 (or 0 for a self-negating class).
 TEST(PatternSymmetry, CanonicalEntriesAreFixedPoints) {
   const SymmetryMap& m = patternSymmetry();

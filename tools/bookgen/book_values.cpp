@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/search/book.h"
 #include "engine/search/search_state.h"
@@ -55,17 +56,35 @@ class BackUp {
 };
 }  // namespace
 
-void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch, double maxLossDiscs,
-                BookValues& out) {
+namespace {
+// How far the reply stays behind the best of the candidates, for the side to move; -1 when it is not
+// among them.
+double lossOf(const std::vector<Candidate>& list, std::uint8_t reply, int best, int sign) {
+  for (const Candidate& c : list) {
+    if (c.reply == reply) return sign * (best - c.value) * DISCS_PER_UNIT;
+  }
+  return -1;
+}
+}  // namespace
+
+void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
+                const std::vector<PositionValue>& confirmSearch, double maxLossDiscs, BookValues& out) {
   out = BookValues{};
   BackUp backUp(tree, nodeSearch);
+  std::optional<BackUp> confirm;
+  if (!confirmSearch.empty()) confirm.emplace(tree, confirmSearch);
   for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    const int n = static_cast<int>(i);
     const BookNode& node = tree.nodes[i];
-    const int best = backUp.value(static_cast<int>(i));
+    const int best = backUp.value(n);
     const int sign = node.board.side == WHITE ? 1 : -1;
-    for (const Candidate& c : backUp.candidates(static_cast<int>(i))) {
+    const std::vector<Candidate> shallow = confirm ? confirm->candidates(n) : std::vector<Candidate>{};
+    const int shallowBest = confirm ? confirm->value(n) : 0;
+    for (const Candidate& c : backUp.candidates(n)) {
       const double loss = sign * (best - c.value) * DISCS_PER_UNIT;
-      if (loss > maxLossDiscs) {
+      // The best reply stands; the others also have to hold at the shallower depth, where it has them.
+      const double shallowLoss = confirm && loss > 0 ? lossOf(shallow, c.reply, shallowBest, sign) : 0;
+      if (loss > maxLossDiscs || shallowLoss > maxLossDiscs) {
         ++out.leftOut;
         continue;
       }
@@ -76,14 +95,18 @@ void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSear
   out.nodeValues = backUp.values();
 }
 
-int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch, int maxRecords, double maxLossDiscs,
-            BookTree& kept, BookValues& out) {
+int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
+            const std::vector<PositionValue>& confirmSearch, int maxRecords, double maxLossDiscs, BookTree& kept,
+            BookValues& out) {
   for (int minGames = std::max(1, tree.minGames);; ++minGames) {
     std::vector<int> original;
     kept = pruneTree(tree, minGames, original);
-    std::vector<PositionValue> search;
-    for (int o : original) search.push_back(nodeSearch[static_cast<std::size_t>(o)]);
-    backUpBook(kept, search, maxLossDiscs, out);
+    std::vector<PositionValue> search, confirm;
+    for (int o : original) {
+      search.push_back(nodeSearch[static_cast<std::size_t>(o)]);
+      if (!confirmSearch.empty()) confirm.push_back(confirmSearch[static_cast<std::size_t>(o)]);
+    }
+    backUpBook(kept, search, confirm, maxLossDiscs, out);
     if (out.entries.size() <= static_cast<std::size_t>(maxRecords)) return minGames;
   }
 }

@@ -29,14 +29,17 @@ struct BookValues {
   int leftOut = 0;                 // replies further behind than maxLossDiscs
 };
 
-// nodeSearch[i]: the search of tree node i (its value and best move).
-void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch, double maxLossDiscs,
-                BookValues& out);
+// nodeSearch[i]: the search of tree node i (its value and best move). confirmSearch, when not empty, holds
+// shallower searches of the same nodes: a reply other than the best must be within maxLossDiscs by
+// those too, so that replies whose standing changes with the depth stay out.
+void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
+                const std::vector<PositionValue>& confirmSearch, double maxLossDiscs, BookValues& out);
 
 // backUpBook on the part of tree reached by the fewest games that keeps the book within maxRecords;
 // returns that threshold and leaves that part in kept.
-int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch, int maxRecords, double maxLossDiscs,
-            BookTree& kept, BookValues& out);
+int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
+            const std::vector<PositionValue>& confirmSearch, int maxRecords, double maxLossDiscs, BookTree& kept,
+            BookValues& out);
 
 // Writes the entries as a book file through the engine's own writer. 1 written, 0 not (error says why).
 int writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error);

@@ -166,6 +166,14 @@ void fitPatternWeights(const std::vector<TrainingPosition>& positions, const Fit
   }
 }
 
+double fittedScore(const FitWeights& weights, const TrainingPosition& p) {
+  const SampleSet set = buildSamples({p}, 1.0);
+  const Sample& s = set.samples[0];
+  const std::uint32_t* f = set.features.data();
+  if (s.stageA == s.stageB) return stageSum(weights, f, s.count, s.stageA, s);
+  return 0.5 * (stageSum(weights, f, s.count, s.stageA, s) + stageSum(weights, f, s.count, s.stageB, s));
+}
+
 std::vector<std::uint8_t> quantiseWeights(const FitWeights& weights) {
   const SymmetryMap& sym = patternSymmetry();
   std::vector<std::uint8_t> file(WEIGHTS_FILE_BYTES, 128);

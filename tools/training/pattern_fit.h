@@ -41,6 +41,10 @@ struct FitReport {
 void fitPatternWeights(const std::vector<TrainingPosition>& positions, const FitOptions& options,
                        FitWeights& weights, const std::function<void(const FitReport&)>& report);
 
+// The score the fit gives p with weights, in evaluation units, WHITE's view (what evaluate gives once
+// the weights are quantised and installed, but for rounding).
+double fittedScore(const FitWeights& weights, const TrainingPosition& p);
+
 // The weights file (four stage blocks, WEIGHTS_FILE_BYTES): every entry w × scale + 128 rounded and
 // held to 0…255, unused bytes 128.
 std::vector<std::uint8_t> quantiseWeights(const FitWeights& weights);
