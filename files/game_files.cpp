@@ -10,6 +10,7 @@
 #include "files/slots/game_state_slots.h"
 #include "files/transcript.h"
 #include "game/control/history.h"
+#include "game/control/new_game.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "platform/status_channel.h"
@@ -148,15 +149,17 @@ int exportTranscript(const char* path) {
   return writeFileAtomically(path, text.data(), text.size()) ? 1 : 0;
 }
 
-void importTranscriptIntoGame(const char* path) {
+int importTranscriptIntoGame(const char* path) {
   TranscriptGame game = shownRecord();
-  int r = importTranscriptFile(path, game);
-  if (r == TRANSCRIPT_NO_FILE) return;
-  if (r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS) {
-    stopEngineAndWait();
+  const int r = importTranscriptFile(path, game);
+  if (r == TRANSCRIPT_NO_FILE) return 0;
+  const bool found = r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS;
+  if (found) {
+    newGame(currentGame.board);
     applyTranscript(game);
   }
   writeStatus(transcriptFileMessage(r).c_str(), 0);
+  return found ? 1 : 0;
 }
 
 void importTranscriptFromText(const std::string& text, int minimum) {
