@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "files/game_files.h"
+#include "files/saved_game.h"
 #include "game/control/computer_move.h"
 #include "game/control/history.h"
 #include "game/control/new_game.h"
@@ -13,6 +14,7 @@
 #include "game/game_links.h"
 #include "game/game_view.h"
 #include "game/rules.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
@@ -40,13 +42,10 @@ void writeOutMove(const char* text) {
   // The other program has not taken our last move yet: give it a few seconds.
   for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(100);
   std::size_t length = text[0] == 'p' ? 4 : 2;
+  // the other program polls for the file: it must never see it half-written
+  const std::size_t size = std::strlen(text) < length ? std::strlen(text) : length;
   for (int i = 0; i < CREATE_TRIES; ++i) {
-    std::FILE* f = std::fopen(OUT_MOVES, "w");
-    if (f) {
-      std::fwrite(text, 1, std::strlen(text) < length ? std::strlen(text) : length, f);
-      std::fclose(f);
-      return;
-    }
+    if (writeFileAtomically(OUT_MOVES, text, size)) return;
     sleepMs(100);
   }
   // Called on either thread, so the deferred form.
@@ -124,7 +123,14 @@ int readOpening(int k) {
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   std::memset(currentGame.moves.bytes, 0, 120);
   if (any) std::memcpy(currentGame.moves.entry(1), kept, sizeof kept);
-  currentGame.moves.setCurrentIndex(any ? 12 : 0);
+  // the file is anyone's text: the game takes its moves up to the first that is not legal
+  const int legal = any ? keepLegalMoves(currentGame.startBoard, currentGame.moves, 12) : 0;
+  currentGame.moves.setCurrentIndex(legal);
+  if (any && legal < 12) {
+    char text[96];
+    std::snprintf(text, sizeof text, "outBoards.txt: move %d of opening %d is not a legal move.", legal + 1, k);
+    writeStatus(text, 1);
+  }
   return 1;
 }
 

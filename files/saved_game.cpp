@@ -24,6 +24,7 @@ std::string takeName(const std::uint8_t* data, std::size_t size, std::size_t& at
   std::size_t start = at;
   while (at < size && data[at] != '\n') ++at;
   std::string name(reinterpret_cast<const char*>(data + start), at - start);
+  name.resize(std::strlen(name.c_str()));  // ends at a terminator, as the window's name buffers do
   if (at < size) ++at;  // the line feed
   if (name.size() > NAME_CHARS - 1) name.resize(NAME_CHARS - 1);
   return name;
@@ -59,9 +60,6 @@ std::vector<std::uint8_t> encodeSavedGame(const SavedGame& game) {
   return out;
 }
 
-namespace {
-// Cuts the list at its first entry that is not a legal move from start: a file may hold any bytes
-// there, and a game is never shown or exported as moves it does not have. Returns the kept length.
 int keepLegalMoves(const GameBoard& start, MoveList& moves, int length) {
   GameBoard board = start;
   for (int k = 1; k <= length; ++k) {
@@ -74,6 +72,7 @@ int keepLegalMoves(const GameBoard& start, MoveList& moves, int length) {
   return length;
 }
 
+namespace {
 // The name lines and comment records after the header; false when the data ends inside one.
 bool decodeTail(const std::uint8_t* data, std::size_t size, SavedGame& game) {
   std::size_t at = SAVED_HEADER_BYTES;
@@ -152,20 +151,6 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t
   std::fclose(f);
   if (failed) out.clear();
   return fits && !failed;
-}
-
-bool writeFileAtomically(const char* path, const void* data, std::size_t size) {
-  std::string temp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
 }
 
 int writeSavedGameFile(const char* path, const SavedGame& game) {

@@ -14,6 +14,7 @@
 #include "game/current_game.h"
 #include "game/game_board.h"
 #include "game/move_list.h"
+#include "platform/atomic_file.h"  // writeFileAtomically, which the writers here use
 
 // Names and comments fit the current game's buffers: 199 and 999 characters and a terminator.
 constexpr int NAME_CHARS = NAME_BYTES;
@@ -54,10 +55,12 @@ int decodeSavedGame(const std::uint8_t* data, std::size_t size, SavedGame& out);
 int writeSavedGameFile(const char* path, const SavedGame& game);
 int readSavedGameFile(const char* path, SavedGame& out);
 
+// Cuts moves at its first entry (of 1…length) that is not a legal move from start, so that a game is
+// never shown, saved or exported as moves it does not have; returns the length kept.
+int keepLegalMoves(const GameBoard& start, MoveList& moves, int length);
+
 // What a readSavedGameFile code means, for messages: "cut short: not a whole saved game".
 const char* savedGameProblem(int code);
 
 // Reads a whole file into bytes (at most maxBytes); false if it does not open or is larger.
 bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t maxBytes);
-// Writes bytes through a temporary file in the same folder, then renames it over path.
-bool writeFileAtomically(const char* path, const void* data, std::size_t size);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 std::string_view NetPayload::text() const {
-  if (!bytes || length <= 0) return {};
+  if (!bytes || length <= 0) return std::string_view("", 0);  // never a null pointer for the copies
   const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(length));
   int n = zero ? static_cast<int>(static_cast<const std::uint8_t*>(zero) - bytes) : length;
   return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n)};
@@ -21,7 +21,7 @@ void putLength(std::uint8_t* out, int length) {
 
 int buildTextFrame(std::uint8_t* out, int type, std::string_view text) {
   std::size_t n = std::min<std::size_t>(text.size(), NET_FRAME_MAX - NET_FRAME_MIN);
-  if (const void* zero = std::memchr(text.data(), 0, n)) n = static_cast<const char*>(zero) - text.data();
+  if (const void* zero = n ? std::memchr(text.data(), 0, n) : nullptr) n = static_cast<const char*>(zero) - text.data();
   int length = static_cast<int>(n) + NET_FRAME_MIN;
   putLength(out, length);
   out[2] = static_cast<std::uint8_t>(type);
@@ -50,3 +50,15 @@ void encodeClockField(int seconds, std::uint8_t* out) {
 }
 
 int decodeClockField(int d0, int d1, int d2) { return d0 + 120 * d1 + 14400 * d2 - 14521; }
+
+NetFrame textFrame(int type, std::string_view text) {
+  NetFrame frame;
+  frame.length = buildTextFrame(frame.bytes, type, text);
+  return frame;
+}
+
+NetFrame valueFrame(int type, int value) {
+  NetFrame frame;
+  frame.length = buildValueFrame(frame.bytes, type, value);
+  return frame;
+}

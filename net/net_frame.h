@@ -53,8 +53,8 @@ enum : int {
   SETUP_PRACTICE = 'z',
 };
 
-// NetResult: a table's or a participant's game state.
-enum : int {
+// A table's or a participant's game state.
+enum NetResult : int {
   RESULT_WHITE_WON = 1,
   RESULT_BLACK_WON = 2,
   RESULT_PLAYING = 3,
@@ -74,6 +74,14 @@ struct NetPayload {
   // The text up to its first 0 (or the payload's end).
   std::string_view text() const;
 };
+
+// One built frame, ready for the wire.
+struct NetFrame {
+  std::uint8_t bytes[NET_FRAME_MAX];
+  int length = 0;
+};
+NetFrame textFrame(int type, std::string_view text);
+NetFrame valueFrame(int type, int value);
 
 // L from the first two bytes.
 int decodeFrameLength(std::uint8_t byte0, std::uint8_t byte1);

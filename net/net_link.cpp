@@ -12,11 +12,9 @@ namespace {
 NetHandler entryZeroHandler = ClientHandleMessage;
 
 // Entry 0 and the host's submissions skip the wire: type and payload are handed over as they stand.
-NetPayload payloadOf(const std::uint8_t* frame, int length) { return framePayload(frame, length); }
-
 int sendToEntry(int entry, const std::uint8_t* frame, int length) {
   if (entry == 0) {
-    if (entryZeroHandler) entryZeroHandler(frameType(frame), payloadOf(frame, length));
+    if (entryZeroHandler) entryZeroHandler(frameType(frame), framePayload(frame, length));
     return 1;
   }
   return sendFrameOnSocket(netServer.clients[entry].socket, frame, length);
@@ -24,7 +22,7 @@ int sendToEntry(int entry, const std::uint8_t* frame, int length) {
 
 int submitFrame(const std::uint8_t* frame, int length) {
   if (netParticipant.serverMode == 1) {
-    ServerHandleMessage(frameType(frame), payloadOf(frame, length), 0);
+    ServerHandleMessage(frameType(frame), framePayload(frame, length), 0);
     return 1;
   }
   if (netParticipant.socket == NO_SOCKET) return 0;
@@ -62,7 +60,6 @@ int sendFrameOnSocket(Socket socket, const std::uint8_t* frame, int length) {
 int RouteFrame(const std::uint8_t* frame, int length, int tableFilter, int target) {
   if (target >= 0) return target < netServer.clientCount ? sendToEntry(target, frame, length) : 0;
   int result = 0;
-  // A delivery to entry 0 may remove nobody, but a nested handler may add texts: read the count anew.
   for (int e = 0; e < netServer.clientCount; ++e) {
     if (tableFilter >= 0 && netServer.clients[e].table != tableFilter) continue;
     result = sendToEntry(e, frame, length);
@@ -71,27 +68,23 @@ int RouteFrame(const std::uint8_t* frame, int length, int tableFilter, int targe
 }
 
 int SendText(int tableFilter, int target, int type, std::string_view text) {
-  std::uint8_t frame[NET_FRAME_MAX];
-  int length = buildTextFrame(frame, type, text);
-  return RouteFrame(frame, length, tableFilter, target);
+  NetFrame frame = textFrame(type, text);
+  return RouteFrame(frame.bytes, frame.length, tableFilter, target);
 }
 
 int SendValue(int tableFilter, int target, int type, int value) {
-  std::uint8_t frame[8];
-  int length = buildValueFrame(frame, type, value);
-  return RouteFrame(frame, length, tableFilter, target);
+  NetFrame frame = valueFrame(type, value);
+  return RouteFrame(frame.bytes, frame.length, tableFilter, target);
 }
 
 int SubmitText(int type, std::string_view text) {
-  std::uint8_t frame[NET_FRAME_MAX];
-  int length = buildTextFrame(frame, type, text);
-  return submitFrame(frame, length);
+  NetFrame frame = textFrame(type, text);
+  return submitFrame(frame.bytes, frame.length);
 }
 
 int SubmitValue(int type, int value) {
-  std::uint8_t frame[8];
-  int length = buildValueFrame(frame, type, value);
-  return submitFrame(frame, length);
+  NetFrame frame = valueFrame(type, value);
+  return submitFrame(frame.bytes, frame.length);
 }
 
 void setHostHandler(NetHandler handler) { entryZeroHandler = handler; }

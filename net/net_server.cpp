@@ -59,7 +59,6 @@ int netServerPort() { return netServer.listener == NO_SOCKET ? 0 : socketLocalPo
 int AcceptClient() {
   if (netServer.clientCount >= NET_MAX_ENTRIES) {
     writeStatus("Server Full...\r\n(Connection Attempted)", 0);
-    logLine("refused a connection: server full");
     return 0;
   }
   int n = netServer.clientCount;
@@ -71,7 +70,6 @@ int AcceptClient() {
   char text[48];
   std::snprintf(text, sizeof text, "Client %d Connected", n);
   writeStatus(text, 0);
-  logLine(text);
   NetClient& client = netServer.clients[n];
   client.socket = socket;
   selectSocketEvents(socket, netServer.window, WM_NET_ENTRY_BASE + n, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);

@@ -47,6 +47,16 @@ void nameToDefaultCommand(int command);
 void swapNamesCommand(int command);
 void aboutCommand(int command);
 
+// Internet menu (ui/net_commands.cpp)
+void startServerCommand(int command);
+void connectCommand(int command);
+void disconnectCommand(int command);
+void netNewGameCommand(int command);
+void resignCommand(int command);
+void changeTableCommand(int command);
+void takeBackCommand(int command);
+void myAddressCommand(int command);
+
 // Develop menu and command messages
 void oxPositionItem(int command);
 void evaluateCommand(int command);

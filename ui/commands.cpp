@@ -27,6 +27,7 @@
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
 #include "ui/side_panel.h"
+#include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
@@ -81,11 +82,12 @@ void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, 0); }
 // --- File and Game menus ---
 void newGameCommand(int) {
   if (inNetGame()) {
-    notAvailable(0);  // a new-game request to the server
+    netNewGameCommand(cmd::NET_NEW_GAME);
     return;
   }
   if (currentGame.computerMode.load() == COMPUTER_ANALYSE) setComputerMode(COMPUTER_OFF);
   newGame(currentGame.board);
+  showClocks();  // the new game's times at once, not the old ones until its first whole second
   redraw();
 }
 void exitCommand(int) { closeWindow(windowState.main); }
@@ -252,7 +254,7 @@ void tableCheckCommand(int) {
 
 void handleCommand(int command, Window owner) {
   const MenuEntry* row = findAction(command);
-  if (!row || !row->run) return;
+  if (!row || !row->run || toolJobActive()) return;
   commandOwner = owner;
   row->run(command);
 }

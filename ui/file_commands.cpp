@@ -15,6 +15,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/status_channel.h"
+#include "ui/net_play.h"
 #include "ui/side_panel.h"
 #include "ui/window_state.h"
 
@@ -77,8 +78,8 @@ void exportTranscriptCommand(Window owner) {
 void importTranscriptCommand(Window owner) {
   char path[FILE_PATH_CHARS];
   if (!chooseTranscriptFile(owner, false, path)) return;
-  newGame(currentGame.board);
-  importTranscriptIntoGame(path);
+  // The new game comes only with a game read: a file without one leaves the board as it was.
+  if (!importTranscriptIntoGame(path)) return;
   replayCurrent();
   draw();
 }
@@ -130,6 +131,7 @@ int loadGameAtStartUp(const char* path) {
 
 void installGameLinks() {
   fillFileGameLinks(links);
+  fillNetGameLinks(links);
   fillSlotLinks(links);
   setGameLinks(&links);
 }

@@ -27,7 +27,9 @@
 #include "platform/clock.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
+#include "ui/net_play.h"
 #include "ui/side_panel.h"
+#include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
@@ -61,7 +63,12 @@ void viewRefreshPanel() {
 const GameView WINDOW_VIEW{viewSetLabel,   viewRepaintControl, viewCheckMenu,     viewSetTitle,    viewRedrawBoard,
                            viewWaitCursor, viewBeep,           viewAnimationStep, viewRefreshPanel};
 
-void messageBoxSink(const char* text, const char* caption) { stopMessageBox(windowState.main, text, caption); }
+// Nobody can play while a box stands (its loop keeps the timer going): the clocks wait.
+void messageBoxSink(const char* text, const char* caption) {
+  holdClocks(true);
+  stopMessageBox(windowState.main, text, caption);
+  holdClocks(false);
+}
 
 // The menu bar in the platform's form, built once from the menu table.
 const std::vector<MenuItem>& menuBar() {
@@ -76,9 +83,9 @@ const std::vector<MenuItem>& menuBar() {
         open = true;
       } else if (e.kind == MenuRow::Separator) {
         out.push_back({MENU_SEPARATOR, nullptr, 0, 0});
-      } else {
+      } else if (e.kind == MenuRow::Item) {
         out.push_back({MENU_ITEM, e.text, e.command, 0});
-      }
+      }  // a command without an item (keys, posted messages) shows no empty row in a menu
     }
     if (open) out.push_back({MENU_END, nullptr, 0, 0});
     return out;
@@ -117,6 +124,8 @@ void storeMouse(std::intptr_t b) {
 }
 
 void handleKey(int key) {
+  // A development tool holds the engine and the board until it ends; S stops it.
+  if (toolJobActive() && key != 'S') return;
   if (key >= '1' && key <= '5') {
     addBookPosition('0' + key - '1');
     return;
@@ -127,7 +136,7 @@ void handleKey(int key) {
     case 'B': toggleSetup(); break;
     case 'E': handleCommand(cmd::EVALUATE, windowState.main); break;
     case 'M': suggestMove(); break;
-    case 'N': writeStatus(NOT_AVAILABLE_TEXT, 0); break;  // the next solved training position
+    case 'N': nextSolvedPosition(); break;
     case 'R': replayLastMove(); break;
     case 'S': stopThinking(); break;
     case 'T': handleCommand(cmd::TABLE_INFO, windowState.main); break;
@@ -149,7 +158,11 @@ void setNetworkShutdownHook(void (*hook)()) { networkShutdown = hook; }
 void mainTimerTick() {
   // A text another thread left for the status box.
   static char waiting[DEFERRED_STATUS_CHARS + 1];
-  if (takeDeferredStatus(waiting, sizeof waiting)) writeStatus(waiting, 0);
+  if (takeDeferredStatus(waiting, sizeof waiting)) {
+    writeStatus(waiting, 0);
+    keepResultLast(waiting);
+  }
+  toolTimerTick();
   // The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.
   if (replayWaiting()) {
@@ -271,7 +284,8 @@ bool startUp(const StartOptions& options) {
   setTimer(windowState.main, MAIN_TIMER, TIMER_PERIOD_MS);
   showWindow(windowState.main);
   invalidateWindow(windowState.main);
-  // The network layer starts itself when it is built in (its hook).
+  // Socket messages go to the network layer from here on.
+  installNetPlay();
   if (options.initEngine) engineInit();
   // The timer runs under the start-up message boxes, which may stand for a while: the clocks start
   // only now that play can begin.

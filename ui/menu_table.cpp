@@ -1,6 +1,7 @@
 #include "ui/menu_table.h"
 
 #include "ui/command_ids.h"
+#include "ui/tool_commands.h"
 
 namespace {
 constexpr EnabledWhen ALWAYS = EnabledWhen::Always, LOCAL = EnabledWhen::LocalPlay, NET = EnabledWhen::NetPlay;
@@ -14,7 +15,7 @@ constexpr MenuEntry M(int command, CommandHandler run, EnabledWhen when = ALWAYS
 }
 constexpr MenuEntry SEP{MenuRow::Separator, "", 0, nullptr, ALWAYS};
 
-// Work that later parts of the program do (network, development tools) answers "Not available yet."
+// Work that later parts of the program do (development tools) answers "Not available yet."
 // until its row points at it.
 const MenuEntry TABLE[] = {
     T("&File"),
@@ -100,16 +101,16 @@ const MenuEntry TABLE[] = {
     I("&Reset Clock", cmd::RESET_CLOCK, resetClockCommand, LOCAL),
 
     T("&Internet"),
-    I("&New Game", cmd::NET_NEW_GAME, notAvailable, NET),
-    I("Offer/Accept Take Back ", cmd::TAKE_BACK, notAvailable, NET),
-    I("&Resign", cmd::RESIGN, notAvailable, NET),
-    I("Change &Table", cmd::CHANGE_TABLE, notAvailable, NET),
+    I("&New Game", cmd::NET_NEW_GAME, netNewGameCommand, NET),
+    I("Offer/Accept Take Back ", cmd::TAKE_BACK, takeBackCommand, NET),
+    I("&Resign", cmd::RESIGN, resignCommand, NET),
+    I("Change &Table", cmd::CHANGE_TABLE, changeTableCommand, NET),
     SEP,
-    I("&Start a TCP/IP Server", cmd::START_SERVER, notAvailable, LOCAL),
-    I("&Connect to a Server ", cmd::CONNECT, notAvailable, LOCAL),
-    I("&Disconnect", cmd::DISCONNECT, notAvailable, NET),
+    I("&Start a TCP/IP Server", cmd::START_SERVER, startServerCommand, LOCAL),
+    I("&Connect to a Server ", cmd::CONNECT, connectCommand, LOCAL),
+    I("&Disconnect", cmd::DISCONNECT, disconnectCommand, NET),
     SEP,
-    I("Tell me my IP Address", cmd::MY_ADDRESS, notAvailable),
+    I("Tell me my IP Address", cmd::MY_ADDRESS, myAddressCommand),
 
     T("&Options"),
     I("Replay &Last Move (r)", cmd::REPLAY_LAST, replayCommand),
@@ -143,10 +144,10 @@ const MenuEntry TABLE[] = {
     M(cmd::NET_RESERVED, nullptr, NET),
     M(cmd::TABLE_ENABLED, tableEnabledCommand),
     M(cmd::TABLE_CHECK, tableCheckCommand),
-    M(cmd::TOURNAMENT, notAvailable),
-    M(cmd::LEARN, notAvailable),
-    M(cmd::SOLVE_POSITIONS, notAvailable),
-    M(cmd::EXPORT_WEIGHTS, notAvailable),
+    M(cmd::TOURNAMENT, tournamentCommand),
+    M(cmd::LEARN, learnCommand),
+    M(cmd::SOLVE_POSITIONS, solvePositionsCommand),
+    M(cmd::EXPORT_WEIGHTS, exportWeightsCommand),
 };
 }  // namespace
 

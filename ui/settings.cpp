@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/atomic_file.h"
+
 namespace {
 void putU8(std::vector<std::uint8_t>& out, int v) { out.push_back(static_cast<std::uint8_t>(v)); }
 void putI32(std::vector<std::uint8_t>& out, std::int32_t v) {
@@ -123,10 +125,7 @@ int readSettingsFile(const char* path, Settings& settings) {
 }
 
 int writeSettingsFile(const char* path, const Settings& settings) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return 0;
+  // through a temporary file: a failed or interrupted write keeps the previous settings
   std::vector<std::uint8_t> bytes = encodeSettings(settings);
-  std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-  int closed = std::fclose(f);
-  return written == bytes.size() && closed == 0 ? 1 : 0;
+  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "engine/search/table_settings.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
+#include "platform/status_channel.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -25,6 +26,9 @@ void copyText(char* out, int capacity, const char* text) {
 bool searchInfoShown() { return driverState.searchInfoShown.load() != 0; }
 void setSearchInfoShown(bool shown) { driverState.searchInfoShown.store(shown ? 1 : 0); }
 const char* serverAddress() { return serverAddressText; }
+void setServerAddress(const char* address) {
+  copyText(serverAddressText, SERVER_ADDRESS_EDIT_CHARS + 1, address);
+}
 const char* defaultServerAddress() { return defaultServerAddressText; }
 void setDefaultServerAddress(const char* address) {
   copyText(defaultServerAddressText, sizeof defaultServerAddressText, address);
@@ -74,4 +78,12 @@ void readSettings(const char* path) {
   applySettings(s);
 }
 
-void writeSettings(const char* path) { writeSettingsFile(path, currentSettings()); }
+int writeSettings(const char* path) {
+  if (writeSettingsFile(path, currentSettings())) return 1;
+  // the old file is kept whole; the user learns that the new values were not stored
+  char text[320];
+  std::snprintf(text, sizeof text, "Cannot write the settings file %s: the settings are not saved.", path);
+  writeStatus(text, 0);
+  std::fprintf(stderr, "%s\n", text);
+  return 0;
+}

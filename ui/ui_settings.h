@@ -6,8 +6,9 @@
 // control, the board view and the engine; the human player takes the default name. A file with values
 // outside their ranges keeps the built-in values for those and says so on standard error.
 void readSettings(const char* path = SETTINGS_FILE);
-// The current values to the file; nothing is written when it cannot be created.
-void writeSettings(const char* path = SETTINGS_FILE);
+// The current values to the file, through a temporary file. 1 written; 0 when it cannot be, which the
+// status box (and standard error, for the exit) reports while the old file stays as it was.
+int writeSettings(const char* path = SETTINGS_FILE);
 
 // The record as the program holds it now.
 Settings currentSettings();
@@ -20,5 +21,8 @@ void setSearchInfoShown(bool shown);
 
 // The network layer's addresses: the one to connect to and the stored default.
 const char* serverAddress();
+// The connect dialog's edit: at most 49 characters are kept.
+void setServerAddress(const char* address);
+constexpr int SERVER_ADDRESS_EDIT_CHARS = 49;
 const char* defaultServerAddress();
 void setDefaultServerAddress(const char* address);

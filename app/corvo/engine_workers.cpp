@@ -1,10 +1,13 @@
 #include "app/corvo/engine_workers.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <new>
 
 #include "app/corvo/engine_session.h"
 #include "engine/eval/stage_weights.h"
@@ -17,15 +20,18 @@
 std::size_t runEngineWorkers(std::size_t count, int workers, const std::function<void()>& setup,
                              const std::function<int(std::size_t)>& job,
                              const std::function<void(std::size_t, int)>& onResult) {
+  // The next job to take, shared by the workers, so that a slow job holds up only its own worker.
+  void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return 0;
+  auto* next = new (shared) std::atomic<std::size_t>(0);
   int fds[2];
-  if (pipe(fds) != 0) return 0;
+  if (pipe(fds) != 0) return munmap(shared, sizeof *next), 0;
   std::fflush(nullptr);
   for (int w = 0; w < workers; ++w) {
-    const pid_t pid = fork();
-    if (pid != 0) continue;
+    if (fork() != 0) continue;
     close(fds[0]);
     setup();
-    for (std::size_t i = static_cast<std::size_t>(w); i < count; i += static_cast<std::size_t>(workers)) {
+    for (std::size_t i; (i = next->fetch_add(1)) < count;) {
       char line[48];
       const int n = std::snprintf(line, sizeof line, "%zu %d\n", i, job(i));
       if (write(fds[1], line, static_cast<std::size_t>(n)) != n) break;  // lines this short arrive whole
@@ -44,6 +50,7 @@ std::size_t runEngineWorkers(std::size_t count, int workers, const std::function
   }
   while (wait(nullptr) > 0) {
   }
+  munmap(shared, sizeof *next);
   return answers;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The engine keeps its state process-wide, so corvo spreads engine work over forked worker processes:
-// each sets its engine up once and answers every workers-th job; the parent collects the answers.
+// each sets its engine up once and takes the next job until none is left; the parent collects the answers.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -75,14 +75,9 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"--seed", ARGUMENT_NUMBER, "S", "a seed: a whole number from 0 to 4294967295", 0, 4294967295L},
 };
 
-int run(int argc, char** argv) {
-  ArgumentValue values[ARGUMENT_COUNT];
-  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
-  const long level = values[LEVEL].given ? values[LEVEL].number : 4;
-  const long games = values[GAMES].given ? values[GAMES].number : 1;
-  const long brain = values[BRAIN].given ? values[BRAIN].number : BRAIN_FULL;
-  const long seed = values[SEED].given ? values[SEED].number : -1;
-
+// The engine set up for the games; with a seed (and fixed depths) time runs on a virtual clock, so
+// that the games repeat exactly.
+void startSelfPlay(long level, long brain, long seed) {
   engineInit();
   allocateTable();
   resetCurrentGame();
@@ -91,14 +86,46 @@ int run(int argc, char** argv) {
   currentGame.timeLimitMinutes = 0;  // time-dependent play then takes 2 s a move
   setStatusSink(quietSink);          // the driver's search reports are not part of the output
   setDeferredShownAtOnce(true);
-
-  const bool repeatable = seed >= 0 && level != TIME_DEPENDENT_LEVEL;
-  if (repeatable) {
+  if (seed >= 0 && level != TIME_DEPENDENT_LEVEL) {
     virtualMs = static_cast<std::int64_t>(seed) * 1000;
     setClockSource(&VIRTUAL_CLOCK);
   }
+}
 
+void endSelfPlay() {
+  setStatusSink(nullptr);
+  setClockSource(nullptr);
+}
+
+// The score over the games so far; each game adds its line to the output.
+struct Tally {
   int blackWins = 0, whiteWins = 0, draws = 0, discsBlack = 0, discsWhite = 0;
+
+  void add(long game, const GameOutcome& outcome, const char* moves, int n, double seconds) {
+    const char* result = outcome.black > outcome.white   ? "BLACK WINS"
+                         : outcome.white > outcome.black ? "WHITE WINS"
+                                                         : "DRAWN GAME";
+    blackWins += outcome.black > outcome.white;
+    whiteWins += outcome.white > outcome.black;
+    draws += outcome.black == outcome.white;
+    discsBlack += outcome.black;
+    discsWhite += outcome.white;
+    std::printf("game %ld: %s\n  %s %d-%d, %d moves, %.2f s\n", game, moves, result, outcome.black, outcome.white, n,
+                seconds);
+    std::fflush(stdout);
+  }
+};
+
+int run(int argc, char** argv) {
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const long level = values[LEVEL].given ? values[LEVEL].number : 4;
+  const long games = values[GAMES].given ? values[GAMES].number : 1;
+  const long brain = values[BRAIN].given ? values[BRAIN].number : BRAIN_FULL;
+  const long seed = values[SEED].given ? values[SEED].number : -1;
+  startSelfPlay(level, brain, seed);
+
+  Tally tally;
   const auto begin = std::chrono::steady_clock::now();
   for (long k = 0; k < games; ++k) {
     // Random Max draws from this thread's generator (the book reseeds it from the clock).
@@ -113,27 +140,15 @@ int run(int argc, char** argv) {
     if (!outcome.legal) {
       std::printf("game %ld: %s\n", k + 1, moves);
       std::fprintf(stderr, "corvo %s: the engine gave no legal move in game %ld after %d moves\n", NAME, k + 1, n);
-      setStatusSink(nullptr);
-      setClockSource(nullptr);
+      endSelfPlay();
       return 1;
     }
-    const char* result = outcome.black > outcome.white   ? "BLACK WINS"
-                         : outcome.white > outcome.black ? "WHITE WINS"
-                                                         : "DRAWN GAME";
-    blackWins += outcome.black > outcome.white;
-    whiteWins += outcome.white > outcome.black;
-    draws += outcome.black == outcome.white;
-    discsBlack += outcome.black;
-    discsWhite += outcome.white;
-    std::printf("game %ld: %s\n  %s %d-%d, %d moves, %.2f s\n", k + 1, moves, result, outcome.black, outcome.white, n,
-                seconds);
-    std::fflush(stdout);
+    tally.add(k + 1, outcome, moves, n, seconds);
   }
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   std::printf("score over %ld games at level %ld, brain %ld: BLACK %d, WHITE %d, drawn %d; discs %d-%d; %.2f s\n", games,
-              level, brain, blackWins, whiteWins, draws, discsBlack, discsWhite, total);
-  setStatusSink(nullptr);
-  setClockSource(nullptr);
+              level, brain, tally.blackWins, tally.whiteWins, tally.draws, tally.discsBlack, tally.discsWhite, total);
+  endSelfPlay();
   return 0;
 }
 

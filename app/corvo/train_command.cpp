@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_workers.h"
+#include "files/saved_game.h"
 #include "files/wthor.h"
 #include "tools/training/label_solving.h"
 #include "tools/training/pattern_fit.h"
@@ -21,7 +23,7 @@ namespace {
 constexpr const char* NAME = "train";
 constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
-    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--prior P] "
+    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--stochastic] "
     "[--checkpoint FILE] [--threads N]";
 
 int defaultThreads() {
@@ -29,11 +31,8 @@ int defaultThreads() {
   return n > 5 ? n - 4 : 1;  // leave a few cores to the rest of the machine
 }
 
-bool readInt(const char* text, long low, long high, long& value) {
-  char* end = nullptr;
-  value = std::strtol(text, &end, 10);
-  return *text && !*end && value >= low && value <= high;
-}
+// corvo's one number rule: plain digits within the bounds
+bool readInt(const char* text, long low, long high, long& value) { return parseWholeNumber(text, low, high, value); }
 
 int positionsStep(int argc, char** argv) {
   if (argc != 4) return commandError(NAME, USAGE);
@@ -124,13 +123,16 @@ int fitStep(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--rate") && hasValue) options.rate = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--final-rate") && hasValue) options.finalRate = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--prior") && hasValue) options.prior = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--estimate-weight") && hasValue) options.estimateWeight = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--momentum") && hasValue) options.momentum = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--stochastic")) options.method = FIT_STOCHASTIC;
     else if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) minEmpties = v;
     else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) maxEmpties = v;
     else return commandError(NAME, USAGE);
   }
-  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 &&
+  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.momentum >= 0 && options.momentum < 1 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
         options.prior >= 0))
-    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --prior from 0");
+    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --momentum 0…1, --prior from 0, --estimate-weight 0…1");
   std::vector<TrainingPosition> all;
   std::string error;
   if (!loadLabelledPositions(argv[2], solvedPaths, all, error)) return commandError(NAME, error.c_str());
@@ -155,9 +157,7 @@ int fitStep(int argc, char** argv) {
   });
   if (!checkpoint.empty() && !writeFitWeights(checkpoint, weights, error)) return commandError(NAME, error.c_str());
   const std::vector<std::uint8_t> file = quantiseWeights(weights);
-  FILE* out = std::fopen(argv[3], "wb");
-  if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0)
-    return commandError(NAME, "cannot write the weights file");
+  if (!writeFileAtomically(argv[3], file.data(), file.size())) return commandError(NAME, "cannot write the weights file");
   std::printf("%s: weights of %zu positions\n", argv[3], train.size());
   printEvalErrorTable(stdout, test, file.data());
   return 0;

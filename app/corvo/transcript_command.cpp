@@ -39,7 +39,12 @@ int importTranscript(int argc, char** argv) {
     return argumentError("transcript import", named.c_str(), "a GGF record of another game or board size than Othello on 8x8");
   if (r == TRANSCRIPT_NONE || moveListLength(game.moves) <= 0)
     return argumentError("transcript import", named.c_str(), "no transcript found: the text yields no moves");
+  // a transcript with errors keeps its moves up to the first illegal one: the saved game holds no others
+  const int stored = moveListLength(game.moves);
+  const int kept = keepLegalMoves(game.startBoard, game.moves, stored);
+  if (kept == 0) return argumentError("transcript import", named.c_str(), "move 1 is not a legal move: no game to save");
   std::printf("%s\n", transcriptFileMessage(r).c_str());
+  if (kept < stored) std::printf("Moves %d to %d are left out: move %d is not legal.\n", kept + 1, stored, kept + 1);
   SavedGame saved;
   saved.startBoard = game.startBoard;
   saved.moves = game.moves;

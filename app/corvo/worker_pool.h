@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/corvo/arguments.h"  // parseWholeNumber for the options
+
 // Set by SIGINT or SIGTERM once catchInterrupts ran; the handler also asks a running search to stop.
 extern std::atomic<int> interrupted;
 void catchInterrupts();

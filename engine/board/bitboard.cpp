@@ -34,6 +34,55 @@ ColourBoards colourBoards(const EnginePosition& position) {
   return b;
 }
 
+namespace {
+
+// Every line of the board as a mask, by direction: 8 rows, 8 columns, 15 diagonals (a1-h8 direction,
+// by column - row + 7) and 15 anti-diagonals (by column + row).
+struct LineMasks {
+  Bitboard row[8], column[8], diagonal[15], antiDiagonal[15];
+};
+constexpr LineMasks makeLineMasks() {
+  LineMasks m{};
+  for (int s = 0; s < 64; ++s) {
+    const int col = s % 8, row = s / 8;
+    m.row[row] |= squareBit(s);
+    m.column[col] |= squareBit(s);
+    m.diagonal[col - row + 7] |= squareBit(s);
+    m.antiDiagonal[col + row] |= squareBit(s);
+  }
+  return m;
+}
+constexpr LineMasks lineMasks = makeLineMasks();
+constexpr Bitboard FILE_A = 0x0101010101010101ull;
+constexpr Bitboard FILE_H = 0x8080808080808080ull;
+constexpr Bitboard RANKS_1_8 = 0xff000000000000ffull;
+constexpr Bitboard EDGES = FILE_A | FILE_H | RANKS_1_8;
+
+template <int N>
+inline Bitboard fullLines(const Bitboard (&lines)[N], Bitboard occupied) {
+  Bitboard full = 0;
+  for (Bitboard line : lines) full |= (occupied & line) == line ? line : 0;
+  return full;
+}
+
+}  // namespace
+
+Bitboard stableDiscs(Bitboard discs, Bitboard occupied) {
+  const Bitboard horizontal = fullLines(lineMasks.row, occupied) | FILE_A | FILE_H;
+  const Bitboard vertical = fullLines(lineMasks.column, occupied) | RANKS_1_8;
+  const Bitboard diagonal = fullLines(lineMasks.diagonal, occupied) | EDGES;
+  const Bitboard antiDiagonal = fullLines(lineMasks.antiDiagonal, occupied) | EDGES;
+  Bitboard stable = 0;
+  for (;;) {
+    const Bitboard held = discs & (horizontal | (stable << 1 & ~FILE_A) | (stable >> 1 & ~FILE_H)) &
+                          (vertical | stable << 8 | stable >> 8) &
+                          (diagonal | (stable << 9 & ~FILE_A) | (stable >> 9 & ~FILE_H)) &
+                          (antiDiagonal | (stable << 7 & ~FILE_H) | (stable >> 7 & ~FILE_A));
+    if (held == stable) return stable;
+    stable = held;
+  }
+}
+
 BoardKeyTables boardKeyTables;
 
 void initBoardKeyTables() {

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/board/bitboard.h"
 #include "engine/board/line_tables.h"
 
 namespace {
 
-constexpr std::uint64_t bitOf(int square) { return std::uint64_t{1} << square; }
-constexpr std::uint64_t CORNER_BITS = bitOf(0) | bitOf(7) | bitOf(56) | bitOf(63);
+constexpr std::uint64_t CORNER_BITS = squareBit(0) | squareBit(7) | squareBit(56) | squareBit(63);
 constexpr int PROMOTED_CORNERS[4] = {0, 7, 56, 63};  // a1, h1, a8, h8
 
 // The colour's moves of a line as a mask of positions; `masks` is &moveMask[0][colour index], so that
@@ -38,8 +38,8 @@ struct ListBuilder {
   std::uint8_t entryOf[64];
 
   void add(int square, int code) {
-    if (!(seen & bitOf(square))) {
-      seen |= bitOf(square);
+    if (!(seen & squareBit(square))) {
+      seen |= squareBit(square);
       entryOf[square] = static_cast<std::uint8_t>(++count);
       list[count] = MoveListEntry{EngineMove{static_cast<std::uint8_t>(square), static_cast<std::uint8_t>(code)}, 0};
     } else {
@@ -73,15 +73,6 @@ std::uint64_t legalMoveMask(const EnginePosition& position, int colour) {
   return all;
 }
 
-// Without a popcount instruction in the baseline target the builtin is a library call; this is a few
-// inline operations.
-inline int bitCount(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-  return static_cast<int>((x * 0x0101010101010101u) >> 56);
-}
-
 int countMoves(const EnginePosition& position, int colour) { return bitCount(legalMoveMask(position, colour)); }
 
 int generateMoves(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred) {
@@ -110,7 +101,7 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
   count = b.count;
   // promotion: the preferred square first, then the corners in a1, h1, a8, h8 order
   const bool preferredIsSquare = preferred >= 0 && preferred < 64;
-  const bool preferredLegal = preferredIsSquare && (b.seen & bitOf(preferred));
+  const bool preferredLegal = preferredIsSquare && (b.seen & squareBit(preferred));
   int next = 1;
   if (preferredLegal) {
     b.swapEntries(b.entryOf[preferred], 1);
@@ -118,7 +109,7 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
   }
   if (b.seen & CORNER_BITS) {
     for (int corner : PROMOTED_CORNERS) {
-      if (!(b.seen & bitOf(corner)) || (preferredLegal && corner == preferred)) continue;
+      if (!(b.seen & squareBit(corner)) || (preferredLegal && corner == preferred)) continue;
       b.swapEntries(b.entryOf[corner], next);
       ++next;
     }

@@ -9,6 +9,7 @@
 #include "engine/eval/move_ordering.h"
 #include "engine/eval/shallow_cut.h"
 #include "engine/search/endgame_ordering.h"
+#include "engine/search/exact_search.h"
 #include "engine/search/search_state.h"
 #include "engine/search/solve_seven.h"
 #include "engine/search/transposition_table.h"
@@ -32,6 +33,9 @@ constexpr int sortPlyLimit[31] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 7, 8, 9, 10, 
                                   11, 12, 13, 14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 14};
 
 ProgressReport progressReport = nullptr;
+
+// The next sibling of the child being searched at each ply, made ahead (see alphaBeta).
+EnginePosition nextChild[SEARCH_PLIES];
 
 
 // A reply to the corner the last move left open: the leaf is scored after it if it is legal.
@@ -182,6 +186,24 @@ inline int searchInnerChild(int side, int c, int d, int alpha, int beta, int i, 
   return value;
 }
 
+// A root search that reaches every game end, unpruned, with a window strictly around every final
+// result asks for the exact score alone (and a move that reaches it): the bitboard exact search
+// answers that. Returns 0 to let the line search run (the root side must pass).
+inline int exactRootShortcut(int side, int alpha, int beta, int& bestMove, int& value) {
+  const SearchState& st = searchState;
+  const EnginePosition& root = positionStack[0];
+  if (st.phase != PHASE_ENDGAME || st.wldPruning != 0 || alpha >= -MAX_FINAL_SCORE || beta <= MAX_FINAL_SCORE) return 0;
+  if (static_cast<int>(st.targetDepth) + root.discCount < 65 || legalMoveMask(root, side) == 0) return 0;
+  const ExactSearchResult r = exactSearch(root, side, bestMove, 0);
+  if (r.aborted) {
+    value = ABORT_SCORE;
+    return 1;
+  }
+  bestMove = r.move;
+  value = whiteScoreOfDiscs(r.lower, side);
+  return 1;
+}
+
 }  // namespace
 
 int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
@@ -191,6 +213,10 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   // a stop request ends every node at once
   if (currentGame.stopRequested.load(std::memory_order_relaxed) == 1) return ABORT_SCORE;
   if (periodicCheck(st) == ABORT_SCORE) return ABORT_SCORE;
+  if (p == 0) {
+    int exact;
+    if (exactRootShortcut(side, alpha, beta, bestMove, exact)) return exact;
+  }
   const int c = p + 1;
   const int d = static_cast<int>(st.targetDepth);
   const EnginePosition& pos = positionStack[p];
@@ -217,14 +243,29 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   }
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
+  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
+  // prefetched: the probe of the next child then finds it in cache after this child's subtree.
+  const bool ahead = c < d - 1 && st.tableEnabled == 1;
+  bool madeAhead = false;
   for (int i = 1; i <= count; ++i) {
     const int s = list[i].move.square;
     int value;
     if (probeValue != NO_PROBE_VALUE && c == d && s == searchTables.siblingMove[c - 2]) {
       value = probeValue;  // the leaf threat probe already scored this move
     } else {
-      child = pos;
-      makeMove(child, list[i].move, side);
+      if (madeAhead) {
+        child = nextChild[c];
+      } else {
+        child = pos;
+        makeMove(child, list[i].move, side);
+      }
+      madeAhead = false;
+      if (ahead && i < count) {
+        nextChild[c] = pos;
+        makeMove(nextChild[c], list[i + 1].move, side);
+        prefetchTable(nextChild[c], side);
+        madeAhead = true;
+      }
       ++st.nodeCount;
       if (c == 1) {
         if (startRootMove(st, s, i, best, bestMove) == ABORT_SCORE) return ABORT_SCORE;

@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/lcg_random.h"
+#include "game/rules.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/message_report.h"
 
@@ -99,8 +102,10 @@ int writeBook(const char* path) {
   std::stable_sort(order, order + size, [](int a, int b) {
     return compareMoves(openingBook.records[a], openingBook.records[b]) < 0;
   });
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return 0;
+  // The whole book is coded first and written through a temporary file: a failed write keeps the
+  // previous book whole.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(size) * 4);
   const BookRecord* previous = nullptr;
   for (int i = 0; i < size; ++i) {
     const BookRecord& r = openingBook.records[order[i]];
@@ -110,13 +115,12 @@ int writeBook(const char* path) {
       const int limit = std::min(n, previous->moveBytes());
       while (e < limit && r.bytes[3 + e] == previous->bytes[3 + e]) ++e;
     }
-    std::fputc(FIRST_LENGTH_BYTE + n, file);
-    if (!previous || previous->bytes[0] != r.bytes[0]) std::fputc(r.bytes[0], file);
-    std::fwrite(r.bytes + 3 + e, 1, static_cast<std::size_t>(n - e), file);
+    bytes.push_back(static_cast<std::uint8_t>(FIRST_LENGTH_BYTE + n));
+    if (!previous || previous->bytes[0] != r.bytes[0]) bytes.push_back(r.bytes[0]);
+    bytes.insert(bytes.end(), r.bytes + 3 + e, r.bytes + 3 + n);
     previous = &r;
   }
-  bool ok = std::fclose(file) == 0;
-  return ok ? 1 : 0;
+  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
 }
 
 int writeBook() { return writeBook(openingBook.path[0] ? openingBook.path : BOOK_FILE_NAME); }
@@ -133,43 +137,6 @@ int randomnessForMode(int moreRandom) {
   if (mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR) return 1;
   if (mode != OPENINGS_BY_LEVEL) openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
   return moreRandom;
-}
-
-// The replies the book holds for the game's position: those of the best value for side, or with
-// moreRandom every reply that does not lose. Before any move the four first moves are all equal.
-int collectCandidates(const NormalizedGame& game, int side, int moreRandom, int& best) {
-  const int k = game.moveCount();
-  std::uint8_t key[BOOK_MAX_MOVE_BYTES];
-  for (int i = 0; i < BOOK_MAX_MOVE_BYTES; ++i) {
-    const char* t = game.move(i + 2);
-    key[i] = t[0] ? bookMoveByte(t[0] - 'a', t[1] - '1') : 0;
-  }
-  best = side == WHITE ? -1 : 1;
-  BookCandidate* list = openingBook.candidates;
-  if (k == 0) {
-    static const BookCandidate firstMoves[4] = {{0, 3, 2}, {0, 2, 3}, {0, 5, 4}, {0, 4, 5}};
-    std::memcpy(list, firstMoves, sizeof firstMoves);
-    return 4;
-  }
-  if (k > BOOK_MAX_MOVE_BYTES || !game.move(1)[0]) return 0;
-  int count = 0;
-  for (int i = 0; i < openingBook.bookSize; ++i) {
-    const BookRecord& r = openingBook.records[i];
-    if (r.bytes[2] != 102 + k || std::memcmp(r.bytes + 3, key, static_cast<std::size_t>(k - 1))) continue;
-    const int v = r.value();
-    bool candidate;
-    if (side == WHITE) candidate = v >= best || (moreRandom && v >= -1);
-    else candidate = v <= best || (moreRandom && v <= 1);
-    if (!candidate) continue;
-    if (side == WHITE ? v > best : v < best) {
-      if (!moreRandom) count = 0;
-      best = v;
-    }
-    int x, y;
-    decodeBookMove(r.bytes[k + 2], x, y);
-    list[count++] = BookCandidate{static_cast<std::int8_t>(v), static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
-  }
-  return count;
 }
 
 // The book's square, in the game turned to open with c4, back on the real board.
@@ -190,6 +157,48 @@ void toRealBoard(const MoveList& moves, const NormalizedGame& game, int& x, int&
   }
   if (game.marker == '5') std::swap(x, y);
 }
+// The replies the book holds for the game's position: those of the best value for side, or with
+// moreRandom every reply that does not lose. Before any move the four first moves are all equal. A
+// book file is anyone's bytes: a reply that is not a legal move in the game's position is none.
+int collectCandidates(const MoveList& moves, const NormalizedGame& game, int side, int moreRandom, int& best) {
+  const int k = game.moveCount();
+  std::uint8_t key[BOOK_MAX_MOVE_BYTES];
+  for (int i = 0; i < BOOK_MAX_MOVE_BYTES; ++i) {
+    const char* t = game.move(i + 2);
+    key[i] = t[0] ? bookMoveByte(t[0] - 'a', t[1] - '1') : 0;
+  }
+  best = side == WHITE ? -1 : 1;
+  BookCandidate* list = openingBook.candidates;
+  if (k == 0) {
+    static const BookCandidate firstMoves[4] = {{0, 3, 2}, {0, 2, 3}, {0, 5, 4}, {0, 4, 5}};
+    std::memcpy(list, firstMoves, sizeof firstMoves);
+    return 4;
+  }
+  if (k > BOOK_MAX_MOVE_BYTES || !game.move(1)[0]) return 0;
+  const GameBoard board = replayMoveList(startBoard(), moves, moves.currentIndex());
+  int count = 0;
+  for (int i = 0; i < openingBook.bookSize; ++i) {
+    const BookRecord& r = openingBook.records[i];
+    if (r.bytes[2] != 102 + k || std::memcmp(r.bytes + 3, key, static_cast<std::size_t>(k - 1))) continue;
+    const int v = r.value();
+    bool candidate;
+    if (side == WHITE) candidate = v >= best || (moreRandom && v >= -1);
+    else candidate = v <= best || (moreRandom && v <= 1);
+    if (!candidate) continue;
+    if (side == WHITE ? v > best : v < best) {
+      if (!moreRandom) count = 0;
+      best = v;
+    }
+    int x, y;
+    decodeBookMove(r.bytes[k + 2], x, y);
+    int realX = x, realY = y;
+    toRealBoard(moves, game, realX, realY);
+    if (!isLegalMove(realX, realY, board, side)) continue;
+    list[count++] = BookCandidate{static_cast<std::int8_t>(v), static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+  }
+  return count;
+}
+
 }  // namespace
 
 int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
@@ -201,7 +210,7 @@ int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
   NormalizedGame game;
   normalizeGame(moves, game);
   int best;
-  const int count = collectCandidates(game, side, moreRandom, best);
+  const int count = collectCandidates(moves, game, side, moreRandom, best);
   if (count == 0) {
     openingBook.busy.store(false, std::memory_order_release);
     return BOOK_NO_MOVE;

@@ -29,6 +29,19 @@ void releaseBook() { openingBook.busy.store(false, std::memory_order_release); }
 
 void say(const char* text) { writeStatus(text, 0); }
 
+// Writes the edited book back; when that fails the file is as it was, so the table is read back from
+// it and the edit is undone, and the user is told. True when written.
+bool saveEdit() {
+  if (writeBook()) return true;
+  char path[BOOK_PATH_CHARS];
+  std::snprintf(path, sizeof path, "%s", openingBook.path[0] ? openingBook.path : BOOK_FILE_NAME);
+  loadBook(path);
+  char text[BOOK_PATH_CHARS + 64];
+  std::snprintf(text, sizeof text, "Cannot write the book %s: the change is not made.", path);
+  say(text);
+  return false;
+}
+
 MoveList copyCurrentMoves() {
   std::lock_guard<std::mutex> hold(currentGame.positionLock);
   return currentGame.moves;
@@ -65,10 +78,10 @@ int addBookPosition(const MoveList& moves, int c) {
     if (std::memcmp(r.bytes + 2, key, static_cast<std::size_t>(k))) continue;
     std::snprintf(text, sizeof text, " Position %d was %d, now %d", i + 1, r.value(), c - 50);
     r.bytes[0] = static_cast<std::uint8_t>(c);
-    writeBook();
+    const bool saved = saveEdit();
     releaseBook();
-    say(text);
-    return 1;
+    if (saved) say(text);
+    return saved ? 1 : 0;
   }
   // Otherwise a new record at the end: value, '-', the key and a line end.
   BookRecord& r = openingBook.records[openingBook.bookSize];
@@ -79,10 +92,10 @@ int addBookPosition(const MoveList& moves, int c) {
   r.bytes[k + 2] = '\n';
   ++openingBook.bookSize;
   std::snprintf(text, sizeof text, " # %d added at %d", openingBook.bookSize, c - 50);
-  writeBook();
+  const bool saved = saveEdit();
   releaseBook();
-  say(text);
-  return 1;
+  if (saved) say(text);
+  return saved ? 1 : 0;
 }
 
 int removeBookPosition(const MoveList& moves) {
@@ -98,6 +111,7 @@ int removeBookPosition(const MoveList& moves) {
   buildKey(moves, key);
   char text[64];
   int removed = 0;
+  int shownIndex[8];  // the first few removals are reported once the file is written
   acquireBook();
   for (int i = 0; i < openingBook.bookSize;) {
     BookRecord* records = openingBook.records;
@@ -109,14 +123,17 @@ int removeBookPosition(const MoveList& moves) {
                  static_cast<std::size_t>(openingBook.bookSize - i - 1) * sizeof(BookRecord));
     --openingBook.bookSize;
     std::memset(records + openingBook.bookSize, 0, sizeof(BookRecord));
+    if (removed < 8) shownIndex[removed] = i + removed + 1;
     ++removed;
-    std::snprintf(text, sizeof text, " Position %d removed.", i + removed);
-    say(text);
   }
-  if (removed) writeBook();
+  const bool saved = removed && saveEdit();
   releaseBook();
   if (!removed) say("Position not Found.");
-  return removed ? 1 : 0;
+  for (int r = 0; saved && r < removed && r < 8; ++r) {
+    std::snprintf(text, sizeof text, " Position %d removed.", shownIndex[r]);
+    say(text);
+  }
+  return saved ? 1 : 0;
 }
 
 void normalizeGame(NormalizedGame& out) { normalizeGame(currentGame.moves, out); }

@@ -2,6 +2,7 @@
 
 #include "engine/board/bitboard.h"
 #include "engine/search/alpha_beta.h"
+#include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
@@ -13,8 +14,10 @@ constexpr int SCORE_MIN = -64;
 constexpr int SCORE_MAX = 64;
 constexpr int NO_SCORE = -100;        // below every score: no move tried yet
 constexpr int SORTED_EMPTIES = 7;     // from here up moves are ordered fastest-first
-constexpr int TABLE_EMPTIES = 9;      // from here up the transposition table is used
+constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is used
 constexpr int SMALL_EMPTIES = 4;      // up to here the empties are an array, not the list
+constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
+constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
 constexpr unsigned CHECK_INTERVAL = 421320;
 constexpr int MAX_MOVES = 32;
 // Table entries of this search are exact bounds at remaining depth E + 2 (as the exact passes of the
@@ -185,6 +188,32 @@ int Solver::searchByParity(Bitboard own, Bitboard opp, int alpha, int empties, b
   return -searchByParity(opp, own, -alpha - 1, empties, true);
 }
 
+// The table's lookup keys of a position: its two hash keys with the side that moved into it folded in.
+inline void positionKeys(Bitboard own, Bitboard opp, int side, std::uint32_t& key1, std::uint32_t& key2) {
+  const Bitboard white = side == WHITE ? own : opp;
+  boardKeys(white, own ^ opp ^ white, key1, key2);
+  if (side == WHITE) {  // BLACK moved into it
+    key1 += 314721;
+    key2 += 3214521;
+  }
+}
+
+// The bounds (discs, side to move) an entry proves, when it is one of the exact search's: stored at
+// least as deep as an exact pass would store this position, and a final score.
+inline bool readBounds(const TTEntry& e, int side, int empties, int& lower, int& upper) {
+  const int v = entryValue(e);
+  if (entryDepth(e) < empties + TABLE_DEPTH_MARGIN || v % 6 != 0 || v < -MAX_FINAL_SCORE || v > MAX_FINAL_SCORE) {
+    return false;
+  }
+  const int discs = (side == WHITE ? v : -v) / 3;
+  const int bound = entryBound(e);
+  const bool isLower = bound == BOUND_EXACT || bound == (side == WHITE ? BOUND_LOWER : BOUND_UPPER);
+  const bool isUpper = bound == BOUND_EXACT || bound == (side == WHITE ? BOUND_UPPER : BOUND_LOWER);
+  lower = isLower ? discs : SCORE_MIN;
+  upper = isUpper ? discs : SCORE_MAX;
+  return true;
+}
+
 struct OrderedMove {
   Bitboard flips;
   int square;
@@ -211,38 +240,44 @@ int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, int 
 int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
   ++searchState.nodeCount;
   if (stopped()) return 0;
+  // stability: the opponent's unflippable discs cap the score; only worth computing when it can cut
+  if (empties >= STABILITY_EMPTIES && alpha >= 64 - 2 * bitCount(opp)) {
+    const int cap = 64 - 2 * bitCount(stableDiscs(opp, own | opp));
+    if (cap <= alpha) return cap;
+  }
   const Bitboard moves = legalMoves(own, opp);
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
     return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true);
   }
   // table: exact bounds of earlier tests on the same position
-  const bool useTable = empties >= TABLE_EMPTIES;
+  const bool useTable = empties >= TABLE_EMPTIES && searchState.tableEnabled == 1;
   std::uint32_t key1 = 0, key2 = 0;
   int hint = NO_MOVE;
   if (useTable) {
-    const Bitboard white = side == WHITE ? own : opp;
-    boardKeys(white, own ^ opp ^ white, key1, key2);
-    // the table's lookup keys carry the side that moved into the position
-    if (side == WHITE) {
-      key1 += 314721;
-      key2 += 3214521;
-    }
+    positionKeys(own, opp, side, key1, key2);
     if (const TTEntry* e = findTableEntry(key1, key2)) {
-      const int v = entryValue(*e);
-      if (entryDepth(*e) >= empties + TABLE_DEPTH_MARGIN && v % 6 == 0 && v >= -192 && v <= 192) {
-        const int discs = (side == WHITE ? v : -v) / 3;
-        const int bound = entryBound(*e);
-        const bool lower = bound == BOUND_EXACT || bound == (side == WHITE ? BOUND_LOWER : BOUND_UPPER);
-        const bool upper = bound == BOUND_EXACT || bound == (side == WHITE ? BOUND_UPPER : BOUND_LOWER);
-        if (lower && discs > alpha) return discs;
-        if (upper && discs <= alpha) return discs;
+      int lower, upper;
+      if (readBounds(*e, side, empties, lower, upper)) {
+        if (lower > alpha) return lower;
+        if (upper <= alpha) return upper;
       }
       if (e->move < 64 && (moves & squareBit(e->move))) hint = e->move;
     }
   }
   OrderedMove list[MAX_MOVES];
   const int n = orderMoves(*this, own, opp, moves, hint, list);
+  if (useTable && empties >= ETC_EMPTIES) {
+    // enhanced transposition cutoff: a child the table already holds below the window proves ours
+    for (int i = 0; i < n; ++i) {
+      const Bitboard childOwn = opp ^ list[i].flips, childOpp = own | list[i].flips | squareBit(list[i].square);
+      std::uint32_t k1, k2;
+      positionKeys(childOwn, childOpp, opponentOf(side), k1, k2);
+      int lower, upper;
+      const TTEntry* e = findTableEntry(k1, k2);
+      if (e && readBounds(*e, opponentOf(side), empties - 1, lower, upper) && -upper > alpha) return -upper;
+    }
+  }
   int best = NO_SCORE, bestMove = NO_MOVE;
   for (int i = 0; i < n; ++i) {
     const OrderedMove& m = list[i];

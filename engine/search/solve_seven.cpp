@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/board/bitboard.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/ply_stacks.h"
 #include "engine/search/final_score.h"
@@ -147,6 +148,23 @@ int lastSquareScore(const EnginePosition& w, int t, int toMove) {
   return finalScore(64, black);
 }
 
+// Fail-hard on both sides: a value inside the window narrows it and becomes the best move so far;
+// true when it reaches the far bound (the node returns that bound).
+inline bool failHardStep(int side, int value, int s, int& alpha, int& beta, int& best) {
+  if (side == WHITE) {
+    if (value > alpha) {
+      alpha = value;
+      best = s;
+    }
+    return value >= beta;
+  }
+  if (value < beta) {
+    beta = value;
+    best = s;
+  }
+  return value <= alpha;
+}
+
 }  // namespace
 
 void buildEmptiesList(const EnginePosition& slot, int hint) {
@@ -207,7 +225,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
   }
 }
 
-int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
+int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
   SearchState& st = searchState;
   EnginePosition& work = positionStack[w];
   const EnginePosition& pos = positionStack[k];
@@ -236,28 +254,12 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
       }
       value = t == USED ? finalScore(work.discCount, work.blackCount) : lastSquareScore(work, t, opponent);
     } else {
-      value = solveSeven(w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
+      value = solveSevenOnLines(w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
     }
     empties[j] = s;
-    // fail-hard on both sides
-    if (side == WHITE) {
-      if (value > alpha) {
-        alpha = value;
-        best = s;
-      }
-      if (value >= beta) {
-        bestMove = s;
-        return beta;
-      }
-    } else {
-      if (value < beta) {
-        beta = value;
-        best = s;
-      }
-      if (value <= alpha) {
-        bestMove = s;
-        return alpha;
-      }
+    if (failHardStep(side, value, s, alpha, beta, best)) {
+      bestMove = s;
+      return side == WHITE ? beta : alpha;
     }
   }
   if (st.nodeCount != entryNodes) {
@@ -268,10 +270,89 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
   if (passed == 0) {
     if (!unchanged) copyForSolver(work, pos);
     const int entryMove = bestMove;
-    int value = solveSeven(w + 1, w, alpha, beta, opponent, empties, 1, bestMove);
+    int value = solveSevenOnLines(w + 1, w, alpha, beta, opponent, empties, 1, bestMove);
     bestMove = entryMove;
     return value;
   }
   // neither side can move
   return finalScore(pos.discCount, pos.blackCount);
+}
+
+namespace {
+
+// The same search on the two colours' bitboards: the same order, the same bounds, the same best
+// moves and node counts, with a move's flips found at once instead of walked along four lines.
+struct SevenBoards {
+  Bitboard white, black;
+};
+
+inline int finalScoreOf(Bitboard white, Bitboard black) {
+  return finalScore(bitCount(white | black), bitCount(black));
+}
+
+// The only empty square t played by whoever can, toMove first (as lastSquareScore), or left empty.
+inline int lastSquareOnBoards(Bitboard white, Bitboard black, int t, int toMove) {
+  int mover = toMove;
+  int n = toMove == WHITE ? bitCount(flipsAt(white, black, t)) : bitCount(flipsAt(black, white, t));
+  if (n == 0) {
+    mover = 3 - toMove;
+    n = mover == WHITE ? bitCount(flipsAt(white, black, t)) : bitCount(flipsAt(black, white, t));
+    if (n == 0) return finalScoreOf(white, black);
+  }
+  const int blackDiscs = bitCount(black);
+  return finalScore(64, mover == BLACK ? blackDiscs + n + 1 : blackDiscs - n);
+}
+
+int solveSevenOnBoards(Bitboard white, Bitboard black, int alpha, int beta, int side, int* empties, int passed,
+                       int& bestMove) {
+  SearchState& st = searchState;
+  const int opponent = 3 - side;
+  const Bitboard own = side == WHITE ? white : black, opp = side == WHITE ? black : white;
+  const auto entryNodes = st.nodeCount;
+  int best = bestMove;
+  for (int j = 0; j < SEVEN_EMPTIES; ++j) {
+    const int s = empties[j];
+    if (s == USED) continue;
+    const Bitboard f = flipsAt(own, opp, s);
+    if (!f) continue;
+    ++st.nodeCount;
+    const Bitboard mine = own | f | squareBit(s), theirs = opp & ~f;
+    const Bitboard nextWhite = side == WHITE ? mine : theirs, nextBlack = side == WHITE ? theirs : mine;
+    int value;
+    empties[j] = USED;
+    if (bitCount(nextWhite | nextBlack) == 63) {
+      ++st.nodeCount;
+      int t = USED;
+      for (int i = 0; i < SEVEN_EMPTIES; ++i) {
+        if (empties[i] != USED) t = empties[i];
+      }
+      value = t == USED ? finalScoreOf(nextWhite, nextBlack) : lastSquareOnBoards(nextWhite, nextBlack, t, opponent);
+    } else {
+      value = solveSevenOnBoards(nextWhite, nextBlack, alpha, beta, opponent, empties, 0, bestMove);
+    }
+    empties[j] = s;
+    if (failHardStep(side, value, s, alpha, beta, best)) {
+      bestMove = s;
+      return side == WHITE ? beta : alpha;
+    }
+  }
+  if (st.nodeCount != entryNodes) {
+    bestMove = best;
+    return side == WHITE ? alpha : beta;
+  }
+  if (passed == 0) {
+    const int entryMove = bestMove;
+    const int value = solveSevenOnBoards(white, black, alpha, beta, opponent, empties, 1, bestMove);
+    bestMove = entryMove;
+    return value;
+  }
+  return finalScoreOf(white, black);
+}
+
+}  // namespace
+
+int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
+  (void)w;  // the bitboard form needs no working record
+  const ColourBoards b = colourBoards(positionStack[k]);
+  return solveSevenOnBoards(b.white, b.black, alpha, beta, side, empties, passed, bestMove);
 }

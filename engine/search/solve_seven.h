@@ -1,6 +1,6 @@
 #pragma once
-// The last seven empty squares: a solver that works straight on the line indices, without hash keys,
-// table, ordering or evaluation, and never plays the last empty square out.
+// The last seven empty squares: a solver without hash keys, table, ordering or evaluation, that never
+// plays the last empty square out. It runs on bitboards taken from the position's line indices.
 #include "engine/board/engine_position.h"
 
 constexpr int SEVEN_EMPTIES = 7;
@@ -17,3 +17,7 @@ void buildEmptiesList(const EnginePosition& slot, int hint);
 // when the other side has just passed. Fail-hard on both sides; never looks at the stop flag or the
 // clock. bestMove: hint in, best square out.
 int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove);
+
+// The same solver stepping through the line indices in the working records (slots w and up): the
+// reference the bitboard form above is checked against, result, best move and node count alike.
+int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove);

@@ -131,6 +131,12 @@ void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int v
   e.info = static_cast<std::uint8_t>(t * 64 + (remaining & 63));
 }
 
+void prefetchTable(const EnginePosition& slot, int mover) {
+  std::uint32_t key1, key2;
+  sideKeys(slot, mover, key1, key2);
+  __builtin_prefetch(&tableBucket(key1));
+}
+
 void probeTable(const EnginePosition& slot, int mover, int remaining, int alpha, int beta, int& value,
                 int& hint) {
   std::uint32_t key1, key2;

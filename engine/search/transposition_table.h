@@ -72,6 +72,9 @@ void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int v
 // The entry holding the position of these keys (entry 0 first), or nullptr.
 const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2);
 
+// Asks the memory system for the bucket a later probe of slot (mover as in probeTable) will read.
+void prefetchTable(const EnginePosition& slot, int mover);
+
 // The bucket a key pair maps to (for the table-information command and tests).
 TTBucket& tableBucket(std::uint32_t key1);
 

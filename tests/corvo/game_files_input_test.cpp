@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/saved_game.h"
+#include "files/transcript.h"
 #include "game/rules.h"
 #include "tests/corvo/corvo_fixture.h"
 
@@ -92,6 +93,27 @@ TEST_F(CorvoGameFiles, JunkTranscriptIsRefused) {
   write("out.cv3", std::string("old"));
   EXPECT_TRUE(refusedWith(runCorvo("transcript import junk.txt out.cv3"), "transcript import", {"IN.txt 'junk.txt'", "no moves"}));
   EXPECT_EQ(read("out.cv3"), "old");
+  // a grid whose move 1 is not legal yields no game either
+  MoveList illegal;
+  clearMoveList(illegal);
+  // moves 1-19 from a2 on and 20-27 on row 1, whose numbers make it the grid's first row
+  for (int square = 8; square < 27; ++square) recordMove(illegal, square);
+  for (int square = 0; square < 8; ++square) recordMove(illegal, square);
+  write("illegal.txt", exportTranscriptText(startBoard(), illegal, "", ""));
+  EXPECT_TRUE(refusedWith(runCorvo("transcript import illegal.txt out.cv3"), "transcript import", {"move 1 is not a legal move"}));
+  EXPECT_EQ(read("out.cv3"), "old");
+}
+
+// A transcript with an illegal move is saved up to the move before it, and says so.
+TEST_F(CorvoGameFiles, TranscriptWithErrorsIsSavedUpToItsLastLegalMove) {
+  write("errors.txt", std::string("f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7a1a2\n"));
+  const CorvoRun run = runCorvo("transcript import errors.txt out.cv3");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Moves 17 to 18 are left out"), std::string::npos) << run.out;
+  const CorvoRun show = runCorvo("game show out.cv3");
+  EXPECT_EQ(show.status, 0);
+  EXPECT_TRUE(show.err.empty()) << show.err;
+  EXPECT_EQ(show.out.substr(0, show.out.find('\n')), "f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7");
 }
 
 // GGF: another game or size is refused; a set-up start board is kept in the saved game.

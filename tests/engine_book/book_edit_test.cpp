@@ -1,4 +1,7 @@
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "book_test_support.h"
@@ -90,4 +93,25 @@ TEST_F(BookTest, EditsAndProbesOnTwoThreadsStayApart) {
   prober.join();
   EXPECT_EQ(bad.load(), 0);
   EXPECT_EQ(openingBook.bookSize, 1);
+}
+
+// An edit whose book cannot be written says so instead of its success text, keeps the file as it was
+// and undoes itself in the table.
+TEST_F(BookTest, FailedWriteIsReportedAndUndone) {
+  ASSERT_EQ(addBookPosition(gameOf("f5d6"), '3'), 1);
+  std::ifstream before(path_, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  std::filesystem::create_directory(path_ + ".tmp");  // the temporary file cannot be made
+  statusLines().clear();
+  EXPECT_EQ(addBookPosition(gameOf("f5f6"), '2'), 0);
+  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '4'), 0);
+  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 0);
+  const std::string failed = "Cannot write the book " + path_ + ": the change is not made.";
+  EXPECT_EQ(statusLines(), (std::vector<std::string>{failed, failed, failed}));
+  EXPECT_EQ(openingBook.bookSize, 1);
+  std::ifstream after(path_, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
+  BookProbe p;
+  ASSERT_EQ(probeBook(gameOf("f5"), WHITE, 0, p), 1);  // still valued '3', not '4'
+  EXPECT_EQ(squareText(p.column, p.row), "d6");
 }

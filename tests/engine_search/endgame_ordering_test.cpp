@@ -126,7 +126,8 @@ TEST_F(EndgameOrderingTest, TableOffNeitherProbesNorStores) {
     startSearch(b, PHASE_ENDGAME, 12);
     searchState.tableEnabled = 0;
     int move = NO_MOVE;
-    EXPECT_EQ(alphaBeta(b.side, 0, -200, 200, move), exact) << seed;
+    // (a window of every final result: a wider one hands the root to the bitboard exact search)
+    EXPECT_EQ(alphaBeta(b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move), exact) << seed;
     std::size_t buckets = tableBucketCount();
     bool allZero = true;
     for (std::size_t k = 0; k < buckets && allZero; ++k) {

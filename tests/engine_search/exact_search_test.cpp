@@ -55,8 +55,9 @@ TEST(ExactSearch, AgreesWithBruteForce) {
 }
 
 // Deeper positions, where the table and the fastest-first ordering work: the same score as the
-// alpha-beta line search run to the end with a full window (the slow path), with and without the
-// table entries of earlier solves.
+// alpha-beta line search run to the end with a window of every final result (the slow path), with
+// and without the table entries of earlier solves; and the same again through alphaBeta's root
+// with a wider window, which the exact search answers.
 TEST(ExactSearch, AgreesWithTheLineSearch) {
   useRandomWeights(5);
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
@@ -67,10 +68,33 @@ TEST(ExactSearch, AgreesWithTheLineSearch) {
     const ExactSearchResult r = solveBoard(b);
     startSearch(b, PHASE_ENDGAME, empties + 2);
     int move = NO_MOVE;
-    const int slow = alphaBeta(b.side, 0, -200, 200, move);
+    // (a window wider than every final result would hand the root to the exact search itself)
+    const int slow = alphaBeta(b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move);
     EXPECT_EQ(whiteScoreOfDiscs(r.lower, b.side), slow) << "seed " << seed;
     EXPECT_EQ(r.lower, r.upper);
+    startSearch(b, PHASE_ENDGAME, empties + 1);
+    move = NO_MOVE;
+    EXPECT_EQ(alphaBeta(b.side, 0, -3000, 3000, move), slow) << "seed " << seed;
+    ASSERT_TRUE(move >= 0 && move < 64 && isLegalMove(move % 8, move / 8, b, b.side));
   }
+}
+
+// With the table switched off (command 111) the exact search neither probes nor stores.
+TEST(ExactSearch, TableOffLeavesTheTableAlone) {
+  GameBoard b;
+  ASSERT_TRUE(randomPlayedPosition(9, 13, b));
+  prepareEngine();
+  clearTable();
+  startSearch(b, PHASE_ENDGAME, 22);
+  searchState.tableEnabled = 0;
+  const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
+  searchState.tableEnabled = 1;
+  EXPECT_EQ(whiteScoreOfDiscs(r.lower, b.side), referenceScore(b));
+  bool untouched = true;
+  for (std::size_t k = 0; k < tableBucketCount() && untouched; ++k) {
+    untouched = tableState.table[k].entry[0].lock == 0 && tableState.table[k].entry[1].lock == 0;
+  }
+  EXPECT_TRUE(untouched);
 }
 
 std::int64_t fakeNow = 0;

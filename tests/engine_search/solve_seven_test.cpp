@@ -133,3 +133,44 @@ TEST_F(SolveSevenTest, EmptiesListOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bitboard solver against the line-index one it replaced: for every window, hint and side the same
+// value, the same best move out, the same node count and the empties list restored.
+TEST_F(SolveSevenTest, BitboardFormMatchesTheLineForm) {
+  int checked = 0;
+  for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+    GameBoard b;
+    if (seed % 3 == 0) {
+      b = randomFilledPosition(seed, 7);
+    } else if (!randomPlayedPosition(seed + 5000, 7, b)) {
+      continue;
+    }
+    const int exact = referenceScore(b);
+    const int hints[] = {NO_MOVE, static_cast<int>(seed % 64)};
+    for (int hint : hints) {
+      for (int a : {-200, exact - 12, exact - 6, exact, exact + 6}) {
+        for (int side : {WHITE, BLACK}) {
+          boardToPosition(b, positionStack[10]);
+          buildEmptiesList(positionStack[10], hint);
+          const std::vector<int> before = listed();
+          int lineMove = hint, boardMove = hint;
+          searchState.nodeCount = 0;
+          const int lineValue = solveSevenOnLines(11, 10, a, a + 12, side, emptiesList, 0, lineMove);
+          const auto lineNodes = searchState.nodeCount;
+          searchState.nodeCount = 0;
+          const int boardValue = solveSeven(11, 10, a, a + 12, side, emptiesList, 0, boardMove);
+          ASSERT_EQ(boardValue, lineValue) << "seed " << seed;
+          ASSERT_EQ(boardMove, lineMove) << "seed " << seed;
+          ASSERT_EQ(searchState.nodeCount, lineNodes) << "seed " << seed;
+          ASSERT_EQ(listed(), before);
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 3000);
+}
+
+}  // namespace

@@ -90,7 +90,17 @@ TEST_F(GameFilesTest, BrokenFileLeavesTheGameAsItWas) {
   MoveList before = currentGame.moves;
   EXPECT_EQ(loadGame("broken.cv3"), SAVED_GAME_TRUNCATED);
   EXPECT_EQ(std::memcmp(&before, &currentGame.moves, sizeof before), 0);
+  EXPECT_EQ(rec->status.back(), "Cannot load broken.cv3: cut short: not a whole saved game.");
+  // a file that does not open, or is too large, is reported too, and leaves the game as well
   EXPECT_EQ(loadGame("missing.cv3"), 0);
+  EXPECT_EQ(rec->status.back(), "Cannot load missing.cv3: cannot be opened.");
+  {
+    std::ofstream big("big.cv3", std::ios::binary);
+    big << std::string(MAX_SAVED_GAME_BYTES + 1, '\0');
+  }
+  EXPECT_EQ(loadGame("big.cv3"), SAVED_GAME_TOO_LARGE);
+  EXPECT_EQ(rec->status.back(), "Cannot load big.cv3: larger than 1 MiB, too large for a saved game.");
+  EXPECT_EQ(std::memcmp(&before, &currentGame.moves, sizeof before), 0);
 }
 
 TEST_F(GameFilesTest, PasteAndUndoTexts) {
@@ -150,6 +160,18 @@ TEST_F(GameFilesTest, TranscriptImportFromClipboardTextAndFile) {
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7d8");
 }
 
+// A transcript with an illegal move is kept up to the move before it (the entries after it belong to no
+// game): the record then replays to the board however play goes on. The random session found a pasted
+// list of 60 entries, most of them illegal, on which play went on unrecorded past the full record.
+TEST_F(GameFilesTest, TranscriptWithErrorsIsKeptUpToItsFirstIllegalMove) {
+  importTranscriptFromText("f5 d6 c3 f5 c4 f4 f6 a1 e6", 6);
+  EXPECT_EQ(rec->status.back(), "Found Errors or Incomplete #1");
+  EXPECT_EQ(currentMoves(), "f5d6c3");
+  replayCurrent();
+  const GameBoard replayed = replayMoveList(currentGame.startBoard, currentGame.moves, currentGame.moves.currentIndex());
+  EXPECT_EQ(std::memcmp(replayed.squares, currentGame.board.squares, 64), 0);
+}
+
 TEST_F(GameFilesTest, GameLogAppendsOneEntryPerCall) {
   playText("f5d6");
   appendGameLog(COMPUTER_BLACK);
@@ -205,13 +227,24 @@ TEST_F(GameFilesTest, FinishedFileGameIsLoggedAndColoursSwap) {
 
 TEST_F(GameFilesTest, ReadOpeningKeepsTheLastRecordWhenKIsTooLarge) {
   EXPECT_EQ(readOpening(1), 0);
-  std::ofstream("outBoards.txt", std::ios::binary) << "f5d6c3d3c4f4f6f3e6e7d7c5" << "f5f6e6f4g5e7f7h5e3d3c4c3";
+  std::ofstream("outBoards.txt", std::ios::binary) << "f5d6c3d3c4f4f6f3e6e7d7c5" << "f5f6e6f4g5e7f7h5e3d3c3c4";
   ASSERT_EQ(readOpening(2), 1);
   replayCurrent();
   EXPECT_EQ(currentGame.moves.currentIndex(), 12);
-  EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c4c3");
+  EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c3c4");
   ASSERT_EQ(readOpening(9), 1);
-  EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c4c3");
+  EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c3c4");
   ASSERT_EQ(readOpening(1), 1);
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3e6e7d7c5");
+}
+
+// An opening whose move is no square or not legal is played up to the move before it, and says so.
+TEST_F(GameFilesTest, ReadOpeningStopsAtAnIllegalMove) {
+  std::ofstream("outBoards.txt", std::ios::binary) << "f5d6c3d3c4f4f6f3z9e7d7c5" << "f5f5e6f4g5e7f7h5e3d3c4c3";
+  ASSERT_EQ(readOpening(1), 1);
+  EXPECT_EQ(currentGame.moves.currentIndex(), 8);
+  EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3");
+  ASSERT_EQ(readOpening(2), 1);
+  EXPECT_EQ(currentGame.moves.currentIndex(), 1);
+  EXPECT_EQ(currentMoves(), "f5");
 }

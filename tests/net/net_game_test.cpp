@@ -10,7 +10,6 @@
 using namespace net_test;
 
 namespace {
-const GameLinks NET_LINKS{SendMoveMessage, SendTimeLoss, closeSetupDialog, nullptr, nullptr, nullptr, nullptr};
 
 int firstLegal(const GameBoard& b) {
   for (int s = 0; s < 64; ++s)
@@ -46,7 +45,7 @@ class NetGameTest : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     setHostHandler(ClientHandleMessage);
-    setGameLinks(&NET_LINKS);
+    setGameLinks(&netGameLinks());
     currentGame.computerMode = COMPUTER_OFF;
     EnterNetMode();
     currentGame.netSide = SPECTATOR;

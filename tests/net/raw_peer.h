@@ -23,16 +23,11 @@ struct Frame {
   int value() const { return payload.empty() ? 0 : static_cast<std::uint8_t>(payload[0]); }
 };
 
-inline std::string frameBytes(int type, const std::string& payload) {
-  std::uint8_t out[NET_FRAME_MAX];
-  int n = buildTextFrame(out, type, payload);
-  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
+inline std::string wire(const NetFrame& f) {
+  return std::string(reinterpret_cast<const char*>(f.bytes), static_cast<std::size_t>(f.length));
 }
-inline std::string valueFrameBytes(int type, int value) {
-  std::uint8_t out[8];
-  int n = buildValueFrame(out, type, value);
-  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
-}
+inline std::string frameBytes(int type, const std::string& payload) { return wire(textFrame(type, payload)); }
+inline std::string valueFrameBytes(int type, int value) { return wire(valueFrame(type, value)); }
 
 // A move payload: colour, ClockField of the mover's seconds, column + 1, row + 1.
 inline std::string movePayload(int colour, int seconds, int square) {
@@ -41,6 +36,41 @@ inline std::string movePayload(int colour, int seconds, int square) {
   return std::string{static_cast<char>(colour), static_cast<char>(clock[0]), static_cast<char>(clock[1]),
                      static_cast<char>(clock[2]), static_cast<char>(square % 8 + 1), static_cast<char>(square / 8 + 1)};
 }
+
+// A loopback listening socket on a free port, for playing a server by hand (or, closed again, for a
+// port where nobody answers).
+class RawListener {
+ public:
+  RawListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+  }
+  RawListener(const RawListener&) = delete;
+  RawListener& operator=(const RawListener&) = delete;
+  ~RawListener() { close(); }
+  int port() const { return port_; }
+  // The connection waiting (at most waitMs), or -1.
+  int accept(int waitMs = 2000) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return -1;
+    return ::accept(fd_, nullptr, nullptr);
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 class RawPeer {
  public:

@@ -14,6 +14,7 @@
 #include "game/rules.h"
 #include "net/net_setup.h"
 #include "tests/net/server_fixture.h"
+#include "tests/support/corvo_run.h"
 
 extern char** environ;
 
@@ -89,7 +90,6 @@ class ServeProcess {
   std::string log_;
 };
 
-const GameLinks NET_LINKS{SendMoveMessage, SendTimeLoss, closeSetupDialog, nullptr, nullptr, nullptr, nullptr};
 
 int firstLegal(const GameBoard& b) {
   for (int s = 0; s < 64; ++s)
@@ -107,7 +107,7 @@ class ServeCommandTest : public ::testing::Test {
     statusTexts.clear();
     setStatusSink(recordStatus);
     setHostHandler(ClientHandleMessage);
-    setGameLinks(&NET_LINKS);
+    setGameLinks(&netGameLinks());
     window = makeNetWindow();
   }
   void TearDown() override {
@@ -119,12 +119,7 @@ class ServeCommandTest : public ::testing::Test {
   }
   template <class Done>
   bool pumpUntil(RawPeer& peer, Done done) {
-    for (int i = 0; i < 400; ++i) {
-      headlessRunPending(5);
-      peer.drain(0);
-      if (done()) return true;
-    }
-    return false;
+    return pumpWithPeer(peer, done);
   }
 };
 }  // namespace
@@ -219,17 +214,49 @@ TEST_F(ServeCommandTest, ConnectFailures) {
   EXPECT_EQ(ConnectToServer(window, "", 14324), CONNECT_NO_ADDRESS);
   EXPECT_TRUE(statusSeen("Address Lookup Unsuccessful"));
   headlessClearRecords();
-  RawPeer probe;
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  socklen_t length = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-  close(listener);  // the port is free now: nobody answers there
-  EXPECT_EQ(ConnectToServer(window, "127.0.0.1", ntohs(a.sin_port)), CONNECT_FAILED);
+  RawListener gone;
+  int port = gone.port();
+  gone.close();  // the port is free now: nobody answers there
+  EXPECT_EQ(ConnectToServer(window, "127.0.0.1", port), CONNECT_FAILED);
   ASSERT_EQ(headlessMessageBoxes().size(), 1u);
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
   EXPECT_EQ(headlessMessageBoxes()[0].caption, "Error");
+}
+
+// A server whose stream cannot be taken apart is left like one that went away.
+TEST_F(ServeCommandTest, BrokenFrameFromTheServerEndsNetMode) {
+  RawListener listener;
+  ASSERT_EQ(ConnectToServer(window, "127.0.0.1", listener.port()), CONNECT_OK);
+  EnterNetMode();
+  int server = listener.accept();
+  ASSERT_GE(server, 0);
+  // A good frame split over two sends, then one whose length is 2.
+  std::string chat = frameBytes(MSG_CHAT, "welcome");
+  ASSERT_EQ(send(server, chat.data(), 5, MSG_NOSIGNAL), 5);
+  for (int i = 0; i < 20; ++i) headlessRunPending(5);
+  EXPECT_EQ(netParticipant.receive.count, 5);
+  std::string rest = chat.substr(5) + std::string("\x82\x80\x02", 3);
+  ASSERT_EQ(send(server, rest.data(), rest.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rest.size()));
+  for (int i = 0; i < 400 && currentGame.netGame == 1; ++i) headlessRunPending(5);
+  EXPECT_EQ(std::string(netParticipant.chatLines[0]), "welcome\r\n");
+  EXPECT_EQ(currentGame.netGame, 0);
+  EXPECT_TRUE(statusSeen("Server Disconnected"));
+  EXPECT_EQ(netParticipant.socket, NO_SOCKET);
+  close(server);
+}
+
+// A second server on a port in use says why and ends with status 1; bad arguments end with 2.
+TEST_F(ServeCommandTest, PortInUseAndBadArguments) {
+  ServeProcess server;
+  ASSERT_TRUE(server.start());
+  int port = server.port();
+  ASSERT_GT(port, 0);
+  CorvoRun second = runCorvo("serve --port " + std::to_string(port));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("ERROR: / (on Server Startup) / Undefined or this computer is already running a server."),
+            std::string::npos)
+      << second.err;
+  for (const char* bad : {"serve --port 65536", "serve --port x", "serve --name", "serve --what"})
+    EXPECT_EQ(runCorvo(bad).status, 2) << bad;
+  EXPECT_EQ(server.stop(), 0);
 }

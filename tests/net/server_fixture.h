@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "game/current_game.h"
+#include "game/game_links.h"
 #include "net/net_events.h"
 #include "net/net_link.h"
 #include "net/net_participant.h"
 #include "net/net_server.h"
+#include "net/net_setup.h"
 #include "platform/headless/headless.h"
 #include "platform/status_channel.h"
 #include "platform/window.h"
@@ -34,6 +36,18 @@ inline bool statusSeen(const std::string& text) {
   return false;
 }
 
+// The game's links as the window installs them for net play.
+inline const GameLinks& netGameLinks() {
+  static const GameLinks links = [] {
+    GameLinks l{};
+    l.sendMove = SendMoveMessage;
+    l.sendTimeLoss = SendTimeLoss;
+    l.forgetNetSetupDialog = closeSetupDialog;
+    return l;
+  }();
+  return links;
+}
+
 inline std::intptr_t netWindowProc(Window w, int message, std::intptr_t a, std::intptr_t b) {
   if (NetHandleWindowMessage(w, message, a, b)) return 1;
   return defaultWindowProc(w, message, a, b);
@@ -42,6 +56,18 @@ inline std::intptr_t netWindowProc(Window w, int message, std::intptr_t a, std::
 inline Window makeNetWindow() {
   MainWindowSpec spec{"CorvoClass", "net", 10, 10, netWindowProc, nullptr, 0, nullptr};
   return createMainWindow(spec);
+}
+
+// This program handles its socket events and the peer takes what arrived, until done() holds (at most
+// 400 rounds of a few milliseconds).
+template <class Done>
+bool pumpWithPeer(RawPeer& peer, Done done) {
+  for (int i = 0; i < 400; ++i) {
+    headlessRunPending(5);
+    peer.drain(0);
+    if (done()) return true;
+  }
+  return false;
 }
 
 class ServerTest : public ::testing::Test {

@@ -169,6 +169,11 @@ TEST_F(ServerTest, JoiningElsewhereFreesTheSeat) {
   pump();
   EXPECT_EQ(netServer.tables[0].seated, 1);
   EXPECT_EQ(netServer.tables[0].player[WHITE], 2);
+  // Joining the same table again makes a spectator of its player, and the seat is free as well.
+  b.sendValue(MSG_JOIN_TABLE, 0);
+  pump();
+  EXPECT_EQ(netServer.tables[0].seated, 0);
+  EXPECT_EQ(netServer.clients[2].seat, SPECTATOR);
 }
 
 // Resigning: the other colour wins; the result is repeated after every later relayed move until the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/socket.h"
 #include "platform/window.h"
@@ -96,6 +97,33 @@ TEST(Socket, LoopbackRoundTripWithEventMessages) {
   EXPECT_EQ(registeredSocketCount(), 0);
 }
 
+// Sending to a peer that has gone reports an error and never raises SIGPIPE (whose default would end
+// this program).
+TEST(Socket, SendsToAClosedPeerRaiseNoSignal) {
+  Socket listener = socketCreateTcp();
+  ASSERT_EQ(socketListen(listener, 0, 4), 0);
+  Socket client = socketCreateTcp();
+  ASSERT_EQ(socketConnect(client, 0x7F000001u, socketLocalPort(listener)), 0);
+  Socket peer = NO_SOCKET;
+  for (int i = 0; i < 200 && peer == NO_SOCKET; ++i) {
+    peer = socketAccept(listener);
+    if (peer == NO_SOCKET) sleepMs(5);
+  }
+  ASSERT_NE(peer, NO_SOCKET);
+  socketClose(peer);
+  const char bytes[512] = {};
+  int error = 0;
+  int result = 0;
+  for (int i = 0; i < 200 && result >= 0; ++i) {
+    result = socketSend(client, bytes, sizeof bytes, &error);
+    sleepMs(1);
+  }
+  EXPECT_LT(result, 0);
+  EXPECT_TRUE(error == SOCKET_ERROR_ABORTED || error == SOCKET_ERROR_RESET) << error;
+  socketClose(client);
+  socketClose(listener);
+}
+
 // A port with a live listener is refused to a second one; an address that is no address is not found.
 TEST(Socket, PortInUseAndUnknownAddress) {
   Socket first = socketCreateTcp();
@@ -106,7 +134,8 @@ TEST(Socket, PortInUseAndUnknownAddress) {
   socketClose(first);
   std::uint32_t address;
   EXPECT_FALSE(resolveIPv4("", &address));
-  EXPECT_FALSE(resolveIPv4("no-such-host.invalid", &address));
+  ASSERT_TRUE(resolveIPv4("localhost", &address));  // a name, found without asking the network
+  EXPECT_EQ(address, 0x7F000001u);
   char text[16];
   formatIPv4(0xC0A80102u, text);
   EXPECT_STREQ(text, "192.168.1.2");

@@ -99,9 +99,10 @@ TEST_F(Commands, InterruptedLabelResumes) {
     ::kill(pid, SIGINT);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_TRUE(WEXITSTATUS(status) == 130 || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
-    EXPECT_EQ(sizeOfFile(out) % 38, 0);
+    // Stopped cleanly, finished first, or (a signal before its handler was in place) ended at start-up.
+    if (WIFEXITED(status)) EXPECT_TRUE(WEXITSTATUS(status) == 130 || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    else EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(sizeOfFile(out) == -1 || sizeOfFile(out) % 38 == 0);  // whole records, if any
     ASSERT_EQ(runCorvo("label few.cvp " + out + " --resume --jobs 2 --exact-from 15").status, 0);
     EXPECT_EQ(sortedRecords(fileBytes(out), 38), sortedRecords(fileBytes("reference.cvp"), 38)) << jobs;
   }

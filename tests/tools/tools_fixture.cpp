@@ -40,7 +40,7 @@ std::vector<std::uint8_t> fileBytes(const std::string& name) {
 void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 

@@ -69,7 +69,8 @@ TEST_F(Tournament, PairTextAndTotals) {
 // start position; a missing file fails.
 TEST_F(Tournament, Openings) {
   ScratchFolder scratch;
-  writeBytes("outBoards.txt", std::vector<std::uint8_t>(OPENINGS, OPENINGS + 72 + 5));
+  const std::string torn = std::string(OPENINGS) + "f5d6c";  // and the start of a fourth
+  writeBytes("outBoards.txt", std::vector<std::uint8_t>(torn.begin(), torn.end()));
   MoveList m;
   std::memset(m.bytes, 'x', sizeof m.bytes);
   ASSERT_EQ(readOpeningMoves("outBoards.txt", 2, m), 1);

@@ -67,6 +67,20 @@ TEST_F(TrainerFeatures, AgreeWithEvaluate) {
   EXPECT_GT(checked, 2000);
 }
 
+// Fit weights uniform in ±range in every stage, with parity and tempo terms or without.
+FitWeights randomFitWeights(unsigned seed, float range, bool withFloats) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-range, range);
+  FitWeights w;
+  for (int k = 0; k < LOADED_STAGES; ++k) {
+    w.table[k].resize(offsetof(WeightsBlock, extra85));
+    for (float& x : w.table[k]) x = value(random);
+    w.parity[k] = withFloats ? 2.0f * k - 3.0f : 0.0f;
+    w.tempo[k] = withFloats ? 1.5f - k : 0.0f;
+  }
+  return w;
+}
+
 GameBoard transformed(const GameBoard& b, int symmetry) {
   GameBoard t = b;
   for (int s = 0; s < 64; ++s) {
@@ -83,15 +97,7 @@ GameBoard transformed(const GameBoard& b, int symmetry) {
 // position the opposite score (in a stored stage, up to the rounding of the two byte sums; the
 // interpolated stages round their bytes down, which no tying can keep antisymmetric).
 TEST_F(TrainerFeatures, TiedWeightsMakeTheEvaluationSymmetric) {
-  std::mt19937 random(3);
-  std::uniform_real_distribution<float> value(-6.0f, 6.0f);
-  FitWeights w;
-  for (int k = 0; k < LOADED_STAGES; ++k) {
-    w.table[k].resize(offsetof(WeightsBlock, extra85));
-    for (float& x : w.table[k]) x = value(random);
-    w.parity[k] = w.tempo[k] = 0.0f;
-  }
-  const std::vector<std::uint8_t> file = quantiseWeights(w);
+  const std::vector<std::uint8_t> file = quantiseWeights(randomFitWeights(3, 6.0f, false));
   installWeights(file.data(), file.size());
   for (const GameBoard& board : randomGamePositions(15, 5)) {
     EnginePosition p;
@@ -108,6 +114,25 @@ TEST_F(TrainerFeatures, TiedWeightsMakeTheEvaluationSymmetric) {
     if (stageOfDiscs[p.discCount] < LOADED_STAGES) {
       ASSERT_NEAR(evaluate(p), -score, 2);
     }
+  }
+}
+
+// Quantised and installed, fitted weights make evaluate give the fit's own score in every stage, the
+// interpolated ones included, up to the rounding of bytes and sums.
+TEST_F(TrainerFeatures, InstalledWeightsScoreAsTheFit) {
+  const FitWeights w = randomFitWeights(9, 1.5f, true);
+  const std::vector<std::uint8_t> file = quantiseWeights(w);
+  installWeights(file.data(), file.size());
+  for (const GameBoard& board : randomGamePositions(20, 8)) {
+    EnginePosition p;
+    boardToPosition(board, p);
+    if (p.blackCount == 0 || p.blackCount == p.discCount) continue;
+    TrainingPosition t{};
+    t.board = bitBoardOf(board);
+    t.side = board.side;
+    // Each interpolated byte rounds down by up to a half step: about 38 × 0.125 units at the most.
+    const double slack = stageOfDiscs[p.discCount] < LOADED_STAGES ? 2.0 : 6.0;
+    ASSERT_NEAR(evaluate(p), fittedScore(w, t), slack) << "discs " << int(p.discCount);
   }
 }
 

@@ -2,6 +2,13 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/status_channel.h"
+#include "ui/ui_settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -139,4 +146,31 @@ TEST(SettingsFile, OutOfRangeValuesKeepBuiltIns) {
     EXPECT_EQ(s.tableSizeIndex, c.offset == 5 ? builtIn.tableSizeIndex : 5);
     EXPECT_STREQ(s.defaultName, "Ann Marten");
   }
+}
+
+namespace {
+std::vector<std::string> settingsStatus;
+void keepSettingsStatus(const char* text) { settingsStatus.emplace_back(text); }
+}  // namespace
+
+// A settings file that cannot be rewritten keeps its old contents, and writeSettings says so.
+TEST(SettingsFile, FailedWriteKeepsTheOldFileAndIsReported) {
+  std::string pattern = std::string(CORVO_BINARY_DIR) + "/settings-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string path = pattern + "/defaults.dat";
+  ASSERT_EQ(writeSettingsFile(path.c_str(), sample()), 1);
+  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);  // the temporary file cannot be made
+  EXPECT_EQ(writeSettingsFile(path.c_str(), Settings{}), 0);
+  Settings back;
+  EXPECT_EQ(readSettingsFile(path.c_str(), back), SETTINGS_READ);
+  expectSame(back, sample());
+  settingsStatus.clear();
+  setStatusSink(keepSettingsStatus);
+  EXPECT_EQ(writeSettings(path.c_str()), 0);
+  setStatusSink(nullptr);
+  ASSERT_EQ(settingsStatus.size(), 1u);
+  EXPECT_EQ(settingsStatus[0], "Cannot write the settings file " + path + ": the settings are not saved.");
+  EXPECT_EQ(readSettingsFile(path.c_str(), back), SETTINGS_READ);
+  expectSame(back, sample());
+  std::system(("rm -rf '" + pattern + "'").c_str());
 }

@@ -58,8 +58,8 @@ TEST_F(StartUp, BuiltInSettingsCheckedAndLocalMenus) {
   EXPECT_FALSE(enabled(83));
 }
 
-// Every menu item carries its text and reaches a row of the command table; commands of work not in
-// this build say so instead of doing nothing.
+// Every menu item carries its text and reaches a row of the command table; the Internet menu does its
+// work.
 TEST_F(StartUp, EveryItemHasACommand) {
   int items = 0;
   for (int i = 0; i < menuTableSize(); ++i) {
@@ -76,7 +76,7 @@ TEST_F(StartUp, EveryItemHasACommand) {
   for (int c : {22, 81, 223, 2958}) EXPECT_TRUE(isKnownCommand(c)) << c;
   tick();
   ASSERT_TRUE(headlessChooseMenu(cmd::MY_ADDRESS));
-  EXPECT_EQ(status(), NOT_AVAILABLE_TEXT);
+  EXPECT_EQ(status().rfind("IP(s):\r\n", 0), 0u) << status();
 }
 
 // A command that two items carry (New in File and Game) does the same and is enabled alike from both.

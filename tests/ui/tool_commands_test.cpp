@@ -7,6 +7,7 @@
 #include "engine/eval/training_sample.h"
 #include "ui/command_ids.h"
 #include "ui/commands.h"
+#include "ui/tool_commands.h"
 #include "window_fixture.h"
 
 using namespace ui_test;
@@ -14,11 +15,16 @@ using namespace ui_test;
 namespace {
 class ToolCommands : public WindowTest {
  protected:
+  // One timer tick that does not wait for the engine (the tool job holds it for its whole run).
+  static void tickOnly() {
+    headlessRunTimerTicks(1);
+    testTime += 40;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   // Ticks until the tool job has ended and the window has shown its result.
-  void finishJob() {
-    for (int i = 0; i < 2000 && (currentGame.engineBusy.load() || status().find("...") != std::string::npos); ++i)
-      tick();
-    tick(2);
+  static void finishJob() {
+    for (int i = 0; i < 60000 && toolJobActive(); ++i) tickOnly();
+    ASSERT_FALSE(toolJobActive());
   }
 };
 
@@ -98,7 +104,8 @@ TEST_F(ToolCommands, LearnThenExport) {
   finishJob();
   EXPECT_NE(status().find(" out of 10 ("), std::string::npos) << status();
   EXPECT_EQ(readAll("gradienE.val").size(), 878728u);
-  EXPECT_EQ(std::string(readAll("stats.txt").begin(), readAll("stats.txt").end()).rfind("0: \tAvg Val: ", 0), 0u);
+  const std::vector<std::uint8_t> stats = readAll("stats.txt");
+  EXPECT_EQ(std::string(stats.begin(), stats.end()).rfind("0: \tAvg Val: ", 0), 0u);
 
   handleCommand(cmd::EXPORT_WEIGHTS, main());
   const std::vector<std::uint8_t> exported = readAll("newcoeff.dat");
@@ -117,10 +124,13 @@ TEST_F(ToolCommands, TournamentMissingAndStopped) {
   const char* openings = "f5d6c3d3c4f4f6f3e6e7d7c5";
   writeAll("outBoards.txt", std::vector<std::uint8_t>(openings, openings + 24));
   handleCommand(cmd::TOURNAMENT, main());
-  EXPECT_EQ(currentGame.engineBusy.load(), 1);
-  tick(3);
-  handleCommand(cmd::NEW_GAME, main());  // refused while the tournament runs
-  EXPECT_EQ(currentGame.engineBusy.load() != 0 || status().rfind("Tournament stopped", 0) == 0, true);
+  EXPECT_TRUE(toolJobActive());
+  tickOnly();
+  // Refused while the tournament runs: no new game, no key but S.
+  handleCommand(cmd::NEW_GAME, main());
+  headlessPressKey('N');
+  EXPECT_TRUE(toolJobActive());
+  EXPECT_EQ(currentGame.stopRequested.load(), 0);  // a new game would have stopped the job
   headlessPressKey('S');
   finishJob();
   EXPECT_EQ(status().rfind("Tournament stopped after ", 0), 0u) << status();

@@ -61,6 +61,7 @@ TEST_F(Details, DeferredStatusOnTheNextTick) {
 // Socket notifications go to the network layer first; without one they are dropped.
 TEST_F(Details, NetworkMessagesOfferedFirst) {
   handledBy = 0;
+  setNetworkMessageHook(nullptr);
   EXPECT_EQ(sendMessage(main(), MSG_NET_CLIENT, 0, 0), 0);
   setNetworkMessageHook(takeClientSocket);
   EXPECT_EQ(sendMessage(main(), MSG_NET_CLIENT, 0, 0), 1);

@@ -1,6 +1,6 @@
 #pragma once
 // A position as two bitboards (bit = square, a1 = 0): the compact form the trainer stores, labels
-// and solves. The side to move owns `mover`.
+// and solves. The side to move owns `mover`. Moves and flips come from engine/board/bitboard.h.
 #include <cstdint>
 
 #include "game/game_board.h"
@@ -13,9 +13,5 @@ struct BitBoard {
 BitBoard bitBoardOf(const GameBoard& board);
 // The game board with moverSide (WHITE or BLACK) to move.
 GameBoard gameBoardOf(const BitBoard& b, int moverSide);
-
-std::uint64_t legalMoves(std::uint64_t mover, std::uint64_t other);
-// The discs a move on square flips (0 when the move is illegal).
-std::uint64_t flipsOf(std::uint64_t mover, std::uint64_t other, int square);
 
 inline int emptiesOf(const BitBoard& b) { return 64 - __builtin_popcountll(b.mover | b.other); }

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
-#include "engine/board/line_tables.h"
 #include "engine/eval/stage_weights.h"
+#include "tools/learn_evaluate.h"
+#include "tools/learning_tables.h"
 
 namespace {
 constexpr std::uint32_t EDGE_X = offsetof(WeightsBlock, edgeX);
@@ -24,36 +25,16 @@ int byteScaleAt(std::uint32_t offset) {
   return 0;
 }
 
-void patternFeatures(const EnginePosition& p, PatternFeatures& out) {
-  const LineTables& t = lineTables;
-  int n = 0;
-  auto add = [&](std::uint32_t base, int index) { out.offsets[n++] = base + static_cast<std::uint32_t>(index); };
-  add(LINE_36, p.rowIndex[3]), add(LINE_36, p.rowIndex[6]), add(LINE_36, p.colIndex[3]), add(LINE_36, p.colIndex[6]);
-  add(LINE_45, p.rowIndex[4]), add(LINE_45, p.rowIndex[5]), add(LINE_45, p.colIndex[4]), add(LINE_45, p.colIndex[5]);
-  add(DIAG_8, p.diagIndex[7]), add(DIAG_8, p.antiIndex[7]);
-  add(DIAG_7, p.diagIndex[6]), add(DIAG_7, p.diagIndex[8]), add(DIAG_7, p.antiIndex[6]), add(DIAG_7, p.antiIndex[8]);
-  add(DIAG_6, p.diagIndex[5]), add(DIAG_6, p.diagIndex[9]), add(DIAG_6, p.antiIndex[5]), add(DIAG_6, p.antiIndex[9]);
-  add(DIAG_5, p.diagIndex[4]), add(DIAG_5, p.diagIndex[10]), add(DIAG_5, p.antiIndex[4]), add(DIAG_5, p.antiIndex[10]);
-  for (int c = 0; c < 4; ++c) add(CORNER_3X3, p.cornerIndex[c]);
+std::uint32_t tableBase(int table) {
+  static constexpr std::uint32_t BASE[LEARN_TABLE_COUNT] = {EDGE_X, EDGE_QUIET, CORNER_3X3, CORNER_2X5, LINE_36,
+                                                            LINE_45,  DIAG_8,     DIAG_7,     DIAG_6,     DIAG_5};
+  return BASE[table];
+}
 
-  const std::int16_t* mainDiag = t.diagX[p.diagIndex[7]];  // [0] b2, [1] g7
-  const std::int16_t* antiDiag = t.diagX[p.antiIndex[7]];  // [0] b7, [1] g2
-  const int edges[4][4] = {
-      {p.rowIndex[1], p.rowIndex[2], mainDiag[0], antiDiag[1]},
-      {p.rowIndex[8], p.rowIndex[7], antiDiag[0], mainDiag[1]},
-      {p.colIndex[1], p.colIndex[2], mainDiag[0], antiDiag[0]},
-      {p.colIndex[8], p.colIndex[7], antiDiag[1], mainDiag[1]},
-  };
-  for (int e = 0; e < 4; ++e) {
-    const int edgeLine = edges[e][0], secondLine = edges[e][1];
-    if (!p.edgeTouched[e]) {
-      add(EDGE_QUIET, t.secondMiddle[secondLine] + t.edgeInner[edgeLine]);
-    } else {
-      add(EDGE_X, edgeLine + edges[e][2] + 3 * edges[e][3]);
-      add(CORNER_2X5, t.highFive[secondLine] * 243 + t.highFive[edgeLine]);
-      add(CORNER_2X5, t.lowFive[secondLine] * 243 + t.lowFive[edgeLine]);
-    }
-  }
+void patternFeatures(const EnginePosition& p, PatternFeatures& out) {
+  PatternUse uses[MAX_PATTERN_USES];
+  const int n = patternUses(p, uses);
+  for (int i = 0; i < n; ++i) out.offsets[i] = tableBase(uses[i].table) + static_cast<std::uint32_t>(uses[i].index);
   out.count = static_cast<std::uint8_t>(n);
   const bool whiteToMove = p.sideToMove == WHITE;
   const bool evenDiscs = (p.discCount & 1) == 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The weight entries the pattern evaluation reads for a position, as offsets into a stage's
-// WeightsBlock: the trainer fits exactly what evaluate will look up. pattern_features_test checks the
-// two against each other.
+// WeightsBlock: the learning tool's pattern indices (tools/learn_evaluate.h) placed in the block, so the
+// trainer fits exactly what evaluate will look up. pattern_features_test checks the two against each
+// other.
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
@@ -9,6 +10,9 @@
 
 // 22 line entries, 4 corners and per edge one (quiet) or three (touched) entries.
 constexpr int MAX_PATTERN_FEATURES = 38;
+
+// Where a learning table (LearnTable) starts in a WeightsBlock.
+std::uint32_t tableBase(int table);
 
 struct PatternFeatures {
   std::uint32_t offsets[MAX_PATTERN_FEATURES];

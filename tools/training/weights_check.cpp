@@ -51,11 +51,15 @@ EvalErrorTable measureEvalError(const std::vector<TrainingPosition>& positions, 
 void printEvalErrorTable(std::FILE* out, const std::vector<TrainingPosition>& positions, const std::uint8_t* weights) {
   const EvalErrorTable trained = measureEvalError(positions, weights);
   const EvalErrorTable neutral = measureEvalError(positions, nullptr);
-  std::fprintf(out, "%8s %10s %14s %14s\n", "empties", "positions", "error (discs)", "neutral");
+  // What the engine evaluates with when no archive loads: every byte 0.
+  const std::vector<std::uint8_t> zero(WEIGHTS_FILE_BYTES, 0);
+  const EvalErrorTable none = measureEvalError(positions, zero.data());
+  std::fprintf(out, "%8s %10s %14s %14s %14s\n", "empties", "positions", "error (discs)", "neutral", "no archive");
   for (int b = 0; b < ERROR_BUCKETS; ++b) {
     if (!trained.count[b]) continue;
-    std::fprintf(out, "%8s %10ld %14.2f %14.2f\n", errorBucketName(b), trained.count[b],
-                 trained.sumAbs[b] / trained.count[b], neutral.sumAbs[b] / neutral.count[b]);
+    std::fprintf(out, "%8s %10ld %14.2f %14.2f %14.2f\n", errorBucketName(b), trained.count[b],
+                 trained.sumAbs[b] / trained.count[b], neutral.sumAbs[b] / neutral.count[b],
+                 none.sumAbs[b] / none.count[b]);
   }
 }
 

@@ -23,7 +23,7 @@ const char* errorBucketName(int bucket);
 // exact. Not to be called while a search runs.
 EvalErrorTable measureEvalError(const std::vector<TrainingPosition>& positions, const std::uint8_t* weights);
 
-// The table for the weights and for neutral weights side by side.
+// The table for the weights, for neutral weights and for the zero bytes of a missing archive side by side.
 void printEvalErrorTable(std::FILE* out, const std::vector<TrainingPosition>& positions, const std::uint8_t* weights);
 
 // A weights file with every byte 128 and both floats 0: the evaluation says 0 everywhere.

@@ -1,0 +1,94 @@
+// The Internet menu's commands, and the window's part of the network layer: its view, its links to
+// the game and its socket messages.
+#include <cstring>
+
+#include "game/current_game.h"
+#include "net/net_events.h"
+#include "net/net_frame.h"
+#include "net/net_link.h"
+#include "net/net_participant.h"
+#include "net/net_server.h"
+#include "net/net_setup.h"
+#include "ui/command_handlers.h"
+#include "ui/commands.h"
+#include "ui/main_window.h"
+#include "ui/net_play.h"
+#include "ui/window_state.h"
+
+namespace {
+int playPort = NET_PORT;
+
+bool inNetGame() { return currentGame.netGame.load() != 0; }
+
+void joinAsSpectator() {
+  EnterNetMode();
+  currentGame.netSide = SPECTATOR;
+  SubmitText(MSG_NAME, netPlayerName());
+  SubmitValue(MSG_JOIN_TABLE, 0);
+}
+
+void enterNetModeWindow() {
+  menusForNetPlay();
+  openChatPanel();
+}
+void leaveNetModeWindow() {
+  menusForLocalPlay();
+  closeChatPanel();
+}
+
+const NetView WINDOW_NET_VIEW{enterNetModeWindow,  leaveNetModeWindow, showChatHistory,
+                              openSetupWindow,     closeSetupWindow,   setupWindowColour,
+                              setupWindowTime,     setupWindowPractice, setupWindowOwnState,
+                              setupWindowOpponentState};
+
+int networkMessage(Window window, int message, std::intptr_t a, std::intptr_t b) {
+  return NetHandleWindowMessage(window, message, a, b);
+}
+}  // namespace
+
+void startServerCommand(int) {
+  if (StartServer(windowState.main, netPlayerName(), playPort) == SERVER_STARTED) joinAsSpectator();
+}
+
+void connectCommand(int) {
+  if (inNetGame()) return;
+  setWindowTitle(windowState.main, "Corvalith 3 Othello ");
+  connectDialog(windowState.main);
+}
+
+void disconnectCommand(int) { LeaveNetMode(); }
+
+void netNewGameCommand(int) {
+  if (inNetGame()) SubmitValue(MSG_NEW_GAME, 1);
+}
+
+void resignCommand(int) {
+  if (inNetGame() && currentGame.netState.load() == RESULT_PLAYING) SubmitValue(MSG_GAME_OVER, 1);
+}
+
+void changeTableCommand(int) { tableDialog(windowState.main); }
+
+void takeBackCommand(int) {
+  if (inNetGame()) SubmitValue(MSG_TAKEBACK, 1);
+}
+
+void myAddressCommand(int) { ShowLocalAddresses(); }
+
+const char* netPlayerName() { return currentGame.humanName[0] ? currentGame.humanName : "Human Player"; }
+
+void setNetPlayPort(int port) { playPort = port; }
+int netPlayPort() { return playPort; }
+
+void installNetPlay() {
+  netParticipant = NetParticipant{};
+  setHostHandler(ClientHandleMessage);
+  setNetView(&WINDOW_NET_VIEW);
+  setNetworkMessageHook(networkMessage);
+  setNetworkShutdownHook(CloseAllConnections);
+}
+
+void fillNetGameLinks(GameLinks& links) {
+  links.sendMove = SendMoveMessage;
+  links.sendTimeLoss = SendTimeLoss;
+  links.forgetNetSetupDialog = closeSetupDialog;
+}
