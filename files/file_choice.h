@@ -1,9 +1,13 @@
 #pragma once
 // The File menu's two dialogs: saved games and text transcripts. The working directory is restored
-// afterwards (the platform layer sees to it), so the data files keep being found.
+// afterwards (the platform layer sees to it), so the data files keep being found. The dialogs open in
+// the folder of the file last chosen, remembered across runs in DIALOG_FOLDER_FILE beside the settings
+// (the user's documents folder before the first choice); open dialogs also offer "All files", and a
+// name saved without an extension gets the filter's.
 #include "platform/window.h"
 
 constexpr int FILE_PATH_CHARS = 260;
+constexpr const char* DIALOG_FOLDER_FILE = "dialogfolder.txt";
 
 // 1 when the user chose a file; its path is in path (FILE_PATH_CHARS bytes).
 int chooseGameFile(Window owner, bool save, char* path);

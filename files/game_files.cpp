@@ -10,6 +10,7 @@
 #include "files/slots/game_state_slots.h"
 #include "files/transcript.h"
 #include "game/control/history.h"
+#include "game/control/new_game.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "platform/status_channel.h"
@@ -35,10 +36,14 @@ TranscriptGame shownRecord() {
   return TranscriptGame{currentGame.startBoard, currentGame.moves};
 }
 
+// A transcript with errors is kept up to its first illegal entry: the entries after it belong to no
+// game, and a record holding them no longer replays to the board once play goes on past them.
 void applyTranscript(const TranscriptGame& game) {
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
   currentGame.startBoard = game.startBoard;
   currentGame.moves = game.moves;
+  const int length = moveListLength(currentGame.moves);
+  if (length > 0) keepLegalMoves(currentGame.startBoard, currentGame.moves, length);
 }
 }  // namespace
 
@@ -144,15 +149,17 @@ int exportTranscript(const char* path) {
   return writeFileAtomically(path, text.data(), text.size()) ? 1 : 0;
 }
 
-void importTranscriptIntoGame(const char* path) {
+int importTranscriptIntoGame(const char* path) {
   TranscriptGame game = shownRecord();
-  int r = importTranscriptFile(path, game);
-  if (r == TRANSCRIPT_NO_FILE) return;
-  if (r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS) {
-    stopEngineAndWait();
+  const int r = importTranscriptFile(path, game);
+  if (r == TRANSCRIPT_NO_FILE) return 0;
+  const bool found = r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS;
+  if (found) {
+    newGame(currentGame.board);
     applyTranscript(game);
   }
   writeStatus(transcriptFileMessage(r).c_str(), 0);
+  return found ? 1 : 0;
 }
 
 void importTranscriptFromText(const std::string& text, int minimum) {

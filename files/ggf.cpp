@@ -79,23 +79,26 @@ bool looksLikeGgf(const std::string& text) { return text.find("(;") != std::stri
 namespace {
 // Calls visit(name, value) for each property of the first record, in order, until the record ends or
 // visit returns false. Property names are upper-case letters; what stands between properties is passed.
+// False when a value runs to the end of the text without its "]".
 template <class Visit>
-void forEachProperty(const std::string& text, Visit visit) {
+bool forEachProperty(const std::string& text, Visit visit) {
   std::size_t pos = text.find("(;");
-  if (pos == std::string::npos) return;
+  if (pos == std::string::npos) return true;
   pos += 2;
   std::string name, value;
   while (pos < text.size()) {
     const char c = text[pos];
-    if (c == ';' && pos + 1 < text.size() && text[pos + 1] == ')') return;
+    if (c == ';' && pos + 1 < text.size() && text[pos + 1] == ')') return true;
     if (!std::isupper(static_cast<unsigned char>(c))) {
       ++pos;
       continue;
     }
     name.clear();
     while (pos < text.size() && std::isupper(static_cast<unsigned char>(text[pos]))) name += text[pos++];
-    if (!readValue(text, pos, value) || !visit(name, value)) return;
+    if (!readValue(text, pos, value)) return false;
+    if (!visit(name, value)) return true;
   }
+  return true;
 }
 }  // namespace
 
@@ -115,50 +118,96 @@ void ggfPlayerNames(const std::string& text, std::string& black, std::string& wh
 }
 
 namespace {
-// A move tag's value "f5", "F5" or "f5/eval/time" played on board into game's list at count; false
-// when it is none or not the mover's legal move. A pass "PA" plays nothing.
-bool playGgfMove(const std::string& tag, const std::string& value, GameBoard& board, TranscriptGame& game, int& count) {
+// What one record holds, read once for both readers below.
+struct GgfRecord {
+  TranscriptGame game;
+  int count = 0;  // moves played into game
+  bool othello = false, eightByEight = true, errors = false, moved = false;
+  int sideToMove = BLACK;  // the side the record leaves to move (before a pass it has not said)
+  std::string problem;     // the first fault, for readGgfGame
+};
+
+// A move tag's value "f5", "F5" or "f5/eval/time" played on board into the record; false when it is
+// none or not the mover's legal move. A pass "PA" plays nothing and is legal only when the mover has
+// no move; a side that cannot move hands the turn over whether the record says PA or not.
+bool playGgfMove(const std::string& tag, const std::string& value, GameBoard& board, GgfRecord& r) {
   std::string move = value.substr(0, value.find('/'));
   for (char& m : move) m = static_cast<char>(std::tolower(static_cast<unsigned char>(m)));
-  if (move == "pa") return true;
   const int side = tag == "B" ? BLACK : WHITE;
+  if (board.side != side && countLegalMoves(board, board.side) == 0) board.side = static_cast<std::uint8_t>(side);
+  if (move == "pa") return countLegalMoves(board, side) == 0;
   const int sq = move.size() == 2 ? squareFromText(move.c_str()) : -1;
-  if (sq < 0 || board.side != side || count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr))
+  if (sq < 0 || board.side != side || r.count >= MAX_GAME_MOVES || !playMove(sq % 8, sq / 8, board, nullptr))
     return false;
-  game.moves.setEntry(count + 1, textOfSquare(sq));
-  ++count;
+  r.game.moves.setEntry(r.count + 1, textOfSquare(sq));
+  ++r.count;
   return true;
+}
+
+// The start board of a BO value; one whose side to move must pass starts with the other side.
+void readRecordStart(const std::string& value, GgfRecord& r, GameBoard& board) {
+  // the board the moves start from; a set-up position is kept as the game's start board
+  if (!readStartBoard(value, r.game.startBoard)) {
+    r.eightByEight = false;
+    if (r.problem.empty()) r.problem = "BO is not an 8x8 board";
+  }
+  r.sideToMove = r.game.startBoard.side;
+  if (countLegalMoves(r.game.startBoard, r.sideToMove) == 0)
+    r.game.startBoard.side = static_cast<std::uint8_t>(opponentOf(r.sideToMove));
+  board = r.game.startBoard;
+}
+
+// The first record of text.
+void readGgfRecord(const std::string& text, GgfRecord& r) {
+  setStartBoard(r.game.startBoard);  // a record without BO starts from the standard start
+  clearMoveList(r.game.moves);
+  GameBoard board = r.game.startBoard;
+  const bool closed = forEachProperty(text, [&](const std::string& name, const std::string& value) {
+    if (name == "GM") {
+      r.othello = isOthello(value);
+    } else if (name == "TY") {
+      r.eightByEight = r.eightByEight && isEightByEight(value);
+    } else if (name == "BO" && !r.moved) {
+      readRecordStart(value, r, board);
+    } else if ((name == "B" || name == "W") && !r.errors) {
+      r.moved = true;
+      r.errors = !playGgfMove(name, value, board, r);
+      if (!r.errors) r.sideToMove = name == "B" ? WHITE : BLACK;
+      else if (r.problem.empty()) r.problem = "move " + std::to_string(r.count + 1) + " " + name + "[" + value + "] is not legal";
+    }
+    return true;
+  });
+  if (!closed && r.problem.empty()) r.problem = "unterminated property value (no ])";
+  if (isGameOver(board)) r.sideToMove = board.side;
 }
 }  // namespace
 
 int importGgfText(const std::string& text, TranscriptGame& out) {
   if (text.find("(;") == std::string::npos) return TRANSCRIPT_NONE;
-  TranscriptGame game;
-  setStartBoard(game.startBoard);  // a record without BO starts from the standard start
-  clearMoveList(game.moves);
-  GameBoard board = game.startBoard;
-  bool othello = false, eightByEight = true, errors = false, moved = false;
-  int count = 0;
-  forEachProperty(text, [&](const std::string& name, const std::string& value) {
-    if (name == "GM") {
-      othello = isOthello(value);
-    } else if (name == "TY") {
-      eightByEight = eightByEight && isEightByEight(value);
-    } else if (name == "BO" && !moved) {
-      // the board the moves start from; a set-up position is kept as the game's start board
-      if (!readStartBoard(value, game.startBoard)) eightByEight = false;
-      board = game.startBoard;
-    } else if ((name == "B" || name == "W") && !errors) {
-      moved = true;
-      errors = !playGgfMove(name, value, board, game, count);
-    }
-    return true;
-  });
-  if (!othello || !eightByEight) return TRANSCRIPT_NOT_OTHELLO;
-  if (count == 0) return TRANSCRIPT_NONE;
-  int result = checkTranscriptMoves(game);
-  out = game;
-  return errors ? TRANSCRIPT_ERRORS : result;
+  GgfRecord r;
+  readGgfRecord(text, r);
+  if (!r.othello || !r.eightByEight) return TRANSCRIPT_NOT_OTHELLO;
+  if (r.count == 0) return TRANSCRIPT_NONE;
+  int result = checkTranscriptMoves(r.game);
+  out = r.game;
+  return r.errors ? TRANSCRIPT_ERRORS : result;
+}
+
+bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, std::string& problem) {
+  if (text.find("(;") == std::string::npos) {
+    problem = "no GGF record";
+    return false;
+  }
+  GgfRecord r;
+  readGgfRecord(text, r);
+  if (!r.problem.empty() || !r.othello || !r.eightByEight) {
+    problem = !r.problem.empty() ? r.problem : !r.othello ? "not an Othello record (GM[Othello])" : "not an 8x8 game (TY)";
+    return false;
+  }
+  out = r.game;
+  out.moves.setCurrentIndex(r.count);  // at the end of the game, where later moves are added
+  sideToMove = r.sideToMove;
+  return true;
 }
 
 std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, const char* blackName,

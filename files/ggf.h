@@ -15,6 +15,12 @@ int importGgfText(const std::string& text, TranscriptGame& out);
 
 bool looksLikeGgf(const std::string& text);
 
+// The first record as a game for a peer that sets up positions, with every fault refused: false, with
+// problem naming the first fault, when there is no Othello record, the board is not 8×8 or a move is
+// not legal (PA included); out is then unchanged. sideToMove is the side the record leaves to move,
+// which differs from the last board's when that side must pass and the record has not said PA yet.
+bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, std::string& problem);
+
 // PB[...] and PW[...] of the first record; empty where missing.
 void ggfPlayerNames(const std::string& text, std::string& black, std::string& white);
 

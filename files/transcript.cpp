@@ -13,6 +13,7 @@ constexpr int CLIPBOARD_TEXT_CHARS = 20000;
 constexpr int CLIPBOARD_LINE_CHARS = 1100;
 constexpr int FILE_MINIMUM_MOVES = 16;
 constexpr int SINGLE_LINE_MINIMUM_MOVES = 16;
+constexpr const char* TRANSCRIPT_HEADER = "Corvalith 3 Othello Transcript";
 
 char at(const std::string& s, long p) { return p >= 0 && p < static_cast<long>(s.size()) ? s[p] : 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -93,6 +94,42 @@ bool movesFromText(const std::vector<std::string>& lines, int minimum, Transcrip
   return true;
 }
 
+// A text that is nothing but a move string, blanks around it allowed ("f5d6c3", either case): the
+// program's own clipboard copy, which may be shorter than the move-list rules' minimum.
+bool pureMoveString(const std::string& text, TranscriptGame& out) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return false;
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  const std::string moves = text.substr(first, last - first + 1);
+  if (moves.size() % 2 || moves.size() > 2u * MAX_GAME_MOVES) return false;
+  int squares[MAX_GAME_MOVES];
+  int count = 0;
+  for (std::size_t p = 0; p < moves.size(); p += 2) {
+    const int sq = squareFromText(moves.substr(p, 2).c_str(), true);
+    if (sq < 0) return false;
+    squares[count++] = sq;
+  }
+  storeMoves(squares, count, out);
+  return true;
+}
+
+// The program's own transcript file: its header, and the move string after the "Moves : " line. Read
+// first, so that a game too short for the grid and move-list rules still reads back.
+bool ownTranscriptMoves(const std::vector<std::string>& lines, TranscriptGame& out) {
+  if (lines.empty() || lines[0].rfind(TRANSCRIPT_HEADER, 0) != 0) return false;
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    if (lines[l].rfind("Moves : ", 0) != 0) continue;
+    std::string rest;
+    for (std::size_t k = l + 1; k < lines.size(); ++k) rest += lines[k];
+    if (rest.find_first_not_of(" \t\r\n") == std::string::npos) {
+      clearMoveList(out.moves);  // a game exported before its first move
+      return true;
+    }
+    return pureMoveString(rest, out);
+  }
+  return false;
+}
+
 // Lines of at most FILE_LINE_CHARS characters (a longer one goes on as the next), each with its line
 // feed; a NUL byte is kept as a character, so that it cannot cut off the rest of its line.
 void readLines(std::FILE* f, std::vector<std::string>& lines) {
@@ -119,7 +156,7 @@ std::string exportTranscriptText(const GameBoard& startBoard, const MoveList& mo
     int sq = squareFromText(moves.entry(k));
     if (sq >= 0) moveAt[sq] = k;
   }
-  std::string text = "Corvalith 3 Othello Transcript \n\n";
+  std::string text = std::string(TRANSCRIPT_HEADER) + " \n\n";
   for (int row = 0; row < 8; ++row) {
     text += "  ";
     for (int column = 0; column < 8; ++column) {
@@ -207,6 +244,11 @@ int importTranscriptLines(const std::vector<std::string>& lines, bool clipboard,
                           TranscriptGame& out) {
   TranscriptGame game = out;
   bool found = false;
+  if (nth <= 1) {
+    std::string whole;
+    for (const std::string& line : lines) whole += line;
+    found = ownTranscriptMoves(lines, game) || pureMoveString(whole, game);
+  }
   for (std::size_t l = 0; l < lines.size() && !found; ++l) {
     int start = 0;
     int step = 0;

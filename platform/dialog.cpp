@@ -226,6 +226,18 @@ void showControl(Window dialog, int id, bool visible) {
   changed(dialog, id);
 }
 
+void setControlTooltip(Window dialog, int id, const char* text) {
+  ControlRecord* control = controlRecord(dialog, id);
+  if (!control || control->tooltip == (text ? text : "")) return;
+  control->tooltip = text ? text : "";
+  changed(dialog, id);
+}
+
+const char* controlTooltip(Window dialog, int id) {
+  ControlRecord* control = controlRecord(dialog, id);
+  return control ? control->tooltip.c_str() : "";
+}
+
 bool isControlVisible(Window dialog, int id) {
   ControlRecord* control = controlRecord(dialog, id);
   return control && control->visible;

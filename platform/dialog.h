@@ -94,6 +94,9 @@ void checkRadioButton(Window dialog, int first, int last, int id);
 void enableControl(Window dialog, int id, bool enabled);
 bool isControlEnabled(Window dialog, int id);
 void showControl(Window dialog, int id, bool visible);
+// The short text the window system shows when the pointer rests on the control; "" for none.
+void setControlTooltip(Window dialog, int id, const char* text);
+const char* controlTooltip(Window dialog, int id);  // valid until the control changes
 bool isControlVisible(Window dialog, int id);
 // Asks for MSG_DRAW_ITEM of an owner-drawn button.
 void invalidateControl(Window dialog, int id);

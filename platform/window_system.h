@@ -50,6 +50,7 @@ struct ControlRecord {
   bool enabled = true;
   bool visible = true;
   int scrollLines = 0;       // multi-line edits: lines scrolled by the program
+  std::string tooltip;       // shown when the pointer rests on the control; "" none
   std::unique_ptr<RetainedImage> image;  // owner-drawn buttons
 };
 

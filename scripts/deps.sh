@@ -12,4 +12,6 @@ corvo_need_packages() {
   $sudo apt-get update -qq || true
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 }
-CORVO_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core)
+# What the programs need to build and run; the tests, benchmarks and install checks need the rest.
+CORVO_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core)
+CORVO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev appstream desktop-file-utils groff-base)

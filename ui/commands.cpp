@@ -87,6 +87,7 @@ void newGameCommand(int) {
   }
   if (currentGame.computerMode.load() == COMPUTER_ANALYSE) setComputerMode(COMPUTER_OFF);
   newGame(currentGame.board);
+  showClocks();  // the new game's times at once, not the old ones until its first whole second
   redraw();
 }
 void exitCommand(int) { closeWindow(windowState.main); }

@@ -78,8 +78,8 @@ void exportTranscriptCommand(Window owner) {
 void importTranscriptCommand(Window owner) {
   char path[FILE_PATH_CHARS];
   if (!chooseTranscriptFile(owner, false, path)) return;
-  newGame(currentGame.board);
-  importTranscriptIntoGame(path);
+  // The new game comes only with a game read: a file without one leaves the board as it was.
+  if (!importTranscriptIntoGame(path)) return;
   replayCurrent();
   draw();
 }

@@ -63,7 +63,12 @@ void viewRefreshPanel() {
 const GameView WINDOW_VIEW{viewSetLabel,   viewRepaintControl, viewCheckMenu,     viewSetTitle,    viewRedrawBoard,
                            viewWaitCursor, viewBeep,           viewAnimationStep, viewRefreshPanel};
 
-void messageBoxSink(const char* text, const char* caption) { stopMessageBox(windowState.main, text, caption); }
+// Nobody can play while a box stands (its loop keeps the timer going): the clocks wait.
+void messageBoxSink(const char* text, const char* caption) {
+  holdClocks(true);
+  stopMessageBox(windowState.main, text, caption);
+  holdClocks(false);
+}
 
 // The menu bar in the platform's form, built once from the menu table.
 const std::vector<MenuItem>& menuBar() {
@@ -78,9 +83,9 @@ const std::vector<MenuItem>& menuBar() {
         open = true;
       } else if (e.kind == MenuRow::Separator) {
         out.push_back({MENU_SEPARATOR, nullptr, 0, 0});
-      } else {
+      } else if (e.kind == MenuRow::Item) {
         out.push_back({MENU_ITEM, e.text, e.command, 0});
-      }
+      }  // a command without an item (keys, posted messages) shows no empty row in a menu
     }
     if (open) out.push_back({MENU_END, nullptr, 0, 0});
     return out;
@@ -153,7 +158,10 @@ void setNetworkShutdownHook(void (*hook)()) { networkShutdown = hook; }
 void mainTimerTick() {
   // A text another thread left for the status box.
   static char waiting[DEFERRED_STATUS_CHARS + 1];
-  if (takeDeferredStatus(waiting, sizeof waiting)) writeStatus(waiting, 0);
+  if (takeDeferredStatus(waiting, sizeof waiting)) {
+    writeStatus(waiting, 0);
+    keepResultLast(waiting);
+  }
   toolTimerTick();
   // The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.

@@ -149,10 +149,29 @@ void showOpeningName(const MoveList& moves, int discTotal) {
 
 const DialogTemplate& sidePanelTemplate() { return CLIENT; }
 
+// What each button of the panel does, for the pointer resting on it.
+void setButtonTooltips(Window dialog) {
+  static const struct {
+    int id;
+    const char* text;
+  } TIPS[] = {
+      {panel::GO, "Go: the computer takes the side to move (while it thinks: stop and play now)"},
+      {panel::ANALYSE, "An: the computer analyses every position shown (again: stop analysing)"},
+      {panel::TO_START, "To the start of the game (in set-up: end it with Black to move)"},
+      {panel::STEP_BACK, "One move back"},
+      {panel::STEP_FORWARD, "One move forward"},
+      {panel::TO_END, "To the last move of the game (in set-up: end it with White to move)"},
+  };
+  for (const auto& tip : TIPS) setControlTooltip(dialog, tip.id, tip.text);
+}
+
 Window createSidePanel(Window main) {
   windowState.panel = SidePanel{};
   windowState.panel.dialog = createDialog(CLIENT, main, panelProc, 0);
-  if (windowState.panel.dialog != NO_WINDOW) setStatusSink(statusBoxSink);
+  if (windowState.panel.dialog != NO_WINDOW) {
+    setStatusSink(statusBoxSink);
+    setButtonTooltips(windowState.panel.dialog);
+  }
   return windowState.panel.dialog;
 }
 

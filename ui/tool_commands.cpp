@@ -150,10 +150,8 @@ void finishLearning() {
     appendLearnStats(LEARN_STATS_FILE, learnStatsLine(0, job.learned));
   }
   if (job.learned.maxAt > 0) {
-    std::lock_guard<std::mutex> lock(currentGame.positionLock);
-    currentGame.board = job.learned.worst;
-    currentGame.startBoard = job.learned.worst;
-    currentGame.previousBoard = job.learned.worst;
+    showAsStart(job.learned.worst);
+    return;
   }
   currentGame.computerMode = COMPUTER_OFF;
   suppressNextComment();
@@ -162,8 +160,7 @@ void finishLearning() {
 
 void finishSolving() {
   writeStatus(solvedStatusText(job.solved).c_str(), 0);
-  if (job.solved.any) showAsStart(job.solved.lastBoard);
-  else showAsStart(currentGame.board);
+  showAsStart(job.solved.any ? job.solved.lastBoard : boardSnapshot());
 }
 
 void showProgress() {

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       chdir(folder.c_str()) != 0) {
     std::fprintf(stderr, "corvalith3: cannot use the working folder %s; using the current folder\n", folder.c_str());
   }
-  if (!useQtWindowSystem(argc, argv)) return 0;
+  if (!useQtWindowSystem(argc, argv, CLIENT_WIDTH, CLIENT_HEIGHT)) return 0;
   StartOptions options;
   std::string commandLine = savedGame.empty() ? "" : "\"" + savedGame + "\"";
   options.commandLine = commandLine.c_str();

@@ -83,6 +83,13 @@ bool parseWholeNumber(const char* text, long low, long high, long& out) {
   return true;
 }
 
+bool readNumberArgument(const char* command, const char* option, const char* text, long low, long high, long& out) {
+  if (parseWholeNumber(text, low, high, out)) return true;
+  const std::string problem = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  argumentError(command, (std::string(option) + " " + quoted(text ? text : "")).c_str(), problem.c_str());
+  return false;
+}
+
 int argumentError(const char* command, const char* argument, const char* problem) {
   if (argument && *argument)
     std::fprintf(stderr, "corvo %s: %s: %s\n", command, printableText(argument).c_str(), problem);

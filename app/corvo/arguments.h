@@ -59,6 +59,10 @@ int argumentIndex(const ArgumentSpec* specs, int count, const char* name);
 // returns false for anything else, including a number too long for a long.
 bool parseWholeNumber(const char* text, long low, long high, long& out);
 
+// parseWholeNumber for a subcommand that reads its options by hand: on a bad value prints
+// "corvo COMMAND: OPTION 'text': not a whole number from LOW to HIGH" and returns false.
+bool readNumberArgument(const char* command, const char* option, const char* text, long low, long high, long& out);
+
 // "corvo COMMAND: ARGUMENT: problem" on stderr; returns EXIT_BAD_INPUT. With argument empty or null
 // the middle part is left out. Text from the user is printed with control characters escaped.
 int argumentError(const char* command, const char* argument, const char* problem);

@@ -7,6 +7,7 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "app/corvo/json_text.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -17,35 +18,18 @@
 namespace {
 constexpr const char* NAME = "best";
 constexpr const char* USAGE =
-    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2]";
+    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] [--json]";
 constexpr int DEFAULT_LEVEL = 8;
 
-enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, ARGUMENT_COUNT };
+enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
     {"--moves", ARGUMENT_TEXT, "f5d6c3...", "the moves of a game from the start, such as f5d6c3"},
     {"--level", ARGUMENT_NUMBER, "N", EXPECTS_LEVEL, 1, 18, isLevel},
     {"--time-limit", ARGUMENT_NUMBER, "MINUTES", "minutes from 0 to 255 (0 unlimited)", 0, 255},
     {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
+    {"--json", ARGUMENT_FLAG, nullptr, "one JSON object instead of text"},
 };
-
-// The moves of text played from the start into board and list; false, with the message printed,
-// at the first pair that is no square or not a legal move.
-bool playMoves(const char* text, GameBoard& board, MoveList& list) {
-  const std::size_t length = std::strlen(text);
-  for (std::size_t i = 0; i < length; i += 2) {
-    const char pair[3] = {text[i], i + 1 < length ? text[i + 1] : '\0', 0};
-    const int square = squareFromText(pair, true);
-    if (square < 0 || !playMove(square % 8, square / 8, board, &list)) {
-      char problem[96];
-      std::snprintf(problem, sizeof problem, "move %d is %s", static_cast<int>(i / 2 + 1),
-                    square < 0 ? "not a square a1...h8" : "not a legal move");
-      argumentError(NAME, (std::string("--moves '") + text + "'").c_str(), problem);
-      return false;
-    }
-  }
-  return true;
-}
 
 int run(int argc, char** argv) {
   ArgumentValue values[ARGUMENT_COUNT];
@@ -57,7 +41,7 @@ int run(int argc, char** argv) {
   MoveList list;
   clearMoveList(list);
   if (values[POSITION].given) board = values[POSITION].board;
-  else if (values[MOVES].given && !playMoves(values[MOVES].text, board, list)) return EXIT_BAD_INPUT;
+  else if (values[MOVES].given && !playMovesArgument(NAME, values[MOVES].text, board, list)) return EXIT_BAD_INPUT;
   const int level = values[LEVEL].given ? static_cast<int>(values[LEVEL].number) : DEFAULT_LEVEL;
   const int minutes = values[TIME_LIMIT].given ? static_cast<int>(values[TIME_LIMIT].number) : 15;
   const int brain = values[BRAIN].given ? static_cast<int>(values[BRAIN].number) : BRAIN_FULL;
@@ -75,9 +59,28 @@ int run(int argc, char** argv) {
   currentGame.thinkingMode = THINK_PLAY;
   driverState.searchInfoShown = 1;
   const int move = computeMove(board.side, board, 0);
-  std::printf("%s\n%s", moveName(move).c_str(), lastSearchInfo().c_str());
+  if (values[JSON].given) {
+    bool exact = false;
+    const double score = lastScoreForMover(board.side, exact);
+    JsonObject out;
+    out.text("move", moveName(move));
+    out.number("score", score);
+    out.flag("exact", exact);
+    out.flag("book", driverState.bookCount > 0);
+    out.number("nodes", static_cast<unsigned long long>(searchState.nodeCount));
+    out.text("info", lastSearchInfo());
+    std::printf("%s\n", out.close().c_str());
+  } else {
+    std::printf("%s\n%s", moveName(move).c_str(), lastSearchInfo().c_str());
+  }
   return move == NO_MOVE ? 1 : 0;
 }
 
-CommandRegistration registration({NAME, USAGE, "the move the engine plays, with its search information", run});
+CommandRegistration registration({NAME, USAGE, "the move the engine plays, with its search information", run,
+                                  "Searches the position (default: the start) or the game of --moves as the window's\n"
+                                  "engine would at the level (default 8; 18 is timed play with --time-limit minutes\n"
+                                  "per side) and prints the move and the search information. The book answers for\n"
+                                  "a game of --moves from the start. --json prints one JSON object: move, score (discs\n"
+                                  "for the side to move), exact, book, nodes, info.\n"
+                                  "Example: corvo best --moves f5d6c3 --level 10"});
 }  // namespace

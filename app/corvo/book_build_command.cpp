@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/corvo/book_build.h"
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "engine/eval/weights_archive.h"
@@ -27,10 +28,10 @@ constexpr const char* BUILD_USAGE =
     "[--confirm-depth N] [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS]";
 constexpr const char* CHECK_USAGE = "usage: corvo book check FILE --work DIR [--depth N] [--sample N] [--jobs N]";
 
+// corvo's one number rule: plain digits within the bounds
 bool readInt(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < low || v > high) return false;
+  long v = 0;
+  if (!parseWholeNumber(text, low, high, v)) return false;
   value = static_cast<int>(v);
   return true;
 }

@@ -7,6 +7,9 @@ struct CorvoCommand {
   const char* usage;  // one line: arguments after the name
   const char* summary;
   int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
+  // What `corvo help NAME` and `corvo NAME --help` print below the usage line: what it does, its
+  // options, an example. Lines end in '\n' except the last; nullptr shows the summary instead.
+  const char* help = nullptr;
 };
 
 // Exit status of a subcommand given bad arguments or input.

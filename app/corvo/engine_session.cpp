@@ -6,9 +6,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/corvo/arguments.h"
 #include "engine/search/engine_init.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/search_state.h"
 #include "engine/search/table_settings.h"
 #include "game/current_game.h"
+#include "game/rules.h"
 #include "platform/status_channel.h"
 
 namespace {
@@ -16,16 +20,20 @@ std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
 }  // namespace
 
-void startEngineSession(int sizeIndex) {
+void withStdoutOnStderr(void (*body)()) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
-  engineInit();
+  body();
   std::fflush(stdout);
   if (saved >= 0) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
   }
+}
+
+void startEngineSession(int sizeIndex) {
+  withStdoutOnStderr(engineInit);
   resizeTable(sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
@@ -44,10 +52,12 @@ void setSessionPosition(const GameBoard& board) {
   currentGame.previousBoard = board;
 }
 
-void setSessionGame(const MoveList& moves, const GameBoard& board) {
+void setSessionGame(const MoveList& moves, const GameBoard& board) { setSessionGame(startBoard(), moves, board); }
+
+void setSessionGame(const GameBoard& start, const MoveList& moves, const GameBoard& board) {
   std::lock_guard<std::mutex> hold(currentGame.positionLock);
   currentGame.board = board;
-  currentGame.startBoard = startBoard();
+  currentGame.startBoard = start;
   currentGame.standardStart = startBoard();
   currentGame.moves = moves;
   currentGame.previousBoard = board;
@@ -64,4 +74,38 @@ std::string lastSearchInfo() {
 std::string moveName(int move) {
   if (move < 0 || move >= 64) return "--";
   return {static_cast<char>('a' + move % 8), static_cast<char>('1' + move / 8)};
+}
+
+double lastScoreForMover(int mover, bool& exact) {
+  const int v = mover == WHITE ? driverState.lastValue : -driverState.lastValue;
+  exact = false;
+  if (driverState.bookCount > 0) return v;
+  if (searchState.phase != PHASE_MIDGAME) {
+    if (searchState.wldFirst == 1) return v > 0 ? 1 : v < 0 ? -1 : 0;
+    exact = !driverState.lastBoundOnly;
+    return v / 3;
+  }
+  return v * 0.3125;
+}
+
+bool playMovesArgument(const char* command, const char* text, GameBoard& board, MoveList& list) {
+  const std::size_t length = std::strlen(text);
+  for (std::size_t i = 0; i < length; i += 2) {
+    const char pair[3] = {text[i], i + 1 < length ? text[i + 1] : '\0', 0};
+    const int square = squareFromText(pair, true);
+    if (square < 0 || !playMove(square % 8, square / 8, board, &list)) {
+      char problem[96];
+      std::snprintf(problem, sizeof problem, "move %d is %s", static_cast<int>(i / 2 + 1),
+                    square < 0 ? "not a square a1...h8" : "not a legal move");
+      argumentError(command, (std::string("--moves '") + text + "'").c_str(), problem);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string positionLine(const GameBoard& board) {
+  std::string line;
+  for (std::uint8_t v : board.squares) line += v == BLACK ? 'X' : v == WHITE ? 'O' : '-';
+  return line + (board.side == BLACK ? " X" : " O");
 }

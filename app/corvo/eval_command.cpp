@@ -6,6 +6,8 @@
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
+#include "app/corvo/json_text.h"
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 #include "engine/eval/evaluate.h"
@@ -17,13 +19,14 @@
 
 namespace {
 const char* NAME = "eval";
-const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw]";
+const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw] [--json]";
 
-enum { POSITION, BRAIN, WEIGHTS, ARGUMENT_COUNT };
+enum { POSITION, BRAIN, WEIGHTS, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
     {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
     {"--weights", ARGUMENT_TEXT, "FILE.cvw", "a weights archive file"},
+    {"--json", ARGUMENT_FLAG, nullptr, "one JSON object instead of text"},
 };
 
 int runEval(int argc, char** argv) {
@@ -32,6 +35,7 @@ int runEval(int argc, char** argv) {
   const GameBoard board = values[POSITION].given ? values[POSITION].board : startBoard();
   const char* weightsPath = values[WEIGHTS].text;
   const int brain = values[BRAIN].given ? static_cast<int>(values[BRAIN].number) : BRAIN_FULL;
+  const bool json = values[JSON].given;
 
   initBoardTables();
   if (weightsPath != nullptr) {
@@ -51,8 +55,9 @@ int runEval(int argc, char** argv) {
     // failure the engine evaluates with zero weights.
     std::FILE* probe = std::fopen(WEIGHTS_ARCHIVE_FILE, "rb");
     if (probe) std::fclose(probe);
-    loadWeights();
-    if (probe) std::putchar('\n');  // ends the loader's progress dots
+    if (json) withStdoutOnStderr([] { loadWeights(); });
+    else loadWeights();
+    if (probe && !json) std::putchar('\n');  // ends the loader's progress dots
   }
   interpolateStages();
 
@@ -62,6 +67,16 @@ int runEval(int argc, char** argv) {
   EnginePosition position;
   boardToPosition(board, position);
   const int score = evaluate(position);
+  if (json) {
+    JsonObject out;
+    out.number("score", score);
+    out.number("discs", score * 0.3125);
+    out.number("stage", static_cast<int>(stageOfDiscs[position.discCount]));
+    out.number("discs_on_board", static_cast<int>(position.discCount));
+    out.text("side", position.sideToMove == WHITE ? "white" : "black");
+    std::printf("%s\n", out.close().c_str());
+    return 0;
+  }
   std::printf("Score: %d (stage record %d, %d discs, %s to move)\n", score, stageOfDiscs[position.discCount],
               position.discCount, position.sideToMove == WHITE ? "white" : "black");
   std::printf("Evaluation: %.2f\n", score * 0.3125);
@@ -71,5 +86,9 @@ int runEval(int argc, char** argv) {
 CommandRegistration registration({NAME, USAGE,
                                   "the static evaluation of a position (default: the start) from white's point of "
                                   "view, in evaluation units and in discs",
-                                  runEval});
+                                  runEval,
+                                  "Evaluates the position (default: the start) with the weights of Pattern.cvw in\n"
+                                  "the current directory, or of --weights; --brain 1 and 2 are the weak brains.\n"
+                                  "--json prints one JSON object: score, discs, stage, discs_on_board, side.\n"
+                                  "Example: corvo eval --position '---------------------------OX------XO--------------------------- X'"});
 }  // namespace

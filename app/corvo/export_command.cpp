@@ -36,17 +36,19 @@ bool loadBase(const char* base) {
   return true;
 }
 
+enum { IN, OUT, BASE, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"gradienE.val", ARGUMENT_TEXT, "", "the learnt weights file", 0, 0, nullptr, true},
+    {"newcoeff.dat", ARGUMENT_TEXT, "", "the raw weights file to write", 0, 0, nullptr, true},
+    {"--base", ARGUMENT_TEXT, "FILE.cvw", "a weights archive for the stages not learnt"},
+};
+
 int run(int argc, char** argv) {
-  const char* in = nullptr;
-  const char* out = nullptr;
-  const char* base = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--base") && i + 1 < argc) base = argv[++i];
-    else if (argv[i][0] != '-' && !in) in = argv[i];
-    else if (argv[i][0] != '-' && !out) out = argv[i];
-    else return commandError(NAME, (std::string("usage: corvo export ") + USAGE).c_str());
-  }
-  if (!in || !out) return commandError(NAME, (std::string("usage: corvo export ") + USAGE).c_str());
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const char* in = values[IN].text;
+  const char* out = values[OUT].text;
+  const char* base = values[BASE].text;
   initBoardTables();
   if (!loadBase(base)) return commandError(NAME, (std::string("no weights member in ") + base).c_str());
   clearLearnWeights();

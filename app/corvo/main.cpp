@@ -23,7 +23,68 @@ void printHelp(FILE* out) {
     const CorvoCommand& c = commandTable()[i];
     std::fprintf(out, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
   }
-  std::fputs("\n  --help       this text\n  --version    the program's version\n", out);
+  std::fputs("\n  corvo help COMMAND (or corvo COMMAND --help) describes one command.\n"
+             "  --help       this text\n  --version    the program's version\n",
+             out);
+}
+
+const CorvoCommand* findCommand(const char* name) {
+  for (int i = 0; i < commandCount; ++i)
+    if (!std::strcmp(commandTable()[i].name, name)) return &commandTable()[i];
+  return nullptr;
+}
+
+void printCommandHelp(const CorvoCommand& c) {
+  std::printf("Usage: corvo %s %s\n%s\n", c.name, c.usage, c.summary);
+  if (c.help) std::printf("\n%s\n", c.help);
+}
+
+// Text for a man page: lines run together as a paragraph, but an example or an indented line starts
+// a line of its own; a backslash, or a dot or quote starting a line, would be read as markup.
+void putRoff(const char* text) {
+  bool lineStart = true;
+  for (const char* p = text; *p; ++p) {
+    if (lineStart && (!std::strncmp(p, "Example", 7) || !std::strncmp(p, "  ", 2))) std::fputs(".br\n", stdout);
+    if (lineStart && (*p == '.' || *p == '\'')) std::fputs("\\&", stdout);
+    if (*p == '\\') std::fputs("\\e", stdout);
+    else std::putchar(*p);
+    lineStart = *p == '\n';
+  }
+}
+
+// The COMMANDS section of corvo(6), made from the registrations at build time.
+void printRoffCommands() {
+  for (int i = 0; i < commandCount; ++i) {
+    const CorvoCommand& c = commandTable()[i];
+    std::fputs(".TP\n.B corvo ", stdout);
+    putRoff(c.name);
+    if (c.usage[0]) {
+      std::putchar(' ');
+      putRoff(c.usage);
+    }
+    std::putchar('\n');
+    putRoff(c.help ? c.help : c.summary);
+    std::putchar('\n');
+  }
+}
+
+int help(int argc, char** argv) {
+  if (argc < 3) {
+    printHelp(stdout);
+    return 0;
+  }
+  if (!std::strcmp(argv[2], "--roff")) {
+    printRoffCommands();
+    return 0;
+  }
+  const CorvoCommand* c = findCommand(argv[2]);
+  if (!c) {
+    std::fprintf(stderr, "corvo help: COMMAND: '%s' is not a command (corvo --help lists them)\n",
+                 printableText(argv[2]).c_str());
+    return EXIT_BAD_INPUT;
+  }
+  printCommandHelp(*c);
+  return 0;
 }
 }  // namespace
 
@@ -39,16 +100,24 @@ int commandError(const char* name, const char* message) {
 int main(int argc, char** argv) {
   // Past a file size limit a write should fail and be reported, not kill the process half-way.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
     printHelp(stdout);
     return argc < 2 ? EXIT_BAD_INPUT : 0;
   }
+  if (!std::strcmp(argv[1], "help")) return help(argc, argv);
   if (!std::strcmp(argv[1], "--version")) {
     std::printf("corvo (Corvalith 3 Othello) %s\n", CORVO_VERSION);
     return 0;
   }
-  for (int i = 0; i < commandCount; ++i) {
-    if (!std::strcmp(commandTable()[i].name, argv[1])) return commandTable()[i].run(argc - 1, argv + 1);
+  if (const CorvoCommand* c = findCommand(argv[1])) {
+    // No subcommand takes "--help" as a value, so it asks for help wherever it stands.
+    for (int i = 2; i < argc; ++i) {
+      if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+        printCommandHelp(*c);
+        return 0;
+      }
+    }
+    return c->run(argc - 1, argv + 1);
   }
   std::fprintf(stderr, "corvo: unknown command '%s' (corvo --help lists them)\n", printableText(argv[1]).c_str());
   return EXIT_BAD_INPUT;

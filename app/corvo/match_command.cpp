@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
@@ -60,6 +61,12 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
   return d.black - d.white;
 }
 
+// A number option by corvo's one rule; −1, with the message printed, for anything else.
+long numberOption(const char* key, const char* value, long low, long high) {
+  long v = 0;
+  return readNumberArgument(NAME, key, value, low, high, v) ? v : -1;
+}
+
 int run(int argc, char** argv) {
   if (argc < 3) return commandError(NAME, USAGE);
   const char* openingsPath = nullptr;
@@ -67,10 +74,14 @@ int run(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (!std::strcmp(argv[i], "--openings") && hasValue) openingsPath = argv[++i];
-    else if (!std::strcmp(argv[i], "--level") && hasValue) level = std::atol(argv[++i]);
-    else if (!std::strcmp(argv[i], "--count") && hasValue) count = std::atol(argv[++i]);
-    else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = std::atol(argv[++i]);
-    else return commandError(NAME, USAGE);
+    else if (!std::strcmp(argv[i], "--level") && hasValue) level = numberOption(argv[i], argv[i + 1], 1, 18), ++i;
+    else if (!std::strcmp(argv[i], "--count") && hasValue) count = numberOption(argv[i], argv[i + 1], 1, 1000000), ++i;
+    else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = numberOption(argv[i], argv[i + 1], 1, 64), ++i;
+    else
+      return argumentError(NAME, (std::string("'") + argv[i] + "'").c_str(),
+                           (std::string(hasValue ? "unknown option (usage: " : "unknown option or missing value (usage: ") +
+                            USAGE + ")").c_str());
+    if (level < 0 || count < 0 || workers < 0) return EXIT_BAD_INPUT;
   }
   if (!openingsPath || !levelSettingForLevel(static_cast<int>(level)) || count < 1 || workers < 1 || workers > 64)
     return commandError(NAME, USAGE);

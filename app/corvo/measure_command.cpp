@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
@@ -34,22 +35,36 @@ struct Options {
   int fromYear = 2023, count = 200, minEmpties = 20, maxEmpties = 24, level = 12, threads = 8;
 };
 
-bool parseOptions(int argc, char** argv, Options& o) {
+// A number option by corvo's one rule; false, with the message printed, for anything else.
+bool readNumberOption(const char* key, const char* value, long low, long high, int& out) {
+  long v = 0;
+  if (!readNumberArgument(NAME, key, value, low, high, v)) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// False when an option is wrong; its message is then printed (an unknown option leaves that to the usage).
+bool parseOptions(int argc, char** argv, Options& o, bool& reported) {
+  reported = true;
   for (int i = 3; i < argc; ++i) {
-    if (i + 1 >= argc) return false;
     const char* key = argv[i];
+    if (i + 1 >= argc) return argumentError(NAME, key, "missing value"), false;
     const char* value = argv[++i];
+    bool ok = true;
     if (!std::strcmp(key, "--weights")) o.weights = value;
     else if (!std::strcmp(key, "--solved")) o.solved.push_back(value);
-    else if (!std::strcmp(key, "--from-year")) o.fromYear = std::atoi(value);
-    else if (!std::strcmp(key, "--count")) o.count = std::atoi(value);
-    else if (!std::strcmp(key, "--min-empties")) o.minEmpties = std::atoi(value);
-    else if (!std::strcmp(key, "--max-empties")) o.maxEmpties = std::atoi(value);
-    else if (!std::strcmp(key, "--level")) o.level = std::atoi(value);
-    else if (!std::strcmp(key, "--workers")) o.threads = std::max(1, std::atoi(value));
-    else return false;
+    else if (!std::strcmp(key, "--from-year")) ok = readNumberOption(key, value, 0, 9999, o.fromYear);
+    else if (!std::strcmp(key, "--count")) ok = readNumberOption(key, value, 1, 100000000, o.count);
+    else if (!std::strcmp(key, "--min-empties")) ok = readNumberOption(key, value, 0, 60, o.minEmpties);
+    else if (!std::strcmp(key, "--max-empties")) ok = readNumberOption(key, value, 0, 60, o.maxEmpties);
+    else if (!std::strcmp(key, "--level")) ok = readNumberOption(key, value, 1, 18, o.level);
+    else if (!std::strcmp(key, "--workers")) ok = readNumberOption(key, value, 1, 1024, o.threads);
+    else return reported = false, false;
+    if (!ok) return false;
   }
-  return o.count > 0 && levelSettingForLevel(o.level);
+  if (!levelSettingForLevel(o.level))
+    return argumentError(NAME, ("--level '" + std::to_string(o.level) + "'").c_str(), (std::string("not ") + EXPECTS_LEVEL).c_str()), false;
+  return true;
 }
 
 int measureEval(const std::vector<TrainingPosition>& test, const std::vector<std::uint8_t>& weights) {
@@ -120,8 +135,9 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
 
 int run(int argc, char** argv) {
   Options o;
-  if (argc < 3 || (std::strcmp(argv[1], "eval") && std::strcmp(argv[1], "moves")) || !parseOptions(argc, argv, o))
-    return commandError(NAME, USAGE);
+  bool reported = false;
+  if (argc < 3 || (std::strcmp(argv[1], "eval") && std::strcmp(argv[1], "moves")) || !parseOptions(argc, argv, o, reported))
+    return reported ? EXIT_BAD_INPUT : commandError(NAME, USAGE);
   std::vector<TrainingPosition> all;
   std::string error;
   if (!loadLabelledPositions(argv[2], o.solved, all, error)) return commandError(NAME, error.c_str());

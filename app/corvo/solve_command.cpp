@@ -10,6 +10,7 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "app/corvo/json_text.h"
 #include "app/corvo/worker_pool.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
@@ -35,7 +36,7 @@ std::string scoreText(int value, int side, bool wld) {
   return text;
 }
 
-enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, WORKER, ARGUMENT_COUNT };
+enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, WORKER, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"FILE", ARGUMENT_TEXT, "FILE", "a file of o-x positions, one a line", 0, 0, nullptr, true},
     {"--wld", ARGUMENT_FLAG, "", ""},
@@ -44,6 +45,7 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"--jobs", ARGUMENT_NUMBER, "J", "a number of jobs: 0 (one per core) to 1024", 0, 1024},
     // A worker process of --jobs: solves the positions its parent sends on standard input.
     {"--worker", ARGUMENT_FLAG, "", ""},
+    {"--json", ARGUMENT_FLAG, "", ""},
 };
 
 // One line of a positions file: an o-x position, then optionally a comment after ';' (as the published
@@ -149,12 +151,13 @@ bool solveTask(const std::uint8_t* task, std::uint8_t* result) {
 struct Report {
   const GameBoard* boards;
   int count;
-  bool wld, verbose;
+  bool wld, verbose, json;
   std::vector<Solved> results;
   std::vector<char> have;
   int nextPrinted = 0, nextTask = 0;
   unsigned long long totalNodes = 0;
   std::int64_t totalMs = 0;
+  std::string list = "[";  // --json: the positions' objects so far
 
   void add(const Solved& r) {
     if (r.index < 0 || r.index >= count) return;
@@ -169,15 +172,36 @@ struct Report {
     const DiscCount discs = countDiscs(board);
     totalNodes += r.nodes;
     totalMs += r.elapsedMs;
+    if (json) return addJson(r, 64 - discs.white - discs.black);
     std::printf("%4d %7d %4s %6s %14llu %9.3f\n", r.index + 1, 64 - discs.white - discs.black,
                 moveName(r.move).c_str(), scoreText(r.value, board.side, wld).c_str(),
                 static_cast<unsigned long long>(r.nodes), static_cast<double>(r.elapsedMs) * 0.001);
     if (verbose) std::printf("%.*s", static_cast<int>(sizeof r.info), r.info);
     std::fflush(stdout);
   }
+  void addJson(const Solved& r, int empties) {
+    JsonObject entry;
+    entry.number("empties", empties);
+    entry.text("move", moveName(r.move));
+    entry.text("score", scoreText(r.value, boards[r.index].side, wld));
+    entry.number("nodes", static_cast<unsigned long long>(r.nodes));
+    entry.number("seconds", static_cast<double>(r.elapsedMs) * 0.001);
+    if (verbose) entry.text("info", std::string(r.info, strnlen(r.info, sizeof r.info)));
+    if (list.size() > 1) list += ',';
+    list += entry.close();
+  }
+  // --json: everything as one object once the last position is done.
+  void printJson() const {
+    JsonObject out;
+    out.raw("positions", list + "]");
+    out.number("nodes", totalNodes);
+    out.number("seconds", static_cast<double>(totalMs) * 0.001);
+    std::printf("%s\n", out.close().c_str());
+  }
 };
 
-void printHeader() {
+void printHeader(bool json) {
+  if (json) return;
   std::printf("%4s %7s %4s %6s %14s %9s\n", "#", "empties", "move", "score", "nodes", "seconds");
   std::fflush(stdout);
 }
@@ -199,7 +223,7 @@ void boardDone(void* context, const std::uint8_t* result) {
 int run(int argc, char** argv) {
   ArgumentValue values[ARGUMENT_COUNT];
   if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
-  const bool wld = values[WLD].given, verbose = values[VERBOSE].given;
+  const bool wld = values[WLD].given, verbose = values[VERBOSE].given, json = values[JSON].given;
   const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
   if (values[WORKER].given) {
     startWorkerEngine(sizeIndex);
@@ -213,15 +237,15 @@ int run(int argc, char** argv) {
   const long jobsWanted = values[JOBS].given ? values[JOBS].number : 1;
   const int jobs = static_cast<int>(jobsWanted > 0 ? jobsWanted : availableCores());
 
-  Report report{boards, count, wld, verbose, std::vector<Solved>(static_cast<std::size_t>(count)),
+  Report report{boards, count, wld, verbose, json, std::vector<Solved>(static_cast<std::size_t>(count)),
                 std::vector<char>(static_cast<std::size_t>(count), 0)};
   if (jobs <= 1 || count <= 1) {
     startEngineSession(sizeIndex);
     prepareSolving(wld, verbose);
-    printHeader();
+    printHeader(json);
     for (int i = 0; i < count; ++i) report.add(solveOne(boards[i], i, verbose));
   } else {
-    printHeader();
+    printHeader(json);
     catchInterrupts();
     std::vector<std::string> args = {NAME, values[FILE_ARGUMENT].text, "--worker", "--table-size",
                                      std::to_string(sizeIndex)};
@@ -232,6 +256,10 @@ int run(int argc, char** argv) {
     if (outcome == WORKERS_FAILED) return commandError(NAME, "a worker process failed");
     if (outcome == WORKERS_INTERRUPTED) return EXIT_INTERRUPTED;
   }
+  if (json) {
+    report.printJson();
+    return 0;
+  }
   // With jobs the seconds are the sum of the solves' own times, more than the command took.
   const double seconds = static_cast<double>(report.totalMs) * 0.001;
   std::printf("total %llu nodes %.3f seconds %.0f nodes/s\n", report.totalNodes, seconds,
@@ -239,6 +267,13 @@ int run(int argc, char** argv) {
   return 0;
 }
 
-CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--jobs J]",
-                                  "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run});
+CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--jobs J] [--json]",
+                                  "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run,
+                                  "Reads every o-x line of FILE first (text after ';' is a comment), then solves each\n"
+                                  "as the window's Perfect command does (--wld: as Win/Loss), one table row each:\n"
+                                  "empties, best move, score for the side to move, nodes and seconds. --verbose adds\n"
+                                  "the search information, --table-size the transposition table (0 is 4 MB, each\n"
+                                  "step doubles it), --jobs solves on that many processes (0: one per core), --json\n"
+                                  "prints one JSON object with a list of positions.\n"
+                                  "Example: corvo solve tests/data/problems/fforum-1-19.obf"});
 }  // namespace

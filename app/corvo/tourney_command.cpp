@@ -29,7 +29,8 @@
 namespace {
 constexpr const char* NAME = "tourney";
 constexpr const char* USAGE =
-    "[--pairs N] [--openings FILE] [--level L] [--endgame-depth E] [--jobs J] [--sample DIR] [--seed S] [--output FILE]";
+    "[--pairs N] [--openings FILE] [--level L] [--endgame-depth E] [--jobs J] [--sample DIR] [--seed S] [--output FILE] "
+    "[--table-size 0..7]";
 
 struct TourneyOptions {
   long pairs = TOURNAMENT_PAIRS, level = 6, endgameDepth = 6, jobs = 0, seed = -1, tableSize = 3;
@@ -174,7 +175,10 @@ int report(int outcome, const TourneyRun& run, const TourneyOptions& o) {
                  o.output.c_str());
     return EXIT_INTERRUPTED;
   }
-  std::printf("%s\n", tournamentStatus(run.totals).c_str());
+  // The window's status text, with plain line breaks.
+  for (char c : tournamentStatus(run.totals))
+    if (c != '\r') std::putchar(c);
+  std::putchar('\n');
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_workers.h"
 #include "files/saved_game.h"
@@ -30,11 +31,8 @@ int defaultThreads() {
   return n > 5 ? n - 4 : 1;  // leave a few cores to the rest of the machine
 }
 
-bool readInt(const char* text, long low, long high, long& value) {
-  char* end = nullptr;
-  value = std::strtol(text, &end, 10);
-  return *text && !*end && value >= low && value <= high;
-}
+// corvo's one number rule: plain digits within the bounds
+bool readInt(const char* text, long low, long high, long& value) { return parseWholeNumber(text, low, high, value); }
 
 int positionsStep(int argc, char** argv) {
   if (argc != 4) return commandError(NAME, USAGE);

@@ -112,37 +112,33 @@ inline __m256i laneRuns(Bitboard opp) {
                           _mm256_set_epi64x(static_cast<long long>(NOT_EDGE_COLUMNS), static_cast<long long>(NOT_EDGE_COLUMNS), -1,
                                             static_cast<long long>(NOT_EDGE_COLUMNS)));
 }
-// The runs of `runs` squares reached from `from` by one to six steps, up (left shifts) or down.
-inline __m256i runsUp(__m256i from, __m256i runs, __m256i s) {
+// One step of the four directions, up (left shifts) or down.
+template <bool UP>
+inline __m256i step(__m256i x, __m256i s) { return UP ? _mm256_sllv_epi64(x, s) : _mm256_srlv_epi64(x, s); }
+// The runs of `runs` squares reached from `from` by one to six steps in each direction.
+template <bool UP>
+inline __m256i runsFrom(__m256i from, __m256i runs, __m256i s) {
   const __m256i s2 = _mm256_add_epi64(s, s);
-  __m256i x = _mm256_and_si256(_mm256_sllv_epi64(from, s), runs);
-  x = _mm256_or_si256(x, _mm256_and_si256(_mm256_sllv_epi64(x, s), runs));
-  const __m256i pairs = _mm256_and_si256(runs, _mm256_sllv_epi64(runs, s));
-  x = _mm256_or_si256(x, _mm256_and_si256(_mm256_sllv_epi64(x, s2), pairs));
-  return _mm256_or_si256(x, _mm256_and_si256(_mm256_sllv_epi64(x, s2), pairs));
-}
-inline __m256i runsDown(__m256i from, __m256i runs, __m256i s) {
-  const __m256i s2 = _mm256_add_epi64(s, s);
-  __m256i x = _mm256_and_si256(_mm256_srlv_epi64(from, s), runs);
-  x = _mm256_or_si256(x, _mm256_and_si256(_mm256_srlv_epi64(x, s), runs));
-  const __m256i pairs = _mm256_and_si256(runs, _mm256_srlv_epi64(runs, s));
-  x = _mm256_or_si256(x, _mm256_and_si256(_mm256_srlv_epi64(x, s2), pairs));
-  return _mm256_or_si256(x, _mm256_and_si256(_mm256_srlv_epi64(x, s2), pairs));
+  __m256i x = _mm256_and_si256(step<UP>(from, s), runs);
+  x = _mm256_or_si256(x, _mm256_and_si256(step<UP>(x, s), runs));
+  const __m256i pairs = _mm256_and_si256(runs, step<UP>(runs, s));
+  x = _mm256_or_si256(x, _mm256_and_si256(step<UP>(x, s2), pairs));
+  return _mm256_or_si256(x, _mm256_and_si256(step<UP>(x, s2), pairs));
 }
 inline Bitboard legalMovesAvx2(Bitboard own, Bitboard opp) {
   const __m256i s = laneShifts(), runs = laneRuns(opp), p = _mm256_set1_epi64x(static_cast<long long>(own));
-  const __m256i up = _mm256_sllv_epi64(runsUp(p, runs, s), s);
-  const __m256i down = _mm256_srlv_epi64(runsDown(p, runs, s), s);
+  const __m256i up = step<true>(runsFrom<true>(p, runs, s), s);
+  const __m256i down = step<false>(runsFrom<false>(p, runs, s), s);
   return orLanes(_mm256_or_si256(up, down)) & ~(own | opp);
 }
 inline Bitboard flipsAtAvx2(Bitboard own, Bitboard opp, int square) {
   const __m256i s = laneShifts(), runs = laneRuns(opp), p = _mm256_set1_epi64x(static_cast<long long>(own));
   const __m256i m = _mm256_set1_epi64x(static_cast<long long>(squareBit(square)));
   const __m256i zero = _mm256_setzero_si256();
-  __m256i up = runsUp(m, runs, s), down = runsDown(m, runs, s);
+  __m256i up = runsFrom<true>(m, runs, s), down = runsFrom<false>(m, runs, s);
   // a run flips when the square after it is the mover's
-  up = _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(_mm256_sllv_epi64(up, s), p), zero), up);
-  down = _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(_mm256_srlv_epi64(down, s), p), zero), down);
+  up = _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(step<true>(up, s), p), zero), up);
+  down = _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(step<false>(down, s), p), zero), down);
   return orLanes(_mm256_or_si256(up, down));
 }
 #endif

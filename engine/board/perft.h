@@ -1,6 +1,8 @@
 #pragma once
-// Perft: counts the move sequences of a given length with exactly the engine's generateMoves and
-// makeMove over plyMoveLists. A pass takes a ply of its own; a finished game is one leaf at any depth.
+// Perft: counts the move sequences of a given length with the engine's generateMoves and makeMove over
+// plyMoveLists, down to the last ply but one; there each child is made on bitboards and its moves
+// counted (the kernels are tested square by square against the line tables). A pass takes a ply of
+// its own; a finished game is one leaf at any depth.
 #include <cstdint>
 
 #include "engine/board/engine_position.h"

@@ -148,6 +148,23 @@ int lastSquareScore(const EnginePosition& w, int t, int toMove) {
   return finalScore(64, black);
 }
 
+// Fail-hard on both sides: a value inside the window narrows it and becomes the best move so far;
+// true when it reaches the far bound (the node returns that bound).
+inline bool failHardStep(int side, int value, int s, int& alpha, int& beta, int& best) {
+  if (side == WHITE) {
+    if (value > alpha) {
+      alpha = value;
+      best = s;
+    }
+    return value >= beta;
+  }
+  if (value < beta) {
+    beta = value;
+    best = s;
+  }
+  return value <= alpha;
+}
+
 }  // namespace
 
 void buildEmptiesList(const EnginePosition& slot, int hint) {
@@ -240,25 +257,9 @@ int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties,
       value = solveSevenOnLines(w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
     }
     empties[j] = s;
-    // fail-hard on both sides
-    if (side == WHITE) {
-      if (value > alpha) {
-        alpha = value;
-        best = s;
-      }
-      if (value >= beta) {
-        bestMove = s;
-        return beta;
-      }
-    } else {
-      if (value < beta) {
-        beta = value;
-        best = s;
-      }
-      if (value <= alpha) {
-        bestMove = s;
-        return alpha;
-      }
+    if (failHardStep(side, value, s, alpha, beta, best)) {
+      bestMove = s;
+      return side == WHITE ? beta : alpha;
     }
   }
   if (st.nodeCount != entryNodes) {
@@ -330,24 +331,9 @@ int solveSevenOnBoards(Bitboard white, Bitboard black, int alpha, int beta, int 
       value = solveSevenOnBoards(nextWhite, nextBlack, alpha, beta, opponent, empties, 0, bestMove);
     }
     empties[j] = s;
-    if (side == WHITE) {
-      if (value > alpha) {
-        alpha = value;
-        best = s;
-      }
-      if (value >= beta) {
-        bestMove = s;
-        return beta;
-      }
-    } else {
-      if (value < beta) {
-        beta = value;
-        best = s;
-      }
-      if (value <= alpha) {
-        bestMove = s;
-        return alpha;
-      }
+    if (failHardStep(side, value, s, alpha, beta, best)) {
+      bestMove = s;
+      return side == WHITE ? beta : alpha;
     }
   }
   if (st.nodeCount != entryNodes) {

@@ -1,5 +1,7 @@
 #include "game/control/clocks.h"
 
+#include <atomic>
+
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"
@@ -7,6 +9,8 @@
 #include "platform/status_channel.h"
 
 namespace {
+std::atomic<int> clocksHeld{0};
+
 // The side's used time reached the limit: outside a network game the user is told; in one, only the
 // losing side's own program reports it to the peer.
 void reportTimeLoss(int loser) {
@@ -27,10 +31,10 @@ int chargeClocks() {
   // No time runs while the game is over or while the user looks at an earlier position.
   const std::int64_t now = monotonicMs();
   const bool past = positionInPast();
-  if (g.gameOver == 1 || past) g.clockReference = now;
+  if (g.gameOver == 1 || past || clocksHeld.load() > 0) g.clockReference = now;
   std::int64_t reference = g.clockReference;
   const std::int64_t d = (now - reference) / 1000;
-  if (d <= 0 || g.gameOver == 1 || past || g.setupState != SETUP_NONE) return 0;
+  if (d <= 0 || g.gameOver == 1 || past || clocksHeld.load() > 0 || g.setupState != SETUP_NONE) return 0;
   // The fraction of a second carries over to the next charge. The thinking thread also moves the
   // reference; when it just did, this refresh charges nothing and the next one counts from there.
   if (!g.clockReference.compare_exchange_strong(reference, reference + d * 1000)) return 0;
@@ -42,6 +46,13 @@ int chargeClocks() {
   if (g.timeLimitMinutes != 0 && !g.lostOnTime && g.whiteSeconds >= limit) reportTimeLoss(WHITE);
   if (g.timeLimitMinutes != 0 && !g.lostOnTime && g.blackSeconds >= limit) reportTimeLoss(BLACK);
   return static_cast<int>(d);
+}
+
+void holdClocks(bool held) {
+  // Nested boxes each hold and release once.
+  clocksHeld += held ? 1 : -1;
+  // What passed while held is not charged: the reference starts over when the last hold ends.
+  if (!held && clocksHeld.load() == 0) currentGame.clockReference = monotonicMs();
 }
 
 void resetClocks() {

@@ -6,5 +6,9 @@
 // in progress; reports a loss on time once per game. Returns the seconds charged (0: nothing to show).
 int chargeClocks();
 
+// While held (a message box stands, and nobody can play), no time is charged and the time that
+// passes is not charged later either.
+void holdClocks(bool held);
+
 // "&Reset Clock": both used times 0, lostOnTime cleared.
 void resetClocks();

@@ -1,5 +1,6 @@
 #include "game/control/game_refresh.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "game/control/clocks.h"
@@ -45,6 +46,19 @@ void settleGameOver(const GameBoard& board, int moveIndex) {
   } else {
     currentGame.gameOver = 0;
   }
+}
+
+void keepResultLast(const char* shownText) {
+  GameBoard board;
+  int index;
+  {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    board = currentGame.board;
+    index = currentGame.moves.currentIndex();
+  }
+  const char* comment = commentAt(index);
+  if (isGameOver(board) && currentGame.setupState == SETUP_NONE && (!comment[0] || !std::strcmp(comment, shownText)))
+    writeStatus(resultText(gameResult(board)), 0);
 }
 
 const char* commentAt(int moveIndex) {

@@ -17,6 +17,11 @@ void advanceSetup();
 // moveIndex has a comment of its own.
 void settleGameOver(const GameBoard& board, int moveIndex);
 
+// A text from the thinking thread was just shown (and became the position's comment, as every status
+// text does): when the game shown is over, its result follows it, so that the result stays the last
+// text (the engine's report may land after the refresh that first showed the result).
+void keepResultLast(const char* shownText);
+
 // The comment of a move index, "" outside 0..COMMENT_COUNT-1.
 const char* commentAt(int moveIndex);
 

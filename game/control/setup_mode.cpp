@@ -5,18 +5,27 @@
 #include "engine/search/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
+#include "game/rules.h"
 
 namespace {
 // Whether the to-start and to-end buttons read "BL" and "WH".
 bool setupButtonsShown = false;
 
-// The painted board becomes the game's start position.
+// The painted board becomes the game's start position. A side to move without a legal move passes
+// at once, as it does after any move, so that the game goes on when the other side can move. The
+// board is drawn again: its move marks are those of the side now to move.
 void finishSetup() {
   CurrentGame& g = currentGame;
   g.setupState = SETUP_ENDED;
-  std::lock_guard<std::mutex> lock(g.positionLock);
-  g.startBoard = g.board;
-  g.moves.startEmpty();
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    const int other = opponentOf(g.board.side);
+    if (countLegalMoves(g.board, g.board.side) == 0 && countLegalMoves(g.board, other) > 0)
+      g.board.side = static_cast<std::uint8_t>(other);
+    g.startBoard = g.board;
+    g.moves.startEmpty();
+  }
+  if (gameView().redrawBoard) gameView().redrawBoard();
 }
 }  // namespace
 

@@ -13,6 +13,7 @@ namespace {
 class HeadlessWindowSystem final : public WindowSystem {
  public:
   std::vector<RecordedMessageBox> messageBoxes;
+  std::function<void()> whileMessageBox;
   int beeps = 0;
   std::deque<std::function<void(Window)>> modalScripts;
   std::vector<std::string> modalsOpened;
@@ -54,12 +55,14 @@ class HeadlessWindowSystem final : public WindowSystem {
   }
   void stopMessageBox(Window, const char* text, const char* caption) override {
     messageBoxes.push_back(RecordedMessageBox{text, caption});
+    if (whileMessageBox) whileMessageBox();
   }
   void beep() override { ++beeps; }
   bool chooseFile(const FileDialogRequest& request, std::string& path) override {
     fileDialogs.push_back(RecordedFileDialog{request.save, request.filterName ? request.filterName : "",
                                              request.filterPattern ? request.filterPattern : "",
-                                             request.initialName ? request.initialName : ""});
+                                             request.initialName ? request.initialName : "",
+                                             request.startFolder ? request.startFolder : "", request.allFiles});
     if (fileAnswers.empty()) return false;
     std::optional<std::string> answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -116,6 +119,7 @@ void useHeadlessWindowSystem() {
 }
 
 const std::vector<RecordedMessageBox>& headlessMessageBoxes() { return backend().messageBoxes; }
+void headlessWhileMessageBox(std::function<void()> script) { backend().whileMessageBox = std::move(script); }
 int headlessBeepCount() { return backend().beeps; }
 void headlessClearRecords() {
   backend().messageBoxes.clear();

@@ -16,6 +16,9 @@ struct RecordedMessageBox {
   std::string caption;
 };
 const std::vector<RecordedMessageBox>& headlessMessageBoxes();
+// Runs while each message box stands, as a real box's modal loop keeps timers running (the user
+// takes a while to read it); nullptr: the box is answered at once.
+void headlessWhileMessageBox(std::function<void()> script);
 int headlessBeepCount();
 void headlessClearRecords();
 
@@ -46,6 +49,8 @@ struct RecordedFileDialog {
   std::string filterName;
   std::string filterPattern;
   std::string initialName;
+  std::string startFolder;  // "" when the request left it to the backend
+  bool allFiles;
 };
 void headlessQueueFileAnswer(const char* pathOrNull);
 const std::vector<RecordedFileDialog>& headlessFileDialogsShown();

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,9 +24,11 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,12 +43,17 @@
 
 #include "platform/file_dialog.h"
 #include "platform/pictures.h"
+#include "platform/screen_fit.h"
 #include "platform/qt/qt_views.h"
 #include "platform/socket.h"
 
 namespace {
 constexpr Qt::WindowFlags DIALOG_FLAGS =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// The main window keeps its size: the window manager is asked for no maximise button.
+constexpr Qt::WindowFlags MAIN_WINDOW_FLAGS = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                              Qt::WindowCloseButtonHint;
 }  // namespace
 
 namespace {
@@ -254,18 +262,34 @@ class QtWindowSystem final : public WindowSystem {
     QtWindow* view = find(request.owner);
     QString name = QString::fromUtf8(request.filterName ? request.filterName : "");
     QString pattern = QString::fromUtf8(request.filterPattern ? request.filterPattern : "*");
-    QString filter = name.contains('(') ? name : name + " (" + pattern + ")";
+    QStringList filters{name.contains('(') ? name : name + " (" + pattern + ")"};
+    if (request.allFiles) filters << "All files (*)";
     QString initial = QString::fromUtf8(request.initialName ? request.initialName : "");
-    // The dialogs open where the user last chose a file, the working folder at first.
-    QString start = lastDialogFolder_.isEmpty() ? QDir::currentPath() : lastDialogFolder_;
-    if (!initial.isEmpty() && !initial.contains('*')) start += "/" + initial;
-    QWidget* parent = view ? view->top : nullptr;
-    QString chosen = request.save ? QFileDialog::getSaveFileName(parent, QString(), start, filter)
-                                  : QFileDialog::getOpenFileName(parent, QString(), start, filter);
-    if (chosen.isEmpty()) return false;
-    lastDialogFolder_ = QFileInfo(chosen).absolutePath();
-    path = QDir::toNativeSeparators(chosen).toUtf8().toStdString();
+    QFileDialog dialog(view ? view->top : nullptr);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    // The suffix is added before the dialog asks about replacing a file, so it asks about the right one.
+    if (request.save && pattern.startsWith("*.") && pattern.size() > 2) dialog.setDefaultSuffix(pattern.mid(2));
+    dialog.setDirectory(dialogStartFolder(request.startFolder));
+    if (!initial.isEmpty() && !initial.contains('*')) dialog.selectFile(initial);
+    // Wide enough, and the detail view's columns as wide as their contents, so that none is cut off
+    // (Qt's own dialog; a desktop's native one sizes itself).
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+      details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+      details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
     return true;
+  }
+
+  // The folder given, else the user's documents folder (XDG), else the home folder.
+  static QString dialogStartFolder(const char* folder) {
+    if (folder && folder[0] && QFileInfo(QString::fromUtf8(folder)).isDir()) return QString::fromUtf8(folder);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
   }
 
   bool getClipboardText(std::string& text) override {
@@ -309,7 +333,6 @@ class QtWindowSystem final : public WindowSystem {
   }
 
  private:
-  QString lastDialogFolder_;
 
   QtWindow* find(Window window) {
     auto found = views_.find(window);
@@ -342,6 +365,7 @@ class QtWindowSystem final : public WindowSystem {
 
   void createMain(Window window, WindowRecord& record, QtWindow& view) {
     auto* top = new MainView(window);
+    top->setWindowFlags(MAIN_WINDOW_FLAGS);
     top->setWindowTitle(toQt(record.title));
     if (!record.iconName.empty()) {
       QIcon icon;
@@ -565,6 +589,7 @@ class QtWindowSystem final : public WindowSystem {
   }
 
   void syncControl(const ControlRecord& control, QWidget* widget) {
+    widget->setToolTip(toQt(control.tooltip));
     widget->setVisible(control.visible);
     widget->setEnabled(control.enabled);
     switch (control.kind) {
@@ -645,7 +670,29 @@ struct QtBackendState {
 QtBackendState qtBackend;
 }  // namespace
 
-bool useQtWindowSystem(int& argc, char** argv) {
+namespace {
+// The factor the program's scale must come down by for a main window of that client size.
+double mainWindowFit(int clientWidth, int clientHeight) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || clientWidth <= 0 || clientHeight <= 0) return 1.0;
+  const QRect available = screen->availableGeometry();
+  return fitScaleFactor(available.width(), available.height(), clientWidth + WINDOW_FRAME_ALLOWANCE_X,
+                        clientHeight + WINDOW_FRAME_ALLOWANCE_Y);
+}
+
+// Qt fixes its scale when the application object is made: a lower one needs a new object, made
+// with QT_SCALE_FACTOR (which multiplies the screen's own scale) lowered by the factor.
+void refitScale(int& argc, char** argv, double factor) {
+  const char* given = std::getenv("QT_SCALE_FACTOR");
+  const double current = given && std::atof(given) > 0 ? std::atof(given) : 1.0;
+  delete qtBackend.app;
+  const std::string lowered = std::to_string(current * factor * 0.995);  // a hair under, for rounding
+  setenv("QT_SCALE_FACTOR", lowered.c_str(), 1);
+  qtBackend.app = new QApplication(argc, argv);
+}
+}  // namespace
+
+bool useQtWindowSystem(int& argc, char** argv, int mainClientWidth, int mainClientHeight) {
   if (qtBackend.app) return true;
   // Qt wants a private runtime folder and warns when the session gives none (a plain console or
   // a test run); make the same one it would fall back to, quietly.
@@ -659,6 +706,8 @@ bool useQtWindowSystem(int& argc, char** argv) {
   }
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   qtBackend.app = new QApplication(argc, argv);
+  const double fit = mainWindowFit(mainClientWidth, mainClientHeight);
+  if (fit < 1.0) refitScale(argc, argv, fit);
   // The window procedure ends the program (through the quit message), not Qt's last-window rule.
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
@@ -677,6 +726,12 @@ void shutDownQtWindowSystem() {
   qtBackend.system = nullptr;
   delete qtBackend.app;
   qtBackend.app = nullptr;
+}
+
+void primaryScreenSize(double& width, double& height) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  width = screen ? screen->availableGeometry().width() : 0;
+  height = screen ? screen->availableGeometry().height() : 0;
 }
 
 bool saveWindowScreenshot(Window window, const char* path) {

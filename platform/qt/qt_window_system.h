@@ -3,8 +3,11 @@
 #include "platform/window.h"
 
 // Creates the application object (argc and argv must outlive it) and installs the backend. Call once
-// before any window is created.
-bool useQtWindowSystem(int& argc, char** argv);
+// before any window is created. With the client size of the program's fixed main window given, a
+// screen too small for it at the desktop's scale gets the program's scale lowered until it fits.
+bool useQtWindowSystem(int& argc, char** argv, int mainClientWidth = 0, int mainClientHeight = 0);
+// The primary screen's available area in logical pixels at the program's scale (0 × 0 without one).
+void primaryScreenSize(double& width, double& height);
 // Ends the backend and the application object.
 void shutDownQtWindowSystem();
 // Saves the whole top-level window (menu bar, board, panel) as a PNG; false on failure. Window thread.

@@ -95,6 +95,10 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"weights unpack nope.cvw out.dat", "weights unpack", {"IN.cvw 'nope.cvw'", "cannot open"}},
       {"book openings nope.tsv out.txt", "book openings", {"IN.tsv 'nope.tsv'", "cannot open"}},
       {"book names", "book", {"ACTION 'names'", "unknown"}},
+      {"measure eval positions.txt --count 1x", "measure", {"--count '1x'", "not a whole number"}},
+      {"measure eval positions.txt --level 5", "measure", {"--level", "not", "level"}},
+      {"match a.cvw b.cvw --level +1", "match", {"--level '+1'", "not a whole number"}},
+      {"match a.cvw b.cvw --workers ' 4'", "match", {"--workers ' 4'", "not a whole number"}},
   };
   for (const Case& c : cases) EXPECT_TRUE(refusedWith(runCorvo(c.command), c.subcommand, c.parts)) << c.command;
 }

@@ -30,6 +30,18 @@ GameBoard randomBoard(std::mt19937& random, int emptyPercent) {
   return b;
 }
 
+// One random legal move for the side to move, or a pass when it has none.
+void playRandomMove(std::mt19937& random, GameBoard& board) {
+  if (countLegalMoves(board, board.side) == 0) {
+    board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+    return;
+  }
+  int s;
+  do s = static_cast<int>(random() % 64);
+  while (!isLegalMove(s % 8, s / 8, board, board.side));
+  playMove(s % 8, s / 8, board, nullptr);
+}
+
 // For every colour and square of many random boards (and every kernel variant this build compiles) and of played games: colourBoards reads the
 // record's discs, legalMoves is the line tables' move mask, flipsAt turns over exactly what makeMoveAt
 // turns over, and boardKeys gives the record's hash keys.
@@ -40,16 +52,7 @@ TEST(Bitboard, AgreesWithTheLineTables) {
   for (int n = 0; n < 3000; ++n) {
     GameBoard board = n % 2 ? randomBoard(random, 15 + n % 70) : startBoard();
     if (n % 2 == 0) {  // a played position
-      for (int ply = static_cast<int>(random() % 58); ply > 0 && !isGameOver(board); --ply) {
-        if (countLegalMoves(board, board.side) == 0) {
-          board.side = static_cast<std::uint8_t>(opponentOf(board.side));
-          continue;
-        }
-        int s;
-        do s = static_cast<int>(random() % 64);
-        while (!isLegalMove(s % 8, s / 8, board, board.side));
-        playMove(s % 8, s / 8, board, nullptr);
-      }
+      for (int ply = static_cast<int>(random() % 58); ply > 0 && !isGameOver(board); --ply) playRandomMove(random, board);
     }
     const EnginePosition p = positionOf(board);
     const ColourBoards cb = colourBoards(p);
@@ -106,14 +109,7 @@ TEST(Bitboard, StableDiscsNeverFlip) {
     GameBoard board = startBoard();
     Bitboard stable[3] = {0, 0, 0};
     while (!isGameOver(board)) {
-      if (countLegalMoves(board, board.side) == 0) {
-        board.side = static_cast<std::uint8_t>(opponentOf(board.side));
-        continue;
-      }
-      int s;
-      do s = static_cast<int>(random() % 64);
-      while (!isLegalMove(s % 8, s / 8, board, board.side));
-      playMove(s % 8, s / 8, board, nullptr);
+      playRandomMove(random, board);
       const Bitboard white = discsOf(board, WHITE), black = discsOf(board, BLACK);
       ASSERT_EQ(stable[WHITE] & ~white, 0u) << "game " << game;
       ASSERT_EQ(stable[BLACK] & ~black, 0u) << "game " << game;

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "files/ggf.h"
 #include "files/transcript.h"
@@ -295,4 +297,45 @@ TEST(Transcript, PlayerNamesFromTranscriptsAndGgf) {
     EXPECT_EQ(black, c.black) << c.text;
     EXPECT_EQ(white, c.white) << c.text;
   }
+}
+
+// Every transcript the program writes reads back to the same game: the export file and the clipboard
+// copy (the bare move string), for short, long, passing and finished games.
+TEST(Transcript, WrittenTranscriptsReadBack) {
+  std::vector<MoveList> games;
+  bool passing = false, finished = false;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    GameBoard start, end;
+    const int length = seed <= 20 ? static_cast<int>(seed % 12) : 60;
+    MoveList list = randomGame(seed, length, start, end);
+    finished = finished || isGameOver(end);
+    GameBoard b = start;
+    for (int k = 1; k <= moveListLength(list); ++k) {
+      const int mover = b.side, s = squareFromText(list.entry(k));
+      playMove(s % 8, s / 8, b, nullptr);
+      passing = passing || (b.side == mover && !isGameOver(b));
+    }
+    games.push_back(list);
+  }
+  ASSERT_TRUE(passing && finished);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("corvo-roundtrip-" + std::to_string(::getpid()) + ".txt")).string();
+  for (const MoveList& list : games) {
+    const std::string moves = moveString(list);
+    const std::string text = exportTranscriptText(startBoard(), list, "Black Player 2", "White");
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+    }
+    TranscriptGame fromFile = empty();
+    const int r = importTranscriptFile(path.c_str(), fromFile);
+    EXPECT_TRUE(r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS) << text;
+    EXPECT_EQ(moveString(fromFile.moves), moves) << text;
+    if (moves.empty()) continue;  // the clipboard copy of a game without moves is no text
+    TranscriptGame fromClipboard = empty();
+    const int c = importTranscriptText(moves, 6, 1, fromClipboard);
+    EXPECT_EQ(c, r) << moves;
+    EXPECT_EQ(moveString(fromClipboard.moves), moves);
+  }
+  std::remove(path.c_str());
 }

@@ -160,6 +160,18 @@ TEST_F(GameFilesTest, TranscriptImportFromClipboardTextAndFile) {
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7d8");
 }
 
+// A transcript with an illegal move is kept up to the move before it (the entries after it belong to no
+// game): the record then replays to the board however play goes on. The random session found a pasted
+// list of 60 entries, most of them illegal, on which play went on unrecorded past the full record.
+TEST_F(GameFilesTest, TranscriptWithErrorsIsKeptUpToItsFirstIllegalMove) {
+  importTranscriptFromText("f5 d6 c3 f5 c4 f4 f6 a1 e6", 6);
+  EXPECT_EQ(rec->status.back(), "Found Errors or Incomplete #1");
+  EXPECT_EQ(currentMoves(), "f5d6c3");
+  replayCurrent();
+  const GameBoard replayed = replayMoveList(currentGame.startBoard, currentGame.moves, currentGame.moves.currentIndex());
+  EXPECT_EQ(std::memcmp(replayed.squares, currentGame.board.squares, 64), 0);
+}
+
 TEST_F(GameFilesTest, GameLogAppendsOneEntryPerCall) {
   playText("f5d6");
   appendGameLog(COMPUTER_BLACK);

@@ -202,8 +202,8 @@ TEST_F(FlowTest, SetupPaintAndEnginePlays) {
   EXPECT_TRUE(playedLegally());
 }
 
-// Ending set-up with "BL" where BLACK has no move but WHITE has: gameOver stays 1, the engine is not
-// started and the clocks stand still.
+// Ending set-up with "BL" where BLACK has no move but WHITE has: BLACK passes, as after any move, and
+// the game goes on with WHITE to move (the engine, playing BLACK, waits; WHITE's clock runs).
 TEST_F(FlowTest, SetupBlackToMoveWhoMustPass) {
   setComputerMode(COMPUTER_BLACK);
   toggleSetup();
@@ -216,14 +216,16 @@ TEST_F(FlowTest, SetupBlackToMoveWhoMustPass) {
   ASSERT_GT(countLegalMoves(b, WHITE), 0);
   endSetup(BLACK);
   tick();
-  const int white = currentGame.whiteSeconds, black = currentGame.blackSeconds;
+  EXPECT_EQ(boardSnapshot().side, WHITE);
+  EXPECT_EQ(currentGame.startBoard.side, WHITE);
+  const int black = currentGame.blackSeconds;
   for (int i = 0; i < 100; ++i) {
     tick();
-    ASSERT_EQ(currentGame.gameOver, 1);
+    ASSERT_EQ(currentGame.gameOver, 0);
   }
   EXPECT_EQ(moveCount(), 0);
   EXPECT_EQ(currentGame.engineBusy, 0);
-  EXPECT_EQ(currentGame.whiteSeconds, white);
+  EXPECT_GT(currentGame.whiteSeconds, 0);
   EXPECT_EQ(currentGame.blackSeconds, black);
 }
 

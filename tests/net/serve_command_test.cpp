@@ -14,6 +14,7 @@
 #include "game/rules.h"
 #include "net/net_setup.h"
 #include "tests/net/server_fixture.h"
+#include "tests/support/corvo_run.h"
 
 extern char** environ;
 
@@ -242,4 +243,20 @@ TEST_F(ServeCommandTest, BrokenFrameFromTheServerEndsNetMode) {
   EXPECT_TRUE(statusSeen("Server Disconnected"));
   EXPECT_EQ(netParticipant.socket, NO_SOCKET);
   close(server);
+}
+
+// A second server on a port in use says why and ends with status 1; bad arguments end with 2.
+TEST_F(ServeCommandTest, PortInUseAndBadArguments) {
+  ServeProcess server;
+  ASSERT_TRUE(server.start());
+  int port = server.port();
+  ASSERT_GT(port, 0);
+  CorvoRun second = runCorvo("serve --port " + std::to_string(port));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("ERROR: / (on Server Startup) / Undefined or this computer is already running a server."),
+            std::string::npos)
+      << second.err;
+  for (const char* bad : {"serve --port 65536", "serve --port x", "serve --name", "serve --what"})
+    EXPECT_EQ(runCorvo(bad).status, 2) << bad;
+  EXPECT_EQ(server.stop(), 0);
 }

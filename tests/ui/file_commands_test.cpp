@@ -102,3 +102,75 @@ TEST_F(FileCommands, GameStatesThroughMenusAndKeys) {
   headlessPressKey('V');
   EXPECT_EQ(status(), "No Game State to Paste.");
 }
+
+// Export Transcript then Import Transcript of that file gives the game back, however short; a file
+// without a game leaves the game on the board as it was, with the message.
+TEST_F(FileCommands, ExportedTranscriptImportsBack) {
+  playHuman("f5d6c3d3c4f4f6f3e6e7");
+  const std::string path = (folder / "ten.txt").string();
+  headlessQueueFileAnswer(path.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::EXPORT_TRANSCRIPT));
+  ASSERT_TRUE(headlessChooseMenu(cmd::NEW_GAME));
+  settle();
+  headlessQueueFileAnswer(path.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::IMPORT_TRANSCRIPT));
+  EXPECT_EQ(moves(), "f5d6c3d3c4f4f6f3e6e7");
+  EXPECT_EQ(status(), "Transcript Incomplete or has Errors.");
+
+  playHuman("f5d6c3");
+  const std::string junk = (folder / "junk.txt").string();
+  if (std::FILE* f = std::fopen(junk.c_str(), "w")) {
+    std::fputs("no game in here\n", f);
+    std::fclose(f);
+  }
+  const GameBoard before = displayed();
+  headlessQueueFileAnswer(junk.c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::IMPORT_TRANSCRIPT));
+  EXPECT_EQ(moves(), "f5d6c3");
+  const GameBoard after = displayed();
+  EXPECT_EQ(std::memcmp(&after, &before, sizeof before), 0);
+  EXPECT_EQ(status(), "No Transcripts Found");
+}
+
+// A name saved without an extension gets the filter's, so the Load dialog (which also offers "All
+// files") lists it; the dialogs open where the last file was chosen, also after a restart.
+TEST_F(FileCommands, SavedNamesGetTheFilterExtensionAndDialogsRememberTheFolder) {
+  playHuman("f5d6");
+  const std::filesystem::path games = folder / "games";
+  std::filesystem::create_directories(games);
+  headlessQueueFileAnswer((games / "test1").c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::SAVE_AS));
+  EXPECT_TRUE(std::filesystem::exists(games / "test1.cv3"));
+  EXPECT_FALSE(std::filesystem::exists(games / "test1"));
+  EXPECT_EQ(std::string(windowTitle(main())), "Corvalith 3 Othello - " + (games / "test1.cv3").string());
+  headlessQueueFileAnswer((games / "notes").c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::EXPORT_TRANSCRIPT));
+  EXPECT_TRUE(std::filesystem::exists(games / "notes.txt"));
+  headlessQueueFileAnswer((games / "copy.game").c_str());  // an extension of its own stays
+  ASSERT_TRUE(headlessChooseMenu(cmd::SAVE_AS));
+  EXPECT_TRUE(std::filesystem::exists(games / "copy.game"));
+
+  restart();
+  headlessQueueFileAnswer((games / "test1.cv3").c_str());
+  ASSERT_TRUE(headlessChooseMenu(cmd::LOAD));
+  EXPECT_EQ(moves(), "f5d6");
+  const std::vector<RecordedFileDialog>& shown = headlessFileDialogsShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].startFolder, games.string());
+  EXPECT_TRUE(shown[0].allFiles);
+  EXPECT_EQ(shown[0].filterPattern, "*.cv3");
+}
+
+// Before any file was chosen the dialog is left to open in the user's documents folder; save dialogs
+// offer only their own type.
+TEST_F(FileCommands, FirstDialogOpensInTheDocumentsFolder) {
+  ASSERT_TRUE(headlessChooseMenu(cmd::SAVE_AS));
+  ASSERT_TRUE(headlessChooseMenu(cmd::IMPORT_TRANSCRIPT));
+  const std::vector<RecordedFileDialog>& shown = headlessFileDialogsShown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].startFolder, "");
+  EXPECT_FALSE(shown[0].allFiles);
+  EXPECT_EQ(shown[1].startFolder, "");
+  EXPECT_TRUE(shown[1].allFiles);
+  EXPECT_EQ(shown[1].filterPattern, "*.txt");
+}

@@ -52,8 +52,9 @@ TEST_F(SetUpBoard, PaintedByDrags) {
   EXPECT_EQ(d.white + d.black, 0);
   drag({0, 1, 2}, false, MOD_SHIFT);  // a1 b1 c1 BLACK
   drag({9, 10}, false);               // b2 c2 WHITE
+  drag({11}, false, MOD_SHIFT);       // d2 BLACK, so that WHITE has a move (e2)
   GameBoard b = displayed();
-  for (int s : {0, 1, 2}) EXPECT_EQ(b.squares[s], BLACK) << s;
+  for (int s : {0, 1, 2, 11}) EXPECT_EQ(b.squares[s], BLACK) << s;
   for (int s : {9, 10}) EXPECT_EQ(b.squares[s], WHITE) << s;
   EXPECT_EQ(pictureAt(0), "blackb");
   EXPECT_EQ(pictureAt(9), "whiteb");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "game/current_game.h"
 #include "game/move_list.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/screen_fit.h"
 #include "platform/window_system.h"
 #include "ui/board_geometry.h"
 #include "ui/main_window.h"
@@ -65,4 +67,25 @@ TEST(QtWindow, PlaysD3AndTheEngineAnswers) {
   processQtEventsFor(50);
   shutDownQtWindowSystem();
   std::filesystem::current_path(oldFolder);
+}
+
+// A scale at which the fixed window would not fit the screen (2 on the offscreen platform's small
+// screen) is lowered until it fits, and no further.
+TEST(QtWindow, TooLargeAScaleIsLoweredToFit) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_SCALE_FACTOR", "2", 1);
+  static int argc = 1;
+  static char name[] = "ui_qt_tests";
+  static char* argv[] = {name, nullptr};
+  ASSERT_TRUE(useQtWindowSystem(argc, argv, CLIENT_WIDTH, CLIENT_HEIGHT));
+  EXPECT_LT(windowSystem()->deviceScale(), 2.0);
+  double width = 0, height = 0;
+  primaryScreenSize(width, height);
+  const double needWidth = CLIENT_WIDTH + WINDOW_FRAME_ALLOWANCE_X, needHeight = CLIENT_HEIGHT + WINDOW_FRAME_ALLOWANCE_Y;
+  EXPECT_GE(width, needWidth);
+  EXPECT_GE(height, needHeight);
+  // Only as far as needed: one side is nearly filled.
+  EXPECT_LE(std::min(width / needWidth, height / needHeight), 1.02) << width << " x " << height;
+  shutDownQtWindowSystem();
+  unsetenv("QT_SCALE_FACTOR");
 }
