@@ -23,7 +23,7 @@ namespace {
 constexpr const char* NAME = "train";
 constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
-    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--prior P] [--estimate-weight W] "
+    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--stochastic] "
     "[--checkpoint FILE] [--threads N]";
 
 int defaultThreads() {
@@ -124,13 +124,15 @@ int fitStep(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--final-rate") && hasValue) options.finalRate = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--prior") && hasValue) options.prior = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--estimate-weight") && hasValue) options.estimateWeight = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--momentum") && hasValue) options.momentum = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--stochastic")) options.method = FIT_STOCHASTIC;
     else if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) minEmpties = v;
     else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) maxEmpties = v;
     else return commandError(NAME, USAGE);
   }
-  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
+  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.momentum >= 0 && options.momentum < 1 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
         options.prior >= 0))
-    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --prior from 0, --estimate-weight in 0…1");
+    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --momentum 0…1, --prior from 0, --estimate-weight 0…1");
   std::vector<TrainingPosition> all;
   std::string error;
   if (!loadLabelledPositions(argv[2], solvedPaths, all, error)) return commandError(NAME, error.c_str());

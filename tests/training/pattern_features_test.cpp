@@ -67,6 +67,20 @@ TEST_F(TrainerFeatures, AgreeWithEvaluate) {
   EXPECT_GT(checked, 2000);
 }
 
+// Fit weights uniform in ±range in every stage, with parity and tempo terms or without.
+FitWeights randomFitWeights(unsigned seed, float range, bool withFloats) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-range, range);
+  FitWeights w;
+  for (int k = 0; k < LOADED_STAGES; ++k) {
+    w.table[k].resize(offsetof(WeightsBlock, extra85));
+    for (float& x : w.table[k]) x = value(random);
+    w.parity[k] = withFloats ? 2.0f * k - 3.0f : 0.0f;
+    w.tempo[k] = withFloats ? 1.5f - k : 0.0f;
+  }
+  return w;
+}
+
 GameBoard transformed(const GameBoard& b, int symmetry) {
   GameBoard t = b;
   for (int s = 0; s < 64; ++s) {
@@ -83,15 +97,7 @@ GameBoard transformed(const GameBoard& b, int symmetry) {
 // position the opposite score (in a stored stage, up to the rounding of the two byte sums; the
 // interpolated stages round their bytes down, which no tying can keep antisymmetric).
 TEST_F(TrainerFeatures, TiedWeightsMakeTheEvaluationSymmetric) {
-  std::mt19937 random(3);
-  std::uniform_real_distribution<float> value(-6.0f, 6.0f);
-  FitWeights w;
-  for (int k = 0; k < LOADED_STAGES; ++k) {
-    w.table[k].resize(offsetof(WeightsBlock, extra85));
-    for (float& x : w.table[k]) x = value(random);
-    w.parity[k] = w.tempo[k] = 0.0f;
-  }
-  const std::vector<std::uint8_t> file = quantiseWeights(w);
+  const std::vector<std::uint8_t> file = quantiseWeights(randomFitWeights(3, 6.0f, false));
   installWeights(file.data(), file.size());
   for (const GameBoard& board : randomGamePositions(15, 5)) {
     EnginePosition p;
@@ -114,15 +120,7 @@ TEST_F(TrainerFeatures, TiedWeightsMakeTheEvaluationSymmetric) {
 // Quantised and installed, fitted weights make evaluate give the fit's own score in every stage, the
 // interpolated ones included, up to the rounding of bytes and sums.
 TEST_F(TrainerFeatures, InstalledWeightsScoreAsTheFit) {
-  std::mt19937 random(9);
-  std::uniform_real_distribution<float> value(-1.5f, 1.5f);
-  FitWeights w;
-  for (int k = 0; k < LOADED_STAGES; ++k) {
-    w.table[k].resize(offsetof(WeightsBlock, extra85));
-    for (float& x : w.table[k]) x = value(random);
-    w.parity[k] = 2.0f * k - 3.0f;
-    w.tempo[k] = 1.5f - k;
-  }
+  const FitWeights w = randomFitWeights(9, 1.5f, true);
   const std::vector<std::uint8_t> file = quantiseWeights(w);
   installWeights(file.data(), file.size());
   for (const GameBoard& board : randomGamePositions(20, 8)) {

@@ -10,27 +10,12 @@
 
 #include "engine/board/line_tables.h"
 #include "tools/training/pattern_features.h"
+#include "tools/training/fit_samples.h"
 #include "tools/training/pattern_symmetry.h"
 
+using namespace fit;
+
 namespace {
-constexpr std::uint32_t TABLE_BYTES = offsetof(WeightsBlock, extra85);
-constexpr std::uint32_t NEGATIVE = 0x80000000u;  // sign bit of an encoded feature
-
-// One position as the fit sees it: where its features start in the flat array, its stage pair.
-struct Sample {
-  std::uint32_t first;
-  std::uint8_t count;
-  std::uint8_t stageA, stageB;  // equal for a stored stage
-  std::int8_t parity, tempo;
-  float target;
-  float weight;  // the label's trust
-};
-
-struct SampleSet {
-  std::vector<Sample> samples;
-  std::vector<std::uint32_t> features;  // canonical offset | NEGATIVE
-};
-
 // The two stored stages a record is made of.
 void storedStages(int record, std::uint8_t& a, std::uint8_t& b) {
   if (record < LOADED_STAGES) {
@@ -41,7 +26,9 @@ void storedStages(int record, std::uint8_t& a, std::uint8_t& b) {
   }
 }
 
-SampleSet buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight) {
+}  // namespace
+
+SampleSet fit::buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight) {
   const SymmetryMap& sym = patternSymmetry();
   SampleSet set;
   set.samples.reserve(positions.size());
@@ -67,20 +54,8 @@ SampleSet buildSamples(const std::vector<TrainingPosition>& positions, double es
   return set;
 }
 
-// Shared weights, updated by every thread at once (lost updates only add noise to the descent).
-inline float load(const float& x) { return std::atomic_ref<const float>(x).load(std::memory_order_relaxed); }
-inline void store(float& x, float v) { std::atomic_ref<float>(x).store(v, std::memory_order_relaxed); }
 
-inline double stageSum(const FitWeights& w, const std::uint32_t* f, int n, int stage, const Sample& s) {
-  const float* table = w.table[stage].data();
-  double sum = s.parity * load(w.parity[stage]) + s.tempo * load(w.tempo[stage]);
-  for (int i = 0; i < n; ++i) {
-    const float v = load(table[f[i] & ~NEGATIVE]);
-    sum += (f[i] & NEGATIVE) ? -v : v;
-  }
-  return sum;
-}
-
+namespace {
 // What a byte at offset can stand for, in evaluation units.
 struct ByteRanges {
   float low[2], high[2];  // [0] edge and corner tables, [1] line tables
@@ -111,10 +86,7 @@ double descendRange(const SampleSet& set, const std::vector<std::uint32_t>& orde
   for (std::size_t i = begin; i < end; ++i) {
     const Sample& s = set.samples[order[i]];
     const std::uint32_t* f = set.features.data() + s.first;
-    double predicted;
-    if (s.stageA == s.stageB) predicted = stageSum(w, f, s.count, s.stageA, s);
-    else predicted = 0.5 * (stageSum(w, f, s.count, s.stageA, s) + stageSum(w, f, s.count, s.stageB, s));
-    const double error = predicted - s.target;
+    const double error = sampleScore(w, set, s) - s.target;
     absError += std::fabs(error);
     const double step = rate * s.weight;
     if (s.stageA == s.stageB) {
@@ -132,14 +104,9 @@ void shrink(FitWeights& w, double factor) {
   for (auto& t : w.table)
     for (float& x : t) x = static_cast<float>(x * factor);
 }
-}  // namespace
 
-void fitPatternWeights(const std::vector<TrainingPosition>& positions, const FitOptions& options,
-                       FitWeights& weights, const std::function<void(const FitReport&)>& report) {
-  initBoardTables();
-  for (auto& t : weights.table)
-    if (t.size() != TABLE_BYTES) t.assign(TABLE_BYTES, 0.0f);
-  const SampleSet set = buildSamples(positions, options.estimateWeight);
+void stochasticDescent(const SampleSet& set, const FitOptions& options, FitWeights& weights,
+                       const std::function<void(const FitReport&)>& report) {
   const int threads = std::max(1, options.threads);
   const std::size_t n = set.samples.size();
   std::vector<std::uint32_t> order(n);
@@ -165,13 +132,21 @@ void fitPatternWeights(const std::vector<TrainingPosition>& positions, const Fit
     if (report) report({pass, n ? sum / n / UNITS_PER_DISC : 0.0});
   }
 }
+}  // namespace
+
+void fitPatternWeights(const std::vector<TrainingPosition>& positions, const FitOptions& options,
+                       FitWeights& weights, const std::function<void(const FitReport&)>& report) {
+  initBoardTables();
+  for (auto& t : weights.table)
+    if (t.size() != TABLE_BYTES) t.assign(TABLE_BYTES, 0.0f);
+  const SampleSet set = buildSamples(positions, options.estimateWeight);
+  if (options.method == FIT_BATCH) batchDescent(set, options, weights, report);
+  else stochasticDescent(set, options, weights, report);
+}
 
 double fittedScore(const FitWeights& weights, const TrainingPosition& p) {
   const SampleSet set = buildSamples({p}, 1.0);
-  const Sample& s = set.samples[0];
-  const std::uint32_t* f = set.features.data();
-  if (s.stageA == s.stageB) return stageSum(weights, f, s.count, s.stageA, s);
-  return 0.5 * (stageSum(weights, f, s.count, s.stageA, s) + stageSum(weights, f, s.count, s.stageB, s));
+  return sampleScore(weights, set, set.samples[0]);
 }
 
 std::vector<std::uint8_t> quantiseWeights(const FitWeights& weights) {

@@ -1,9 +1,10 @@
 #pragma once
 // The fit of all four stored stages at once: float weights in evaluation units per canonical entry
 // (pattern_symmetry.h), least squares against 3.2 × the label (the evaluation counts 3.2 units per
-// disc), many passes of stochastic gradient descent in a fresh random order with a decaying rate. A position of an
-// interpolated stage is evaluated by the mean of its two stored stages and trains both, half each,
-// as interpolateStage will build it. Weights stay inside what a byte can hold.
+// disc), many passes with a decaying rate: full-batch descent, each entry's step its mean error
+// (preconditioned by its occurrences) with momentum, or stochastic descent in a fresh random order.
+// A position of an interpolated stage is evaluated by the mean of its two stored stages and trains
+// both, half each, as interpolateStage will build it. Weights stay inside what a byte can hold.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,11 +15,17 @@
 
 constexpr double UNITS_PER_DISC = 3.2;
 
+enum FitMethod { FIT_BATCH, FIT_STOCHASTIC };
+
+// The defaults are those of the batch descent that made the shipped weights; the stochastic descent
+// wants --rate 0.004 --final-rate 0.0004 --prior 1 and some 30 passes.
 struct FitOptions {
-  int passes = 30;
-  double rate = 0.004;       // step per unit of error and per entry
-  double finalRate = 0.0004; // geometric decay down to this at the last pass
-  double prior = 1.0;        // ridge: every pass shrinks the weights by prior × rate × 1e-4
+  FitMethod method = FIT_BATCH;
+  int passes = 80;
+  double rate = 0.3;          // batch: share of the mean error; stochastic: step per unit of error
+  double finalRate = 0.03;    // geometric decay down to this at the last pass
+  double momentum = 0.8;      // batch only
+  double prior = 8.0;         // ridge: batch in occurrences; stochastic: each pass shrinks by prior × rate × 1e-4
   double estimateWeight = 1.0;  // the step of a position whose label is an estimate, against 1 for exact
   int threads = 1;
 };
