@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/ggf.h"
+#include "game/position_text.h"
 #include "game/rules.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int CLIPBOARD_LINE_CHARS = 1100;
 constexpr int FILE_MINIMUM_MOVES = 16;
 constexpr int SINGLE_LINE_MINIMUM_MOVES = 16;
 constexpr const char* TRANSCRIPT_HEADER = "Corvalith 3 Othello Transcript";
+constexpr const char* START_LINE = "Start : ";
 
 char at(const std::string& s, long p) { return p >= 0 && p < static_cast<long>(s.size()) ? s[p] : 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -113,14 +115,25 @@ bool pureMoveString(const std::string& text, TranscriptGame& out) {
   return true;
 }
 
-// The program's own transcript file: its header, and the move string after the "Moves : " line. Read
-// first, so that a game too short for the grid and move-list rules still reads back.
-bool ownTranscriptMoves(const std::vector<std::string>& lines, TranscriptGame& out) {
+// The program's own transcript file: its header, and the move string after the "Moves : " line, then
+// for a game from a set-up position its start board on a "Start : " line (ownStart set). Read first,
+// so that a game too short for the grid and move-list rules, or one not from the standard start,
+// still reads back.
+bool ownTranscriptMoves(const std::vector<std::string>& lines, TranscriptGame& out, bool& ownStart) {
   if (lines.empty() || lines[0].rfind(TRANSCRIPT_HEADER, 0) != 0) return false;
   for (std::size_t l = 1; l < lines.size(); ++l) {
     if (lines[l].rfind("Moves : ", 0) != 0) continue;
     std::string rest;
-    for (std::size_t k = l + 1; k < lines.size(); ++k) rest += lines[k];
+    for (std::size_t k = l + 1; k < lines.size(); ++k) {
+      if (lines[k].rfind(START_LINE, 0) == 0) {
+        GameBoard start;
+        if (!parsePositionText(lines[k].c_str() + std::strlen(START_LINE), start)) return false;
+        out.startBoard = start;
+        ownStart = true;
+        break;
+      }
+      rest += lines[k];
+    }
     if (rest.find_first_not_of(" \t\r\n") == std::string::npos) {
       clearMoveList(out.moves);  // a game exported before its first move
       return true;
@@ -179,6 +192,14 @@ std::string exportTranscriptText(const GameBoard& startBoard, const MoveList& mo
   text += ' ' + std::to_string(count.white) + "\n ";
   text += "\nMoves : \n";
   for (int k = 1; k <= length; ++k) text.append(moves.entry(k), 2);
+  // The grid and the moves assume the standard start; a set-up one follows them, so that the game
+  // reads back as it was (a standard game's transcript stays as it always was).
+  if (!isStartBoard(startBoard)) {
+    text += '\n';
+    text += START_LINE;
+    for (std::uint8_t v : startBoard.squares) text += v == BLACK ? 'X' : v == WHITE ? 'O' : '-';
+    text += startBoard.side == WHITE ? " O" : " X";
+  }
   return text;
 }
 
@@ -243,11 +264,11 @@ int checkTranscriptMoves(TranscriptGame& game) {
 int importTranscriptLines(const std::vector<std::string>& lines, bool clipboard, int nth, int minimum,
                           TranscriptGame& out) {
   TranscriptGame game = out;
-  bool found = false;
+  bool found = false, ownStart = false;
   if (nth <= 1) {
     std::string whole;
     for (const std::string& line : lines) whole += line;
-    found = ownTranscriptMoves(lines, game) || pureMoveString(whole, game);
+    found = ownTranscriptMoves(lines, game, ownStart) || pureMoveString(whole, game);
   }
   for (std::size_t l = 0; l < lines.size() && !found; ++l) {
     int start = 0;
@@ -267,7 +288,7 @@ int importTranscriptLines(const std::vector<std::string>& lines, bool clipboard,
     if (!found) found = movesFromText(lines, minimum, game);
   }
   if (!found) return TRANSCRIPT_NONE;
-  int result = checkTranscriptGame(game);
+  int result = ownStart ? checkTranscriptMoves(game) : checkTranscriptGame(game);
   out = game;
   return result;
 }

@@ -91,7 +91,7 @@ int sideSign(int digit) { return digit == WHITE ? 1 : digit == BLACK ? -1 : 0; }
 
 }  // namespace
 
-void initLineTables1() {
+void initLineMoveTables() {
   LineTables& t = lineTables;
   for (int m = 0; m < 256; ++m) {
     t.columnSpread[m] = t.diagSpread[m] = t.antiSpread[m] = 0;
@@ -184,7 +184,7 @@ void initSquareTables() {
   }
 }
 
-void initLineTables2() {
+void initLineScoreTables() {
   LineTables& t = lineTables;
   for (int i = 0; i < 6561; ++i) {
     const Digits digits = digitsOf(i);
@@ -227,11 +227,11 @@ void initLineTables2() {
 void initBoardTables() {
   static std::once_flag once;
   std::call_once(once, [] {
-    initLineTables1();
+    initLineMoveTables();
     initDigitTables();
     initHashKeys();
     initSquareTables();
-    initLineTables2();
+    initLineScoreTables();
     initBoardKeyTables();
   });
 }

@@ -137,12 +137,12 @@ struct LineTables {
 extern LineTables lineTables;
 
 // The start-up steps, in the order initBoardTables runs them. Each may be run again: it rewrites the
-// same values. Later steps read earlier ones (part 2 reads lineMoves).
-void initLineTables1();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, spreads
+// same values. Later steps read earlier ones (initLineScoreTables reads lineMoves).
+void initLineMoveTables();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, spreads
 void initDigitTables();    // lowFive, highFive, edgeInner, secondMiddle, firstEmpty
 // initHashKeys (hash_keys.h) comes here.
 void initSquareTables();   // squareInfo words 0-9, squarePos, the square maps
-void initLineTables2();    // diagX, xSafe and the four heuristic tables
+void initLineScoreTables();    // diagX, xSafe and the four heuristic tables
 
 // Runs the steps above once per process (later calls return at once; safe from any thread). The
 // engine's start-up calls it first; tests and tools call it before touching the engine.

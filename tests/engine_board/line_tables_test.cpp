@@ -229,10 +229,10 @@ TEST_F(LineTablesTest, HeuristicsAreSymmetric) {
 TEST_F(LineTablesTest, RebuildingChangesNothing) {
   static LineTables before;
   before = lineTables;
-  initLineTables1();
+  initLineMoveTables();
   initDigitTables();
   initHashKeys();
   initSquareTables();
-  initLineTables2();
+  initLineScoreTables();
   EXPECT_EQ(std::memcmp(&before, &lineTables, sizeof before), 0);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -338,4 +339,41 @@ TEST(Transcript, WrittenTranscriptsReadBack) {
     EXPECT_EQ(moveString(fromClipboard.moves), moves);
   }
   std::remove(path.c_str());
+}
+
+// A game from a set-up position reads back with its start board too (a line after the moves carries
+// it), while a standard game's transcript keeps the layout it always had.
+TEST(Transcript, SetUpGamesReadBackWithTheirStart) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("corvo-setup-roundtrip-" + std::to_string(::getpid()) + ".txt")).string();
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    GameBoard start, middle;
+    randomGame(seed, 6 + static_cast<int>(seed % 30), start, middle);
+    MoveList list;
+    clearMoveList(list);
+    GameBoard b = middle;
+    std::mt19937 rng(seed);
+    for (int k = 0; k < static_cast<int>(seed % 25) && !isGameOver(b); ++k) {
+      int legal[64], n = 0;
+      for (int s = 0; s < 64; ++s)
+        if (isLegalMove(s % 8, s / 8, b, b.side)) legal[n++] = s;
+      const int s = legal[rng() % n];
+      playMove(s % 8, s / 8, b, &list);
+    }
+    const std::string text = exportTranscriptText(middle, list, "b", "w");
+    ASSERT_NE(text.find("\nStart : "), std::string::npos);
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+    }
+    TranscriptGame back = empty();
+    const int r = importTranscriptFile(path.c_str(), back);
+    EXPECT_TRUE(r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS) << text;
+    EXPECT_EQ(std::memcmp(&back.startBoard, &middle, sizeof middle), 0) << text;
+    EXPECT_EQ(moveString(back.moves), moveString(list)) << text;
+  }
+  std::remove(path.c_str());
+  GameBoard s, e;
+  const MoveList standard = randomGame(3, 20, s, e);
+  EXPECT_EQ(exportTranscriptText(s, standard, "b", "w").find("Start : "), std::string::npos);
 }

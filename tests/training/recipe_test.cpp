@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/eval/archive_container.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
+#include "tools/training/training_set.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -60,6 +62,30 @@ TEST_F(Recipe, RebuildsALoadableArchive) {
   while (std::fgets(line, sizeof line, log)) nothingToSolve = nothingToSolve || std::string(line).find("0 positions to solve") == 0;
   std::fclose(log);
   EXPECT_TRUE(nothingToSolve);
+}
+
+// A positions file whose header promises more records than it holds is refused, not allocated for.
+TEST(TrainingPositions, ATruncatedFileIsRefused) {
+  const fs::path file = fs::temp_directory_path() / ("corvo-positions-" + std::to_string(::getpid()) + ".pos");
+  std::vector<TrainingPosition> positions(3);
+  positions[1].label = 12;
+  std::string error;
+  ASSERT_TRUE(writeTrainingPositions(file.string(), positions, error)) << error;
+  std::vector<TrainingPosition> back;
+  ASSERT_TRUE(readTrainingPositions(file.string(), back, error)) << error;
+  EXPECT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[1].label, 12);
+  fs::resize_file(file, fs::file_size(file) - 1);
+  EXPECT_FALSE(readTrainingPositions(file.string(), back, error));
+  {  // a count far beyond the file
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    const std::uint64_t huge = 1ull << 40;
+    std::fseek(f, 8, SEEK_SET);
+    std::fwrite(&huge, 8, 1, f);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(readTrainingPositions(file.string(), back, error));
+  fs::remove(file);
 }
 
 }  // namespace

@@ -94,8 +94,15 @@ bool readTrainingPositions(const std::string& path, std::vector<TrainingPosition
   char magic[8];
   std::uint64_t count = 0;
   if (std::fread(magic, 1, 8, f.get()) != 8 || std::memcmp(magic, POSITIONS_MAGIC, 8) != 0 ||
-      std::fread(&count, 8, 1, f.get()) != 1 || count > (1ull << 32))
+      std::fread(&count, 8, 1, f.get()) != 1)
     return error = path + " is not a training positions file", false;
+  // The count must match the file before anything is allocated for it.
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return error = "cannot read " + path, false;
+  const long size = std::ftell(f.get());
+  if (size < 16 || count != static_cast<std::uint64_t>(size - 16) / sizeof(TrainingPosition) ||
+      (size - 16) % sizeof(TrainingPosition) != 0)
+    return error = path + " is damaged (its length does not match its count)", false;
+  std::fseek(f.get(), 16, SEEK_SET);
   positions.resize(count);
   if (std::fread(positions.data(), sizeof(TrainingPosition), count, f.get()) != count)
     return error = path + " ends early", false;
