@@ -21,19 +21,23 @@ using BoardSet = std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, Pai
 std::vector<BitBoard> missingBoards(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& r,
                                     const std::vector<SolvedLabel>& known) {
   BoardSet seen;
-  for (const SolvedLabel& s : known) seen.insert({s.board.mover, s.board.other});
-  std::vector<BitBoard> out;
+  std::vector<BitBoard> distinct;
   for (const TrainingPosition& p : positions) {
     if (p.empties < r.minEmpties || p.empties > r.maxEmpties) continue;
     if (p.year < r.fromYear || p.year > r.toYear) continue;
-    if (seen.insert({p.board.mover, p.board.other}).second) out.push_back(p.board);
+    if (seen.insert({p.board.mover, p.board.other}).second) distinct.push_back(p.board);
   }
-  std::size_t step = 7919;
+  // The limit takes a fixed share of the whole set, the same on every run: a run after a stopped one
+  // solves what that one left, and a finished request solves nothing more.
+  const std::size_t step = 7919;
   std::vector<BitBoard> spread;
-  spread.reserve(out.size());
-  for (std::size_t start = 0; start < std::min(step, out.size()); ++start)
-    for (std::size_t i = start; i < out.size(); i += step) spread.push_back(out[i]);
+  spread.reserve(distinct.size());
+  for (std::size_t start = 0; start < std::min(step, distinct.size()); ++start)
+    for (std::size_t i = start; i < distinct.size(); i += step) spread.push_back(distinct[i]);
   if (r.limit && spread.size() > r.limit) spread.resize(r.limit);
+  BoardSet done;
+  for (const SolvedLabel& s : known) done.insert({s.board.mover, s.board.other});
+  std::erase_if(spread, [&](const BitBoard& b) { return done.count({b.mover, b.other}) != 0; });
   return spread;
 }
 }  // namespace

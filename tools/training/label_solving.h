@@ -11,7 +11,7 @@ struct LabelSolveRequest {
   int minEmpties = 0;
   int maxEmpties = 14;
   int threads = 1;
-  std::size_t limit = 0;        // at most this many new solves (0: all)
+  std::size_t limit = 0;        // only this many of the request's positions, a fixed share of all (0: all)
   int fromYear = 0;             // only games of these years
   int toYear = 9999;
   std::string solvedPath;       // read first, appended to
