@@ -121,8 +121,8 @@ int readOpening(int k) {
   }
   std::fclose(f);
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
-  std::memset(currentGame.moves.bytes, 0, 120);
-  if (any) std::memcpy(currentGame.moves.entry(1), kept, sizeof kept);
+  currentGame.moves.clearFront(120);
+  if (any) currentGame.moves.setEntries(kept, OPENING_RECORD_BYTES);
   // the file is anyone's text: the game takes its moves up to the first that is not legal
   const int legal = any ? keepLegalMoves(currentGame.startBoard, currentGame.moves, 12) : 0;
   currentGame.moves.setCurrentIndex(legal);

@@ -248,7 +248,7 @@ int checkTranscriptGame(TranscriptGame& game) {
 
 int checkTranscriptMoves(TranscriptGame& game) {
   game.moves.setCurrentIndex(0);
-  game.moves.bytes[1] = 0;  // the reserved byte
+  game.moves.setReserved(0);
   GameBoard board = game.startBoard;
   bool errors = false;
   for (int k = 1; k <= MAX_GAME_MOVES && countLegalMoves(board, board.side) > 0; ++k) {

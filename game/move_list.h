@@ -1,7 +1,9 @@
 #pragma once
 // The game record: byte 0 the current move index (signed), byte 1 reserved, moves as MoveText from byte 2,
 // a 0 byte after the last stored move. Moves after the current index are the "forward" part.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "game/game_board.h"
 
@@ -27,6 +29,20 @@ struct MoveList {
   void startEmpty() {
     setCurrentIndex(0);
     endAfter(0);
+  }
+  int reserved() const { return bytes[1]; }
+  void setReserved(int v) { bytes[1] = static_cast<std::uint8_t>(v); }
+  // Entries 1 … from a line of move texts (byteCount bytes, at most MOVE_LIST_BYTES - 2); nothing else
+  // changes, so the caller ends the record where it needs to.
+  void setEntries(const void* text, int byteCount) { std::memcpy(bytes + 2, text, static_cast<std::size_t>(byteCount)); }
+  // Zeroes the index, the reserved byte and every entry that starts below byte byteCount.
+  void clearFront(int byteCount) { std::memset(bytes, 0, static_cast<std::size_t>(byteCount)); }
+  // The whole record as a peer sent it: byteCount bytes (below MOVE_LIST_BYTES) from image, then two 0
+  // bytes where they fit, so the text ends there whatever the peer sent; the bytes beyond stay.
+  void setImage(const void* image, int byteCount) {
+    std::memcpy(bytes, image, static_cast<std::size_t>(byteCount));
+    bytes[byteCount] = 0;
+    if (byteCount + 1 < MOVE_LIST_BYTES) bytes[byteCount + 1] = 0;
   }
 };
 static_assert(sizeof(MoveList) == MOVE_LIST_BYTES);

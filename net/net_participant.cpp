@@ -56,9 +56,7 @@ void gameRecord(const NetPayload& p) {
     std::lock_guard<std::mutex> lock(g.positionLock);
     std::string_view text = p.text();
     std::size_t n = text.size() < MOVE_LIST_BYTES - 1 ? text.size() : MOVE_LIST_BYTES - 1;
-    std::memcpy(g.moves.bytes, text.data(), n);
-    g.moves.bytes[n] = 0;
-    if (n + 1 < MOVE_LIST_BYTES) g.moves.bytes[n + 1] = 0;
+    g.moves.setImage(text.data(), static_cast<int>(n));
     // The index must name a stored move, whatever the peer sent.
     int stored = moveListLength(g.moves);
     if (g.moves.currentIndex() < 0 || g.moves.currentIndex() > stored) g.moves.setCurrentIndex(stored < 0 ? 0 : stored);

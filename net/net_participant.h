@@ -34,14 +34,14 @@ extern NetParticipant netParticipant;
 struct NetView {
   void (*enterNetMode)();  // net-play menus; the chat panel made and focused
   void (*leaveNetMode)();  // local-play menus; the chat panel gone
-  void (*showChat)(const char* history, int lines);  // history edit 106, oldest line first
+  void (*showChat)(const char* history, int lines);  // the chat history edit, oldest line first
   void (*openSetupDialog)();
   void (*closeSetupDialog)();
-  void (*setupCheckColour)(int side);       // radio 105 " White" for WHITE, else 104 " Black"
+  void (*setupCheckColour)(int side);       // WHITE_RADIO " White" for WHITE, else BLACK_RADIO " Black"
   void (*setupCheckTime)(int minutes);      // the matching time radio, none for other values
-  void (*setupSetPractice)(int on);         // check box 106
-  void (*setupOwnState)(const char* text);       // label 127
-  void (*setupOpponentState)(const char* text);  // label 125
+  void (*setupSetPractice)(int on);         // the PRACTICE check box
+  void (*setupOwnState)(const char* text);       // the OWN_STATE label
+  void (*setupOpponentState)(const char* text);  // the OPPONENT_STATE label
 };
 void setNetView(const NetView* view);
 const NetView& netView();

@@ -126,7 +126,7 @@ void SendTableSettings(int table, int target) {
 
 void SendGameRecord(int entry) {
   NetTable& t = netServer.tables[netServer.clients[entry].table];
-  if (t.moves.bytes[1] == 0) t.moves.bytes[1] = 1;
+  if (t.moves.reserved() == 0) t.moves.setReserved(1);
   char text[MOVE_LIST_BYTES + 1];
   std::memcpy(text, t.moves.bytes, MOVE_LIST_BYTES);
   text[MOVE_LIST_BYTES] = 0;

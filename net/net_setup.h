@@ -15,7 +15,7 @@ constexpr int PRACTICE_LABEL = 117, OPPONENT_LABEL = 124, OPPONENT_STATE = 125, 
 // WHITE player proposes its own limit to the table.
 void OpenSetupDialog();
 
-// A click on one of the dialog's controls 104-115 or on 1, 2, 3.
+// A click on one of the dialog's buttons: READY, CANCEL, NOT_READY, the colour and time radios, PRACTICE.
 void setupControlClicked(int control);
 
 void HandleSetupRelay(const NetPayload& payload);

@@ -35,7 +35,7 @@ bool playGame(const MoveList& opening, std::uint8_t* line, int& black, int& whit
     }
     if (gameView().redrawBoard) gameView().redrawBoard();  // a queued repaint: the window shows the games
   }
-  std::memcpy(line, g.moves.bytes + 2, GAME_LINE_BYTES);
+  std::memcpy(line, g.moves.entry(1), GAME_LINE_BYTES);
   const DiscCount d = countDiscs(g.board);
   black = d.black;
   white = d.white;
@@ -49,8 +49,8 @@ int readOpeningMoves(const char* path, int k, MoveList& moves) {
   if (found < 0) return 0;
   const bool any = found == 1;
   // The whole record is cleared: a shorter game must not keep a longer one's last moves.
-  std::memset(moves.bytes, 0, sizeof moves.bytes);
-  if (any) std::memcpy(moves.bytes + 2, kept, sizeof kept);
+  clearMoveList(moves);
+  if (any) moves.setEntries(kept, OPENING_BYTES);
   moves.setCurrentIndex(any ? OPENING_BYTES / 2 : 0);
   return 1;
 }

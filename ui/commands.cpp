@@ -142,8 +142,8 @@ void winLossItem(int) { winLossCommand(); }
 // --- Brain menu ---
 void openingsCommand(int command) {
   int mode = command - cmd::OPENINGS_FIRST;
-  moveCheck(cmd::OPENINGS_FIRST, openingBook.openingsMode.load(), mode);
-  openingBook.openingsMode.store(mode);
+  moveCheck(cmd::OPENINGS_FIRST, openingsMode(), mode);
+  setOpeningsMode(mode);
 }
 void tableSizeCommand(int command) {
   int index = command - cmd::TABLE_SIZE_FIRST;
@@ -283,7 +283,7 @@ void checkMenusFromSettings() {
   checkOnly(cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, cmd::ANIMATION_NONE + windowState.view.animationSpeed.load());
   check(cmd::SEARCH_INFO, searchInfoShown());
   checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
-  check(cmd::OPENINGS_FIRST + openingBook.openingsMode.load(), true);
+  check(cmd::OPENINGS_FIRST + openingsMode(), true);
   check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
   check(cmd::BRAIN_FIRST + currentGame.brain.load(), true);
 }

@@ -131,7 +131,7 @@ void finishTournament() {
     return;
   }
   if (job.outcome == 0) return;  // no openings: no summary, the settings stay as they are
-  std::memset(g.moves.bytes, 0, GAME_LINE_BYTES);
+  g.moves.clearFront(GAME_LINE_BYTES);
   newGame(g.board);
   writeStatus(tournamentStatus(job.totals).c_str(), 0);
   g.level = 6;

@@ -42,7 +42,7 @@ Settings currentSettings() {
   s.searchInfo = searchInfoShown() ? 1 : 0;
   s.animationSpeed = windowState.view.animationSpeed.load();
   s.tableSizeIndex = tableSizeIndex();
-  s.openingsMode = openingBook.openingsMode.load();
+  s.openingsMode = openingsMode();
   s.brain = currentGame.brain.load();
   s.pauseTenths = currentGame.pauseTenths.load();
   s.pauseOnlyOnPass = currentGame.pauseOnlyOnPass.load();
@@ -58,7 +58,7 @@ void applySettings(const Settings& s) {
   setSearchInfoShown(s.searchInfo != 0);
   windowState.view.animationSpeed.store(s.animationSpeed);
   setTableSizeIndex(s.tableSizeIndex);
-  openingBook.openingsMode.store(s.openingsMode);
+  setOpeningsMode(s.openingsMode);
   currentGame.brain.store(s.brain);
   currentGame.pauseTenths.store(s.pauseTenths);
   currentGame.pauseOnlyOnPass.store(s.pauseOnlyOnPass);

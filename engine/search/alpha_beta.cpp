@@ -50,7 +50,7 @@ inline int withCornerReply(EnginePosition& leaf, int value, int side) {
   return value;
 }
 
-// Step 9: order list c by phase and ply; returns 1 / -1 when the node can return beta / alpha at once.
+// Orders list c by phase and ply; returns 1 / -1 when the node can return beta / alpha at once.
 int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha, int beta) {
   SearchState& st = searchState;
   int d = static_cast<int>(st.targetDepth);

@@ -15,6 +15,9 @@
 
 OpeningBook openingBook;
 
+int openingsMode() { return openingBook.openingsMode.load(); }
+void setOpeningsMode(int mode) { openingBook.openingsMode.store(mode); }
+
 namespace {
 constexpr int FIRST_LENGTH_BYTE = 132;
 

@@ -74,6 +74,11 @@ struct OpeningBook {
 };
 extern OpeningBook openingBook;
 
+// The Openings menu's choice (OPENINGS_BY_LEVEL … OPENINGS_OFF_AFTER_FOUR), which the window and the
+// saved settings change and the next probe reads.
+int openingsMode();
+void setOpeningsMode(int mode);
+
 // Turns the game's played moves (byte 0 of moves) by the symmetry that makes the first move c4 and
 // applies the f5/f6 exchange and the c3-d3-c5 rule.
 void normalizeGame(const MoveList& moves, NormalizedGame& out);

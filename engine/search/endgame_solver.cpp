@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int NOTHING_KNOWN = -1001;
 constexpr int WLD_BOUND = 6;
 constexpr int MAX_FINAL = 192;
 
@@ -39,7 +38,7 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   int kept;
   int result;
   if (first == ABORT_SCORE) {
-    kept = NOTHING_KNOWN;
+    kept = NO_ITERATION_VALUE;
     result = ABORT_SCORE;
   } else {
     // second pass, wider margin, every finished game scored exactly
@@ -83,7 +82,7 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   } else if (result == ABORT_SCORE) {
     result = kept;
   }
-  if (result != NOTHING_KNOWN && (timeDependent || analysis)) previous = result;
+  if (result != NO_ITERATION_VALUE && (timeDependent || analysis)) previous = result;
   return result;
 }
 

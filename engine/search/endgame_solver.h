@@ -4,7 +4,7 @@
 
 // The win/loss/draw stage: a pre-pass, then pruned passes with window (-6, 6) at depths E, E + 1 and,
 // where time allows, an unpruned one at E + 2. Returns the value (WHITE's view: >= 6 WHITE wins, 0 draw,
-// <= -6 BLACK wins, -1001 nothing known, or ABORT_SCORE in analysis). Clears SearchState.wldFirst when
+// <= -6 BLACK wins, NO_ITERATION_VALUE (-1001) nothing known, or ABORT_SCORE in analysis). Clears SearchState.wldFirst when
 // the exact stage should follow; previous takes the value when it may stand in for an exact solve that
 // does not finish.
 int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous);

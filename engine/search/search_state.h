@@ -14,7 +14,7 @@ constexpr int NO_PROBE_VALUE = -2000; // the leaf threat probe of a node produce
 constexpr int WIPEOUT_SCORE = 400;    // one side has no disc left (every phase but the endgame)
 constexpr int WIPEOUT_ENDGAME_SCORE = 192;
 constexpr int EARLY_END_SCORE = 390;  // game over before the horizon reached a full board
-constexpr int NO_ITERATION_VALUE = -1001;  // "nothing known": the driver's value before its first finished iteration
+constexpr int NO_ITERATION_VALUE = -1001;  // "nothing known": the value before a first finished iteration or solve
 constexpr int WHITE_START_BEST = -999999;
 constexpr int BLACK_START_BEST = 999999;
 

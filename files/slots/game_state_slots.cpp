@@ -8,11 +8,11 @@
 
 GameStateSlots gameStateSlots{};
 
-bool stateIsEmpty(const GameState& state) { return state.moves.bytes[0] == SLOT_EMPTY_MARK; }
+bool stateIsEmpty(const GameState& state) { return state.moves.currentIndex() == SLOT_EMPTY_MARK; }
 
 void markSlotsEmpty() {
-  for (int slot : {0, 1, 2}) gameStateSlots.slot[slot].moves.bytes[0] = SLOT_EMPTY_MARK;
-  gameStateSlots.undo.moves.bytes[0] = SLOT_EMPTY_MARK;
+  for (int slot : {0, 1, 2}) gameStateSlots.slot[slot].moves.setCurrentIndex(SLOT_EMPTY_MARK);
+  gameStateSlots.undo.moves.setCurrentIndex(SLOT_EMPTY_MARK);
 }
 
 void saveState(int slot) {

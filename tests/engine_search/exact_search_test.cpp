@@ -79,7 +79,7 @@ TEST(ExactSearch, AgreesWithTheLineSearch) {
   }
 }
 
-// With the table switched off (command 111) the exact search neither probes nor stores.
+// With the table switched off (the TABLE_ENABLED command) the exact search neither probes nor stores.
 TEST(ExactSearch, TableOffLeavesTheTableAlone) {
   GameBoard b;
   ASSERT_TRUE(randomPlayedPosition(9, 13, b));

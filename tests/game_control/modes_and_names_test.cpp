@@ -42,8 +42,8 @@ struct NamesCase {
   const char* white;
 };
 
-// Each mode names the human and the engine on their sides (mode 5 keeps both names), and labels 121
-// and 122 show WHITE's and BLACK's names.
+// Each mode names the human and the engine on their sides (COMPUTER_ANALYSE keeps both names), and
+// the labels LABEL_WHITE_NAME and LABEL_BLACK_NAME show WHITE's and BLACK's names.
 TEST_F(ModesTest, NamesFollowTheMode) {
   const NamesCase cases[] = {{COMPUTER_WHITE, "Human Player", "Corvalith (1 ply)"},
                              {COMPUTER_BLACK, "Corvalith (1 ply)", "Human Player"},

@@ -80,6 +80,39 @@ class RandomSession : public WindowTest {
 
   int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
 
+  void setupClick() {
+    const int square = pick(64);
+    const int o = windowState.view.orientation.load();
+    const int x = cellLeft(square, o) + 16, y = cellTop(square, o) + 16;
+    const int how = pick(3);
+    note("set-up click " + std::to_string(square) + " " + std::to_string(how));
+    if (how == 0) headlessMouseButton(MSG_RIGHT_DOWN, x, y);
+    else headlessClick(x, y, how == 1 ? MOD_SHIFT : 0);
+  }
+
+  void saveAndReadBack() {
+    const std::string path = "game" + std::to_string(pick(3)) + ".cv3";
+    note("save " + path);
+    headlessQueueFileAnswer(path.c_str());
+    headlessChooseMenu(cmd::SAVE_AS);
+    settle();
+    SavedGame back;
+    const int read = readSavedGameFile(path.c_str(), back);
+    ++saves;
+    ASSERT_EQ(read, SAVED_GAME_OK) << "the game saved as " << path << " does not read back";
+  }
+
+  void clipboardText() {
+    // a little of everything the clipboard readers take: moves, o-x squares, junk
+    std::string text;
+    const char alphabet[] = "abcdefgh12345678XO-. \nf5d6c3";
+    for (int i = pick(120); i > 0; --i) text += alphabet[pick(sizeof alphabet - 1)];
+    setClipboardText(text.c_str());
+    const int command = pick(2) ? cmd::PASTE_TRANSCRIPT : cmd::READ_OX_POSITION;
+    note("clipboard " + std::to_string(command) + " '" + text + "'");
+    headlessChooseMenu(command);
+  }
+
   void runEvent(EventKind kind) {
     switch (kind) {
       case CLICK: {
@@ -90,16 +123,7 @@ class RandomSession : public WindowTest {
         clickSquare(square);
         break;
       }
-      case SETUP_CLICK: {
-        const int square = pick(64);
-        const int o = windowState.view.orientation.load();
-        const int x = cellLeft(square, o) + 16, y = cellTop(square, o) + 16;
-        const int how = pick(3);
-        note("set-up click " + std::to_string(square) + " " + std::to_string(how));
-        if (how == 0) headlessMouseButton(MSG_RIGHT_DOWN, x, y);
-        else headlessClick(x, y, how == 1 ? MOD_SHIFT : 0);
-        break;
-      }
+      case SETUP_CLICK: setupClick(); break;
       case KEY: {
         const int key = KEYS[pick(sizeof KEYS / sizeof KEYS[0])];
         note(std::string("key ") + static_cast<char>(key));
@@ -118,18 +142,7 @@ class RandomSession : public WindowTest {
         clickControl(panelDialog(), button);
         break;
       }
-      case SAVE: {
-        const std::string path = "game" + std::to_string(pick(3)) + ".cv3";
-        note("save " + path);
-        headlessQueueFileAnswer(path.c_str());
-        headlessChooseMenu(cmd::SAVE_AS);
-        settle();
-        SavedGame back;
-        const int read = readSavedGameFile(path.c_str(), back);
-        ++saves;
-        ASSERT_EQ(read, SAVED_GAME_OK) << "the game saved as " << path << " does not read back";
-        break;
-      }
+      case SAVE: saveAndReadBack(); break;
       case LOAD: {
         const std::string path = "game" + std::to_string(pick(4)) + ".cv3";  // game3.cv3 never exists
         note("load " + path);
@@ -145,17 +158,7 @@ class RandomSession : public WindowTest {
         headlessQueueFileAnswer("game.txt");
         headlessChooseMenu(cmd::IMPORT_TRANSCRIPT);
         break;
-      case CLIPBOARD: {
-        // a little of everything the clipboard readers take: moves, o-x squares, junk
-        std::string text;
-        const char alphabet[] = "abcdefgh12345678XO-. \nf5d6c3";
-        for (int i = pick(120); i > 0; --i) text += alphabet[pick(sizeof alphabet - 1)];
-        setClipboardText(text.c_str());
-        const int command = pick(2) ? cmd::PASTE_TRANSCRIPT : cmd::READ_OX_POSITION;
-        note("clipboard " + std::to_string(command) + " '" + text + "'");
-        headlessChooseMenu(command);
-        break;
-      }
+      case CLIPBOARD: clipboardText(); break;
       case TICKS: {
         const int n = 1 + pick(5);
         note("ticks " + std::to_string(n));

@@ -63,8 +63,8 @@ std::vector<std::uint8_t> recordOf(const GameBoard& b, std::uint8_t value) {
 }
 }  // namespace
 
-// Command 345 labels "newposE.cvp" into "newSolvE.cvp" on a worker, then shows the summary and the last
-// position as a new start; key N walks the solved records.
+// Solving the sampled positions (SOLVE_POSITIONS) labels "newposE.cvp" into "newSolvE.cvp" on a
+// worker, then shows the summary and the last position as a new start; key N walks the solved records.
 TEST_F(ToolCommands, SolveThenWalkWithN) {
   initBoardTables();
   std::vector<std::uint8_t> in;
@@ -90,8 +90,9 @@ TEST_F(ToolCommands, SolveThenWalkWithN) {
   EXPECT_EQ(status().rfind("#2 (", 0), 0u) << status();
 }
 
-// Command 344 learns from "newSolvE.cvp" from zero weights, reports the pass and writes the float
-// weights and the stats line; 346 writes "newcoeff.dat" and installs stage record 3.
+// Learning (LEARN) learns from "newSolvE.cvp" from zero weights, reports the pass and writes the float
+// weights and the stats line; exporting them (EXPORT_WEIGHTS) writes "newcoeff.dat" and installs
+// stage record 3.
 TEST_F(ToolCommands, LearnThenExport) {
   initBoardTables();
   std::vector<std::uint8_t> solved;
@@ -113,8 +114,8 @@ TEST_F(ToolCommands, LearnThenExport) {
   EXPECT_EQ(std::memcmp(weightsBlockBytes(3), exported.data() + 3 * WEIGHTS_BLOCK_BYTES, WEIGHTS_BLOCK_BYTES), 0);
 }
 
-// Command 223 without "outBoards.txt" ends at once with the header of the first pair; with openings S
-// stops it after whole pairs, and the window takes commands again.
+// The tournament (TOURNAMENT) without "outBoards.txt" ends at once with the header of the first pair;
+// with openings S stops it after whole pairs, and the window takes commands again.
 TEST_F(ToolCommands, TournamentMissingAndStopped) {
   handleCommand(cmd::TOURNAMENT, main());
   finishJob();
