@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,8 +31,9 @@ NboardProcess::NboardProcess(const std::function<void(const std::string& folder)
   if (pid_ == 0) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
+    // kept, so that a sanitizer report of the engine fails the test that caused it
+    const int errors = open((folder_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errors >= 0) dup2(errors, STDERR_FILENO);
     close(in[1]);
     close(out[0]);
     if (chdir(folder_.c_str()) != 0) _exit(127);
@@ -52,6 +54,14 @@ NboardProcess::~NboardProcess() {
     waitpid(pid_, nullptr, 0);
   }
   if (fromChild_ >= 0) close(fromChild_);
+  std::string errors;
+  if (std::FILE* f = std::fopen((folder_ + "/stderr.txt").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) errors.append(buffer, n);
+    std::fclose(f);
+  }
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }
