@@ -1,7 +1,5 @@
 #include "game/net_table.h"
 
-#include <cstring>
-
 void resetTableGame(NetTable& table) {
   for (int side = 0; side < 3; ++side) {
     table.spareFlag[side] = 0;
@@ -9,7 +7,7 @@ void resetTableGame(NetTable& table) {
     table.continueRequest[side] = 0;
     table.newGameRequest[side] = 0;
   }
-  std::memset(table.moves.bytes, 0, sizeof table.moves.bytes);
+  clearMoveList(table.moves);
   table.blackTime = 0;
   table.whiteTime = 0;
   table.status = 3;

@@ -204,6 +204,56 @@ inline int exactRootShortcut(int side, int alpha, int beta, int& bestMove, int& 
   return 1;
 }
 
+// Child i into slot c: taken from nextChild[c] when the previous call made it ahead, else made from
+// pos. Returns whether child i + 1 was made ahead in turn, its table bucket prefetched.
+inline bool makeChild(EnginePosition& child, const EnginePosition& pos, const MoveListEntry* list, int i, int count,
+                      int side, int c, bool ahead, bool madeAhead) {
+  if (madeAhead) {
+    child = nextChild[c];
+  } else {
+    child = pos;
+    makeMove(child, list[i].move, side);
+  }
+  if (!ahead || i >= count) return false;
+  nextChild[c] = pos;
+  makeMove(nextChild[c], list[i + 1].move, side);
+  prefetchTable(nextChild[c], side);
+  return true;
+}
+
+// A child's value against the node's window: fail-hard at the cutoff, fail-soft otherwise; at the
+// root the best move follows the best value. Returns true at a cutoff, with the bound in best.
+inline bool takeChildValue(int side, int c, int s, int value, int& best, int& alpha, int& beta, int& bestMove) {
+  if (side == WHITE) {
+    if (value > best) {
+      best = value;
+      if (c == 1) bestMove = s;
+      if (value > alpha) {
+        bestMove = s;
+        if (value >= beta) {
+          best = beta;
+          return true;
+        }
+        alpha = value;
+      }
+    }
+  } else {
+    if (value < best) {
+      best = value;
+      if (c == 1) bestMove = s;
+      if (value < beta) {
+        bestMove = s;
+        if (value <= alpha) {
+          best = alpha;
+          return true;
+        }
+        beta = value;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
@@ -253,19 +303,7 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     if (probeValue != NO_PROBE_VALUE && c == d && s == searchTables.siblingMove[c - 2]) {
       value = probeValue;  // the leaf threat probe already scored this move
     } else {
-      if (madeAhead) {
-        child = nextChild[c];
-      } else {
-        child = pos;
-        makeMove(child, list[i].move, side);
-      }
-      madeAhead = false;
-      if (ahead && i < count) {
-        nextChild[c] = pos;
-        makeMove(nextChild[c], list[i + 1].move, side);
-        prefetchTable(nextChild[c], side);
-        madeAhead = true;
-      }
+      madeAhead = makeChild(child, pos, list, i, count, side, c, ahead, madeAhead);
       ++st.nodeCount;
       if (c == 1) {
         if (startRootMove(st, s, i, best, bestMove) == ABORT_SCORE) return ABORT_SCORE;
@@ -286,28 +324,7 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
         if (value == ABORT_SCORE) return ABORT_SCORE;
       }
     }
-    // fail-hard at the cutoff, fail-soft otherwise; at the root the best move follows the best value
-    if (side == WHITE) {
-      if (value > best) {
-        best = value;
-        if (c == 1) bestMove = s;
-        if (value > alpha) {
-          bestMove = s;
-          if (value >= beta) return beta;
-          alpha = value;
-        }
-      }
-    } else {
-      if (value < best) {
-        best = value;
-        if (c == 1) bestMove = s;
-        if (value < beta) {
-          bestMove = s;
-          if (value <= alpha) return alpha;
-          beta = value;
-        }
-      }
-    }
+    if (takeChildValue(side, c, s, value, best, alpha, beta, bestMove)) return best;
   }
   return best;
 }

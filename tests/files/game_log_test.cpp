@@ -11,7 +11,7 @@ TEST(GameLog, EntryLayout) {
   full.side = BLACK;
   MoveList moves;
   clearMoveList(moves);
-  std::memcpy(moves.bytes + 2, "f5d6", 4);
+  moves.setEntries("f5d6", 4);
   struct Case {
     int code;
     std::string head;

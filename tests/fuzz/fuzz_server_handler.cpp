@@ -1,5 +1,6 @@
 // The server's message handler with three remote entries on fake sockets (socket pairs) and the host:
-// the input is a run of messages, each an entry byte, a type byte, a length byte and the payload.
+// the input is a run of messages, each an entry byte, a type byte, a length byte and the payload; a
+// "client gone" closes that entry's connection, as a close event does.
 // After every message the entries and tables stay consistent: seats, table numbers and the players a
 // table names agree, and each table's game replays legally from the start.
 #include <fcntl.h>
@@ -66,7 +67,7 @@ void checkConsistent() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   setStatusSink(quiet);
   setHostHandler(toHost);
-  const std::vector<int> fds = openFakeEntries(3);
+  std::vector<int> fds = openFakeEntries(3);
   char drain[4096];
   for (std::size_t at = 0; at + 3 <= size;) {
     const int entry = data[at] % 5;  // one past the entries too: the handler must ignore it
@@ -76,13 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     payload.bytes = data + at + 3;
     payload.length = static_cast<int>(length);
     at += 3 + length;
-    ServerHandleMessage(type, payload, entry);
+    if (type == MSG_CLIENT_GONE) {
+      // never a peer's frame (the receiver drops it): the server's word for a closed connection,
+      // which it sends for a remote entry and then closes that socket
+      if (entry < 1 || entry >= netServer.clientCount) continue;
+      const int socket = netServer.clients[entry].socket;
+      ServerHandleMessage(type, payload, entry);
+      std::replace(fds.begin(), fds.end(), socket, -1);
+      close(socket);
+    } else {
+      ServerHandleMessage(type, payload, entry);
+    }
     checkConsistent();
     for (std::size_t i = 1; i < fds.size(); i += 2)
       while (read(fds[i], drain, sizeof drain) > 0) {
       }
   }
-  for (int fd : fds) close(fd);
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
   for (int e = 0; e < NET_CLIENT_SLOTS; ++e) netServer.clients[e].socket = NO_SOCKET;
   return 0;
 }

@@ -13,7 +13,7 @@ inline TranscriptGame untouchedTranscript() {
   setStartBoard(g.startBoard);
   g.startBoard.squares[0] = BLACK;
   clearMoveList(g.moves);
-  g.moves.bytes[2] = 'x';
+  g.moves.entry(1)[0] = 'x';
   return g;
 }
 

@@ -107,7 +107,7 @@ TEST_F(Tournament, RunsAndRepeats) {
   // Each game line replays legally from the start to a finished game.
   const std::size_t line = std::string("Game # 1 \n").size();
   MoveList moves{};
-  std::memcpy(moves.bytes + 2, first.data() + line, GAME_LINE_BYTES);
+  moves.setEntries(first.data() + line, GAME_LINE_BYTES);
   EXPECT_EQ(first[line + GAME_LINE_BYTES], '\n');
   const int n = moveListLength(moves);
   EXPECT_GT(n, 12);
