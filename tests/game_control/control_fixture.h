@@ -133,9 +133,12 @@ inline int holdingComputer(int, const GameBoard& board, int) {
   return firstLegal(board);
 }
 
-// A search that takes a little real time, so that a test can catch the engine busy.
-inline int slowComputer(int, const GameBoard& board, int) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// Answers at once until three moves stand, then holds until stopped: a test catches the engine busy
+// there however fast or slow the machine is.
+inline int holdAfterThreeComputer(int, const GameBoard& board, int) {
+  const DiscCount discs = countDiscs(board);
+  if (discs.white + discs.black >= 7)
+    while (currentGame.stopRequested == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
   return firstLegal(board);
 }
 

@@ -81,10 +81,11 @@ TEST_F(FlowTest, SelfPlayFinishes) {
 // A new game during self play hands WHITE to the computer, checks menu 40 and does not let the
 // running job play into the new game.
 TEST_F(FlowTest, NewGameDuringSelfPlay) {
-  setMoveComputer(slowComputer);
+  setMoveComputer(holdAfterThreeComputer);
   setComputerMode(COMPUTER_BOTH);
-  ASSERT_TRUE(tickUntil([] { return moveCount() >= 3 && currentGame.engineBusy == 1; }, 5000));
+  ASSERT_TRUE(tickUntil([] { return moveCount() == 3 && currentGame.engineBusy == 1; }, 5000));
   newGame(currentGame.board);
+  EXPECT_EQ(currentGame.engineBusy, 0);
   EXPECT_EQ(currentGame.computerMode, COMPUTER_WHITE);
   EXPECT_TRUE(recorder.menuChecks[40]);
   EXPECT_FALSE(recorder.menuChecks[43]);
@@ -259,7 +260,8 @@ TEST_F(FlowTest, AnalysisMode) {
   currentGame.animationFrame = -1;
   tick();
   EXPECT_EQ(currentGame.engineBusy, 1);  // analysing the earlier position
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // long enough for a first answer
+  // the first progress report frames a move; stopped before it, there would be nothing to check
+  while (currentGame.suggestionSquare.load() < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   stopThinking();  // key S
   ASSERT_TRUE(waitIdleReal());
