@@ -20,6 +20,7 @@
 #include "platform/menu.h"
 #include "platform/message_report.h"
 #include "platform/status_channel.h"
+#include "tests/support/temp_folder.h"
 #include "ui/board_geometry.h"
 #include "ui/main_window.h"
 #include "ui/side_panel.h"
@@ -50,15 +51,13 @@ inline GameBoard displayed() {
 
 class WindowTest : public ::testing::Test {
  protected:
-  std::filesystem::path folder;
+  TempFolder scratch;
+  std::filesystem::path folder = scratch.path();
   std::filesystem::path oldFolder;
 
   void SetUp() override {
+    ASSERT_FALSE(folder.empty());
     oldFolder = std::filesystem::current_path();
-    folder = std::filesystem::path(CORVO_BINARY_DIR) / "ui_test_folder" /
-             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     setClockSource(&TEST_CLOCK);
     setMoveComputer(firstLegalComputer);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,8 +36,9 @@ TEST(WorkingFolder, FollowsXdgDataHome) {
 // Seeding copies the shipped files the folder lacks, never replaces the user's own, and the copies are
 // writable; the first existing data folder wins.
 TEST(WorkingFolder, SeedsMissingFilesOnly) {
-  fs::path root = fs::path(CORVO_BINARY_DIR) / "working_folder_test";
-  fs::remove_all(root);
+  TempFolder scratch;
+  const fs::path& root = scratch.path();
+  ASSERT_FALSE(root.empty());
   fs::create_directories(root / "shipped");
   writeFile(root / "shipped" / "openings.txt", "shipped openings");
   writeFile(root / "shipped" / "bookn3.cvp", "shipped book");
@@ -55,7 +58,6 @@ TEST(WorkingFolder, SeedsMissingFilesOnly) {
   writeFile(root / "a-file", "x");
   EXPECT_EQ(seedWorkingFolder((root / "a-file" / "sub").string(), sources), -1);
   fs::permissions(root / "shipped" / "bookn3.cvp", fs::perms::owner_all);
-  fs::remove_all(root);
 }
 
 // Installed programs look beside themselves first, in <prefix>/share/corvalith3.

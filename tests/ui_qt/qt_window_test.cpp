@@ -12,6 +12,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/screen_fit.h"
 #include "platform/window_system.h"
+#include "tests/support/temp_folder.h"
 #include "ui/board_geometry.h"
 #include "ui/main_window.h"
 #include "ui/window_state.h"
@@ -28,8 +29,9 @@ int storedMoves() {
 // the whole window is saved for a look.
 TEST(QtWindow, PlaysD3AndTheEngineAnswers) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::filesystem::path folder = std::filesystem::path(CORVO_BINARY_DIR) / "qt_window_test";
-  std::filesystem::remove_all(folder);
+  TempFolder scratch;
+  const std::filesystem::path& folder = scratch.path();
+  ASSERT_FALSE(folder.empty());
   ASSERT_GE(seedWorkingFolder(folder.string(), {std::string(CORVO_SOURCE_DIR) + "/data"}), 0);
   std::filesystem::path oldFolder = std::filesystem::current_path();
   std::filesystem::current_path(folder);
