@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "game/control/game_control.h"
@@ -21,6 +22,8 @@ extern char** environ;
 using namespace net_test;
 
 namespace {
+constexpr int HANG_MS = 60000;
+
 // The server process and its stderr.
 class ServeProcess {
  public:
@@ -41,8 +44,9 @@ class ServeProcess {
     fcntl(err_, F_SETFL, O_NONBLOCK);
     return spawned == 0;
   }
-  // Reads stderr until it holds the text, at most waitMs.
-  bool waitFor(const std::string& text, int waitMs = 5000) {
+  // Reads stderr until it holds the text. The server is another process: only a minute without the
+  // text counts as a failure (a hang), never a slow machine.
+  bool waitFor(const std::string& text, int waitMs = HANG_MS) {
     for (int waited = 0; waited <= waitMs; waited += 20) {
       read(20);
       if (log_.find(text) != std::string::npos) return true;
@@ -54,11 +58,11 @@ class ServeProcess {
     std::size_t at = log_.find("listening on port ") + 18;
     return std::stoi(log_.substr(at));
   }
-  // SIGTERM, then the exit status (-1 when it did not end within the wait).
+  // SIGTERM, then the exit status (-1 when it did not end within a minute).
   int stop() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
-    for (int waited = 0; waited < 5000; waited += 10) {
+    for (int waited = 0; waited < HANG_MS; waited += 10) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = 0;
@@ -117,9 +121,16 @@ class ServeCommandTest : public ::testing::Test {
     setStatusSink(nullptr);
     resetCurrentGame();
   }
+  // Until done() holds; as with waitFor, only a minute without it fails.
   template <class Done>
   bool pumpUntil(RawPeer& peer, Done done) {
-    return pumpWithPeer(peer, done);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(HANG_MS);
+    while (std::chrono::steady_clock::now() < until) {
+      headlessRunPending(5);
+      peer.drain(0);
+      if (done()) return true;
+    }
+    return false;
   }
 };
 }  // namespace
