@@ -1,12 +1,16 @@
 #include "game/net_table.h"
 
-void resetTableGame(NetTable& table) {
+void clearTableRequests(NetTable& table) {
   for (int side = 0; side < 3; ++side) {
     table.spareFlag[side] = 0;
     table.takebackRequest[side] = 0;
     table.continueRequest[side] = 0;
     table.newGameRequest[side] = 0;
   }
+}
+
+void resetTableGame(NetTable& table) {
+  clearTableRequests(table);
   clearMoveList(table.moves);
   table.blackTime = 0;
   table.whiteTime = 0;

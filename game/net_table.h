@@ -23,6 +23,9 @@ struct NetTable {
   MoveList moves;
 };
 
+// Every side's requests (take-back, continue, new game) and spare flag cleared.
+void clearTableRequests(NetTable& table);
+
 // Requests cleared, moves and both times zeroed, status 3, the start position on the table's board.
 // The local game is left alone: a server resetting a table must not wipe the host's own game.
 void resetTableGame(NetTable& table);

@@ -21,15 +21,6 @@ void logLine(const char* format, const char* name, int number) {
   netServer.log(line);
 }
 
-void clearRequests(NetTable& t) {
-  for (int side = 0; side < 3; ++side) {
-    t.spareFlag[side] = 0;
-    t.takebackRequest[side] = 0;
-    t.continueRequest[side] = 0;
-    t.newGameRequest[side] = 0;
-  }
-}
-
 // The first part of MSG_LEAVE_SEAT and MSG_CLIENT_GONE: a seated player's going ends the game for
 // both and frees both seats.
 void leaveSeat(int e) {
@@ -53,7 +44,7 @@ void leaveSeat(int e) {
   std::snprintf(text, sizeof text, "%s got up.\r\nTable open.", client(e).name);
   toTable(t, MSG_STATUS, text);
   table.seated = 0;
-  clearRequests(table);
+  clearTableRequests(table);
   toTable(t, MSG_BLACK_NAME, "-Empty-");
   toTable(t, MSG_WHITE_NAME, "-Empty-");
   logLine("%s got up: table %d open", client(e).name, t + 1);
@@ -135,7 +126,7 @@ void move(int e, const NetPayload& p) {
   char relay[7] = {};
   for (int i = 0; i < 6; ++i) relay[i] = static_cast<char>(p.at(i));
   SendText(t, -1, MSG_MOVE, std::string_view(relay, p.text().size() < 6 ? p.text().size() : 6));
-  clearRequests(table);
+  clearTableRequests(table);
   int seconds = decodeClockField(p.at(1), p.at(2), p.at(3));
   if (seconds >= 0) (p.at(0) == BLACK ? table.blackTime : table.whiteTime) = seconds;
   if (table.board.side == p.at(0)) playMove(p.at(4) - 1, p.at(5) - 1, table.board, &table.moves);
@@ -218,7 +209,7 @@ void resign(int e) {
   NetTable& table = netServer.tables[t];
   int s = client(e).seat;
   table.status = s == BLACK ? RESULT_WHITE_WON : RESULT_BLACK_WON;
-  clearRequests(table);
+  clearTableRequests(table);
   SendValue(t, -1, MSG_GAME_OVER, s);
   char text[NET_NAME_CHARS + 16];
   std::snprintf(text, sizeof text, "<%s Resigns!>", client(e).name);
@@ -272,7 +263,7 @@ void continueRequest(int e) {
   NetTable& table = netServer.tables[t];
   table.continueRequest[client(e).seat] = 1;
   if (table.continueRequest[WHITE] == 1 && table.continueRequest[BLACK] == 1) {
-    clearRequests(table);
+    clearTableRequests(table);
     table.whiteTime = table.blackTime = 0;
     table.status = RESULT_PLAYING;
     toTable(t, MSG_CONTINUE, "");
@@ -291,7 +282,7 @@ void takeback(int e) {
   NetTable& table = netServer.tables[t];
   table.takebackRequest[client(e).seat] = 1;
   if (table.takebackRequest[WHITE] == 1 && table.takebackRequest[BLACK] == 1) {
-    clearRequests(table);
+    clearTableRequests(table);
     removeLastMove(table.moves);
     table.board = replayMoveList(startBoard(), table.moves, table.moves.currentIndex());
     toTable(t, MSG_TAKEBACK, "");
