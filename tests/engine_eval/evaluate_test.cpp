@@ -11,6 +11,7 @@
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 #include "tests/engine_eval/eval_fixture.h"
+#include "tests/support/board_symmetry.h"
 
 namespace {
 const char* const START = "...........................OX......XO...........................";
@@ -250,18 +251,6 @@ std::vector<std::uint8_t> symmetricWeights(std::uint32_t seed) {
     });
   }
   return file;
-}
-GameBoard transformed(const GameBoard& b, int symmetry) {
-  GameBoard t{};
-  t.side = b.side;
-  for (int s = 0; s < 64; ++s) {
-    int c = s % 8, r = s / 8;
-    if (symmetry & 1) c = 7 - c;
-    if (symmetry & 2) r = 7 - r;
-    if (symmetry & 4) std::swap(c, r);
-    t.squares[c + 8 * r] = b.squares[s];
-  }
-  return t;
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "tools/training/pattern_features.h"
 #include "tools/training/pattern_fit.h"
 #include "tools/training/pattern_symmetry.h"
+#include "tests/support/board_symmetry.h"
 
 namespace {
 
@@ -81,17 +82,6 @@ FitWeights randomFitWeights(unsigned seed, float range, bool withFloats) {
   return w;
 }
 
-GameBoard transformed(const GameBoard& b, int symmetry) {
-  GameBoard t = b;
-  for (int s = 0; s < 64; ++s) {
-    int c = s % 8, r = s / 8;
-    if (symmetry & 1) c = 7 - c;
-    if (symmetry & 2) r = 7 - r;
-    if (symmetry & 4) std::swap(c, r);
-    t.squares[c + 8 * r] = b.squares[s];
-  }
-  return t;
-}
 
 // Tied weights give every one of the eight board symmetries the same score, and the colour-swapped
 // position the opposite score (in a stored stage, up to the rounding of the two byte sums; the
