@@ -98,6 +98,12 @@ int argumentError(const char* command, const char* argument, const char* problem
   return EXIT_BAD_INPUT;
 }
 
+int unreadArgumentError(const char* command, const char* argument) {
+  const std::string quotedArgument = std::string("'") + argument + "'";
+  const std::string problem = std::string("unknown option or a value it does not take (corvo help ") + command + ")";
+  return argumentError(command, quotedArgument.c_str(), problem.c_str());
+}
+
 int argumentIndex(const ArgumentSpec* specs, int count, const char* name) {
   for (int i = 0; i < count; ++i)
     if (!std::strcmp(specs[i].name, name)) return i;

@@ -67,6 +67,10 @@ bool readNumberArgument(const char* command, const char* option, const char* tex
 // the middle part is left out. Text from the user is printed with control characters escaped.
 int argumentError(const char* command, const char* argument, const char* problem);
 
+// For the subcommands that read their options by hand: names the argument they could not take (an
+// unknown option, or a value its option refuses) and where their usage is; returns EXIT_BAD_INPUT.
+int unreadArgumentError(const char* command, const char* argument);
+
 // Opens path, given as argument, for reading; on failure prints why ("cannot open it: No such file
 // or directory", "is a directory") as argumentError does and returns nullptr.
 std::FILE* openArgumentFile(const char* command, const char* argument, const char* path, const char* mode = "rb");

@@ -51,7 +51,7 @@ struct BuildArguments {
   BookTreeOptions tree;
 };
 
-bool parseBuild(int argc, char** argv, BuildArguments& a) {
+bool parseBuild(int argc, char** argv, BuildArguments& a, bool& reported) {
   for (int i = 1; i < argc; ++i) {
     if (i + 1 >= argc) return false;
     const char* option = argv[i];
@@ -71,7 +71,7 @@ bool parseBuild(int argc, char** argv, BuildArguments& a) {
     else if (!std::strcmp(option, "--max-loss") && std::sscanf(value, "%lf", &loss) == 1 && loss >= 0 && loss <= 64)
       a.maxLossTenths = static_cast<int>(loss * 10 + 0.5);
     else ok = false;
-    if (!ok) return false;
+    if (!ok) return unreadArgumentError(NAME, option), reported = true, false;
   }
   if (a.confirmDepth < 0) a.confirmDepth = a.depth > 2 ? a.depth - 2 : 0;
   return a.wthor && a.work && a.out && a.confirmDepth < a.depth;
@@ -80,7 +80,8 @@ bool parseBuild(int argc, char** argv, BuildArguments& a) {
 
 int runBookBuild(int argc, char** argv) {
   BuildArguments a;
-  if (!parseBuild(argc, argv, a)) return commandError(NAME, BUILD_USAGE);
+  bool reported = false;
+  if (!parseBuild(argc, argv, a, reported)) return reported ? EXIT_BAD_INPUT : commandError(NAME, BUILD_USAGE);
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   std::string error;
   auto start = std::chrono::steady_clock::now();
@@ -140,7 +141,7 @@ int runBookCheck(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--jobs") && hasValue) ok = readInt(argv[++i], 1, 256, jobs);
     else if (argv[i][0] != '-' && !path) path = argv[i];
     else ok = false;
-    if (!ok) return commandError(NAME, CHECK_USAGE);
+    if (!ok) return unreadArgumentError(NAME, argv[i]);
   }
   if (!path || !work) return commandError(NAME, CHECK_USAGE);
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);

@@ -44,7 +44,7 @@ int parseOptions(int argc, char** argv, LearnOptions& o) {
       o.in = a;
       continue;
     } else {
-      return commandError(NAME, (std::string("usage: corvo learn ") + USAGE).c_str());
+      return unreadArgumentError(NAME, a);
     }
     if (!ok) return commandError(NAME, (std::string("bad value for ") + a + " (usage: corvo learn " + USAGE + ")").c_str());
     ++i;

@@ -43,7 +43,7 @@ bool readNumberOption(const char* key, const char* value, long low, long high, i
   return true;
 }
 
-// False when an option is wrong; its message is then printed (an unknown option leaves that to the usage).
+// False when an option is wrong; its message is then printed.
 bool parseOptions(int argc, char** argv, Options& o, bool& reported) {
   reported = true;
   for (int i = 3; i < argc; ++i) {
@@ -59,7 +59,7 @@ bool parseOptions(int argc, char** argv, Options& o, bool& reported) {
     else if (!std::strcmp(key, "--max-empties")) ok = readNumberOption(key, value, 0, 60, o.maxEmpties);
     else if (!std::strcmp(key, "--level")) ok = readNumberOption(key, value, 1, 18, o.level);
     else if (!std::strcmp(key, "--workers")) ok = readNumberOption(key, value, 1, 1024, o.threads);
-    else return reported = false, false;
+    else return unreadArgumentError(NAME, key), false;
     if (!ok) return false;
   }
   if (!levelSettingForLevel(o.level))

@@ -93,7 +93,7 @@ int solveStep(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
     else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
     else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
-    else return commandError(NAME, USAGE);
+    else return unreadArgumentError(NAME, argv[i]);
   }
   std::vector<TrainingPosition> positions;
   std::string error;
@@ -128,7 +128,7 @@ int fitStep(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--stochastic")) options.method = FIT_STOCHASTIC;
     else if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) minEmpties = v;
     else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) maxEmpties = v;
-    else return commandError(NAME, USAGE);
+    else return unreadArgumentError(NAME, argv[i]);
   }
   if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.momentum >= 0 && options.momentum < 1 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
         options.prior >= 0))
@@ -172,7 +172,7 @@ int openingsStep(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, fromYear)) continue;
     if (!std::strcmp(argv[i], "--moves") && hasValue && readInt(argv[++i], 1, 40, moves)) continue;
     if (!std::strcmp(argv[i], "--count") && hasValue && readInt(argv[++i], 1, 100000, count)) continue;
-    return commandError(NAME, USAGE);
+    return unreadArgumentError(NAME, argv[i]);
   }
   std::vector<WthorFile> files;
   std::string error;

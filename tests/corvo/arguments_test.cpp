@@ -99,6 +99,12 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"measure eval positions.txt --level 5", "measure", {"--level", "not", "level"}},
       {"match a.cvw b.cvw --level +1", "match", {"--level '+1'", "not a whole number"}},
       {"match a.cvw b.cvw --workers ' 4'", "match", {"--workers ' 4'", "not a whole number"}},
+      {"measure eval positions.txt --bogus 1", "measure", {"'--bogus'", "unknown option"}},
+      {"learn in.cvp --bogus", "learn", {"'--bogus'", "unknown option"}},
+      {"train solve a.pos b.lab --bogus", "train", {"'--bogus'", "unknown option"}},
+      {"train openings dir out.txt --moves 99", "train", {"'99'", "does not take"}},
+      {"book build --bogus 1", "book", {"'--bogus'", "unknown option"}},
+      {"book check book.cvp --bogus", "book", {"'--bogus'", "unknown option"}},
   };
   for (const Case& c : cases) EXPECT_TRUE(refusedWith(runCorvo(c.command), c.subcommand, c.parts)) << c.command;
 }
