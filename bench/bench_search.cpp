@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,12 +12,15 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/ply_stacks.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/eval/weights_archive.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/search_start.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
+#include "game/rules.h"
 #include "platform/clock.h"
 
 namespace {
@@ -147,5 +151,46 @@ void MidgameSearch(benchmark::State& state) {
   state.counters["nodes/s"] = benchmark::Counter(nodes, benchmark::Counter::kIsRate);
 }
 BENCHMARK(MidgameSearch)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same with the shipped weights, from the four openings of corvo bench (40-50 empties), each
+// search from clear tables and ordering scores, so that every iteration visits the same nodes (the
+// "nodes" counter, per iteration, pins that). The other benchmarks keep the zero weights.
+void TrainedMidgameSearch(benchmark::State& state) {
+  static const char* const lines[] = {
+      "f5d6c3d3c4f4c5b3c2b4e3e6c6f6a5a4b5a6d7c7",
+      "f5d6c3d3c4f4f6f3e6e7d7g6f8f7g5h6h4g4h3g3",
+      "f5d6c3d3c4f4c5b4b5c6f3e6e3g6f6g5d7g3",
+      "f5f6e6f4g5e7f7h5e3d3",
+  };
+  const int depth = static_cast<int>(state.range(0));
+  prepare(3);
+  loadWeights((std::string(CORVO_SOURCE_DIR) + "/data/Pattern.cvw").c_str());
+  interpolateStages();
+  double nodes = 0, perIteration = 0;
+  for (auto _ : state) {
+    perIteration = 0;
+    for (const char* line : lines) {
+      state.PauseTiming();
+      prepare(3);
+      std::memset(searchTables.lastMoveScore, 0, sizeof searchTables.lastMoveScore);
+      GameBoard board = startBoard();
+      for (const char* m = line; m[0] && m[1]; m += 2) playMove(m[0] - 'a', m[1] - '1', board, nullptr);
+      state.ResumeTiming();
+      int move = NO_MOVE;
+      for (int d = 2; d <= depth; d += 2) {
+        startSearch(board, PHASE_MIDGAME, d);
+        alphaBeta(board.side, 0, -399, 399, move);
+        perIteration += searchState.nodeCount;
+      }
+    }
+    nodes += perIteration;
+  }
+  std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+  bindStageWeights();
+  interpolateStages();
+  state.counters["nodes"] = perIteration;
+  state.counters["nodes/s"] = benchmark::Counter(nodes, benchmark::Counter::kIsRate);
+}
+BENCHMARK(TrainedMidgameSearch)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
