@@ -78,6 +78,21 @@ void BM_MakeMove(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeMove);
 
+// The same moves made by makeChildMove, the copy-make the search uses.
+void BM_MakeChildMove(benchmark::State& state) {
+  const std::vector<MoveSample> samples = sampleMoves();
+  std::size_t i = 0;
+  EnginePosition child;
+  for (auto _ : state) {
+    const MoveSample& s = samples[i];
+    makeChildMove(s.parent, child, s.move, s.parent.sideToMove);
+    benchmark::DoNotOptimize(child);
+    i = (i + 1) & (samples.size() - 1);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_MakeChildMove);
+
 void BM_GenerateMoves(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
   MoveListEntry list[MOVE_LIST_SIZE];

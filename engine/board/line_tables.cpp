@@ -5,6 +5,7 @@
 
 #include "engine/board/bitboard.h"
 #include "engine/board/hash_keys.h"
+#include "engine/board/make_move.h"
 
 LineTables lineTables;
 
@@ -233,5 +234,6 @@ void initBoardTables() {
     initSquareTables();
     initLineScoreTables();
     initBoardKeyTables();
+    initSquareSteps();
   });
 }

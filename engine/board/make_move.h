@@ -6,6 +6,14 @@
 // Plays a move generated for colour in place; the caller has copied the parent record. Returns 1.
 int makeMove(EnginePosition& position, EngineMove move, int colour);
 
+// child := parent with the move played: the same record as copying parent into child and calling
+// makeMove, built in one pass where the processor has 256-bit vectors (the index fields move as a
+// whole, each flipped disc adding its square's step). parent and child may be the same record.
+void makeChildMove(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour);
+
+// The per-square steps makeChildMove adds (initBoardTables runs this after the square tables).
+void initSquareSteps();
+
 // Plays square for colour when it is legal and returns 1; returns 0 and leaves every byte untouched when
 // the square is above 63, the colour is neither WHITE nor BLACK, or the square flips nothing (as
 // occupied squares do).

@@ -53,8 +53,7 @@ std::uint64_t perftFrom(const EnginePosition& position, int d, int lastDepth) {
   std::uint64_t sum = 0;
   EnginePosition child;
   for (int i = 1; i <= count; ++i) {
-    child = position;
-    makeMove(child, list[i].move, position.sideToMove);
+    makeChildMove(position, child, list[i].move, position.sideToMove);
     sum += perftFrom(child, d + 1, lastDepth);
   }
   return sum;

@@ -9,8 +9,7 @@ int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint
   const int first = hint != NO_MOVE ? 2 : 1;
   EnginePosition& child = positionStack[ply];
   for (int i = first; i <= count; ++i) {
-    child = positionStack[ply - 1];
-    makeMove(child, list[i].move, side);
+    makeChildMove(positionStack[ply - 1], child, list[i].move, side);
     const int e = evaluate(child);
     const std::int16_t key = static_cast<std::int16_t>(side == WHITE ? e : -e);
     list[i].sortKey = key;

@@ -211,12 +211,10 @@ inline bool makeChild(EnginePosition& child, const EnginePosition& pos, const Mo
   if (madeAhead) {
     child = nextChild[c];
   } else {
-    child = pos;
-    makeMove(child, list[i].move, side);
+    makeChildMove(pos, child, list[i].move, side);
   }
   if (!ahead || i >= count) return false;
-  nextChild[c] = pos;
-  makeMove(nextChild[c], list[i + 1].move, side);
+  makeChildMove(pos, nextChild[c], list[i + 1].move, side);
   prefetchTable(nextChild[c], side);
   return true;
 }
@@ -291,8 +289,7 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   const bool ahead = c < d - 1 && st.tableEnabled == 1;
   bool madeAhead = false;
   if (ahead && bestMove != NO_MOVE) {
-    nextChild[c] = pos;
-    makeMove(nextChild[c], list[1].move, side);
+    makeChildMove(pos, nextChild[c], list[1].move, side);
     prefetchTable(nextChild[c], side);
     madeAhead = true;
   }

@@ -30,8 +30,7 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
   int probeHint = NO_MOVE;
   for (int i = first; i <= count; ++i) {
     const int s = list[i].move.square;
-    child = parent;
-    makeMove(child, list[i].move, side);
+    makeChildMove(parent, child, list[i].move, side);
     // enhanced transposition cutoff: a child already proven beyond the window ends the node
     if (c < d - 1) {
       int value = NO_VALUE;

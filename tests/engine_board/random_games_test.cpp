@@ -1,6 +1,7 @@
 // The engine's moves against the rules over many seeded random games.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -111,6 +112,42 @@ TEST(RandomGames, EngineMovesMatchTheRules) {
     ASSERT_TRUE(sameDiscFields(byMove, positionOf(board)));
   }
   EXPECT_GT(positions, GAMES * 55L);
+}
+
+// makeChildMove builds the record copy-and-makeMove builds, byte for byte (spare byte and staticEval
+// included), for every legal move of every position of random games, also onto the parent itself.
+TEST(RandomGames, ChildMoveIsCopyAndMakeMove) {
+  initBoardTables();
+  std::mt19937 random(31);
+  long moves = 0;
+  for (int game = 0; game < GAMES; ++game) {
+    GameBoard board = startBoard();
+    EnginePosition p = positionOf(board);
+    while (!isGameOver(board)) {
+      // odd bytes in the fields a move only copies, so that a lost copy shows
+      p.spare = static_cast<std::uint8_t>(random());
+      p.staticEval = static_cast<std::int16_t>(random());
+      p.cornerThreat = static_cast<std::uint8_t>(random() % 67);
+      MoveListEntry list[MOVE_LIST_SIZE];
+      int count = 0;
+      generateMoves(p, p.sideToMove, list, count, NO_PREFERRED);
+      for (int i = 1; i <= count; ++i, ++moves) {
+        EnginePosition slow = p;
+        makeMove(slow, list[i].move, p.sideToMove);
+        EnginePosition fast;
+        std::memset(&fast, 0xa5, sizeof fast);
+        makeChildMove(p, fast, list[i].move, p.sideToMove);
+        ASSERT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << "game " << game << " " << squareName(list[i].move.square);
+        EnginePosition same = p;
+        makeChildMove(same, same, list[i].move, p.sideToMove);
+        ASSERT_EQ(std::memcmp(&same, &slow, sizeof same), 0) << "game " << game << " in place";
+      }
+      const int s = list[1 + static_cast<int>(random() % static_cast<unsigned>(count))].move.square;
+      ASSERT_EQ(playMove(s % 8, s / 8, board, nullptr), 1);
+      p = positionOf(board);
+    }
+  }
+  EXPECT_GT(moves, GAMES * 300L);
 }
 
 // The preferred square goes first, then the legal corners in a1, h1, a8, h8 order, the rest keeping
