@@ -12,3 +12,8 @@ int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint
 // Sorts entries first…last by sortKey, highest first: an insertion pass with gap 3, then one with gap 1,
 // each moving an entry back only past strictly smaller keys.
 void sortMoves(MoveListEntry* list, int first, int last);
+
+// The two insertion passes themselves: what sortMoves does on long ranges and without 512-bit
+// vectors, and the reference its rank sort is tested against. A pass with gap g sorts each of the g
+// interleaved runs stably, so the result is a stable sort of the gap-3 pass's output.
+void sortMovesByInsertion(MoveListEntry* list, int first, int last);

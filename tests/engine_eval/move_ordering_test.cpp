@@ -35,6 +35,31 @@ TEST(SortMoves, DescendingAndEqualKeysKeepOrder) {
   }
 }
 
+// The rank sort puts every entry where the two insertion passes put it, ties among equal keys
+// included (keys from a few values, so that ties are common), on every range length.
+TEST(SortMoves, RankSortIsTheInsertionPasses) {
+  std::uint32_t state = 11;
+  for (int round = 0; round < 20000; ++round) {
+    MoveListEntry fast[40], slow[40];
+    const int spread = 1 + static_cast<int>(lcgNext(state) % 9);
+    for (int i = 0; i < 40; ++i) {
+      const int r = lcgNext(state);
+      const int key = r % 11 == 0 ? (r % 2 ? 32767 : -32768) : (r % spread) - spread / 2;
+      fast[i] = slow[i] = MoveListEntry{EngineMove{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(r)},
+                                        static_cast<std::int16_t>(key)};
+    }
+    const int first = 1 + static_cast<int>(lcgNext(state) % 3);
+    const int last = first - 1 + static_cast<int>(lcgNext(state) % 34);
+    sortMoves(fast, first, last);
+    sortMovesByInsertion(slow, first, last);
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_EQ(fast[i].move.square, slow[i].move.square) << "round " << round << " entry " << i;
+      ASSERT_EQ(fast[i].move.slotCodes, slow[i].move.slotCodes);
+      ASSERT_EQ(fast[i].sortKey, slow[i].sortKey);
+    }
+  }
+}
+
 // On any keys (signed 16-bit, extremes included) the range ends up sorted descending, as a permutation
 // of itself, and nothing outside first…last moves.
 TEST(SortMoves, SortsAnyRangeInPlace) {
