@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#if defined(__AVX512F__)
+#if defined(__AVX512BW__)
 #include <immintrin.h>
 #endif
 
@@ -46,49 +45,48 @@ void sortMovesByInsertion(MoveListEntry* list, int first, int last) {
   insertionPass(list, first, last, 1);
 }
 
-#if defined(__AVX512F__)
+#if defined(__AVX512BW__)
 namespace {
 static_assert(sizeof(MoveListEntry) == 4 && offsetof(MoveListEntry, sortKey) == 2);
-constexpr int RANK_SORT_MAX = 16;
+constexpr int RANK_SORT_MAX = 32;
 
 // One stable descending pass done by ranks instead of moves: entry i goes to the place given by the
-// entries of its own run that must precede it (a greater key, or an equal key earlier), all lanes at
-// once. runs = 3 places the runs of a gap-3 pass (entry i in run i mod 3, its places 3 apart); runs =
-// 1 sorts the whole range.
-inline void rankPass(const std::uint32_t* in, std::uint32_t* out, int n, bool gapThree) {
-  const __mmask16 live = static_cast<__mmask16>((1u << n) - 1);
-  const __m512i entries = _mm512_maskz_loadu_epi32(live, in);
-  const __m512i keys = _mm512_maskz_srai_epi32(0xffff, entries, 16);  // zero-masked: the plain form warns in GCC 12
-  const __m512i one = _mm512_set1_epi32(1);
-  constexpr unsigned RUN_LANES[3] = {0x9249, 0x2492, 0x4924};  // lanes i with i mod 3 = 0, 1, 2
+// entries of its own run that must precede it (a greater key, or an equal key earlier), the keys of
+// all entries compared at once in 16-bit lanes. gapThree places the runs of a gap-3 pass (entry i in
+// run i mod 3, its places 3 apart); otherwise the pass sorts the whole range.
+inline void rankPass(const MoveListEntry* in, MoveListEntry* out, int n, bool gapThree) {
+  const __mmask32 live = static_cast<__mmask32>(n == 32 ? ~0u : (1u << n) - 1);
+  alignas(64) std::int16_t key[RANK_SORT_MAX] = {};
+  for (int i = 0; i < n; ++i) key[i] = in[i].sortKey;
+  const __m512i keys = _mm512_load_si512(key);
+  const __m512i one = _mm512_set1_epi16(1);
+  constexpr unsigned RUN_LANES[3] = {0x49249249u, 0x92492492u, 0x24924924u};  // lanes i with i mod 3 = 0, 1, 2
   __m512i rank = _mm512_setzero_si512();
   for (int j = 0; j < n; ++j) {
-    const __m512i kj = _mm512_set1_epi32(static_cast<std::int32_t>(in[j]) >> 16);
-    const __mmask16 later = static_cast<__mmask16>(live & ~((2u << j) - 1));
-    __mmask16 behind = _mm512_cmpgt_epi32_mask(kj, keys) | (_mm512_cmpeq_epi32_mask(kj, keys) & later);
-    if (gapThree) behind &= static_cast<__mmask16>(RUN_LANES[j % 3]);
-    rank = _mm512_mask_add_epi32(rank, behind & live, rank, one);
+    const __m512i kj = _mm512_set1_epi16(key[j]);
+    const __mmask32 later = static_cast<__mmask32>(live & ~((2ull << j) - 1));
+    __mmask32 behind = _mm512_cmpgt_epi16_mask(kj, keys) | (_mm512_cmpeq_epi16_mask(kj, keys) & later);
+    if (gapThree) behind &= static_cast<__mmask32>(RUN_LANES[j % 3]);
+    rank = _mm512_mask_add_epi16(rank, behind & live, rank, one);
   }
-  if (gapThree) {
-    const __m512i run = _mm512_set_epi32(0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0);
-    rank = _mm512_add_epi32(run, _mm512_mullo_epi32(rank, _mm512_set1_epi32(3)));
-  }
-  alignas(64) std::int32_t place[RANK_SORT_MAX];
+  alignas(64) std::int16_t place[RANK_SORT_MAX];
   _mm512_store_si512(place, rank);
-  for (int i = 0; i < n; ++i) out[place[i]] = in[i];
+  if (gapThree) {
+    for (int i = 0; i < n; ++i) out[i % 3 + 3 * place[i]] = in[i];
+  } else {
+    for (int i = 0; i < n; ++i) out[place[i]] = in[i];
+  }
 }
 }  // namespace
 #endif
 
 void sortMoves(MoveListEntry* list, int first, int last) {
-#if defined(__AVX512F__)
+#if defined(__AVX512BW__)
   const int n = last - first + 1;
   if (n >= 2 && n <= RANK_SORT_MAX) {
-    std::uint32_t a[RANK_SORT_MAX], b[RANK_SORT_MAX];
-    std::memcpy(a, list + first, 4 * static_cast<std::size_t>(n));
-    rankPass(a, b, n, true);
-    rankPass(b, a, n, false);
-    std::memcpy(list + first, a, 4 * static_cast<std::size_t>(n));
+    MoveListEntry runs[RANK_SORT_MAX];
+    rankPass(list + first, runs, n, true);
+    rankPass(runs, list + first, n, false);
     return;
   }
 #endif
