@@ -167,27 +167,56 @@ static_assert(diagonalMasks.diagonal[0] == squareBit(56) && diagonalMasks.diagon
 static_assert(diagonalMasks.antiDiagonal[0] == squareBit(0) && diagonalMasks.antiDiagonal[14] == squareBit(63));
 
 // Lists the moves in the line walk's order: a square is listed where the walk first meets it as a
-// move (row i, then column i, for i = 1…8; then diagonal n and anti-diagonal n for n = 2…12).
-inline void addInWalkOrder(ListBuilder& b, const KindMoves& k) {
+// move (row i, then column i, for i = 1…8; then diagonal n and anti-diagonal n for n = 2…12). The
+// count and the squares seen so far stay in locals, which no store into the list can touch.
+inline int addInWalkOrder(MoveListEntry* list, const KindMoves& k) {
   const Bitboard all = k.kind[0] | k.kind[1] | k.kind[2] | k.kind[3];
+  Bitboard seen = 0;
+  int count = 0;
   auto take = [&](Bitboard found, bool highFirst) {
-    found &= ~b.seen;
+    found &= ~seen;
+    seen |= found;
     while (found) {
       const int s = highFirst ? 63 - __builtin_clzll(found) : lowestSquare(found);
       found &= ~squareBit(s);
-      b.seen |= squareBit(s);
-      b.entryOf[s] = static_cast<std::uint8_t>(++b.count);
-      b.list[b.count] = MoveListEntry{EngineMove{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(slotCodesOf(k, s))}, 0};
+      list[++count] = MoveListEntry{EngineMove{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(slotCodesOf(k, s))}, 0};
     }
   };
-  for (int i = 0; i < 8 && b.seen != all; ++i) {
+  for (int i = 0; i < 8 && seen != all; ++i) {
     take(k.kind[0] & (ROW_1 << (8 * i)), false);
     take(k.kind[1] & (COLUMN_A << i), false);
   }
-  for (int n = 2; n <= 12 && b.seen != all; ++n) {
+  for (int n = 2; n <= 12 && seen != all; ++n) {
     take(k.kind[2] & diagonalMasks.diagonal[n], false);
     take(k.kind[3] & diagonalMasks.antiDiagonal[n], true);
   }
+  return count;
+}
+
+// The promotion of the line walk (ListBuilder::promote) on a list without its square map: an entry is
+// found by its square where the map would give it.
+inline int promoteListed(MoveListEntry* list, Bitboard moves, int preferred) {
+  const bool preferredIsSquare = preferred >= 0 && preferred < 64;
+  const bool preferredLegal = preferredIsSquare && (moves & squareBit(preferred));
+  if (!preferredLegal && !(moves & CORNER_BITS)) return preferredIsSquare ? 0 : 1;
+  auto bringTo = [&](int square, int place) {
+    int at = place;
+    while (list[at].move.square != square) ++at;
+    const MoveListEntry held = list[at];
+    list[at] = list[place];
+    list[place] = held;
+  };
+  int next = 1;
+  if (preferredLegal) {
+    bringTo(preferred, 1);
+    next = 2;
+  }
+  for (int corner : PROMOTED_CORNERS) {
+    if (!(moves & squareBit(corner)) || (preferredLegal && corner == preferred)) continue;
+    bringTo(corner, next);
+    ++next;
+  }
+  return preferredIsSquare && !preferredLegal ? 0 : 1;
 }
 #endif
 
@@ -197,13 +226,10 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
 #if defined(__AVX2__)
   const ColourBoards boards = colourBoards(position);
   const bool white = colour == WHITE;
-  ListBuilder b;
-  b.list = list;
-  b.count = 0;
-  b.seen = 0;
-  addInWalkOrder(b, kindMoves(white ? boards.white : boards.black, white ? boards.black : boards.white));
-  count = b.count;
-  return b.promote(preferred);
+  const KindMoves k = kindMoves(white ? boards.white : boards.black, white ? boards.black : boards.white);
+  const int n = addInWalkOrder(list, k);
+  count = n;
+  return promoteListed(list, k.kind[0] | k.kind[1] | k.kind[2] | k.kind[3], preferred);
 #else
   return generateMovesByLines(position, colour, list, count, preferred);
 #endif
