@@ -283,16 +283,6 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     generateMoves(pos, side, list, count, bestMove);
     if (count == 0) return gameOverScore(pos, c, d);
   }
-  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
-  // prefetched: the probe of the next child then finds it in cache after this child's subtree. A
-  // hinted first move keeps its place through the ordering, so its bucket is asked for before it.
-  const bool ahead = c < d - 1 && st.tableEnabled == 1;
-  bool madeAhead = false;
-  if (ahead && bestMove != NO_MOVE) {
-    makeChildMove(pos, nextChild[c], list[1].move, side);
-    prefetchTable(nextChild[c], side);
-    madeAhead = true;
-  }
   // ordering; the endgame ordering may prove a cutoff from the table
   const int cut = orderChildren(list, side, count, c, bestMove, alpha, beta);
   if (cut != 0) {
@@ -301,6 +291,10 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   }
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
+  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
+  // prefetched: the probe of the next child then finds it in cache after this child's subtree.
+  const bool ahead = c < d - 1 && st.tableEnabled == 1;
+  bool madeAhead = false;
   for (int i = 1; i <= count; ++i) {
     const int s = list[i].move.square;
     int value;
