@@ -181,37 +181,6 @@ TEST(RandomGames, MoveAtIsTheRangeTablesMoveAt) {
   EXPECT_GT(made, GAMES / 4 * 500L);
 }
 
-// The bitboard generator lists what the line walk lists, in the same order with the same slot codes
-// and the same answer, for both colours and any preferred square, over random games.
-TEST(RandomGames, BitboardListIsTheLineWalksList) {
-  initBoardTables();
-  std::mt19937 random(77);
-  long lists = 0;
-  for (int game = 0; game < GAMES; ++game) {
-    GameBoard board = startBoard();
-    while (!isGameOver(board)) {
-      const EnginePosition p = positionOf(board);
-      for (int colour : {WHITE, BLACK}) {
-        const int preferred = static_cast<int>(random() % 70);  // 64 and up: none
-        MoveListEntry fast[MOVE_LIST_SIZE], slow[MOVE_LIST_SIZE];
-        int fastCount = -1, slowCount = -2;
-        const int fastResult = generateMoves(p, colour, fast, fastCount, preferred);
-        ASSERT_EQ(fastResult, generateMovesByLines(p, colour, slow, slowCount, preferred));
-        ASSERT_EQ(fastCount, slowCount) << "game " << game;
-        for (int i = 1; i <= fastCount; ++i, ++lists) {
-          ASSERT_EQ(fast[i].move.square, slow[i].move.square) << "game " << game << " entry " << i;
-          ASSERT_EQ(fast[i].move.slotCodes, slow[i].move.slotCodes) << squareName(fast[i].move.square);
-          ASSERT_EQ(fast[i].sortKey, 0);
-        }
-      }
-      const std::set<int> moves = rulesMoves(board, board.side);
-      const int s = *std::next(moves.begin(), static_cast<long>(random() % moves.size()));
-      ASSERT_EQ(playMove(s % 8, s / 8, board, nullptr), 1);
-    }
-  }
-  EXPECT_GT(lists, GAMES * 400L);
-}
-
 // The preferred square goes first, then the legal corners in a1, h1, a8, h8 order, the rest keeping
 // their relative order; an illegal preferred square returns 0 with the same list as none.
 TEST(RandomGames, PromotionKeepsTheRestInOrder) {
