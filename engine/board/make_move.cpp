@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/board/bitboard.h"
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 #include "engine/board/line_tables.h"
 
 namespace {
@@ -66,13 +69,12 @@ inline void touchEdges(EnginePosition& p, int square) {
 
 // The corner of edge m that colour can take next along that edge (the position-8 corner wins), or
 // `none`.
-// (The move masks are 2 bytes a line where the range tables are 32: they stay in the cache.)
 inline int cornerOpenTo(const EnginePosition& p, int m, int colour, int none) {
   const int index = m <= 2 ? p.rowIndex[m == 1 ? 1 : 8] : p.colIndex[m == 3 ? 1 : 8];
-  const int moves = lineTables.moveMask[index][colour == WHITE ? 0 : 1];
+  const std::uint8_t* ranges = lineTables.flipByPos[index] + flipByPosOffset(colour);
   int corner = none;
-  if (moves & 1) corner = EDGE_CORNERS[m][0];     // a move at position 1
-  if (moves & 128) corner = EDGE_CORNERS[m][1];   // a move at position 8
+  if (ranges[0]) corner = EDGE_CORNERS[m][0];   // a move at position 1
+  if (ranges[14]) corner = EDGE_CORNERS[m][1];  // a move at position 8
   return corner;
 }
 
@@ -205,15 +207,40 @@ inline int addRange(StepSum& sum, std::uint64_t& keys, const std::uint8_t* squar
   return last - first;
 }
 
-// child := parent with C's disc on s and the flips summed in sum (their number `flipped`, their WHITE
-// keys XORed in keys); sideToMove becomes `nextSide`. parent and child may be one record: everything
-// is read from the parent before anything of the child is written.
 template <int C>
-inline void writeChild(const EnginePosition& parent, EnginePosition& child, int s, const StepSum& sum,
-                       std::uint64_t keys, int flipped, int nextSide) {
+void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMove move) {
+  const LineTables& t = lineTables;
+  const int s = move.square;
+  const std::uint32_t* info = t.squareInfo[s];
+  const int a = static_cast<int>(info[INFO_COLUMN]);
+  const int b = static_cast<int>(info[INFO_ROW]);
+  const int codes = move.slotCodes;
+  constexpr int offset = flipBySlotOffset(C);
+  // everything read from the parent before anything of the child is written (they may be one record)
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
+  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
+  std::uint64_t keys = 0;
+  int flipped = 0;
+  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
+    const std::uint8_t* r = t.flipBySlot[parent.rowIndex[b]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.rowSquare + 8 * b, r[0], r[1], a);
+  }
+  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
+    const std::uint8_t* r = t.flipBySlot[parent.colIndex[a]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.colSquare + 8 * a, r[0], r[1], b);
+  }
+  if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_DIAG]);
+    const std::uint8_t* r = t.flipBySlot[parent.diagIndex[n]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.diagSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][5]));
+  }
+  if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_ANTI]);
+    const std::uint8_t* r = t.flipBySlot[parent.antiIndex[n]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.antiSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][7]));
+  }
   // flips turn BLACK digits (2) into WHITE (1) for a WHITE move and back for BLACK; the new disc adds
   // its weight once for WHITE, twice for BLACK
   const SquareStep& own = squareSteps[s];
@@ -245,7 +272,7 @@ inline void writeChild(const EnginePosition& parent, EnginePosition& child, int 
   child.discCount = static_cast<std::uint8_t>(discs + 1);
   if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
   else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
-  child.sideToMove = static_cast<std::uint8_t>(nextSide);
+  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
   touchEdges(child, s);
   child.cornerThreat = threat;
   child.staticEval = staticEval;
@@ -255,62 +282,6 @@ inline void writeChild(const EnginePosition& parent, EnginePosition& child, int 
   child.hashKey1 = static_cast<std::uint32_t>(keys);
   child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
   updateCornerThreats<C>(child, s);
-}
-
-// makeMoveAt from the two colours' masks: the flips from the bitboard kernel (nothing flipped: no
-// move), then the same one-pass write as makeChildMove.
-template <int C>
-int makeMoveAtFast(EnginePosition& p, int s) {
-  const ColourBoards boards = colourBoards(p);
-  const Bitboard own = C == WHITE ? boards.white : boards.black;
-  const Bitboard opp = C == WHITE ? boards.black : boards.white;
-  if ((own | opp) & squareBit(s)) return 0;
-  Bitboard flips = flipsAt(own, opp, s);
-  if (!flips) return 0;
-  const int flipped = bitCount(flips);
-  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
-  std::uint64_t keys = 0;
-  while (flips) {
-    const SquareStep& st = squareSteps[lowestSquare(flips)];
-    flips &= flips - 1;
-    addStep(sum, st);
-    keys ^= st.whiteKeys;
-  }
-  writeChild<C>(p, p, s, sum, keys, flipped, p.sideToMove == WHITE ? BLACK : WHITE);
-  return 1;
-}
-
-template <int C>
-void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMove move) {
-  const LineTables& t = lineTables;
-  const int s = move.square;
-  const std::uint32_t* info = t.squareInfo[s];
-  const int a = static_cast<int>(info[INFO_COLUMN]);
-  const int b = static_cast<int>(info[INFO_ROW]);
-  const int codes = move.slotCodes;
-  constexpr int offset = flipBySlotOffset(C);
-  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
-  std::uint64_t keys = 0;
-  int flipped = 0;
-  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
-    const std::uint8_t* r = t.flipBySlot[parent.rowIndex[b]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.rowSquare + 8 * b, r[0], r[1], a);
-  }
-  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
-    const std::uint8_t* r = t.flipBySlot[parent.colIndex[a]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.colSquare + 8 * a, r[0], r[1], b);
-  }
-  if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
-    const int n = static_cast<int>(info[INFO_DIAG]);
-    const std::uint8_t* r = t.flipBySlot[parent.diagIndex[n]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.diagSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][5]));
-  }
-  if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
-    const int n = static_cast<int>(info[INFO_ANTI]);
-    const std::uint8_t* r = t.flipBySlot[parent.antiIndex[n]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.antiSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][7]));
-  }
-  writeChild<C>(parent, child, s, sum, keys, flipped, opponentOf(C));
 }
 #endif
 
@@ -350,18 +321,6 @@ int makeMove(EnginePosition& position, EngineMove move, int colour) {
 }
 
 int makeMoveAt(EnginePosition& position, int square, int colour) {
-  if (square < 0 || square > 63) return 0;
-#if defined(__AVX2__)
-  if (colour == WHITE) return makeMoveAtFast<WHITE>(position, square);
-  if (colour == BLACK) return makeMoveAtFast<BLACK>(position, square);
-#else
-  if (colour == WHITE) return makeMoveAtFor<WHITE>(position, square);
-  if (colour == BLACK) return makeMoveAtFor<BLACK>(position, square);
-#endif
-  return 0;
-}
-
-int makeMoveAtByLines(EnginePosition& position, int square, int colour) {
   if (square < 0 || square > 63) return 0;
   if (colour == WHITE) return makeMoveAtFor<WHITE>(position, square);
   if (colour == BLACK) return makeMoveAtFor<BLACK>(position, square);

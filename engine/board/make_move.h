@@ -18,7 +18,3 @@ void initSquareSteps();
 // the square is above 63, the colour is neither WHITE nor BLACK, or the square flips nothing (as
 // occupied squares do).
 int makeMoveAt(EnginePosition& position, int square, int colour);
-
-// The same from the range tables one line at a time: what makeMoveAt does where the processor has no
-// 256-bit vectors, and the reference its bitboard path is tested against.
-int makeMoveAtByLines(EnginePosition& position, int square, int colour);

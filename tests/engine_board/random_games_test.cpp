@@ -150,37 +150,6 @@ TEST(RandomGames, ChildMoveIsCopyAndMakeMove) {
   EXPECT_GT(moves, GAMES * 300L);
 }
 
-// makeMoveAt's bitboard path answers and writes what the range tables do, byte for byte, on every
-// square for both colours (occupied squares and squares that flip nothing included), over random games.
-TEST(RandomGames, MoveAtIsTheRangeTablesMoveAt) {
-  initBoardTables();
-  std::mt19937 random(53);
-  long made = 0;
-  for (int game = 0; game < GAMES / 4; ++game) {
-    GameBoard board = startBoard();
-    while (!isGameOver(board)) {
-      EnginePosition p = positionOf(board);
-      p.spare = static_cast<std::uint8_t>(random());
-      p.staticEval = static_cast<std::int16_t>(random());
-      p.cornerThreat = static_cast<std::uint8_t>(random() % 67);
-      p.sideToMove = static_cast<std::uint8_t>(random() % 2 ? WHITE : BLACK);
-      for (int colour : {int{WHITE}, int{BLACK}, 0}) {
-        for (int square = -1; square <= 65; ++square) {
-          EnginePosition fast = p, slow = p;
-          const int result = makeMoveAt(fast, square, colour);
-          ASSERT_EQ(result, makeMoveAtByLines(slow, square, colour)) << squareName(square & 63) << " colour " << colour;
-          ASSERT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << "game " << game << " " << squareName(square & 63);
-          made += result;
-        }
-      }
-      const std::set<int> moves = rulesMoves(board, board.side);
-      const int s = *std::next(moves.begin(), static_cast<long>(random() % moves.size()));
-      ASSERT_EQ(playMove(s % 8, s / 8, board, nullptr), 1);
-    }
-  }
-  EXPECT_GT(made, GAMES / 4 * 500L);
-}
-
 // The preferred square goes first, then the legal corners in a1, h1, a8, h8 order, the rest keeping
 // their relative order; an illegal preferred square returns 0 with the same list as none.
 TEST(RandomGames, PromotionKeepsTheRestInOrder) {
