@@ -285,7 +285,7 @@ void checkMenusFromSettings() {
   checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
   check(cmd::OPENINGS_FIRST + openingsMode(), true);
   check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
-  check(cmd::BRAIN_FIRST + currentGame.brain.load(), true);
+  checkOnly(cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, cmd::BRAIN_FIRST + currentGame.brain.load());
 }
 
 void menusForLocalPlay() { enableRows(EnabledWhen::LocalPlay); }

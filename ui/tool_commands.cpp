@@ -21,6 +21,7 @@
 #include "tools/tournament.h"
 #include "tools/weights_export.h"
 #include "ui/board_view.h"
+#include "ui/commands.h"
 #include "ui/side_panel.h"
 
 namespace {
@@ -136,6 +137,7 @@ void finishTournament() {
   writeStatus(tournamentStatus(job.totals).c_str(), 0);
   g.level = 6;
   g.brain = BRAIN_FULL;
+  checkMenusFromSettings();
   drawCurrentBoard();
 }
 

@@ -141,3 +141,18 @@ TEST_F(ToolCommands, TournamentMissingAndStopped) {
   // Whole pairs only: every pair ends with its blank line.
   EXPECT_TRUE(t.empty() || t.substr(t.size() - 2) == "\n\n") << t.size();
 }
+
+// A finished tournament sets level 6 and the pattern brain behind the menus' back; the checks
+// it then refreshes must follow the settings, unchecking what the user had chosen.
+TEST_F(ToolCommands, MenuChecksFollowSettingsChangedBehindTheMenus) {
+  handleCommand(56, main());  // level 8
+  handleCommand(cmd::BRAIN_FIRST + 1, main());
+  ASSERT_TRUE(isMenuItemChecked(main(), 56));
+  currentGame.level = 6;
+  currentGame.brain = BRAIN_FULL;
+  checkMenusFromSettings();
+  EXPECT_TRUE(isMenuItemChecked(main(), 55));
+  EXPECT_FALSE(isMenuItemChecked(main(), 56));
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::BRAIN_FIRST));
+  EXPECT_FALSE(isMenuItemChecked(main(), cmd::BRAIN_FIRST + 1));
+}
