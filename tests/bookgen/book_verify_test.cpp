@@ -211,8 +211,10 @@ TEST_F(BookVerifyAgainstCheck, AVerifiedBookIsWhollyWithinTheLossByTheCheckAtThe
     EXPECT_EQ(entries.size(), before - static_cast<std::size_t>(v.leftOut) + static_cast<std::size_t>(v.added));
     added += v.added;
     ASSERT_EQ(writeBookEntries(entries, path("bookn3.cvp"), error), 1) << error;
+    const auto searched = std::filesystem::file_size(search.file);
     BookCheck check;
     ASSERT_EQ(checkBook(path("bookn3.cvp"), 6, 1, FarmOptions{work, "stamp", 1, 0}, check, error), 1) << error;
+    EXPECT_EQ(std::filesystem::file_size(search.file), searched) << "the check searched what the verification had not";
     ASSERT_EQ(check.replies.size(), entries.size());
     EXPECT_EQ(check.withinTwo, static_cast<int>(entries.size())) << "seed " << seed;
     for (const ReplyCheck& r : check.replies) {
