@@ -19,13 +19,14 @@
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/book_tree.h"
 #include "tools/bookgen/book_values.h"
+#include "tools/bookgen/book_verify.h"
 #include "tools/bookgen/search_farm.h"
 
 namespace {
 constexpr const char* NAME = "book";
 constexpr const char* BUILD_USAGE =
     "usage: corvo book build --wthor DIR --work DIR --out FILE [--depth N] [--jobs N] [--max-records N] "
-    "[--confirm-depth N] [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS]";
+    "[--confirm-depth N] [--verify-depth N] [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS]";
 constexpr const char* CHECK_USAGE = "usage: corvo book check FILE --work DIR [--depth N] [--sample N] [--jobs N]";
 
 // corvo's one number rule: plain digits within the bounds
@@ -46,6 +47,7 @@ struct BuildArguments {
   const char* out = nullptr;
   int depth = 12;
   int confirmDepth = -1;  // -1: depth - 2; 0: none
+  int verifyDepth = -1;   // -1: depth + 2; 0: none
   int jobs = defaultJobs();
   int maxLossTenths = 20;
   BookTreeOptions tree;
@@ -63,6 +65,7 @@ bool parseBuild(int argc, char** argv, BuildArguments& a, bool& reported) {
     else if (!std::strcmp(option, "--out")) a.out = value;
     else if (!std::strcmp(option, "--depth")) ok = readInt(value, 1, 30, a.depth);
     else if (!std::strcmp(option, "--confirm-depth")) ok = readInt(value, 0, 30, a.confirmDepth);
+    else if (!std::strcmp(option, "--verify-depth")) ok = readInt(value, 0, 30, a.verifyDepth);
     else if (!std::strcmp(option, "--jobs")) ok = readInt(value, 1, 256, a.jobs);
     else if (!std::strcmp(option, "--max-records")) ok = readInt(value, 1, BOOK_CAPACITY, a.tree.maxRecords);
     else if (!std::strcmp(option, "--min-games")) ok = readInt(value, 1, 10000000, a.tree.minGames);
@@ -74,7 +77,8 @@ bool parseBuild(int argc, char** argv, BuildArguments& a, bool& reported) {
     if (!ok) return unreadArgumentError(NAME, option), reported = true, false;
   }
   if (a.confirmDepth < 0) a.confirmDepth = a.depth > 2 ? a.depth - 2 : 0;
-  return a.wthor && a.work && a.out && a.confirmDepth < a.depth;
+  if (a.verifyDepth < 0) a.verifyDepth = std::min(30, a.depth + 2);
+  return a.wthor && a.work && a.out && a.confirmDepth < a.depth && (a.verifyDepth == 0 || a.verifyDepth > a.depth);
 }
 }  // namespace
 
@@ -111,9 +115,28 @@ int runBookBuild(int argc, char** argv) {
   std::vector<PositionValue> confirm(values.begin() + static_cast<long>(tree.nodes.size()), values.end());
   values.resize(tree.nodes.size());
 
+  // Verification can add records (deeper best moves the games missed): past the limit, the threshold of
+  // games rises and the smaller book is verified again, mostly from the searches already made.
   BookValues book;
   BookTree kept;
-  const int minGames = fitBook(tree, values, confirm, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book);
+  BookVerification verified;
+  const SearchBatch search = [&](const std::vector<SearchTask>& batch, std::vector<PositionValue>& found,
+                                 std::string& why) { return searchAll(batch, farm, found, why); };
+  int minGames = 0;
+  for (;;) {
+    minGames = fitBook(tree, values, confirm, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book, minGames);
+    if (a.verifyDepth == 0) break;
+    start = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "book: verifying %zu replies at depth %d (or one deeper), each reply one ply less deep\n",
+                 book.entries.size(), a.verifyDepth);
+    if (!verifyBook(book.entries, &kept, a.verifyDepth, a.maxLossTenths / 10.0, search, verified, error))
+      return commandError(NAME, error.c_str());
+    std::fprintf(stderr, "book: verified (%.1f s): %d replies left out, %d deeper best moves added (%d more left out), "
+                 "%d positions without a best reply\n",
+                 secondsSince(start), verified.leftOut, verified.added, verified.addedLeftOut, verified.withoutBest);
+    if (book.entries.size() <= static_cast<std::size_t>(a.tree.maxRecords)) break;
+    ++minGames;
+  }
   int deepest = 0;
   for (const BookNode& node : kept.nodes) deepest = std::max(deepest, node.ply);
   std::fprintf(stderr, "book: %zu positions reached by at least %d games fit in %d records; the longest line has %d moves\n",
@@ -123,8 +146,9 @@ int runBookBuild(int argc, char** argv) {
   if (!writeBookEntries(book.entries, a.out, error)) return commandError(NAME, error.c_str());
   const int loaded = loadBook(a.out);
   std::printf("%d records written to %s (%d of them the engine's own moves; %d replies more than %.1f discs behind "
-              "left out); the book reads back %d records\n",
-              static_cast<int>(book.entries.size()), a.out, own, book.leftOut, a.maxLossTenths / 10.0, loaded);
+              "left out, %d more by the verification at depth %d); the book reads back %d records\n",
+              static_cast<int>(book.entries.size()), a.out, own, book.leftOut, a.maxLossTenths / 10.0,
+              verified.leftOut + verified.addedLeftOut, a.verifyDepth, loaded);
   return loaded == static_cast<int>(book.entries.size()) ? 0 : 1;
 }
 

@@ -144,9 +144,9 @@ int run(int argc, char** argv) {
 
 CommandRegistration registration(
     {NAME,
-     "openings IN.tsv OUT.txt | build --wthor DIR --work DIR --out FILE [--depth N] [--confirm-depth N] [--jobs N]\n"
-     "      [--max-records N] [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS] | check FILE --work DIR [--depth N]\n"
-     "      [--sample N] [--jobs N]",
+     "openings IN.tsv OUT.txt | build --wthor DIR --work DIR --out FILE [--depth N] [--confirm-depth N] [--verify-depth N]\n"
+     "      [--jobs N] [--max-records N] [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS] | check FILE --work DIR\n"
+     "      [--depth N] [--sample N] [--jobs N]",
      "openings: writes the opening names of a tab-separated list as \"openings.txt\"; build: the opening book from\n"
      "      WTHOR games valued by the engine (resumes from the work folder); check: the book's replies searched deeper",
      run});

@@ -84,6 +84,9 @@ std::vector<TrainingPosition> sampleOf(const std::vector<TrainingPosition>& all,
   return out;
 }
 
+bool exactFor(const TrainingPosition& p) { return p.kind == LABEL_SOLVED || p.kind == LABEL_THEORETICAL; }
+int moverLabel(const TrainingPosition& p) { return p.side == WHITE ? p.label : -p.label; }
+
 // The engine chooses at the level; then the engine's exact solver values the position and the
 // chosen move's child, both with the weights under test ordering its moves.
 int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<std::uint8_t>& weights, const Options& o) {
@@ -103,7 +106,9 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
       sample.size() * 2, o.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t j) {
         const GameBoard board = boardOf(j / 2);
-        if (j % 2 == 0) return engineExactScore(board);
+        // A position whose exact score is already known (solved labels, the 24-empties theoretical
+        // scores) is not solved again: those solves are the dearest of the run.
+        if (j % 2 == 0) return exactFor(sample[j / 2]) ? moverLabel(sample[j / 2]) : engineExactScore(board);
         const int move = choose(board);
         GameBoard child = board;
         if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, child, nullptr)) return -1000;
@@ -119,17 +124,22 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
         }
         if (++done % 20 == 0) std::fprintf(stderr, "%zu of %zu searches\n", done, sample.size() * 2);
       });
-  double loss = 0;
-  int optimal = 0, counted = 0;
+  double loss = 0, lossAt[61] = {};
+  int optimal = 0, counted = 0, optimalAt[61] = {}, countedAt[61] = {};
   for (std::size_t i = 0; i < sample.size(); ++i) {
     if (chosen[i] < 0) continue;
-    ++counted;
-    loss += best[i] - got[i];
-    optimal += best[i] == got[i];
+    const int e = sample[i].empties;
+    ++counted, ++countedAt[e];
+    loss += best[i] - got[i], lossAt[e] += best[i] - got[i];
+    optimal += best[i] == got[i], optimalAt[e] += best[i] == got[i];
   }
   if (!counted) return commandError(NAME, "no position was measured");
   std::printf("%d positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
               counted, o.minEmpties, o.maxEmpties, o.level, loss / counted, optimal, 100.0 * optimal / counted);
+  for (int e = 0; e <= 60; ++e)
+    if (countedAt[e])
+      std::printf("  %2d empties: %4d positions, average loss %.3f discs, best move %d times (%.1f %%)\n", e,
+                  countedAt[e], lossAt[e] / countedAt[e], optimalAt[e], 100.0 * optimalAt[e] / countedAt[e]);
   return 0;
 }
 

@@ -72,6 +72,12 @@ TEST_F(BookBuild, TheRecipeBuildsAResumableBookFromAFewGamesThatCorvoBestPlaysFr
   run = runCorvo("book check " + quoted(path("bookn3.cvp")) + " --work " + quoted(path("work")) + " --depth 3 --jobs 2");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("within 2 discs of the best move"), std::string::npos) << run.out;
+
+  // The build verified every reply at depth 4 with the check's own searches: the check there finds them all.
+  run = runCorvo("book check " + quoted(path("bookn3.cvp")) + " --work " + quoted(path("work")) + " --depth 4 --jobs 2");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(" 0 searches to run"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("(100.0 %)"), std::string::npos) << run.out;
 }
 
 TEST_F(BookBuild, TheShippedBookLoadsSortedAndAnswersAKnownOpening) {

@@ -1,5 +1,6 @@
 // The training recipe runs end to end on two small WTHOR files: positions, exact labels (kept
-// compressed), the fit, the archive, which the engine's loader then reads whole.
+// compressed; a few at 19-22 empties by the engine's solver), the fit, the archive, which the
+// engine's loader then reads whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +37,7 @@ class Recipe : public ::testing::Test {
     const std::string line = "bash '" + std::string(CORVO_SOURCE_DIR) + "/scripts/train' --corvo '" +
                              std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo' --wthor '" + f + "/wthor' --work '" +
                              f + "/work' --labels '" + f + "/labels' --out '" + f + "/Pattern.cvw' --max-empties 8 " +
-                             "--passes 3 --threads 2 --holdout-from 1980 " + extra + " >'" + f + "/log.txt' 2>&1";
+                             "--deep-labels 4 --passes 3 --threads 2 --holdout-from 1980 " + extra + " >'" + f + "/log.txt' 2>&1";
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -46,6 +47,7 @@ class Recipe : public ::testing::Test {
 TEST_F(Recipe, RebuildsALoadableArchive) {
   ASSERT_EQ(train(""), 0) << "see " << (folder_ / "log.txt");
   ASSERT_TRUE(fs::exists(folder_ / "labels/solved.lab.xz"));
+  ASSERT_TRUE(fs::exists(folder_ / "labels/deep.lab.xz"));  // the labels at 19-22 empties, kept apart
   auto buffer = std::make_unique<std::uint8_t[]>(WEIGHTS_BUFFER_BYTES);
   std::size_t length = 0;
   const std::string archive = (folder_ / "Pattern.cvw").string();

@@ -37,6 +37,27 @@ std::vector<Position> positionsOf() {
 }
 }  // namespace
 
+// The position and the position after each reply end their searches on the same ply, so the best
+// move's score and each reply's compare directly.
+SearchTask positionCheckTask(const std::string& key, const GameBoard& board, int depth) {
+  return SearchTask{bookLineText(key), board, depthForPly(static_cast<int>(key.size()) + 1, depth)};
+}
+
+bool replyCheckTask(const std::string& key, const GameBoard& board, std::uint8_t reply, int depth, SearchTask& out) {
+  GameBoard after = board;
+  int x, y;
+  decodeBookMove(reply, x, y);
+  if (!playMove(x, y, after, nullptr)) return false;
+  out = SearchTask{bookLineText(key + static_cast<char>(reply)), after,
+                   depthForPly(static_cast<int>(key.size()) + 1, depth) - 1};
+  return true;
+}
+
+double replyLossDiscs(const GameBoard& board, int best, int replyValue) {
+  const int sign = board.side == WHITE ? 1 : -1;
+  return std::max(0.0, sign * (best - replyValue) * DISCS_PER_UNIT);
+}
+
 int checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
               std::string& error) {
   out = BookCheck{};
@@ -50,8 +71,6 @@ int checkBook(const std::string& path, int depth, int sample, const FarmOptions&
     for (std::size_t i = 0; i < positions.size(); i += static_cast<std::size_t>(sample)) kept.push_back(positions[i]);
     positions.swap(kept);
   }
-  // The position itself and, one ply less deep, the position after each reply: both searches end on the
-  // same ply, so the best move's score and each reply's compare directly.
   std::vector<SearchTask> tasks;
   for (const Position& p : positions) {
     GameBoard board;
@@ -59,18 +78,13 @@ int checkBook(const std::string& path, int depth, int sample, const FarmOptions&
       error = "the book line " + bookLineText(p.key) + " is not a legal game";
       return 0;
     }
-    const int ply = static_cast<int>(p.key.size()) + 1;
-    const int d = depthForPly(ply, depth);
-    tasks.push_back(SearchTask{bookLineText(p.key), board, d});
+    tasks.push_back(positionCheckTask(p.key, board, depth));
     for (const auto& [move, digit] : p.replies) {
-      GameBoard after = board;
-      int x, y;
-      decodeBookMove(move, x, y);
-      if (!playMove(x, y, after, nullptr)) {
+      tasks.emplace_back();
+      if (!replyCheckTask(p.key, board, move, depth, tasks.back())) {
         error = "the reply " + moveText(move) + " to " + bookLineText(p.key) + " is not legal";
         return 0;
       }
-      tasks.push_back(SearchTask{bookLineText(p.key + static_cast<char>(move)), after, d - 1});
     }
   }
   std::vector<PositionValue> values;
@@ -79,10 +93,9 @@ int checkBook(const std::string& path, int depth, int sample, const FarmOptions&
   for (const Position& p : positions) {
     GameBoard board;
     replayBookLine(p.key, board);
-    const int sign = board.side == WHITE ? 1 : -1;
     const int best = values[t++].value;
     for (const auto& [move, digit] : p.replies) {
-      const double loss = std::max(0.0, sign * (best - values[t++].value) * DISCS_PER_UNIT);
+      const double loss = replyLossDiscs(board, best, values[t++].value);
       ReplyCheck check{bookLineText(p.key) + " " + moveText(move), digit, loss};
       if (loss <= 2.0) ++out.withinTwo;
       if (out.replies.empty() || loss > out.worst.lossDiscs) out.worst = check;

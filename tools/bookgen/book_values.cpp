@@ -97,8 +97,8 @@ void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSear
 
 int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
             const std::vector<PositionValue>& confirmSearch, int maxRecords, double maxLossDiscs, BookTree& kept,
-            BookValues& out) {
-  for (int minGames = std::max(1, tree.minGames);; ++minGames) {
+            BookValues& out, int fromMinGames) {
+  for (int minGames = std::max(1, fromMinGames > 0 ? fromMinGames : tree.minGames);; ++minGames) {
     std::vector<int> original;
     kept = pruneTree(tree, minGames, original);
     std::vector<PositionValue> search, confirm;

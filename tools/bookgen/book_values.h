@@ -35,11 +35,11 @@ struct BookValues {
 void backUpBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
                 const std::vector<PositionValue>& confirmSearch, double maxLossDiscs, BookValues& out);
 
-// backUpBook on the part of tree reached by the fewest games that keeps the book within maxRecords;
-// returns that threshold and leaves that part in kept.
+// backUpBook on the part of tree reached by the fewest games (from fromMinGames, 0: the tree's own
+// threshold) that keeps the book within maxRecords; returns that threshold and leaves that part in kept.
 int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
             const std::vector<PositionValue>& confirmSearch, int maxRecords, double maxLossDiscs, BookTree& kept,
-            BookValues& out);
+            BookValues& out, int fromMinGames = 0);
 
 // Writes the entries as a book file through the engine's own writer. 1 written, 0 not (error says why).
 int writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error);

@@ -17,7 +17,7 @@ void storedStages(int record, std::uint8_t& a, std::uint8_t& b) {
 }
 }  // namespace
 
-SampleSet fit::buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight) {
+SampleSet fit::buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight, int estimateEmpties) {
   const SymmetryMap& sym = patternSymmetry();
   SampleSet set;
   set.samples.reserve(positions.size());
@@ -37,7 +37,7 @@ SampleSet fit::buildSamples(const std::vector<TrainingPosition>& positions, doub
     s.parity = f.parity;
     s.tempo = f.tempo;
     s.target = static_cast<float>(UNITS_PER_DISC * p.label);
-    s.weight = p.kind == LABEL_GAME ? static_cast<float>(estimateWeight) : 1.0f;
+    s.weight = p.kind == LABEL_GAME && p.empties <= estimateEmpties ? static_cast<float>(estimateWeight) : 1.0f;
     set.samples.push_back(s);
   }
   return set;

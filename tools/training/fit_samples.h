@@ -27,7 +27,7 @@ struct SampleSet {
   std::vector<std::uint32_t> features;  // canonical offset | NEGATIVE
 };
 
-SampleSet buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight);
+SampleSet buildSamples(const std::vector<TrainingPosition>& positions, double estimateWeight, int estimateEmpties);
 
 // The stochastic descent updates the weights from every thread at once (lost updates only add noise).
 inline float load(const float& x) { return std::atomic_ref<const float>(x).load(std::memory_order_relaxed); }

@@ -99,13 +99,13 @@ void fitPatternWeights(const std::vector<TrainingPosition>& positions, const Fit
   initBoardTables();
   for (auto& t : weights.table)
     if (t.size() != TABLE_BYTES) t.assign(TABLE_BYTES, 0.0f);
-  const SampleSet set = buildSamples(positions, options.estimateWeight);
+  const SampleSet set = buildSamples(positions, options.estimateWeight, options.estimateEmpties);
   if (options.method == FIT_BATCH) batchDescent(set, options, weights, report);
   else stochasticDescent(set, options, weights, report);
 }
 
 double fittedScore(const FitWeights& weights, const TrainingPosition& p) {
-  const SampleSet set = buildSamples({p}, 1.0);
+  const SampleSet set = buildSamples({p}, 1.0, 60);
   return sampleScore(weights, set, set.samples[0]);
 }
 

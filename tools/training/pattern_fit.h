@@ -27,6 +27,9 @@ struct FitOptions {
   double momentum = 0.8;      // batch only
   double prior = 8.0;         // ridge: batch in occurrences; stochastic: each pass shrinks by prior × rate × 1e-4
   double estimateWeight = 1.0;  // the step of a position whose label is an estimate, against 1 for exact
+  // Only estimates with at most this many empties are trusted less: where exact labels of the same
+  // stages are plentiful, the games' final scores mostly add noise; earlier stages have nothing better.
+  int estimateEmpties = 60;
   int threads = 1;
 };
 

@@ -42,8 +42,11 @@ EvalErrorTable measureEvalError(const std::vector<TrainingPosition>& positions, 
     if (t.kind != LABEL_SOLVED && t.kind != LABEL_THEORETICAL) continue;
     boardToPosition(gameBoardOf(t.board, t.side), p);
     const int b = errorBucketOf(t.empties);
-    table.sumAbs[b] += std::fabs(evaluate(p) * 0.3125 - t.label);
+    const double error = std::fabs(evaluate(p) * 0.3125 - t.label);
+    table.sumAbs[b] += error;
     ++table.count[b];
+    table.sumAbsAt[t.empties] += error;
+    ++table.countAt[t.empties];
   }
   return table;
 }
@@ -60,6 +63,12 @@ void printEvalErrorTable(std::FILE* out, const std::vector<TrainingPosition>& po
     std::fprintf(out, "%8s %10ld %14.2f %14.2f %14.2f\n", errorBucketName(b), trained.count[b],
                  trained.sumAbs[b] / trained.count[b], neutral.sumAbs[b] / neutral.count[b],
                  none.sumAbs[b] / none.count[b]);
+  }
+  // The 20-24 band mixes solved positions with the 24-empties theoretical scores: each on its own.
+  for (int e = 20; e <= 24; ++e) {
+    if (!trained.countAt[e]) continue;
+    std::fprintf(out, "%8d %10ld %14.2f %14.2f %14.2f\n", e, trained.countAt[e], trained.sumAbsAt[e] / trained.countAt[e],
+                 neutral.sumAbsAt[e] / neutral.countAt[e], none.sumAbsAt[e] / none.countAt[e]);
   }
 }
 

@@ -13,6 +13,8 @@ constexpr int ERROR_BUCKETS = 6;  // 0–7, 8–11, 12–15, 16–19, 20–24, 2
 struct EvalErrorTable {
   double sumAbs[ERROR_BUCKETS] = {};
   long count[ERROR_BUCKETS] = {};
+  double sumAbsAt[61] = {};  // by empties, for the goal band's own breakdown
+  long countAt[61] = {};
 };
 
 int errorBucketOf(int empties);
