@@ -77,5 +77,7 @@ function(corvo_test name)
   target_compile_definitions(${name} PRIVATE
     CORVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Every test file parses the GoogleTest header; once per program is most of a clean build's test time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
