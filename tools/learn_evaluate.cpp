@@ -40,13 +40,14 @@ int patternUses(const EnginePosition& p, PatternUse* uses) {
   };
   for (const auto& e : edges) {
     const int edgeLine = e[0], secondLine = e[1];
-    const int quiet = t.edgeInner[edgeLine] + t.secondMiddle[secondLine];
-    if (quiet >= 0) {
-      use(LEARN_EDGE_QUIET, quiet);
+    // quiet while both corners (edge positions 1 and 8) and both X-squares (second line 2 and 7) are empty
+    const bool quiet = edgeLine % 3 == 0 && edgeLine / 2187 == 0 && secondLine / 3 % 3 == 0 && secondLine / 729 % 3 == 0;
+    if (quiet) {
+      use(LEARN_EDGE_QUIET, t.quietEdge[edgeLine].inner + t.quietEdge[secondLine].secondMiddle);
     } else {
       use(LEARN_EDGE_X, edgeLine + e[2] + 3 * e[3]);
-      use(LEARN_CORNER_2X5, t.lowFive[secondLine] * 243 + t.lowFive[edgeLine]);
-      use(LEARN_CORNER_2X5, t.highFive[secondLine] * 243 + t.highFive[edgeLine]);
+      use(LEARN_CORNER_2X5, t.touchedEdge[secondLine].low243 + t.touchedEdge[edgeLine].low);
+      use(LEARN_CORNER_2X5, t.touchedEdge[secondLine].high243 + t.touchedEdge[edgeLine].high);
     }
   }
   for (int c = 0; c < 4; ++c) use(LEARN_CORNER_3X3, p.cornerIndex[c]);

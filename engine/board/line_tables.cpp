@@ -118,12 +118,14 @@ void initDigitTables() {
   for (int i = 0; i < 6561; ++i) {
     const Digits digits = digitsOf(i);
     const int* d = digits.d;
-    t.lowFive[i] = d[1] + 3 * d[2] + 9 * d[3] + 27 * d[4] + 81 * d[5];
-    t.highFive[i] = d[8] + 3 * d[7] + 9 * d[6] + 27 * d[5] + 81 * d[4];
-    t.edgeInner[i] = d[1] != EMPTY || d[8] != EMPTY
-                         ? NOT_ASKED
-                         : d[2] + 3 * d[3] + 9 * d[4] + 27 * d[5] + 81 * d[6] + 243 * d[7];
-    t.secondMiddle[i] = d[2] != EMPTY || d[7] != EMPTY ? NOT_ASKED : (d[3] + 3 * d[4] + 9 * d[5] + 27 * d[6]) * 729;
+    const int low = d[1] + 3 * d[2] + 9 * d[3] + 27 * d[4] + 81 * d[5];
+    const int high = d[8] + 3 * d[7] + 9 * d[6] + 27 * d[5] + 81 * d[4];
+    t.touchedEdge[i] = {static_cast<std::uint16_t>(low), static_cast<std::uint16_t>(high),
+                        static_cast<std::uint16_t>(243 * low), static_cast<std::uint16_t>(243 * high)};
+    const int inner = d[2] + 3 * d[3] + 9 * d[4] + 27 * d[5] + 81 * d[6] + 243 * d[7];
+    const int middle = (d[3] + 3 * d[4] + 9 * d[5] + 27 * d[6]) * 729;
+    t.quietEdge[i] = {static_cast<std::uint16_t>(d[1] == EMPTY && d[8] == EMPTY ? inner : 0),
+                      static_cast<std::uint16_t>(d[2] == EMPTY && d[7] == EMPTY ? middle : 0)};
   }
   for (int i = 0; i < 10000; ++i) {
     const Digits digits = digitsOf(i);

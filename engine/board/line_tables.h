@@ -26,7 +26,6 @@ constexpr int FLIP_COUNT_SIZE = 11000;
 constexpr int EIGHT_TABLE_SIZE = 6562;   // 8-square configurations 0…6560
 constexpr int FIRST_EMPTY_SIZE = 10125;  // filled for 0…9999
 constexpr int SQUARE_RECORDS = 65;       // 64 squares and one spare record
-constexpr int NOT_ASKED = -100000;       // edgeInner/secondMiddle entries the evaluation never reads
 
 // Digit weights: pow3[0] = 0, pow3[k] = 3^(k-1); the weight of position p is pow3[p].
 constexpr std::int32_t pow3[12] = {0, 1, 3, 9, 27, 81, 243, 729, 2187, 6561, 19683, 59049};
@@ -79,6 +78,19 @@ enum SquareInfoWord {
 };
 
 // The engine's table state: zero-filled at program start, filled once by initBoardTables, read-only after.
+// What an untouched edge reads: the edge line's positions 2…7 (d2 least significant), the second
+// line's positions 3…6 × 729. Entries the evaluation never asks for (a corner or X-square taken) are 0.
+struct QuietEdgeIndex {
+  std::uint16_t inner;
+  std::uint16_t secondMiddle;
+};
+// What a touched edge reads: d1..d5 (d1 least significant) and d8..d4 (d8 least significant), and
+// the same × 243 for the second line.
+struct TouchedEdgeIndex {
+  std::uint16_t low, high;
+  std::uint16_t low243, high243;
+};
+
 struct LineTables {
   // By extended index.
   // bytes 0-2: WHITE's legal move positions in the line, ascending, 0 = empty slot; byte 3 zero;
@@ -104,11 +116,10 @@ struct LineTables {
   std::uint64_t diagSpread[256];
   std::uint64_t antiSpread[256];
 
-  // By 8-square configuration (rows, columns, main diagonals), read by the evaluation.
-  std::int32_t lowFive[EIGHT_TABLE_SIZE];       // d1..d5, d1 least significant
-  std::int32_t highFive[EIGHT_TABLE_SIZE];      // d8..d4, d8 least significant
-  std::int32_t edgeInner[EIGHT_TABLE_SIZE];     // d2..d7; NOT_ASKED when d1 or d8 is occupied
-  std::int32_t secondMiddle[EIGHT_TABLE_SIZE];  // (d3..d6) * 729; NOT_ASKED when d2 or d7 is occupied
+  // By 8-square configuration of an edge or second line, the evaluation's edge pattern indices; what
+  // one edge reads stands side by side in 16 bits.
+  QuietEdgeIndex quietEdge[EIGHT_TABLE_SIZE];
+  TouchedEdgeIndex touchedEdge[EIGHT_TABLE_SIZE];
   // [0] d2 * 6561, [1] d7 * 6561, [2] nearTakeable * 19683, [3] farTakeable * 19683.
   std::int16_t diagX[EIGHT_TABLE_SIZE][4];
   // bit 0: d2 occupied, d1 empty and not nearTakeable; bit 1: the same for d7, d8, farTakeable.
@@ -139,7 +150,7 @@ extern LineTables lineTables;
 // The start-up steps, in the order initBoardTables runs them. Each may be run again: it rewrites the
 // same values. Later steps read earlier ones (initLineScoreTables reads lineMoves).
 void initLineMoveTables();    // lineMoves, flipBySlot, flipByPos, flipCounts, moveMask, spreads
-void initDigitTables();    // lowFive, highFive, edgeInner, secondMiddle, firstEmpty
+void initDigitTables();    // quietEdge, touchedEdge, firstEmpty
 // initHashKeys (hash_keys.h) comes here.
 void initSquareTables();   // squareInfo words 0-9, squarePos, the square maps
 void initLineScoreTables();    // diagX, xSafe and the four heuristic tables

@@ -11,43 +11,6 @@
 namespace {
 // A float weight × factor in single precision, truncated toward zero. The floats come from a file: a
 // NaN counts as 0 and huge values are held to a range in which the integer sums cannot overflow.
-// The edge patterns' indices from an 8-square line index, in 16-bit entries next to each other: what
-// an untouched edge reads (inner edge squares, middle of the second line) in one small table, what a
-// touched edge reads (both five-square ends, the second line's already × 243) in another. The same
-// values as lineTables' edgeInner, secondMiddle, lowFive and highFive; the entries the evaluation
-// never asks for (a quiet edge with a corner or X-square taken) hold 0 instead of a marker.
-struct QuietEdgeIndex {
-  std::uint16_t inner;         // edge line: positions 2…7
-  std::uint16_t secondMiddle;  // second line: positions 3…6, × 729
-};
-struct TouchedEdgeIndex {
-  std::uint16_t low, high;        // edge line: positions 1…5, and 8…4 (position 8 lowest)
-  std::uint16_t low243, high243;  // the same × 243, for the second line
-};
-struct EdgeIndexTables {
-  QuietEdgeIndex quiet[6562];
-  TouchedEdgeIndex touched[6562];
-};
-constexpr EdgeIndexTables makeEdgeIndexTables() {
-  EdgeIndexTables t{};
-  for (int i = 0; i < 6561; ++i) {
-    int d[9] = {};
-    for (int p = 1, v = i; p <= 8; ++p, v /= 3) d[p] = v % 3;
-    const int low = d[1] + 3 * d[2] + 9 * d[3] + 27 * d[4] + 81 * d[5];
-    const int high = d[8] + 3 * d[7] + 9 * d[6] + 27 * d[5] + 81 * d[4];
-    t.touched[i] = {static_cast<std::uint16_t>(low), static_cast<std::uint16_t>(high),
-                    static_cast<std::uint16_t>(243 * low), static_cast<std::uint16_t>(243 * high)};
-    int inner = 0, middle = 0;
-    for (int p = 7; p >= 2; --p) inner = 3 * inner + d[p];
-    for (int p = 6; p >= 3; --p) middle = 3 * middle + d[p];
-    t.quiet[i] = {static_cast<std::uint16_t>(d[1] == 0 && d[8] == 0 ? inner : 0),
-                  static_cast<std::uint16_t>(d[2] == 0 && d[7] == 0 ? 729 * middle : 0)};
-  }
-  return t;
-}
-constexpr EdgeIndexTables edgeIndex = makeEdgeIndexTables();
-static_assert(edgeIndex.touched[6560].high243 == 242 * 243 && edgeIndex.quiet[1].inner == 0 && edgeIndex.quiet[3].inner == 1);
-
 inline int truncatedProduct(float weight, float factor) {
   constexpr float LIMIT = 67108864.0f;  // 2^26
   const float p = weight * factor;
@@ -86,11 +49,11 @@ int patternEval(const EnginePosition& p) {
   const std::int16_t* antiDiag = t.diagX[p.antiIndex[7]];  // [0] b7, [1] g2
   auto edge = [&](bool touched, int edgeLine, int secondLine, int xNear, int xFar) {
     if (!touched) {
-      s2 += w.edgeQuiet[edgeIndex.quiet[secondLine].secondMiddle + edgeIndex.quiet[edgeLine].inner];
+      s2 += w.edgeQuiet[t.quietEdge[secondLine].secondMiddle + t.quietEdge[edgeLine].inner];
       return;
     }
-    const TouchedEdgeIndex& e = edgeIndex.touched[edgeLine];
-    const TouchedEdgeIndex& second = edgeIndex.touched[secondLine];
+    const TouchedEdgeIndex& e = t.touchedEdge[edgeLine];
+    const TouchedEdgeIndex& second = t.touchedEdge[secondLine];
     s2 += w.edgeX[edgeLine + xNear + 3 * xFar] + w.corner2x5[second.high243 + e.high] +
           w.corner2x5[second.low243 + e.low];
     bias += 64;

@@ -90,15 +90,20 @@ TEST_F(LineTablesTest, ThreeSlotsAndFarTakeable) {
                                         5 * (blackSlots(t, index)[2] != 0));
 }
 
-// edgeInner is not asked for with a disc on position 1 or 8, secondMiddle not with one on 2 or 7.
-TEST_F(LineTablesTest, UnaskedEntriesAreMarked) {
+// The quiet edge's inner index is not asked for with a disc on position 1 or 8, the second line's
+// middle not with one on 2 or 7: those entries hold 0, the others the positions' own index.
+TEST_F(LineTablesTest, UnaskedEntriesAreZero) {
   for (int i = 0; i < 6561; ++i) {
     const int d1 = i % 3, d2 = i / 3 % 3, d7 = i / 729 % 3, d8 = i / 2187;
-    EXPECT_EQ(t.edgeInner[i] == NOT_ASKED, d1 != EMPTY || d8 != EMPTY) << i;
-    EXPECT_EQ(t.secondMiddle[i] == NOT_ASKED, d2 != EMPTY || d7 != EMPTY) << i;
+    if (d1 != EMPTY || d8 != EMPTY) EXPECT_EQ(t.quietEdge[i].inner, 0) << i;
+    else EXPECT_EQ(t.quietEdge[i].inner, i / 3 % 729) << i;
+    if (d2 != EMPTY || d7 != EMPTY) EXPECT_EQ(t.quietEdge[i].secondMiddle, 0) << i;
+    else EXPECT_EQ(t.quietEdge[i].secondMiddle, i / 9 % 81 * 729) << i;
+    EXPECT_EQ(t.touchedEdge[i].low243, 243 * t.touchedEdge[i].low) << i;
+    EXPECT_EQ(t.touchedEdge[i].high243, 243 * t.touchedEdge[i].high) << i;
   }
   const int inner = indexOf({EMPTY, WHITE, BLACK, EMPTY, EMPTY, EMPTY, BLACK, EMPTY});
-  EXPECT_EQ(t.edgeInner[inner], 1 + 2 * 3 + 2 * 243);
+  EXPECT_EQ(t.quietEdge[inner].inner, 1 + 2 * 3 + 2 * 243);
 }
 
 // e4 feeds row 4 with 81, column 5 with 27, diagonal 8 with 27, anti-diagonal 7 with 81, no block.
@@ -221,7 +226,7 @@ TEST_F(LineTablesTest, HeuristicsAreSymmetric) {
     EXPECT_EQ(t.discScore[i], t.discScore[mirror]) << i;
     EXPECT_EQ(t.xScore[i], t.xScore[mirror]) << i;
     EXPECT_EQ(t.mobilityScore[i], t.mobilityScore[mirror]) << i;
-    EXPECT_EQ(t.lowFive[i], t.highFive[mirror]) << i;
+    EXPECT_EQ(t.touchedEdge[i].low, t.touchedEdge[mirror].high) << i;
   }
 }
 
