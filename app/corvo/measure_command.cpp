@@ -84,7 +84,6 @@ std::vector<TrainingPosition> sampleOf(const std::vector<TrainingPosition>& all,
   return out;
 }
 
-bool exactFor(const TrainingPosition& p) { return p.kind == LABEL_SOLVED || p.kind == LABEL_THEORETICAL; }
 int moverLabel(const TrainingPosition& p) { return p.side == WHITE ? p.label : -p.label; }
 
 // The engine chooses at the level; then the engine's exact solver values the position and the
@@ -108,7 +107,7 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
         const GameBoard board = boardOf(j / 2);
         // A position whose exact score is already known (solved labels, the 24-empties theoretical
         // scores) is not solved again: those solves are the dearest of the run.
-        if (j % 2 == 0) return exactFor(sample[j / 2]) ? moverLabel(sample[j / 2]) : engineExactScore(board);
+        if (j % 2 == 0) return hasExactLabel(sample[j / 2]) ? moverLabel(sample[j / 2]) : engineExactScore(board);
         const int move = choose(board);
         GameBoard child = board;
         if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, child, nullptr)) return -1000;

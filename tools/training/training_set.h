@@ -29,6 +29,9 @@ struct TrainingPosition {
 };
 static_assert(sizeof(TrainingPosition) == 28 || sizeof(TrainingPosition) == 32);
 
+// Whether the label is the position's exact score (solved, or the theoretical score at its depth).
+inline bool hasExactLabel(const TrainingPosition& p) { return p.kind == LABEL_SOLVED || p.kind == LABEL_THEORETICAL; }
+
 // Every position before a move of every game that replays legally to its end. Games that stop early
 // are left out (their final score is no result). Returns the number of games used.
 int collectWthorPositions(const std::vector<WthorFile>& files, std::vector<TrainingPosition>& out);

@@ -39,7 +39,7 @@ EvalErrorTable measureEvalError(const std::vector<TrainingPosition>& positions, 
   EvalErrorTable table;
   EnginePosition p;
   for (const TrainingPosition& t : positions) {
-    if (t.kind != LABEL_SOLVED && t.kind != LABEL_THEORETICAL) continue;
+    if (!hasExactLabel(t)) continue;
     boardToPosition(gameBoardOf(t.board, t.side), p);
     const int b = errorBucketOf(t.empties);
     const double error = std::fabs(evaluate(p) * 0.3125 - t.label);
