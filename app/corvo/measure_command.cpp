@@ -20,6 +20,7 @@
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "game/rules.h"
+#include "platform/progress_meter.h"
 #include "tools/training/training_set.h"
 #include "tools/training/weights_check.h"
 
@@ -101,6 +102,9 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
     return computeMove(board.side, board, 0);
   };
   std::size_t done = 0;
+  ProgressMeter meter(static_cast<long>(sample.size() * 2), 0, [](long d, long total, double, bool) {
+    return std::to_string(d) + " of " + std::to_string(total) + " searches";
+  });
   runEngineWorkers(
       sample.size() * 2, o.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t j) {
@@ -121,7 +125,7 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
           chosen[j / 2] = (value + 500) / 1000 - 1;
           got[j / 2] = value - 1000 * (chosen[j / 2] + 1);
         }
-        if (++done % 20 == 0) std::fprintf(stderr, "%zu of %zu searches\n", done, sample.size() * 2);
+        if (++done % 20 == 0) meter.show(static_cast<long>(done));
       });
   double loss = 0, lossAt[61] = {};
   int optimal = 0, counted = 0, optimalAt[61] = {}, countedAt[61] = {};

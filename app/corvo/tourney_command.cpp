@@ -18,12 +18,12 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
-#include "app/corvo/progress_meter.h"
-#include "app/corvo/worker_pool.h"
+#include "app/corvo/engine_workers.h"
 #include "engine/eval/eval_settings.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "platform/clock.h"
+#include "platform/progress_meter.h"
 #include "tools/tournament.h"
 
 namespace {
@@ -201,7 +201,7 @@ int run(int argc, char** argv) {
   run.settings = settingsOf(o);
   ProgressMeter meter(NAME, o.pairs, "pairs");
   run.meter = &meter;
-  catchInterrupts();
+  catchEngineInterrupts();
   int outcome;
   if (jobs == 1) {
     if (!startTournamentEngine(o, false)) return commandError(NAME, ("cannot enter " + o.sample).c_str());
