@@ -129,6 +129,7 @@ void closeInput(Worker& w) {
 
 // Tops the worker up with tasks; closes its input when none are left and it holds none.
 void feed(Worker& w, const WorkerTasks& t, bool& exhausted, bool stopping) {
+  stopping = stopping || interrupted.load();  // also a stop that came while the results were read
   std::vector<std::uint8_t> task(static_cast<std::size_t>(t.taskBytes));
   const int held = std::max(1, t.held);
   while (!stopping && !exhausted && w.toChild >= 0 && w.outstanding < held) {
