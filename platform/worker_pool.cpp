@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 std::atomic<int> interrupted{0};
@@ -40,28 +41,22 @@ struct WorkerStart {
   struct sigaction brokenPipe;  // SIGPIPE as the caller had it: a forked body gets it back
 };
 
+// Whole size bytes written or read, or false at the end of the input (a torn task counts as the end)
+// or a closed output.
+bool transferAll(int fd, std::uint8_t* bytes, std::size_t size, bool writing) {
+  while (size > 0) {
+    const ssize_t n = writing ? ::write(fd, bytes, size) : ::read(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return transferAll(fd, const_cast<std::uint8_t*>(bytes), size, true);
 }
-
-// Whole size bytes, or false at the end of the input (a torn task counts as the end).
-bool readAll(int fd, std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::read(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool readAll(int fd, std::uint8_t* bytes, std::size_t size) { return transferAll(fd, bytes, size, false); }
 
 // In the new worker, before it runs anything of its own.
 void becomeWorker(const WorkerStart& start) {
@@ -265,6 +260,13 @@ WorkerOutcome runWorkers(int jobs, const std::vector<std::string>& args, const W
 
 WorkerOutcome runWorkers(int jobs, const WorkerBody& body, const WorkerTasks& tasks, std::string* why) {
   return runIgnoringBrokenPipes(jobs, WorkerStart{nullptr, &body, 0, {}}, tasks, why);
+}
+
+bool NumberedTasks::handOut(std::uint8_t* task) {
+  if (next >= end) return false;
+  const std::int32_t number = next++;
+  std::memcpy(task, &number, sizeof number);
+  return true;
 }
 
 int serveTasks(int taskBytes, int resultBytes, const std::function<bool(const std::uint8_t*, std::uint8_t*)>& work,

@@ -39,6 +39,15 @@ struct WorkerTasks {
   int held = 2;
 };
 
+// Tasks that are only their numbers: next, next + 1, … up to end (not included), each handed out as a
+// 32-bit number (taskBytes = sizeof(std::int32_t)).
+struct NumberedTasks {
+  std::int32_t next;
+  std::int32_t end;
+  // Fills task with the next number; false when none is left.
+  bool handOut(std::uint8_t* task);
+};
+
 enum WorkerOutcome { WORKERS_DONE = 0, WORKERS_INTERRUPTED = 1, WORKERS_FAILED = 2 };
 
 // A forked worker's body: serves tasks from in, answers on out (serveTasks does both); its return value

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "app/corvo/engine_session.h"
@@ -16,30 +17,25 @@
 #include "game/rules.h"
 
 namespace {
-// A job as it travels: its index, then (answered) its value.
+// A job travels as its number; the answer is the number and the job's value.
 struct EngineAnswer {
-  std::uint64_t index;
-  std::int64_t value;
+  std::int32_t index;
+  std::int32_t value;
 };
 
 struct EngineJobs {
-  std::size_t count, next = 0, answers = 0;
+  NumberedTasks numbers;
+  std::size_t answers = 0;
   const std::function<void(std::size_t, int)>* onResult;
 };
 
-bool nextJob(void* context, std::uint8_t* task) {
-  EngineJobs& jobs = *static_cast<EngineJobs*>(context);
-  if (jobs.next >= jobs.count) return false;
-  const std::uint64_t i = jobs.next++;
-  std::memcpy(task, &i, sizeof i);
-  return true;
-}
+bool nextJob(void* context, std::uint8_t* task) { return static_cast<EngineJobs*>(context)->numbers.handOut(task); }
 
 void jobDone(void* context, const std::uint8_t* result) {
   EngineJobs& jobs = *static_cast<EngineJobs*>(context);
   EngineAnswer a;
   std::memcpy(&a, result, sizeof a);
-  if (a.index >= jobs.count) return;
+  if (a.index < 0 || a.index >= jobs.numbers.end) return;
   ++jobs.answers;
   (*jobs.onResult)(static_cast<std::size_t>(a.index), static_cast<int>(a.value));
 }
@@ -50,13 +46,13 @@ void stopSearch() { currentGame.stopRequested.store(1); }
 std::size_t runEngineWorkers(std::size_t count, int workers, const std::function<void()>& setup,
                              const std::function<int(std::size_t)>& job,
                              const std::function<void(std::size_t, int)>& onResult) {
-  if (count == 0) return 0;
-  EngineJobs jobs{count, 0, 0, &onResult};
+  if (count == 0 || count > static_cast<std::size_t>(INT32_MAX)) return 0;
+  EngineJobs jobs{{0, static_cast<std::int32_t>(count)}, 0, &onResult};
   // One job at a time, so that a slow job holds up only its own worker.
-  const WorkerTasks tasks{sizeof(std::uint64_t), sizeof(EngineAnswer), nextJob, jobDone, nullptr, &jobs, 1};
+  const WorkerTasks tasks{sizeof(std::int32_t), sizeof(EngineAnswer), nextJob, jobDone, nullptr, &jobs, 1};
   const WorkerBody body = [&](int, int in, int out) {
     setup();
-    return serveTasks(sizeof(std::uint64_t), sizeof(EngineAnswer), [&](const std::uint8_t* task, std::uint8_t* result) {
+    return serveTasks(sizeof(std::int32_t), sizeof(EngineAnswer), [&](const std::uint8_t* task, std::uint8_t* result) {
       EngineAnswer a{};
       std::memcpy(&a.index, task, sizeof a.index);
       a.value = job(static_cast<std::size_t>(a.index));

@@ -21,9 +21,8 @@ struct Answer {
 };
 
 struct PoolRun {
-  explicit PoolRun(int tasks) : count(tasks) {}
-  int count;
-  int handedOut = 0;
+  explicit PoolRun(int tasks) : numbers{0, tasks} {}
+  NumberedTasks numbers;
   int handedOutAfterStop = 0;
   int stopAfter = -1;  // results before a stop is asked for (-1: never)
   std::vector<Answer> answers;
@@ -31,10 +30,8 @@ struct PoolRun {
 
 bool nextTask(void* context, std::uint8_t* task) {
   PoolRun& run = *static_cast<PoolRun*>(context);
-  if (run.handedOut >= run.count) return false;
-  if (interrupted.load()) ++run.handedOutAfterStop;
-  const std::int32_t i = run.handedOut++;
-  std::memcpy(task, &i, sizeof i);
+  if (!run.numbers.handOut(task)) return false;
+  run.handedOutAfterStop += interrupted.load();
   return true;
 }
 
@@ -134,8 +131,8 @@ TEST_F(WorkerPool, AStopMidwayHandsOutNothingMore) {
     EXPECT_EQ(runWorkers(jobs, squares(), tasksOf(run, 2)), WORKERS_INTERRUPTED);
     EXPECT_EQ(run.handedOutAfterStop, 0);
     EXPECT_GE(run.answers.size(), 5u);
-    EXPECT_LE(static_cast<int>(run.answers.size()), run.handedOut);
-    EXPECT_LT(run.handedOut, 200);
+    EXPECT_LE(static_cast<int>(run.answers.size()), run.numbers.next);
+    EXPECT_LT(run.numbers.next, 200);
     for (const Answer& a : run.answers) EXPECT_EQ(a.square, a.task * a.task);
   }
 }

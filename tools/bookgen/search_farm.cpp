@@ -42,18 +42,12 @@ struct FarmRun {
   const std::vector<int>& todo;
   const std::vector<SearchTask>& tasks;
   const FarmOptions& options;
-  std::size_t next = 0;
+  NumberedTasks numbers;  // places in todo
   long done = 0;
   ProgressMeter* meter = nullptr;
 };
 
-bool nextSearch(void* context, std::uint8_t* task) {
-  FarmRun& run = *static_cast<FarmRun*>(context);
-  if (run.next >= run.todo.size()) return false;
-  const std::int32_t i = run.todo[run.next++];
-  std::memcpy(task, &i, sizeof i);
-  return true;
-}
+bool nextSearch(void* context, std::uint8_t* task) { return static_cast<FarmRun*>(context)->numbers.handOut(task); }
 
 void searchDone(void* context, const std::uint8_t*) {
   FarmRun& run = *static_cast<FarmRun*>(context);
@@ -73,7 +67,7 @@ int searchWorker(const FarmRun& run, int worker, int in, int out) {
   const int served = serveTasks(sizeof(std::int32_t), sizeof(std::int32_t), [&](const std::uint8_t* task, std::uint8_t* result) {
     std::int32_t i;
     std::memcpy(&i, task, sizeof i);
-    const SearchTask& t = run.tasks[static_cast<std::size_t>(i)];
+    const SearchTask& t = run.tasks[static_cast<std::size_t>(run.todo[static_cast<std::size_t>(i)])];
     const PositionValue v = searchPosition(t.board, t.depth);
     std::fprintf(file, "%s %d %s %d %d\n", run.options.stamp.c_str(), t.depth, t.name.c_str(), v.value, v.move);
     written = std::fflush(file) == 0;
@@ -97,7 +91,7 @@ std::string progressLine(long done, long total, double seconds) {
 bool runSearches(const std::vector<int>& todo, const std::vector<SearchTask>& tasks, const FarmOptions& options,
                  std::string& error) {
   const int jobs = std::max(1, std::min(options.jobs, static_cast<int>(todo.size())));
-  FarmRun run{todo, tasks, options};
+  FarmRun run{todo, tasks, options, {0, static_cast<std::int32_t>(todo.size())}};
   // One search at a time: the last long searches do not wait behind a busy worker.
   const WorkerTasks work{sizeof(std::int32_t), sizeof(std::int32_t), nextSearch, searchDone, farmTick, &run, 1};
   std::unique_ptr<ProgressMeter> meter;
