@@ -105,7 +105,7 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
   ProgressMeter meter(static_cast<long>(sample.size() * 2), 0, [](long d, long total, double, bool) {
     return std::to_string(d) + " of " + std::to_string(total) + " searches";
   });
-  runEngineWorkers(
+  const std::size_t answers = runEngineWorkers(
       sample.size() * 2, o.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t j) {
         const GameBoard board = boardOf(j / 2);
@@ -136,6 +136,8 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
     loss += best[i] - got[i], lossAt[e] += best[i] - got[i];
     optimal += best[i] == got[i], optimalAt[e] += best[i] == got[i];
   }
+  // A lost solve would leave its position's best value at 0 and the loss figures wrong.
+  if (answers < sample.size() * 2) return commandError(NAME, "a worker process failed");
   if (!counted) return commandError(NAME, "no position was measured");
   std::printf("%d positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
               counted, o.minEmpties, o.maxEmpties, o.level, loss / counted, optimal, 100.0 * optimal / counted);
