@@ -197,7 +197,8 @@ WorkerOutcome run(int jobs, const WorkerStart& start, const WorkerTasks& t, std:
         continue;
       }
       // The worker ended: on purpose once its input closed and it answered everything, else it failed.
-      if (w.outstanding > 0 && !stopping) {
+      // A Ctrl-C reaches the workers too: one that it ended may be seen before the loop saw the stop.
+      if (w.outstanding > 0 && !stopping && !interrupted.load()) {
         failed = stopping = true;
         for (Worker& other : workers) closeInput(other);
       }

@@ -2,6 +2,7 @@
 // only whole results, and ends cleanly when a worker fails or a stop comes midway.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -70,7 +71,12 @@ WorkerBody squares(int fail = -1, int torn = -1) {
 
 class WorkerPool : public ::testing::Test {
  protected:
-  void TearDown() override { interrupted.store(0); }
+  void TearDown() override {
+    interrupted.store(0);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGPIPE, SIG_DFL);
+  }
 };
 
 TEST_F(WorkerPool, EveryTaskOnceForAnyWorkerCountAndTasksHeld) {
@@ -134,6 +140,37 @@ TEST_F(WorkerPool, AStopMidwayHandsOutNothingMore) {
     EXPECT_LE(static_cast<int>(run.answers.size()), run.numbers.next);
     EXPECT_LT(run.numbers.next, 200);
     for (const Answer& a : run.answers) EXPECT_EQ(a.square, a.task * a.task);
+  }
+}
+// A Ctrl-C reaches the parent and, from the terminal, its workers too: a worker it ended is part of the
+// stop, not a failure, and the run says it was interrupted with only whole answers. A stop sent to the
+// parent alone ends the workers that carry on.
+TEST_F(WorkerPool, AnInterruptIsAStopEvenWhenItEndsTheWorkersToo) {
+  for (bool workersEndToo : {true, false}) {
+    for (int jobs : {1, 3}) {
+      interrupted.store(0);
+      catchInterrupts();
+      PoolRun run(200);
+      const WorkerBody body = [workersEndToo](int worker, int in, int out) {
+        return serveTasks(sizeof(std::int32_t), sizeof(Answer), [&](const std::uint8_t* task, std::uint8_t* result) {
+          Answer a{};
+          std::memcpy(&a.task, task, sizeof a.task);
+          if (a.task == 6) {
+            ::kill(::getppid(), SIGINT);
+            if (workersEndToo) ::raise(SIGINT);
+          }
+          a.square = a.task * a.task;
+          a.worker = worker;
+          std::memcpy(result, &a, sizeof a);
+          return true;
+        }, in, out);
+      };
+      std::string why;
+      EXPECT_EQ(runWorkers(jobs, body, tasksOf(run, 2), &why), WORKERS_INTERRUPTED)
+          << why << (workersEndToo ? ", workers ended too, " : ", parent alone, ") << jobs << " jobs";
+      EXPECT_LT(run.numbers.next, 200);
+      for (const Answer& a : run.answers) EXPECT_EQ(a.square, a.task * a.task);
+    }
   }
 }
 }  // namespace
