@@ -90,4 +90,35 @@ TEST(TrainingPositions, ATruncatedFileIsRefused) {
   fs::remove(file);
 }
 
+// A run killed while appending leaves part of a record at the end of the solved labels: the reader
+// drops it, and the next append starts on a record boundary, so every label after it reads back as
+// written instead of out of step.
+TEST(SolvedLabels, AnAppendAfterATornRecordKeepsEveryLaterRecordWhole) {
+  const fs::path file = fs::temp_directory_path() / ("corvo-solved-" + std::to_string(::getpid()) + ".lab");
+  fs::remove(file);
+  auto label = [](int i) { return SolvedLabel{{1ull << i, 2ull << i}, static_cast<std::int8_t>(i - 30)}; };
+  std::vector<SolvedLabel> first, second;
+  for (int i = 0; i < 3; ++i) first.push_back(label(i));
+  for (int i = 10; i < 14; ++i) second.push_back(label(i));
+  std::string error;
+  ASSERT_TRUE(appendSolvedLabels(file.string(), first, error)) << error;
+  for (std::uintmax_t torn : {1, 9, 16}) {
+    fs::resize_file(file, 2 * SOLVED_LABEL_BYTES + torn);
+    std::vector<SolvedLabel> back;
+    ASSERT_TRUE(readSolvedLabels(file.string(), back, error)) << error;
+    EXPECT_EQ(back.size(), 2u);
+    ASSERT_TRUE(appendSolvedLabels(file.string(), second, error)) << error;
+    back.clear();
+    ASSERT_TRUE(readSolvedLabels(file.string(), back, error)) << error;
+    ASSERT_EQ(back.size(), 6u) << torn << " torn bytes";
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      const SolvedLabel expected = i < 2 ? first[i] : second[i - 2];
+      EXPECT_EQ(back[i].board.mover, expected.board.mover) << i;
+      EXPECT_EQ(back[i].board.other, expected.board.other) << i;
+      EXPECT_EQ(back[i].score, expected.score) << i;
+    }
+  }
+  fs::remove(file);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <unordered_map>
 
 #include "game/rules.h"
@@ -126,6 +128,15 @@ bool readSolvedLabels(const std::string& path, std::vector<SolvedLabel>& labels,
 }
 
 bool appendSolvedLabels(const std::string& path, const std::vector<SolvedLabel>& labels, std::string& error) {
+  // A run killed while appending can leave part of a record at the end: appended after it, every
+  // later record would be read out of step. The part is cut off first.
+  std::error_code missing;
+  const std::uintmax_t size = std::filesystem::file_size(path, missing);
+  if (!missing && size % SOLVED_LABEL_BYTES != 0) {
+    std::error_code failed;
+    std::filesystem::resize_file(path, size - size % SOLVED_LABEL_BYTES, failed);
+    if (failed) return error = "cannot cut the torn record at the end of " + path, false;
+  }
   FilePtr f = openFile(path, "ab");
   if (!f) return error = "cannot write " + path, false;
   for (const SolvedLabel& s : labels) {
