@@ -43,10 +43,11 @@ void jobDone(void* context, const std::uint8_t* result) {
 void stopSearch() { currentGame.stopRequested.store(1); }
 }  // namespace
 
-std::size_t runEngineWorkers(std::size_t count, int workers, const std::function<void()>& setup,
-                             const std::function<int(std::size_t)>& job,
-                             const std::function<void(std::size_t, int)>& onResult) {
-  if (count == 0 || count > static_cast<std::size_t>(INT32_MAX)) return 0;
+WorkerOutcome runEngineWorkers(std::size_t count, int workers, const std::function<void()>& setup,
+                               const std::function<int(std::size_t)>& job,
+                               const std::function<void(std::size_t, int)>& onResult) {
+  if (count == 0) return WORKERS_DONE;
+  if (count > static_cast<std::size_t>(INT32_MAX)) return WORKERS_FAILED;
   EngineJobs jobs{{0, static_cast<std::int32_t>(count)}, 0, &onResult};
   // One job at a time, so that a slow job holds up only its own worker.
   const WorkerTasks tasks{sizeof(std::int32_t), sizeof(EngineAnswer), nextJob, jobDone, nullptr, &jobs, 1};
@@ -61,8 +62,9 @@ std::size_t runEngineWorkers(std::size_t count, int workers, const std::function
     }, in, out);
   };
   const std::size_t used = std::min(count, static_cast<std::size_t>(workers > 0 ? workers : 1));
-  runWorkers(static_cast<int>(used), body, tasks);
-  return jobs.answers;
+  const WorkerOutcome outcome = runWorkers(static_cast<int>(used), body, tasks);
+  if (outcome == WORKERS_DONE && jobs.answers < count) return WORKERS_FAILED;
+  return outcome;
 }
 
 void catchEngineInterrupts() { catchInterrupts(stopSearch); }

@@ -9,11 +9,12 @@
 #include "platform/worker_pool.h"
 
 // Runs job(i) for every i < count on workers forked processes and calls onResult(i, value) in the
-// parent as answers arrive. setup runs once in each worker before its first job. Returns the number of
-// answers: fewer than count when a worker failed.
-std::size_t runEngineWorkers(std::size_t count, int workers, const std::function<void()>& setup,
-                             const std::function<int(std::size_t)>& job,
-                             const std::function<void(std::size_t, int)>& onResult);
+// parent as answers arrive. setup runs once in each worker before its first job. WORKERS_DONE only
+// when every job was answered; after a stop (catchEngineInterrupts) or a failed worker the answers
+// that came whole are all there was.
+WorkerOutcome runEngineWorkers(std::size_t count, int workers, const std::function<void()>& setup,
+                               const std::function<int(std::size_t)>& job,
+                               const std::function<void(std::size_t, int)>& onResult);
 
 // catchInterrupts that also asks a running search to stop.
 void catchEngineInterrupts();

@@ -107,7 +107,8 @@ int run(int argc, char** argv) {
   ProgressMeter meter(static_cast<long>(diff.size()), 0, [](long d, long total, double, bool) {
     return std::to_string(d) + " of " + std::to_string(total) + " games";
   });
-  runEngineWorkers(
+  catchEngineInterrupts();
+  const WorkerOutcome outcome = runEngineWorkers(
       diff.size(), static_cast<int>(workers), [] { startEngineWorker(nullptr); },
       [&](std::size_t g) {
         GameBoard board;
@@ -118,6 +119,11 @@ int run(int argc, char** argv) {
         diff[g] = d;
         if (++played % 20 == 0) meter.show(static_cast<long>(played));
       });
+  // Games cut short would leave the standing to the quicker games.
+  if (outcome == WORKERS_INTERRUPTED) {
+    std::fprintf(stderr, "corvo match: interrupted after %zu of %zu games (no summary)\n", played, diff.size());
+    return EXIT_INTERRUPTED;
+  }
   double points = 0, discs = 0;
   int wins = 0, draws = 0, losses = 0, games = 0;
   for (std::size_t i = 0; i < diff.size(); ++i) {

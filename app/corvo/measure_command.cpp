@@ -105,7 +105,8 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
   ProgressMeter meter(static_cast<long>(sample.size() * 2), 0, [](long d, long total, double, bool) {
     return std::to_string(d) + " of " + std::to_string(total) + " searches";
   });
-  const std::size_t answers = runEngineWorkers(
+  catchEngineInterrupts();
+  const WorkerOutcome outcome = runEngineWorkers(
       sample.size() * 2, o.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t j) {
         const GameBoard board = boardOf(j / 2);
@@ -127,6 +128,12 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
         }
         if (++done % 20 == 0) meter.show(static_cast<long>(done));
       });
+  if (outcome == WORKERS_INTERRUPTED) {
+    std::fprintf(stderr, "corvo measure: interrupted after %zu of %zu searches (no figures)\n", done, sample.size() * 2);
+    return EXIT_INTERRUPTED;
+  }
+  // A lost solve would leave its position's best value at 0 and the loss figures wrong.
+  if (outcome != WORKERS_DONE) return commandError(NAME, "a worker process failed");
   double loss = 0, lossAt[61] = {};
   int optimal = 0, counted = 0, optimalAt[61] = {}, countedAt[61] = {};
   for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -136,8 +143,6 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
     loss += best[i] - got[i], lossAt[e] += best[i] - got[i];
     optimal += best[i] == got[i], optimalAt[e] += best[i] == got[i];
   }
-  // A lost solve would leave its position's best value at 0 and the loss figures wrong.
-  if (answers < sample.size() * 2) return commandError(NAME, "a worker process failed");
   if (!counted) return commandError(NAME, "no position was measured");
   std::printf("%d positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
               counted, o.minEmpties, o.maxEmpties, o.level, loss / counted, optimal, 100.0 * optimal / counted);

@@ -42,9 +42,10 @@ int positionsStep(int argc, char** argv) {
 }
 
 // The engine's own solver, ordered by the weights of enginePath, in worker processes: far faster than
-// the label solver once trained weights exist, for positions with more empties.
+// the label solver once trained weights exist, for positions with more empties. Returns the new
+// labels, or −1 with error set; stopped sets when a stop ended it early (what came whole is kept).
 long solveWithEngine(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
-                     const char* enginePath, std::string& error) {
+                     const char* enginePath, std::string& error, bool& stopped) {
   std::vector<std::uint8_t> weights;
   std::vector<BitBoard> todo;
   if (!readWeightsOrNeutral(enginePath, weights, error) || !boardsToSolve(positions, request, todo, error)) return -1;
@@ -57,7 +58,8 @@ long solveWithEngine(const std::vector<TrainingPosition>& positions, const Label
     return std::string(line);
   });
   auto last = std::chrono::steady_clock::now();
-  const std::size_t answers = runEngineWorkers(
+  catchEngineInterrupts();
+  const WorkerOutcome outcome = runEngineWorkers(
       todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t i) { return engineExactScore(gameBoardOf(todo[i], BLACK)); },
       [&](std::size_t i, int score) {
@@ -72,10 +74,11 @@ long solveWithEngine(const std::vector<TrainingPosition>& positions, const Label
         }
       });
   failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
-  if (!failed && answers < todo.size()) {
+  if (!failed && outcome == WORKERS_FAILED) {
     error = std::string("a worker process failed; ") + request.solvedPath + " holds what was solved";
     failed = true;
   }
+  stopped = outcome == WORKERS_INTERRUPTED;
   return failed ? -1 : static_cast<long>(done);
 }
 
@@ -100,9 +103,15 @@ int solveStep(int argc, char** argv) {
   std::vector<TrainingPosition> positions;
   std::string error;
   if (!readTrainingPositions(argv[2], positions, error)) return commandError(NAME, error.c_str());
-  const long solved = enginePath ? solveWithEngine(positions, request, enginePath, error)
+  bool stopped = false;
+  const long solved = enginePath ? solveWithEngine(positions, request, enginePath, error, stopped)
                                  : solveMissingLabels(positions, request, error);
   if (solved < 0) return commandError(NAME, error.c_str());
+  if (stopped) {
+    std::fprintf(stderr, "corvo train: interrupted; %s holds %ld new exact labels (running it again goes on)\n",
+                 argv[3], solved);
+    return EXIT_INTERRUPTED;
+  }
   std::printf("%s: %ld new exact labels\n", argv[3], solved);
   return 0;
 }

@@ -1,0 +1,169 @@
+// The long engine commands (measure moves, match, train solve --engine) stopped by Ctrl-C or a kill:
+// the workers end with the command, a stopped run prints what it did and no figures and exits 130, the
+// solved-label file a later run goes on from holds whole records only; a worker that dies fails the run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "tests/corvo/corvo_fixture.h"
+
+namespace {
+const std::string WTHOR = std::string(CORVO_SOURCE_DIR) + "/tests/data/wthor";
+
+// corvo ARGS in the background, in a process group of its own as a terminal's job is, its output in
+// out.txt and err.txt.
+pid_t startCorvo(const std::vector<std::string>& args) {
+  std::string program = std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv = {program.data()};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  ::setpgid(pid, pid);
+  return pid;
+}
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return children;
+  while (const dirent* e = ::readdir(proc)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    std::FILE* f = std::fopen(("/proc/" + std::string(e->d_name) + "/stat").c_str(), "r");
+    if (!f) continue;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // pid (name) state ppid …: the name may hold anything, so the fields are counted from its end
+    const char* end = read ? std::strrchr(line, ')') : nullptr;
+    char state = 0;
+    int ppid = 0;
+    if (end && std::sscanf(end + 1, " %c %d", &state, &ppid) == 2 && ppid == parent && state != 'Z')
+      children.push_back(std::atoi(e->d_name));
+  }
+  ::closedir(proc);
+  return children;
+}
+
+// The workers once they are all there; empty when the command ended first.
+std::vector<pid_t> waitForWorkers(pid_t pid, std::size_t count) {
+  for (;;) {
+    std::vector<pid_t> workers = childrenOf(pid);
+    if (workers.size() >= count) return workers;
+    int status;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return {};
+    ::usleep(10000);
+  }
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Ended: no such process, or one that ended and waits for its parent to collect it.
+bool ended(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return true;
+  char line[1024] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  const char* end = read ? std::strrchr(line, ')') : nullptr;
+  char state = 0;
+  return end && std::sscanf(end + 1, " %c", &state) == 1 && state == 'Z';
+}
+
+class LongCommandStop : public CorvoFolder {
+ protected:
+  void SetUp() override {
+    CorvoFolder::SetUp();
+    ASSERT_EQ(runCorvo("train positions '" + WTHOR + "' all.pos").status, 0);
+    ASSERT_EQ(runCorvo("train openings '" + WTHOR + "' openings.txt --from-year 1978 --count 20").status, 0);
+  }
+};
+
+// Two whole records and the first bytes of a third, as a run killed while appending leaves them.
+std::string tornLabels() {
+  std::string bytes;
+  for (std::uint64_t mover : {1ull, 4ull}) {
+    const std::uint64_t other = mover << 1;
+    bytes.append(reinterpret_cast<const char*>(&mover), 8);
+    bytes.append(reinterpret_cast<const char*>(&other), 8);
+    bytes.push_back(6);
+  }
+  return bytes + std::string(9, '\x10');
+}
+
+TEST_F(LongCommandStop, AStopEndsTheWorkersKeepsWholeResultsAndFails) {
+  struct Case {
+    std::vector<std::string> args;
+    int workers;
+    bool wholeGroup;  // Ctrl-C at a terminal, else a kill of the command alone
+    int signal;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"measure", "moves", "all.pos", "--from-year", "1978", "--workers", "2"}, 2, true, SIGINT,
+       "corvo measure: interrupted after "},
+      {{"measure", "moves", "all.pos", "--from-year", "1978", "--workers", "2"}, 2, false, SIGTERM,
+       "corvo measure: interrupted after "},
+      {{"match", "neutral", "neutral", "--openings", "openings.txt", "--workers", "2"}, 2, true, SIGINT,
+       "corvo match: interrupted after "},
+      {{"train", "solve", "all.pos", "solved.lab", "--engine", "neutral", "--threads", "2", "--min-empties", "20",
+        "--max-empties", "22"},
+       2, true, SIGINT, "corvo train: interrupted; solved.lab holds "},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.args[0] + (c.wholeGroup ? " at Ctrl-C" : " at a kill");
+    write("solved.lab", tornLabels());
+    const pid_t pid = startCorvo(c.args);
+    const std::vector<pid_t> workers = waitForWorkers(pid, static_cast<std::size_t>(c.workers));
+    ASSERT_FALSE(workers.empty()) << what << " ended early: " << read("err.txt");
+    ::kill(c.wholeGroup ? -pid : pid, c.signal);
+    EXPECT_EQ(exitStatus(pid), 130) << what << ": " << read("err.txt");
+    for (pid_t w : workers) EXPECT_TRUE(ended(w)) << what << ": worker " << w << " is still running";
+    const std::string err = read("err.txt"), out = read("out.txt");
+    const std::size_t said = err.find(c.said);
+    if (said == std::string::npos) {
+      ADD_FAILURE() << what << " did not say it was interrupted: " << err;
+      continue;
+    }
+    EXPECT_EQ(out.find("average"), std::string::npos) << what << ": " << out;
+    EXPECT_EQ(out.find("new exact labels"), std::string::npos) << what << ": " << out;
+    if (c.args[0] != "train") continue;
+    // The torn record is gone, the two before it kept, and every label the run reports is whole.
+    const std::string labels = read("solved.lab");
+    const long reported = std::atol(err.c_str() + said + std::strlen(c.said));
+    EXPECT_EQ(labels.size(), 34u + 17u * static_cast<std::size_t>(reported)) << err;
+    EXPECT_EQ(labels.substr(0, 34), tornLabels().substr(0, 34));
+  }
+}
+
+// A worker process that dies takes its position's solve with it: measure moves fails and prints no
+// figures instead of counting the lost best value as 0.
+TEST_F(LongCommandStop, MeasureMovesFailsWhenAWorkerDies) {
+  const pid_t pid = startCorvo({"measure", "moves", "all.pos", "--from-year", "1978", "--workers", "1"});
+  const std::vector<pid_t> workers = waitForWorkers(pid, 1);
+  ASSERT_EQ(workers.size(), 1u) << read("err.txt");
+  ::kill(workers[0], SIGKILL);
+  EXPECT_EQ(exitStatus(pid), 2);
+  EXPECT_NE(read("err.txt").find("corvo measure: a worker process failed"), std::string::npos) << read("err.txt");
+  EXPECT_EQ(read("out.txt").find("average loss"), std::string::npos) << read("out.txt");
+}
+}  // namespace
