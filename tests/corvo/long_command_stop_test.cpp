@@ -60,15 +60,19 @@ std::vector<pid_t> childrenOf(pid_t parent) {
   return children;
 }
 
-// The workers once they are all there; empty when the command ended first.
+// The workers once they are all there; empty when the command ended first (or, so that a command
+// that never starts them cannot hang the test, after about two minutes, having ended it).
 std::vector<pid_t> waitForWorkers(pid_t pid, std::size_t count) {
-  for (;;) {
+  for (int tries = 0; tries < 12000; ++tries) {
     std::vector<pid_t> workers = childrenOf(pid);
     if (workers.size() >= count) return workers;
     int status;
     if (::waitpid(pid, &status, WNOHANG) == pid) return {};
     ::usleep(10000);
   }
+  ::kill(-pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return {};
 }
 
 int exitStatus(pid_t pid) {
@@ -134,7 +138,7 @@ TEST_F(LongCommandStop, AStopEndsTheWorkersKeepsWholeResultsAndFails) {
     write("solved.lab", tornLabels());
     const pid_t pid = startCorvo(c.args);
     const std::vector<pid_t> workers = waitForWorkers(pid, static_cast<std::size_t>(c.workers));
-    ASSERT_FALSE(workers.empty()) << what << " ended early: " << read("err.txt");
+    ASSERT_FALSE(workers.empty()) << what << " started no workers: " << read("err.txt");
     ::kill(c.wholeGroup ? -pid : pid, c.signal);
     EXPECT_EQ(exitStatus(pid), 130) << what << ": " << read("err.txt");
     for (pid_t w : workers) EXPECT_TRUE(ended(w)) << what << ": worker " << w << " is still running";
