@@ -168,7 +168,11 @@ TEST_F(WorkerPool, AnInterruptIsAStopEvenWhenItEndsTheWorkersToo) {
       std::string why;
       EXPECT_EQ(runWorkers(jobs, body, tasksOf(run, 2), &why), WORKERS_INTERRUPTED)
           << why << (workersEndToo ? ", workers ended too, " : ", parent alone, ") << jobs << " jobs";
-      EXPECT_LT(run.numbers.next, 200);
+      // With one worker the stop comes at task 6 whatever the timing (two tasks held); with more, the
+      // others may have taken every task before the one that stops is reached.
+      if (jobs == 1) {
+        EXPECT_LT(run.numbers.next, 20);
+      }
       for (const Answer& a : run.answers) EXPECT_EQ(a.square, a.task * a.task);
     }
   }
