@@ -77,7 +77,14 @@ function(corvo_test name)
   target_compile_definitions(${name} PRIVATE
     CORVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Every test file parses the GoogleTest header; once per program is most of a clean build's test time.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # The GoogleTest header is parsed once per build tree (tests/CMakeLists.txt); a precompiled header is
+  # only taken with the flags it was made with, and the Qt tests need -fPIC, so every test takes it.
+  target_compile_options(${name} PRIVATE -fPIC)
+  target_precompile_headers(${name} REUSE_FROM corvo_test_pch)
+  # A test folder's files are compiled as one: the standard and GoogleTest headers and the test
+  # macros' templates once per program, not once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  # the files of a unity source count as headers, whose anonymous-namespace fixtures GCC warns of
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
