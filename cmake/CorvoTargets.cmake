@@ -65,14 +65,10 @@ file(MAKE_DIRECTORY ${CORVO_INCLUDE_ROOT}/corvo_test_support)
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/tests ${CORVO_INCLUDE_ROOT}/corvo_test_support/tests SYMBOLIC)
 target_include_directories(corvo_test_support INTERFACE ${CORVO_INCLUDE_ROOT}/corvo_test_support)
 
-# The test programs' own code is compiled with little optimisation: the libraries under test keep the
-# build's flags, and the test files, most of a clean build, compile in a third of the time. A sanitizer
-# build's test code goes unoptimised, where its checks miss nothing.
-if(CORVO_ASAN OR CORVO_TSAN)
-  set(CORVO_TEST_CODE_OPTIONS -O0)
-else()
-  set(CORVO_TEST_CODE_OPTIONS -O0)
-endif()
+# The test programs' own code is compiled unoptimised: the libraries under test keep the build's
+# flags, and the test files, most of a clean build, compile in a third of the time while the tests run
+# as fast as before. (At -O1 GCC 12 also warns falsely of bounds inside std::string.)
+set(CORVO_TEST_CODE_OPTIONS -O0)
 
 # corvo_test(NAME [DEPS ...]): one GoogleTest program from every .cpp in the calling folder.
 function(corvo_test name)
@@ -94,6 +90,8 @@ function(corvo_test name)
   # macros' templates once per program, not once per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   # the files of a unity source count as headers, whose anonymous-namespace fixtures GCC warns of
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
