@@ -4,6 +4,23 @@
 # scripts/check-layers checks the finer rules of the README's Layout table.
 set(CORVO_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 
+# In a sanitizer build, where instrumented code compiles slowly, every library and program reads the
+# common standard headers from one precompiled copy. The plain build keeps parsing them, so a file that
+# leaves out an include it needs still fails there. A precompiled header is only taken with the flags it
+# was made with, and the Qt code needs -fPIC: in these builds everything takes it.
+if(CORVO_ASAN OR CORVO_TSAN)
+  add_compile_options(-fPIC)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/standard_pch.cpp CONTENT "// the precompiled header's owner\n")
+  add_library(corvo_standard_pch OBJECT ${PROJECT_BINARY_DIR}/standard_pch.cpp)
+  target_precompile_headers(corvo_standard_pch PRIVATE <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio>
+                            <cstdlib> <cstring> <functional> <map> <memory> <mutex> <string> <thread> <vector>)
+endif()
+function(corvo_standard_pch target)
+  if(TARGET corvo_standard_pch)
+    target_precompile_headers(${target} REUSE_FROM corvo_standard_pch)
+  endif()
+endfunction()
+
 # corvo_stage_headers(TARGET SCOPE): the calling folder's headers (not its subfolders': those with a
 # CMakeLists of their own are separate libraries) become TARGET's include folder.
 function(corvo_stage_headers target scope)
@@ -26,6 +43,7 @@ function(corvo_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
+    corvo_standard_pch(${name})
     corvo_stage_headers(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
@@ -55,6 +73,7 @@ function(corvo_program name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
+  corvo_standard_pch(${name})
   corvo_stage_headers(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
