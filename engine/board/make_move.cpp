@@ -182,6 +182,134 @@ constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
   return static_cast<int>(fieldOffset / 2 + entry);
 }
 
+#if defined(__AVX512BW__)
+// A line's flipped discs as two table reads: the step sum of every subset of its first four and of
+// its last four positions, by line (rows 0-7, columns 8-15, diagonals 16-30, anti-diagonals 31-45).
+constexpr int FLIP_LINES = 46;
+struct alignas(64) LaneSteps {
+  std::uint16_t lane[64];  // lanes 56-63 zero
+};
+LaneSteps flipSteps[FLIP_LINES][2][16];
+std::uint64_t flipKeys[FLIP_LINES][2][16];
+
+// Positions first…last but own as bits 0-7 (position p at bit p - 1).
+inline unsigned flippedPositions(const std::uint8_t* range, int own) {
+  const unsigned first = range[0], last = range[1];
+  return ((1u << last) - (1u << (first - 1))) & ~(1u << (own - 1));
+}
+
+inline void addLine(__m512i& lo, __m512i& hi, std::uint64_t& keys, int line, unsigned flipped) {
+  const LaneSteps& a = flipSteps[line][0][flipped & 15];
+  const LaneSteps& b = flipSteps[line][1][flipped >> 4];
+  lo = _mm512_add_epi16(lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
+  hi = _mm512_add_epi16(hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
+  keys ^= flipKeys[line][0][flipped & 15] ^ flipKeys[line][1][flipped >> 4];
+}
+
+template <int C>
+void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMove move) {
+  const LineTables& t = lineTables;
+  const int s = move.square;
+  const std::uint32_t* info = t.squareInfo[s];
+  const int a = static_cast<int>(info[INFO_COLUMN]);
+  const int b = static_cast<int>(info[INFO_ROW]);
+  const int codes = move.slotCodes;
+  constexpr int offset = flipBySlotOffset(C);
+  const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
+  const std::int16_t staticEval = parent.staticEval;
+  const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
+  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  std::uint64_t keys = 0;
+  unsigned all = 0;
+  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
+    const unsigned f = flippedPositions(t.flipBySlot[parent.rowIndex[b]] + offset + 2 * (k - 1), a);
+    addLine(lo, hi, keys, b - 1, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
+    const unsigned f = flippedPositions(t.flipBySlot[parent.colIndex[a]] + offset + 2 * (k - 1), b);
+    addLine(lo, hi, keys, 7 + a, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_DIAG]);
+    const unsigned f = flippedPositions(t.flipBySlot[parent.diagIndex[n]] + offset + 2 * (k - 1),
+                                        static_cast<int>(t.squarePos[s][5]));
+    addLine(lo, hi, keys, 16 + n, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_ANTI]);
+    const unsigned f = flippedPositions(t.flipBySlot[parent.antiIndex[n]] + offset + 2 * (k - 1),
+                                        static_cast<int>(t.squarePos[s][7]));
+    addLine(lo, hi, keys, 31 + n, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  const int flipped = static_cast<int>(all);
+  // the new disc adds its weight once for WHITE, twice for BLACK; flips subtract for WHITE
+  const SquareStep& own = squareSteps[s];
+  __m512i ownLo = _mm512_load_si512(own.lane);
+  __m512i ownHi = _mm512_maskz_loadu_epi16(0x00ffffff, own.lane + 32);
+  if constexpr (C == BLACK) {
+    ownLo = _mm512_add_epi16(ownLo, ownLo);
+    ownHi = _mm512_add_epi16(ownHi, ownHi);
+  }
+  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
+  const auto* from = reinterpret_cast<const unsigned char*>(&parent);
+  __m512i v0 = _mm512_loadu_si512(from);
+  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, from + 64);
+  if constexpr (C == WHITE) {
+    v0 = _mm512_sub_epi16(v0, lo);
+    v1 = _mm512_sub_epi16(v1, hi);
+  } else {
+    v0 = _mm512_add_epi16(v0, lo);
+    v1 = _mm512_add_epi16(v1, hi);
+  }
+  auto* to = reinterpret_cast<unsigned char*>(&child);
+  _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
+  _mm512_mask_storeu_epi16(to + 64, HIGH_LANES, _mm512_add_epi16(v1, ownHi));
+  child.discCount = static_cast<std::uint8_t>(discs + 1);
+  if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
+  else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
+  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
+  touchEdges(child, s);
+  child.cornerThreat = threat;
+  child.staticEval = staticEval;
+  keys ^= own.occupiedKeys;
+  if constexpr (C == WHITE) keys ^= own.whiteKeys;
+  keys ^= parentKeys;
+  child.hashKey1 = static_cast<std::uint32_t>(keys);
+  child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
+  updateCornerThreats<C>(child, s);
+}
+
+void initFlipSteps() {
+  const LineTables& t = lineTables;
+  for (int line = 0; line < FLIP_LINES; ++line) {
+    const std::uint8_t* squareAt = line < 8    ? t.rowSquare + 8 * (line + 1)
+                                   : line < 16 ? t.colSquare + 8 * (line - 7)
+                                   : line < 31 ? t.diagSquare + 8 * (line - 16)
+                                               : t.antiSquare + 8 * (line - 31);
+    const int length = line < 16 ? 8 : diagLength(line < 31 ? line - 16 : line - 31);
+    for (int half = 0; half < 2; ++half) {
+      for (int m = 0; m < 16; ++m) {
+        LaneSteps& sum = flipSteps[line][half][m];
+        std::uint64_t& keys = flipKeys[line][half][m];
+        std::memset(sum.lane, 0, sizeof sum.lane);
+        keys = 0;
+        for (int j = 0; j < 4; ++j) {
+          const int p = 4 * half + j + 1;
+          if (!(m & (1 << j)) || p > length) continue;
+          const SquareStep& st = squareSteps[squareAt[p]];
+          for (int l = 0; l < STEP_LANES; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
+          keys ^= st.whiteKeys;
+        }
+      }
+    }
+  }
+}
+#endif
+
 #if defined(__AVX2__)
 struct StepSum {
   __m256i v0, v1, v2;
@@ -304,10 +432,16 @@ void initSquareSteps() {
     st.whiteKeys = f[INFO_WHITE_KEY1] | std::uint64_t{f[INFO_WHITE_KEY2]} << 32;
     st.occupiedKeys = f[INFO_OCCUPIED_KEY1] | std::uint64_t{f[INFO_OCCUPIED_KEY2]} << 32;
   }
+#if defined(__AVX512BW__)
+  initFlipSteps();
+#endif
 }
 
 void makeChildMove(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour) {
-#if defined(__AVX2__)
+#if defined(__AVX512BW__)
+  if (colour == WHITE) makeChildWide<WHITE>(parent, child, move);
+  else makeChildWide<BLACK>(parent, child, move);
+#elif defined(__AVX2__)
   if (colour == WHITE) makeChildFor<WHITE>(parent, child, move);
   else makeChildFor<BLACK>(parent, child, move);
 #else
