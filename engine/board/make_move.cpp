@@ -71,10 +71,11 @@ inline void touchEdges(EnginePosition& p, int square) {
 // `none`.
 inline int cornerOpenTo(const EnginePosition& p, int m, int colour, int none) {
   const int index = m <= 2 ? p.rowIndex[m == 1 ? 1 : 8] : p.colIndex[m == 3 ? 1 : 8];
-  const std::uint8_t* ranges = lineTables.flipByPos[index] + flipByPosOffset(colour);
+  // the move mask rather than the ranges: the small table the move lists keep in cache
+  const std::uint8_t moves = lineTables.moveMask[index][colour == WHITE ? 0 : 1];
   int corner = none;
-  if (ranges[0]) corner = EDGE_CORNERS[m][0];   // a move at position 1
-  if (ranges[14]) corner = EDGE_CORNERS[m][1];  // a move at position 8
+  if (moves & 1) corner = EDGE_CORNERS[m][0];    // a move at position 1
+  if (moves & 128) corner = EDGE_CORNERS[m][1];  // a move at position 8
   return corner;
 }
 
