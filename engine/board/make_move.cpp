@@ -284,6 +284,63 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   updateCornerThreats<C>(child, s);
 }
 
+// makeMoveAt with the same two table reads per line, the ranges read by position.
+template <int C>
+int makeMoveAtWide(EnginePosition& p, int s) {
+  const LineTables& t = lineTables;
+  const std::uint32_t* info = t.squareInfo[s];
+  const std::uint32_t* pos = t.squarePos[s];
+  const int a = static_cast<int>(info[INFO_COLUMN]);
+  const int b = static_cast<int>(info[INFO_ROW]);
+  const int diag = static_cast<int>(info[INFO_DIAG]);
+  const int anti = static_cast<int>(info[INFO_ANTI]);
+  const int diagPos = static_cast<int>(pos[5]), antiPos = static_cast<int>(pos[7]);
+  constexpr int offset = flipByPosOffset(C);
+  // the colour's range at s in each line, all read before anything changes
+  const std::uint8_t* row = t.flipByPos[p.rowIndex[b]] + offset + 2 * a - 2;
+  const std::uint8_t* col = t.flipByPos[p.colIndex[a]] + offset + 2 * b - 2;
+  const std::uint8_t* dia = t.flipByPos[p.diagIndex[diag]] + offset + 2 * diagPos - 2;
+  const std::uint8_t* ant = t.flipByPos[p.antiIndex[anti]] + offset + 2 * antiPos - 2;
+  if (row[0] == row[1] && col[0] == col[1] && dia[0] == dia[1] && ant[0] == ant[1]) return 0;
+  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  std::uint64_t keys = 0;
+  int flipped = 0;
+  auto line = [&](const std::uint8_t* range, int index, int own) {
+    if (!range[0]) return;
+    const unsigned f = flippedPositions(range, own);
+    addLine(lo, hi, keys, index, f);
+    flipped += __builtin_popcount(f);
+  };
+  line(row, b - 1, a);
+  line(col, 7 + a, b);
+  line(dia, 16 + diag, diagPos);
+  line(ant, 31 + anti, antiPos);
+  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
+  auto* bytes = reinterpret_cast<unsigned char*>(&p);
+  __m512i v0 = _mm512_loadu_si512(bytes);
+  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, bytes + 64);
+  if constexpr (C == WHITE) {
+    v0 = _mm512_sub_epi16(v0, lo);
+    v1 = _mm512_sub_epi16(v1, hi);
+  } else {
+    v0 = _mm512_add_epi16(v0, lo);
+    v1 = _mm512_add_epi16(v1, hi);
+  }
+  _mm512_storeu_si512(bytes, v0);
+  _mm512_mask_storeu_epi16(bytes + 64, HIGH_LANES, v1);
+  // the counts came across with the store (their lanes step by 0)
+  if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
+  else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
+  p.hashKey1 ^= static_cast<std::uint32_t>(keys);
+  p.hashKey2 ^= static_cast<std::uint32_t>(keys >> 32);
+  placeDisc<C>(p, s);
+  updateCornerThreats<C>(p, s);
+  touchEdges(p, s);
+  ++p.discCount;
+  p.sideToMove = static_cast<std::uint8_t>(p.sideToMove == WHITE ? BLACK : WHITE);
+  return 1;
+}
+
 void initFlipSteps() {
   const LineTables& t = lineTables;
   for (int line = 0; line < FLIP_LINES; ++line) {
@@ -456,6 +513,17 @@ int makeMove(EnginePosition& position, EngineMove move, int colour) {
 }
 
 int makeMoveAt(EnginePosition& position, int square, int colour) {
+  if (square < 0 || square > 63) return 0;
+#if defined(__AVX512BW__)
+  if (colour == WHITE) return makeMoveAtWide<WHITE>(position, square);
+  if (colour == BLACK) return makeMoveAtWide<BLACK>(position, square);
+  return 0;
+#else
+  return makeMoveAtByLines(position, square, colour);
+#endif
+}
+
+int makeMoveAtByLines(EnginePosition& position, int square, int colour) {
   if (square < 0 || square > 63) return 0;
   if (colour == WHITE) return makeMoveAtFor<WHITE>(position, square);
   if (colour == BLACK) return makeMoveAtFor<BLACK>(position, square);

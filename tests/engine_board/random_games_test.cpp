@@ -257,3 +257,48 @@ TEST(RandomGames, VectorListMatchesLineByLine) {
     expectSameLists(positionOf(board), NO_PREFERRED, random);
   }
 }
+
+// makeMoveAt against the disc-by-disc reference on every square and colour, legal or not, of played
+// and random positions: the same result and the same bytes.
+TEST(RandomGames, MoveAtMatchesDiscByDisc) {
+  initBoardTables();
+  std::mt19937 random(71);
+  long legal = 0;
+  for (int trial = 0; trial < 6000; ++trial) {
+    GameBoard board;
+    if (trial % 2 == 0) {
+      board = startBoard();
+      for (int ply = static_cast<int>(random() % 60); ply > 0 && !isGameOver(board); --ply) {
+        std::vector<int> moves;
+        for (int s = 0; s < 64; ++s)
+          if (isLegalMove(s % 8, s / 8, board, board.side)) moves.push_back(s);
+        if (moves.empty()) {
+          board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+          continue;
+        }
+        const int s = moves[random() % moves.size()];
+        playMove(s % 8, s / 8, board, nullptr);
+      }
+    } else {
+      for (int s = 0; s < 64; ++s) {
+        const unsigned r = random() % 10;
+        board.squares[s] = r >= 6 ? EMPTY : (random() & 1) ? BLACK : WHITE;
+      }
+      board.side = (random() & 1) ? BLACK : WHITE;
+    }
+    EnginePosition p = positionOf(board);
+    p.spare = static_cast<std::uint8_t>(random());
+    p.staticEval = static_cast<std::int16_t>(random());
+    p.cornerThreat = static_cast<std::uint8_t>(random() % 67);
+    for (int colour : {WHITE, BLACK, EMPTY}) {
+      for (int s = -1; s <= 64; ++s) {
+        EnginePosition fast = p, slow = p;
+        const int r = makeMoveAt(fast, s, colour);
+        ASSERT_EQ(r, makeMoveAtByLines(slow, s, colour)) << trial << " " << s;
+        ASSERT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << trial << " " << s << " " << colour;
+        legal += r;
+      }
+    }
+  }
+  EXPECT_GT(legal, 20000);
+}
