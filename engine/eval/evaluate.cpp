@@ -68,6 +68,11 @@ int evaluate(const EnginePosition& p) {
   return score;
 }
 
+bool evaluationIsRepeatable() {
+  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return false;
+  return searchState.phase != PHASE_MIDGAME || currentGame.brain.load(std::memory_order_relaxed) != BRAIN_RANDOM_MAX;
+}
+
 int greedyEval(const EnginePosition& p) {
   const LineTables& t = lineTables;
   int v = t.xScore[p.diagIndex[7]] + t.xScore[p.antiIndex[7]];
