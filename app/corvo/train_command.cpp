@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/corvo/arguments.h"
@@ -14,6 +13,7 @@
 #include "app/corvo/engine_workers.h"
 #include "files/saved_game.h"
 #include "files/wthor.h"
+#include "platform/progress_meter.h"
 #include "tools/training/label_solving.h"
 #include "tools/training/pattern_fit.h"
 #include "tools/training/training_set.h"
@@ -25,11 +25,6 @@ constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
     "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--estimate-empties N] [--stochastic] "
     "[--checkpoint FILE] [--threads N]";
-
-int defaultThreads() {
-  const int n = static_cast<int>(std::thread::hardware_concurrency());
-  return n > 5 ? n - 4 : 1;  // leave a few cores to the rest of the machine
-}
 
 // corvo's one number rule: plain digits within the bounds
 bool readInt(const char* text, long low, long high, long& value) { return parseWholeNumber(text, low, high, value); }
@@ -56,9 +51,13 @@ long solveWithEngine(const std::vector<TrainingPosition>& positions, const Label
   std::vector<SolvedLabel> batch;
   std::size_t done = 0;
   bool failed = false;
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  runEngineWorkers(
+  ProgressMeter meter(static_cast<long>(todo.size()), 0, [](long d, long total, double seconds, bool) {
+    char line[96];
+    std::snprintf(line, sizeof line, "solved %ld of %ld, %.0f s", d, total, seconds);
+    return std::string(line);
+  });
+  auto last = std::chrono::steady_clock::now();
+  const std::size_t answers = runEngineWorkers(
       todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t i) { return engineExactScore(gameBoardOf(todo[i], BLACK)); },
       [&](std::size_t i, int score) {
@@ -69,11 +68,14 @@ long solveWithEngine(const std::vector<TrainingPosition>& positions, const Label
           failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
           batch.clear();
           last = now;
-          const double seconds = std::chrono::duration<double>(now - start).count();
-          std::fprintf(stderr, "solved %zu of %zu, %.0f s\n", done, todo.size(), seconds);
+          meter.show(static_cast<long>(done));
         }
       });
   failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+  if (!failed && answers < todo.size()) {
+    error = std::string("a worker process failed; ") + request.solvedPath + " holds what was solved";
+    failed = true;
+  }
   return failed ? -1 : static_cast<long>(done);
 }
 
@@ -82,7 +84,7 @@ int solveStep(int argc, char** argv) {
   LabelSolveRequest request;
   const char* enginePath = nullptr;
   request.solvedPath = argv[3];
-  request.threads = defaultThreads();
+  request.threads = defaultJobs();
   for (int i = 4; i < argc; ++i) {
     long v = 0;
     const bool hasValue = i + 1 < argc;
@@ -108,7 +110,7 @@ int solveStep(int argc, char** argv) {
 int fitStep(int argc, char** argv) {
   if (argc < 4) return commandError(NAME, USAGE);
   FitOptions options;
-  options.threads = defaultThreads();
+  options.threads = defaultJobs();
   std::vector<std::string> solvedPaths;
   std::string checkpoint;
   long holdoutFrom = 2023, minEmpties = 0, maxEmpties = 60;
