@@ -15,6 +15,7 @@
 #include "engine/search/book.h"
 #include "engine/search/transposition_table.h"
 #include "files/wthor.h"
+#include "platform/worker_pool.h"
 #include "tools/bookgen/book_check.h"
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/book_tree.h"

@@ -1,13 +1,12 @@
 #include "app/corvo/engine_workers.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
-#include <new>
+#include <cstdint>
+#include <cstring>
 
 #include "app/corvo/engine_session.h"
 #include "engine/eval/stage_weights.h"
@@ -17,53 +16,70 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace {
+// A job travels as its number; the answer is the number and the job's value.
+struct EngineAnswer {
+  std::int32_t index;
+  std::int32_t value;
+};
+
+struct EngineJobs {
+  NumberedTasks numbers;
+  std::size_t answers = 0;
+  const std::function<void(std::size_t, int)>* onResult;
+};
+
+bool nextJob(void* context, std::uint8_t* task) { return static_cast<EngineJobs*>(context)->numbers.handOut(task); }
+
+void jobDone(void* context, const std::uint8_t* result) {
+  EngineJobs& jobs = *static_cast<EngineJobs*>(context);
+  EngineAnswer a;
+  std::memcpy(&a, result, sizeof a);
+  if (a.index < 0 || a.index >= jobs.numbers.end) return;
+  ++jobs.answers;
+  (*jobs.onResult)(static_cast<std::size_t>(a.index), static_cast<int>(a.value));
+}
+
+void stopSearch() { currentGame.stopRequested.store(1); }
+}  // namespace
+
 std::size_t runEngineWorkers(std::size_t count, int workers, const std::function<void()>& setup,
                              const std::function<int(std::size_t)>& job,
                              const std::function<void(std::size_t, int)>& onResult) {
-  // The next job to take, shared by the workers, so that a slow job holds up only its own worker.
-  void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) return 0;
-  auto* next = new (shared) std::atomic<std::size_t>(0);
-  int fds[2];
-  if (pipe(fds) != 0) return munmap(shared, sizeof *next), 0;
-  std::fflush(nullptr);
-  for (int w = 0; w < workers; ++w) {
-    if (fork() != 0) continue;
-    close(fds[0]);
+  if (count == 0 || count > static_cast<std::size_t>(INT32_MAX)) return 0;
+  EngineJobs jobs{{0, static_cast<std::int32_t>(count)}, 0, &onResult};
+  // One job at a time, so that a slow job holds up only its own worker.
+  const WorkerTasks tasks{sizeof(std::int32_t), sizeof(EngineAnswer), nextJob, jobDone, nullptr, &jobs, 1};
+  const WorkerBody body = [&](int, int in, int out) {
     setup();
-    for (std::size_t i; (i = next->fetch_add(1)) < count;) {
-      char line[48];
-      const int n = std::snprintf(line, sizeof line, "%zu %d\n", i, job(i));
-      if (write(fds[1], line, static_cast<std::size_t>(n)) != n) break;  // lines this short arrive whole
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::size_t answers = 0;
-  if (std::FILE* in = fdopen(fds[0], "r")) {
-    std::size_t i;
-    int value;
-    while (std::fscanf(in, "%zu %d", &i, &value) == 2) {
-      if (i < count) onResult(i, value), ++answers;
-    }
-    std::fclose(in);
-  }
-  while (wait(nullptr) > 0) {
-  }
-  munmap(shared, sizeof *next);
-  return answers;
+    return serveTasks(sizeof(std::int32_t), sizeof(EngineAnswer), [&](const std::uint8_t* task, std::uint8_t* result) {
+      EngineAnswer a{};
+      std::memcpy(&a.index, task, sizeof a.index);
+      a.value = job(static_cast<std::size_t>(a.index));
+      std::memcpy(result, &a, sizeof a);
+      return true;
+    }, in, out);
+  };
+  const std::size_t used = std::min(count, static_cast<std::size_t>(workers > 0 ? workers : 1));
+  runWorkers(static_cast<int>(used), body, tasks);
+  return jobs.answers;
+}
+
+void catchEngineInterrupts() { catchInterrupts(stopSearch); }
+
+void startWorkerEngine(int tableSizeIndex) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+  startEngineSession(tableSizeIndex);
+  std::fflush(stderr);
+  if (saved >= 0) ::dup2(saved, STDERR_FILENO), ::close(saved);
+  if (quiet >= 0) ::close(quiet);
 }
 
 void startEngineWorker(const std::uint8_t* weights) {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int quiet = open("/dev/null", O_WRONLY);
-  if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
-  std::fflush(stderr);
-  if (saved >= 0) dup2(saved, STDERR_FILENO);
-  if (saved >= 0) close(saved);
-  if (quiet >= 0) close(quiet);
+  startWorkerEngine(TABLE_SIZE_INDEX_DEFAULT);
   if (weights) installWeights(weights, WEIGHTS_FILE_BYTES);
   currentGame.brain = BRAIN_FULL;
 }

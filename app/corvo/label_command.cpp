@@ -15,10 +15,10 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
-#include "app/corvo/progress_meter.h"
-#include "app/corvo/worker_pool.h"
+#include "app/corvo/engine_workers.h"
 #include "engine/eval/training_sample.h"
 #include "files/saved_game.h"
+#include "platform/progress_meter.h"
 #include "tools/position_solving.h"
 
 namespace {
@@ -194,7 +194,7 @@ int run(int argc, char** argv) {
   run.out = ::open(o.out, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (run.out < 0) return commandError(NAME, (std::string("cannot open ") + o.out + " for appending").c_str());
   const int jobs = static_cast<int>(o.jobs > 0 ? o.jobs : availableCores());
-  catchInterrupts();
+  catchEngineInterrupts();
   ProgressMeter meter(NAME, run.total, "positions");
   run.meter = &meter;
   int outcome;

@@ -11,10 +11,10 @@
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
-#include "app/corvo/progress_meter.h"
-#include "app/corvo/worker_pool.h"
+#include "app/corvo/engine_workers.h"
 #include "engine/board/line_tables.h"
 #include "engine/eval/training_sample.h"
+#include "platform/progress_meter.h"
 #include "tools/learning_pass.h"
 #include "tools/learning_tables.h"
 #include "tools/training_file.h"
@@ -81,7 +81,7 @@ int run(int argc, char** argv) {
   initBoardTables();
   clearLearnWeights();
   if (o.start && !readFloatWeights(o.start)) return commandError(NAME, (std::string("cannot open ") + o.start).c_str());
-  catchInterrupts();
+  catchEngineInterrupts();
   for (int pass = 0; pass < o.passes; ++pass) {
     const LearnStats s = passWithProgress(o, pass, records);
     if (interrupted.load()) {

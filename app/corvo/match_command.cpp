@@ -21,6 +21,7 @@
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "game/rules.h"
+#include "platform/progress_meter.h"
 #include "tools/training/weights_check.h"
 
 namespace {
@@ -103,6 +104,9 @@ int run(int argc, char** argv) {
   // Game g plays opening g / 2, with A black in the even games.
   std::vector<int> diff(openings.size() * 2, -1000);
   std::size_t played = 0;
+  ProgressMeter meter(static_cast<long>(diff.size()), 0, [](long d, long total, double, bool) {
+    return std::to_string(d) + " of " + std::to_string(total) + " games";
+  });
   runEngineWorkers(
       diff.size(), static_cast<int>(workers), [] { startEngineWorker(nullptr); },
       [&](std::size_t g) {
@@ -112,7 +116,7 @@ int run(int argc, char** argv) {
       },
       [&](std::size_t g, int d) {
         diff[g] = d;
-        if (++played % 20 == 0) std::fprintf(stderr, "%zu of %zu games\n", played, diff.size());
+        if (++played % 20 == 0) meter.show(static_cast<long>(played));
       });
   double points = 0, discs = 0;
   int wins = 0, draws = 0, losses = 0, games = 0;

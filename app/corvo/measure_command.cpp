@@ -20,6 +20,7 @@
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "game/rules.h"
+#include "platform/progress_meter.h"
 #include "tools/training/training_set.h"
 #include "tools/training/weights_check.h"
 
@@ -101,7 +102,10 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
     return computeMove(board.side, board, 0);
   };
   std::size_t done = 0;
-  runEngineWorkers(
+  ProgressMeter meter(static_cast<long>(sample.size() * 2), 0, [](long d, long total, double, bool) {
+    return std::to_string(d) + " of " + std::to_string(total) + " searches";
+  });
+  const std::size_t answers = runEngineWorkers(
       sample.size() * 2, o.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t j) {
         const GameBoard board = boardOf(j / 2);
@@ -121,7 +125,7 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
           chosen[j / 2] = (value + 500) / 1000 - 1;
           got[j / 2] = value - 1000 * (chosen[j / 2] + 1);
         }
-        if (++done % 20 == 0) std::fprintf(stderr, "%zu of %zu searches\n", done, sample.size() * 2);
+        if (++done % 20 == 0) meter.show(static_cast<long>(done));
       });
   double loss = 0, lossAt[61] = {};
   int optimal = 0, counted = 0, optimalAt[61] = {}, countedAt[61] = {};
@@ -132,6 +136,8 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
     loss += best[i] - got[i], lossAt[e] += best[i] - got[i];
     optimal += best[i] == got[i], optimalAt[e] += best[i] == got[i];
   }
+  // A lost solve would leave its position's best value at 0 and the loss figures wrong.
+  if (answers < sample.size() * 2) return commandError(NAME, "a worker process failed");
   if (!counted) return commandError(NAME, "no position was measured");
   std::printf("%d positions with %d-%d empties, level %d: average loss %.3f discs, best move %d times (%.1f %%)\n",
               counted, o.minEmpties, o.maxEmpties, o.level, loss / counted, optimal, 100.0 * optimal / counted);

@@ -10,8 +10,8 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "app/corvo/engine_workers.h"
 #include "app/corvo/json_text.h"
-#include "app/corvo/worker_pool.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -246,7 +246,7 @@ int run(int argc, char** argv) {
     for (int i = 0; i < count; ++i) report.add(solveOne(boards[i], i, verbose));
   } else {
     printHeader(json);
-    catchInterrupts();
+    catchEngineInterrupts();
     std::vector<std::string> args = {NAME, values[FILE_ARGUMENT].text, "--worker", "--table-size",
                                      std::to_string(sizeIndex)};
     if (wld) args.push_back("--wld");

@@ -18,12 +18,12 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
-#include "app/corvo/progress_meter.h"
-#include "app/corvo/worker_pool.h"
+#include "app/corvo/engine_workers.h"
 #include "engine/eval/eval_settings.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "platform/clock.h"
+#include "platform/progress_meter.h"
 #include "tools/tournament.h"
 
 namespace {
@@ -120,7 +120,7 @@ bool playTask(const std::uint8_t* task, std::uint8_t* result) {
 struct TourneyRun {
   TournamentSettings settings;
   TournamentTotals totals;
-  int nextPair = 1;
+  NumberedTasks pairs{1, 1};  // the pairs to hand out, from 1
   int written = 0;      // pairs written in order so far
   bool ended = false;   // a pair could not be played: nothing after it is written
   std::map<int, PairResult> waiting;
@@ -129,10 +129,7 @@ struct TourneyRun {
 
 bool nextPair(void* context, std::uint8_t* task) {
   TourneyRun& run = *static_cast<TourneyRun*>(context);
-  if (run.ended || run.nextPair > run.settings.pairs) return false;
-  const std::int32_t pair = run.nextPair++;
-  std::memcpy(task, &pair, sizeof pair);
-  return true;
+  return !run.ended && run.pairs.handOut(task);
 }
 
 void pairDone(void* context, const std::uint8_t* bytes) {
@@ -199,9 +196,10 @@ int run(int argc, char** argv) {
   std::fprintf(stderr, "corvo tourney: %ld pairs at level %ld, seed %ld, %d jobs\n", o.pairs, o.level, o.seed, jobs);
   TourneyRun run;
   run.settings = settingsOf(o);
+  run.pairs.end = static_cast<std::int32_t>(o.pairs) + 1;
   ProgressMeter meter(NAME, o.pairs, "pairs");
   run.meter = &meter;
-  catchInterrupts();
+  catchEngineInterrupts();
   int outcome;
   if (jobs == 1) {
     if (!startTournamentEngine(o, false)) return commandError(NAME, ("cannot enter " + o.sample).c_str());

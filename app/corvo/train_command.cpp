@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/corvo/arguments.h"
@@ -16,6 +15,7 @@
 #include "app/corvo/search_label.h"
 #include "files/saved_game.h"
 #include "files/wthor.h"
+#include "platform/progress_meter.h"
 #include "tools/training/label_solving.h"
 #include "tools/training/pattern_fit.h"
 #include "tools/training/training_set.h"
@@ -28,11 +28,6 @@ constexpr const char* USAGE =
     "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | label IN.pos SEARCHED.lab --min-empties N --max-empties N "
     "[--level L] [--limit N] [--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--estimate-empties N] [--searched FILE]... [--search-mix M] [--stochastic] "
     "[--checkpoint FILE] [--threads N]";
-
-int defaultThreads() {
-  const int n = static_cast<int>(std::thread::hardware_concurrency());
-  return n > 5 ? n - 4 : 1;  // leave a few cores to the rest of the machine
-}
 
 // corvo's one number rule: plain digits within the bounds
 bool readInt(const char* text, long low, long high, long& value) { return parseWholeNumber(text, low, high, value); }
@@ -59,9 +54,13 @@ long solveWithEngine(const std::vector<TrainingPosition>& positions, const Label
   std::vector<SolvedLabel> batch;
   std::size_t done = 0;
   bool failed = false;
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  runEngineWorkers(
+  ProgressMeter meter(static_cast<long>(todo.size()), 0, [](long d, long total, double seconds, bool) {
+    char line[96];
+    std::snprintf(line, sizeof line, "solved %ld of %ld, %.0f s", d, total, seconds);
+    return std::string(line);
+  });
+  auto last = std::chrono::steady_clock::now();
+  const std::size_t answers = runEngineWorkers(
       todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t i) { return engineExactScore(gameBoardOf(todo[i], BLACK)); },
       [&](std::size_t i, int score) {
@@ -72,11 +71,14 @@ long solveWithEngine(const std::vector<TrainingPosition>& positions, const Label
           failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
           batch.clear();
           last = now;
-          const double seconds = std::chrono::duration<double>(now - start).count();
-          std::fprintf(stderr, "solved %zu of %zu, %.0f s\n", done, todo.size(), seconds);
+          meter.show(static_cast<long>(done));
         }
       });
   failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+  if (!failed && answers < todo.size()) {
+    error = std::string("a worker process failed; ") + request.solvedPath + " holds what was solved";
+    failed = true;
+  }
   return failed ? -1 : static_cast<long>(done);
 }
 
@@ -85,7 +87,7 @@ int solveStep(int argc, char** argv) {
   LabelSolveRequest request;
   const char* enginePath = nullptr;
   request.solvedPath = argv[3];
-  request.threads = defaultThreads();
+  request.threads = defaultJobs();
   for (int i = 4; i < argc; ++i) {
     long v = 0;
     const bool hasValue = i + 1 < argc;
@@ -117,7 +119,7 @@ int labelStep(int argc, char** argv) {
   const char* enginePath = "neutral";
   long level = 8;
   request.solvedPath = argv[3];
-  request.threads = defaultThreads();
+  request.threads = defaultJobs();
   request.minEmpties = -1;
   request.maxEmpties = -1;
   for (int i = 4; i < argc; ++i) {
@@ -150,26 +152,30 @@ int labelStep(int argc, char** argv) {
   std::vector<SolvedLabel> batch;
   std::size_t done = 0;
   bool failed = false;
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  runEngineWorkers(
+  ProgressMeter meter("searched", static_cast<long>(todo.size()), "positions");
+  auto last = std::chrono::steady_clock::now();
+  const std::size_t answers = runEngineWorkers(
       todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t i) { return engineSearchTenths(gameBoardOf(todo[i], BLACK), int(level)); },
       [&](std::size_t i, int tenths) {
         const int discs = std::clamp((tenths >= 0 ? tenths + 5 : tenths - 5) / 10, -64, 64);
         batch.push_back({todo[i], static_cast<std::int8_t>(discs)});
         ++done;
+        meter.update(static_cast<long>(done));
         const auto now = std::chrono::steady_clock::now();
         if (batch.size() >= 2000 || now - last > std::chrono::seconds(30)) {
           failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
           batch.clear();
           last = now;
-          const double seconds = std::chrono::duration<double>(now - start).count();
-          std::fprintf(stderr, "searched %zu of %zu, %.0f s, %.1f per second\n", done, todo.size(), seconds,
-                       seconds > 0 ? done / seconds : 0.0);
         }
       });
   failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+  meter.finish(static_cast<long>(done));
+  // Answers are kept as they come, so a run after a lost worker searches only what is missing.
+  if (!failed && answers < todo.size()) {
+    error = std::string("a worker process failed; ") + request.solvedPath + " holds what was searched";
+    failed = true;
+  }
   if (failed) return commandError(NAME, error.c_str());
   std::printf("%s: %zu new search labels at level %ld\n", argv[3], done, level);
   return 0;
@@ -178,7 +184,7 @@ int labelStep(int argc, char** argv) {
 int fitStep(int argc, char** argv) {
   if (argc < 4) return commandError(NAME, USAGE);
   FitOptions options;
-  options.threads = defaultThreads();
+  options.threads = defaultJobs();
   std::vector<std::string> solvedPaths, searchedPaths;
   double searchMix = 1.0;
   std::string checkpoint;

@@ -1,28 +1,16 @@
 #include "tools/bookgen/search_farm.h"
 
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <thread>
+#include <memory>
 #include <unordered_map>
 
-namespace {
-// Lives in memory shared with the workers: each takes the next task from it.
-struct WorkQueue {
-  std::atomic<int> next;
-  std::atomic<int> done;
-};
-static_assert(std::atomic<int>::is_always_lock_free);
+#include "platform/progress_meter.h"
+#include "platform/worker_pool.h"
 
+namespace {
 std::string checkpointKey(const std::string& stamp, int depth, const std::string& name) {
   return stamp + " " + std::to_string(depth) + " " + name;
 }
@@ -50,75 +38,72 @@ void readCheckpoint(const std::string& folder, std::unordered_map<std::string, P
   }
 }
 
-[[noreturn]] void runWorker(int worker, const std::vector<int>& todo, const std::vector<SearchTask>& tasks,
-                            WorkQueue* queue, const FarmOptions& options, pid_t parent) {
-  // A stopped build stops its workers too (what they found so far stays in the checkpoint).
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) _exit(5);
-  std::FILE* out = std::fopen(workerFile(options.folder, worker).c_str(), "a");
-  if (!out) _exit(3);
-  for (;;) {
-    const int i = queue->next.fetch_add(1);
-    if (i >= static_cast<int>(todo.size())) break;
-    const SearchTask& task = tasks[static_cast<std::size_t>(todo[static_cast<std::size_t>(i)])];
-    const PositionValue v = searchPosition(task.board, task.depth);
-    std::fprintf(out, "%s %d %s %d %d\n", options.stamp.c_str(), task.depth, task.name.c_str(), v.value, v.move);
-    if (std::fflush(out) != 0) _exit(4);
-    queue->done.fetch_add(1);
-  }
-  _exit(std::fclose(out) == 0 ? 0 : 4);
+struct FarmRun {
+  const std::vector<int>& todo;
+  const std::vector<SearchTask>& tasks;
+  const FarmOptions& options;
+  NumberedTasks numbers;  // places in todo
+  long done = 0;
+  ProgressMeter* meter = nullptr;
+};
+
+bool nextSearch(void* context, std::uint8_t* task) { return static_cast<FarmRun*>(context)->numbers.handOut(task); }
+
+void searchDone(void* context, const std::uint8_t*) {
+  FarmRun& run = *static_cast<FarmRun*>(context);
+  ++run.done;
 }
 
-void showProgress(int done, int total, double seconds) {
+void farmTick(void* context) {
+  FarmRun& run = *static_cast<FarmRun*>(context);
+  if (run.meter) run.meter->update(run.done);
+}
+
+// A worker appends each value to its own checkpoint file before it answers.
+int searchWorker(const FarmRun& run, int worker, int in, int out) {
+  std::FILE* file = std::fopen(workerFile(run.options.folder, worker).c_str(), "a");
+  if (!file) return 3;
+  bool written = true;
+  const int served = serveTasks(sizeof(std::int32_t), sizeof(std::int32_t), [&](const std::uint8_t* task, std::uint8_t* result) {
+    std::int32_t i;
+    std::memcpy(&i, task, sizeof i);
+    const SearchTask& t = run.tasks[static_cast<std::size_t>(run.todo[static_cast<std::size_t>(i)])];
+    const PositionValue v = searchPosition(t.board, t.depth);
+    std::fprintf(file, "%s %d %s %d %d\n", run.options.stamp.c_str(), t.depth, t.name.c_str(), v.value, v.move);
+    written = std::fflush(file) == 0;
+    std::memcpy(result, &i, sizeof i);
+    return written;
+  }, in, out);
+  if (!written) return 4;
+  return std::fclose(file) == 0 ? served : 4;
+}
+
+std::string progressLine(long done, long total, double seconds) {
   const double rate = seconds > 0 ? done / seconds : 0;
   const double left = rate > 0 ? (total - done) / rate / 60.0 : 0;
-  std::fprintf(stderr, "  %d of %d positions searched (%.1f a second, about %.0f min left)\n", done, total, rate, left);
+  char text[160];
+  std::snprintf(text, sizeof text, "  %ld of %ld positions searched (%.1f a second, about %.0f min left)", done, total,
+                rate, left);
+  return text;
 }
 
-// Starts the workers and waits for them; false when one could not start or did not finish cleanly.
-bool runWorkers(const std::vector<int>& todo, const std::vector<SearchTask>& tasks, const FarmOptions& options,
-                std::string& error) {
-  void* memory = mmap(nullptr, sizeof(WorkQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) {
-    error = "cannot share the work queue with the workers";
-    return false;
-  }
-  WorkQueue* queue = new (memory) WorkQueue{{0}, {0}};
+// Runs the searches on the workers; false when one could not start or did not finish cleanly.
+bool runSearches(const std::vector<int>& todo, const std::vector<SearchTask>& tasks, const FarmOptions& options,
+                 std::string& error) {
   const int jobs = std::max(1, std::min(options.jobs, static_cast<int>(todo.size())));
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::vector<pid_t> workers;
-  const pid_t self = getpid();
-  for (int w = 0; w < jobs; ++w) {
-    const pid_t pid = fork();
-    if (pid == 0) runWorker(w, todo, tasks, queue, options, self);
-    if (pid > 0) workers.push_back(pid);
+  FarmRun run{todo, tasks, options, {0, static_cast<std::int32_t>(todo.size())}};
+  // One search at a time: the last long searches do not wait behind a busy worker.
+  const WorkerTasks work{sizeof(std::int32_t), sizeof(std::int32_t), nextSearch, searchDone, farmTick, &run, 1};
+  std::unique_ptr<ProgressMeter> meter;
+  if (options.progressSeconds > 0) {
+    meter = std::make_unique<ProgressMeter>(static_cast<long>(todo.size()), options.progressSeconds,
+                                            [](long done, long total, double seconds, bool) {
+                                              return progressLine(done, total, seconds);
+                                            });
+    run.meter = meter.get();
   }
-  bool ok = !workers.empty();
-  if (!ok) error = "cannot start a worker process";
-  const auto start = std::chrono::steady_clock::now();
-  auto lastShown = start;
-  std::size_t running = workers.size();
-  while (running > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (pid_t& pid : workers) {
-      int status = 0;
-      if (pid <= 0 || waitpid(pid, &status, WNOHANG) != pid) continue;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ok = false;
-        error = "a worker process stopped before its work was done";
-      }
-      pid = 0;
-      --running;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (options.progressSeconds > 0 && now - lastShown >= std::chrono::seconds(options.progressSeconds)) {
-      lastShown = now;
-      showProgress(queue->done.load(), static_cast<int>(todo.size()), std::chrono::duration<double>(now - start).count());
-    }
-  }
-  munmap(memory, sizeof(WorkQueue));
-  return ok;
+  const WorkerBody body = [&run](int worker, int in, int out) { return searchWorker(run, worker, in, out); };
+  return runWorkers(jobs, body, work, &error) == WORKERS_DONE;
 }
 }  // namespace
 
@@ -142,7 +127,7 @@ int searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, 
     std::fprintf(stderr, "  %zu searches to run, the rest of %zu already in %s\n", todo.size(), tasks.size(),
                  options.folder.c_str());
   }
-  if (!todo.empty() && !runWorkers(todo, tasks, options, error)) return 0;
+  if (!todo.empty() && !runSearches(todo, tasks, options, error)) return 0;
   readCheckpoint(options.folder, known);
   out.clear();
   for (const SearchTask& task : tasks) {
@@ -154,11 +139,6 @@ int searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, 
     out.push_back(it->second);
   }
   return 1;
-}
-
-int defaultJobs() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::max(1, cores - 4);
 }
 
 std::string weightsStamp(const char* path) {

@@ -25,8 +25,5 @@ struct FarmOptions {
 int searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, std::vector<PositionValue>& out,
               std::string& error);
 
-// The worker count to use by default: the cores less four left for others, at least one.
-int defaultJobs();
-
 // A short fingerprint of the weights file the engine loaded from the working folder ("none" without).
 std::string weightsStamp(const char* path);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/progress_meter.h"
 #include "tools/training/label_solver.h"
 
 namespace {
@@ -86,16 +87,17 @@ long solveMissingLabels(const std::vector<TrainingPosition>& positions, const La
     }
     if (!batch.empty()) flush(batch);
   };
-  const auto start = std::chrono::steady_clock::now();
+  ProgressMeter meter(static_cast<long>(todo.size()), 5.0, [](long d, long total, double seconds, bool) {
+    char line[128];
+    std::snprintf(line, sizeof line, "solved %ld of %ld, %.0f s, %.0f per second", d, total, seconds,
+                  seconds > 0 ? d / seconds : 0.0);
+    return std::string(line);
+  });
   std::vector<std::thread> threads;
   for (int t = 0; t < std::max(1, request.threads); ++t) threads.emplace_back(worker);
-  for (int tick = 1; request.progress && done < todo.size() && !failed; ++tick) {
+  while (request.progress && done < todo.size() && !failed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (tick % 50 != 0) continue;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::size_t d = done;
-    std::fprintf(stderr, "solved %zu of %zu, %.0f s, %.0f per second\n", d, todo.size(), seconds,
-                 seconds > 0 ? d / seconds : 0.0);
+    meter.update(static_cast<long>(done.load()));
   }
   for (std::thread& t : threads) t.join();
   if (failed) return -1;
