@@ -1,94 +1,11 @@
 #include "engine/board/make_move.h"
 
-#include <cstddef>
-#include <cstring>
-
-#if defined(__AVX2__)
-#include <immintrin.h>
-#endif
-
 #include "engine/board/line_tables.h"
+#include "engine/board/move_parts.h"
+#include "engine/board/step_moves.h"
 
 namespace {
-
-// Turns the disc on square over to colour C: its five lines change by one digit step.
-template <int C>
-inline void flipDisc(EnginePosition& p, int square) {
-  const std::uint32_t* f = lineTables.squareInfo[square];
-  if constexpr (C == WHITE) {  // BLACK -> WHITE: digit 2 -> 1
-    p.colIndex[f[INFO_COLUMN]] -= static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
-    p.rowIndex[f[INFO_ROW]] -= static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
-    p.diagIndex[f[INFO_DIAG]] -= static_cast<std::uint16_t>(f[INFO_DIAG_WEIGHT]);
-    p.antiIndex[f[INFO_ANTI]] -= static_cast<std::uint16_t>(f[INFO_ANTI_WEIGHT]);
-    p.cornerIndex[f[INFO_CORNER]] -= static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
-  } else {  // WHITE -> BLACK: digit 1 -> 2
-    p.colIndex[f[INFO_COLUMN]] += static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
-    p.rowIndex[f[INFO_ROW]] += static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
-    p.diagIndex[f[INFO_DIAG]] += static_cast<std::uint16_t>(f[INFO_DIAG_WEIGHT]);
-    p.antiIndex[f[INFO_ANTI]] += static_cast<std::uint16_t>(f[INFO_ANTI_WEIGHT]);
-    p.cornerIndex[f[INFO_CORNER]] += static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
-  }
-  p.hashKey1 ^= f[INFO_WHITE_KEY1];
-  p.hashKey2 ^= f[INFO_WHITE_KEY2];
-}
-
-// Flips positions first…last of a line except the move's own position; returns the number flipped.
-template <int C>
-inline int flipRange(EnginePosition& p, const std::uint8_t* squareAt, int first, int last, int own) {
-  for (int q = first; q < own; ++q) flipDisc<C>(p, squareAt[q]);
-  for (int q = own + 1; q <= last; ++q) flipDisc<C>(p, squareAt[q]);
-  return last - first;
-}
-
-// The new disc: weight once for WHITE, twice for BLACK.
-template <int C>
-inline void placeDisc(EnginePosition& p, int square) {
-  const std::uint32_t* f = lineTables.squareInfo[square];
-  constexpr std::uint32_t times = C == WHITE ? 1 : 2;
-  p.colIndex[f[INFO_COLUMN]] += static_cast<std::uint16_t>(times * f[INFO_COLUMN_WEIGHT]);
-  p.rowIndex[f[INFO_ROW]] += static_cast<std::uint16_t>(times * f[INFO_ROW_WEIGHT]);
-  p.diagIndex[f[INFO_DIAG]] += static_cast<std::uint16_t>(times * f[INFO_DIAG_WEIGHT]);
-  p.antiIndex[f[INFO_ANTI]] += static_cast<std::uint16_t>(times * f[INFO_ANTI_WEIGHT]);
-  p.cornerIndex[f[INFO_CORNER]] += static_cast<std::uint16_t>(times * f[INFO_CORNER_WEIGHT]);
-  p.hashKey1 ^= f[INFO_OCCUPIED_KEY1];
-  p.hashKey2 ^= f[INFO_OCCUPIED_KEY2];
-  if constexpr (C == WHITE) {
-    p.hashKey1 ^= f[INFO_WHITE_KEY1];
-    p.hashKey2 ^= f[INFO_WHITE_KEY2];
-  } else {
-    ++p.blackCount;
-  }
-}
-
-inline void touchEdges(EnginePosition& p, int square) {
-  if (const int cls = cornerXClass[square]) {
-    p.edgeTouched[CORNER_X_EDGES[cls][0]] = 1;
-    p.edgeTouched[CORNER_X_EDGES[cls][1]] = 1;
-  }
-}
-
-// The corner of edge m that colour can take next along that edge (the position-8 corner wins), or
-// `none`.
-inline int cornerOpenTo(const EnginePosition& p, int m, int colour, int none) {
-  const int index = m <= 2 ? p.rowIndex[m == 1 ? 1 : 8] : p.colIndex[m == 3 ? 1 : 8];
-  const std::uint8_t* ranges = lineTables.flipByPos[index] + flipByPosOffset(colour);
-  int corner = none;
-  if (ranges[0]) corner = EDGE_CORNERS[m][0];   // a move at position 1
-  if (ranges[14]) corner = EDGE_CORNERS[m][1];  // a move at position 8
-  return corner;
-}
-
-// Corner bookkeeping after C played square.
-template <int C>
-inline void updateCornerThreats(EnginePosition& p, int square) {
-  p.prevCornerThreat = p.cornerThreat;
-  p.cornerThreat = NO_CORNER;
-  const int m = edgeClass[square];
-  if (!m) return;
-  p.cornerThreat = static_cast<std::uint8_t>(cornerOpenTo(p, m, C, NO_CORNER));
-  if (p.prevCornerThreat == NO_CORNER && cSquareClass[square])
-    p.prevCornerThreat = static_cast<std::uint8_t>(cornerOpenTo(p, m, opponentOf(C), NO_CORNER));
-}
+using namespace move_parts;
 
 template <int C>
 int makeMoveFor(EnginePosition& p, EngineMove move) {
@@ -163,153 +80,11 @@ int makeMoveAtFor(EnginePosition& p, int s) {
   return 1;
 }
 
-
-// One disc on a square as a change of the record's first 112 bytes, read as 56 16-bit lanes: the
-// index fields (rows, columns, diagonals, anti-diagonals, corner blocks; bytes 0-103) get the square's
-// weight in each of its lines, the counts and flags after them nothing. With the square's keys beside.
-constexpr int STEP_LANES = 56;
-constexpr std::size_t INDEX_BYTES = offsetof(EnginePosition, discCount);
-static_assert(INDEX_BYTES == 104 && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
-struct alignas(64) SquareStep {
-  std::uint16_t lane[STEP_LANES];
-  std::uint64_t whiteKeys;     // key 1 | key 2 << 32
-  std::uint64_t occupiedKeys;
-};
-static_assert(sizeof(SquareStep) == 128);
-SquareStep squareSteps[64];
-
-constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
-  return static_cast<int>(fieldOffset / 2 + entry);
-}
-
-#if defined(__AVX2__)
-struct StepSum {
-  __m256i v0, v1, v2;
-  __m128i v3;
-};
-
-inline void addStep(StepSum& sum, const SquareStep& st) {
-  const auto* l = reinterpret_cast<const __m256i*>(st.lane);
-  sum.v0 = _mm256_add_epi16(sum.v0, _mm256_load_si256(l));
-  sum.v1 = _mm256_add_epi16(sum.v1, _mm256_load_si256(l + 1));
-  sum.v2 = _mm256_add_epi16(sum.v2, _mm256_load_si256(l + 2));
-  sum.v3 = _mm_add_epi16(sum.v3, _mm_load_si128(reinterpret_cast<const __m128i*>(st.lane + 48)));
-}
-
-// The flipped discs of one line's range (the move's own position excluded) into sum and keys.
-inline int addRange(StepSum& sum, std::uint64_t& keys, const std::uint8_t* squareAt, int first, int last, int own) {
-  for (int q = first; q <= last; ++q) {
-    if (q == own) continue;
-    const SquareStep& st = squareSteps[squareAt[q]];
-    addStep(sum, st);
-    keys ^= st.whiteKeys;
-  }
-  return last - first;
-}
-
-template <int C>
-void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMove move) {
-  const LineTables& t = lineTables;
-  const int s = move.square;
-  const std::uint32_t* info = t.squareInfo[s];
-  const int a = static_cast<int>(info[INFO_COLUMN]);
-  const int b = static_cast<int>(info[INFO_ROW]);
-  const int codes = move.slotCodes;
-  constexpr int offset = flipBySlotOffset(C);
-  // everything read from the parent before anything of the child is written (they may be one record)
-  const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
-  const std::int16_t staticEval = parent.staticEval;
-  const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
-  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
-  std::uint64_t keys = 0;
-  int flipped = 0;
-  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
-    const std::uint8_t* r = t.flipBySlot[parent.rowIndex[b]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.rowSquare + 8 * b, r[0], r[1], a);
-  }
-  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
-    const std::uint8_t* r = t.flipBySlot[parent.colIndex[a]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.colSquare + 8 * a, r[0], r[1], b);
-  }
-  if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
-    const int n = static_cast<int>(info[INFO_DIAG]);
-    const std::uint8_t* r = t.flipBySlot[parent.diagIndex[n]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.diagSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][5]));
-  }
-  if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
-    const int n = static_cast<int>(info[INFO_ANTI]);
-    const std::uint8_t* r = t.flipBySlot[parent.antiIndex[n]] + offset + 2 * (k - 1);
-    flipped += addRange(sum, keys, t.antiSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][7]));
-  }
-  // flips turn BLACK digits (2) into WHITE (1) for a WHITE move and back for BLACK; the new disc adds
-  // its weight once for WHITE, twice for BLACK
-  const SquareStep& own = squareSteps[s];
-  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
-  addStep(placed, own);
-  if constexpr (C == BLACK) addStep(placed, own);
-  const auto* from = reinterpret_cast<const unsigned char*>(&parent);
-  __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-  __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
-  __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
-  __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 96));
-  if constexpr (C == WHITE) {
-    v0 = _mm256_sub_epi16(v0, sum.v0);
-    v1 = _mm256_sub_epi16(v1, sum.v1);
-    v2 = _mm256_sub_epi16(v2, sum.v2);
-    v3 = _mm_sub_epi16(v3, sum.v3);
-  } else {
-    v0 = _mm256_add_epi16(v0, sum.v0);
-    v1 = _mm256_add_epi16(v1, sum.v1);
-    v2 = _mm256_add_epi16(v2, sum.v2);
-    v3 = _mm_add_epi16(v3, sum.v3);
-  }
-  auto* to = reinterpret_cast<unsigned char*>(&child);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_add_epi16(v0, placed.v0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), _mm256_add_epi16(v1, placed.v1));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), _mm256_add_epi16(v2, placed.v2));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 96), _mm_add_epi16(v3, placed.v3));
-  // the counts, flags and keys after the index fields (bytes 104-111 came across with the last store)
-  child.discCount = static_cast<std::uint8_t>(discs + 1);
-  if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
-  else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
-  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
-  touchEdges(child, s);
-  child.cornerThreat = threat;
-  child.staticEval = staticEval;
-  keys ^= own.occupiedKeys;
-  if constexpr (C == WHITE) keys ^= own.whiteKeys;
-  keys ^= parentKeys;
-  child.hashKey1 = static_cast<std::uint32_t>(keys);
-  child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
-  updateCornerThreats<C>(child, s);
-}
-#endif
-
 }  // namespace
 
-void initSquareSteps() {
-  const LineTables& t = lineTables;
-  for (int s = 0; s < 64; ++s) {
-    const std::uint32_t* f = t.squareInfo[s];
-    SquareStep& st = squareSteps[s];
-    std::memset(st.lane, 0, sizeof st.lane);
-    st.lane[laneOf(offsetof(EnginePosition, rowIndex), f[INFO_ROW])] = static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
-    st.lane[laneOf(offsetof(EnginePosition, colIndex), f[INFO_COLUMN])] =
-        static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
-    st.lane[laneOf(offsetof(EnginePosition, diagIndex), f[INFO_DIAG])] = static_cast<std::uint16_t>(f[INFO_DIAG_WEIGHT]);
-    st.lane[laneOf(offsetof(EnginePosition, antiIndex), f[INFO_ANTI])] = static_cast<std::uint16_t>(f[INFO_ANTI_WEIGHT]);
-    // a square in no block has weight 0 there, so its lane stays 0
-    st.lane[laneOf(offsetof(EnginePosition, cornerIndex), f[INFO_CORNER])] =
-        static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
-    st.whiteKeys = f[INFO_WHITE_KEY1] | std::uint64_t{f[INFO_WHITE_KEY2]} << 32;
-    st.occupiedKeys = f[INFO_OCCUPIED_KEY1] | std::uint64_t{f[INFO_OCCUPIED_KEY2]} << 32;
-  }
-}
-
 void makeChildMove(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour) {
-#if defined(__AVX2__)
-  if (colour == WHITE) makeChildFor<WHITE>(parent, child, move);
-  else makeChildFor<BLACK>(parent, child, move);
+#if CORVO_STEP_MOVES
+  makeChildBySteps(parent, child, move, colour);
 #else
   if (&child != &parent) child = parent;
   makeMove(child, move, colour);
@@ -321,6 +96,16 @@ int makeMove(EnginePosition& position, EngineMove move, int colour) {
 }
 
 int makeMoveAt(EnginePosition& position, int square, int colour) {
+#if CORVO_STEP_MOVES_AT
+  if (square < 0 || square > 63) return 0;
+  if (colour != WHITE && colour != BLACK) return 0;
+  return makeMoveAtBySteps(position, square, colour);
+#else
+  return makeMoveAtByLines(position, square, colour);
+#endif
+}
+
+int makeMoveAtByLines(EnginePosition& position, int square, int colour) {
   if (square < 0 || square > 63) return 0;
   if (colour == WHITE) return makeMoveAtFor<WHITE>(position, square);
   if (colour == BLACK) return makeMoveAtFor<BLACK>(position, square);

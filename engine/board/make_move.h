@@ -18,3 +18,7 @@ void initSquareSteps();
 // the square is above 63, the colour is neither WHITE nor BLACK, or the square flips nothing (as
 // occupied squares do).
 int makeMoveAt(EnginePosition& position, int square, int colour);
+
+// The same one disc at a time along each line: what makeMoveAt does without 512-bit vectors, and the
+// reference its vector path is tested against.
+int makeMoveAtByLines(EnginePosition& position, int square, int colour);

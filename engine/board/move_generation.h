@@ -14,6 +14,10 @@ constexpr int NO_PREFERRED = 64;  // any preferred value of 64 or more
 // (below 64) that is not a legal move, else 1.
 int generateMoves(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred);
 
+// The same list built line by line: what generateMoves does without 512-bit byte permutes and
+// compression, and the reference its vector path is tested against.
+int generateMovesByLines(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred);
+
 // The colour's legal squares as a mask (bit = square) and their number, from the same line tables
 // without building a list: what perft's last ply and mobility counts need.
 std::uint64_t legalMoveMask(const EnginePosition& position, int colour);

@@ -8,30 +8,16 @@
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 
-namespace {
-// A float weight × factor in single precision, truncated toward zero. The floats come from a file: a
-// NaN counts as 0 and huge values are held to a range in which the integer sums cannot overflow.
-inline int truncatedProduct(float weight, float factor) {
-  constexpr float LIMIT = 67108864.0f;  // 2^26
-  const float p = weight * factor;
-  if (p > -LIMIT && p < LIMIT) return static_cast<int>(p);
-  return p > 0.0f ? static_cast<int>(LIMIT) : p < 0.0f ? -static_cast<int>(LIMIT) : 0;
-}
-}  // namespace
 
 int patternEval(const EnginePosition& p) {
   const LineTables& t = lineTables;
   // The stage record.
   const StageWeights& w = stageWeights[stageOfDiscs[p.discCount <= 64 ? p.discCount : 64]];
 
-  // Parity and tempo factors.
-  const bool whiteToMove = p.sideToMove == WHITE;
-  const bool evenDiscs = (p.discCount & 1) == 0;
-  const float parity = (whiteToMove == evenDiscs) ? -16.0f : 16.0f;
-  const float tempo = whiteToMove ? 16.0f : -16.0f;
-
-  // The 22 line weights (own indices, no line base).
-  int s1 = truncatedProduct(w.parityWeight, parity) + truncatedProduct(w.tempoWeight, tempo);
+  // Parity and tempo, then the 22 line weights (own indices, no line base).
+  const int whiteToMove = p.sideToMove == WHITE ? 1 : 0;
+  const int evenDiscs = (p.discCount & 1) == 0 ? 1 : 0;
+  int s1 = w.sideTerms[2 * whiteToMove + evenDiscs];
   s1 += w.line36[p.rowIndex[3]] + w.line36[p.rowIndex[6]] + w.line36[p.colIndex[3]] + w.line36[p.colIndex[6]];
   s1 += w.line45[p.rowIndex[4]] + w.line45[p.rowIndex[5]] + w.line45[p.colIndex[4]] + w.line45[p.colIndex[5]];
   s1 += w.diag8[p.diagIndex[7]] + w.diag8[p.antiIndex[7]];
@@ -80,6 +66,11 @@ int evaluate(const EnginePosition& p) {
   const int score = patternEval(p);
   if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return sampleTrainingPosition(p, score);
   return score;
+}
+
+bool evaluationIsRepeatable() {
+  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return false;
+  return searchState.phase != PHASE_MIDGAME || currentGame.brain.load(std::memory_order_relaxed) != BRAIN_RANDOM_MAX;
 }
 
 int greedyEval(const EnginePosition& p) {

@@ -15,3 +15,7 @@ int patternEval(const EnginePosition& position);
 int greedyEval(const EnginePosition& position);
 // Brain 2: edge and disc heuristics plus a random term in −15…16 from the calling thread's generator.
 int randomMaxEval(const EnginePosition& position);
+
+// Whether evaluate gives the same value for the same position now and again: not while it draws
+// random numbers (Random Max in the midgame) or writes training samples.
+bool evaluationIsRepeatable();

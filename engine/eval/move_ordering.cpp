@@ -12,16 +12,35 @@
 #include "engine/eval/evaluate.h"
 #include "engine/search/search_state.h"
 
+namespace {
+int orderedEval[SEARCH_PLIES][64];
+std::uint64_t orderedSquares[SEARCH_PLIES];  // bit s: orderedEval[ply][s] holds the child of s
+}  // namespace
+
+bool orderedChildEval(int ply, int square, int& value) {
+  if (!(orderedSquares[ply] >> (square & 63) & 1) || !evaluationIsRepeatable()) return false;
+  value = orderedEval[ply][square & 63];
+  return true;
+}
+
+void forgetOrderedEvals(int ply) { orderedSquares[ply] = 0; }
+
 int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint) {
   const int first = hint != NO_MOVE ? 2 : 1;
   EnginePosition& child = positionStack[ply];
+  std::uint64_t kept = 0;
+  const bool keep = evaluationIsRepeatable();
   for (int i = first; i <= count; ++i) {
     makeChildMove(positionStack[ply - 1], child, list[i].move, side);
     const int e = evaluate(child);
+    const int s = list[i].move.square & 63;
+    orderedEval[ply][s] = e;
+    kept |= std::uint64_t{keep} << s;
     const std::int16_t key = static_cast<std::int16_t>(side == WHITE ? e : -e);
     list[i].sortKey = key;
     searchTables.lastMoveScore[side == WHITE ? WHITE : BLACK][list[i].move.square & 63] = key;
   }
+  orderedSquares[ply] = kept;
   sortMoves(list, first, count);
   return 0;
 }

@@ -9,6 +9,14 @@
 // the last scored child. Returns 0.
 int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint);
 
+// The evaluations orderMovesByEval found are kept by ply and square until the next ordering at that
+// ply, so that the shallow cut test need not evaluate a scored child again. The search forgets a
+// ply's before each node orders its children (a node that orders another way leaves none), and
+// nothing is kept while evaluation has side effects or draws random numbers. Returns whether the
+// child of the move at square was scored, with its evaluation in value.
+bool orderedChildEval(int ply, int square, int& value);
+void forgetOrderedEvals(int ply);
+
 // Sorts entries first…last by sortKey, highest first: an insertion pass with gap 3, then one with gap 1,
 // each moving an entry back only past strictly smaller keys.
 void sortMoves(MoveListEntry* list, int first, int last);

@@ -5,6 +5,7 @@
 #include "engine/board/line_tables.h"
 #include "engine/board/ply_stacks.h"
 #include "engine/eval/evaluate.h"
+#include "engine/eval/move_ordering.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/search/search_state.h"
 
@@ -47,7 +48,8 @@ int xSquareRisk(const EnginePosition& p, int colour, int threshold) {
 
 namespace {
 int evaluateSlot(int c) {
-  const int e = evaluate(positionStack[c]);
+  int e;
+  if (!orderedChildEval(c, searchTables.lineMove[c], e)) e = evaluate(positionStack[c]);
   positionStack[c].staticEval = static_cast<std::int16_t>(e);
   return e;
 }

@@ -14,7 +14,7 @@ constexpr StageWeights recordOfBlock(int k) {
                       block + offsetof(WeightsBlock, diag8),     block + offsetof(WeightsBlock, diag7),
                       block + offsetof(WeightsBlock, diag6),     block + offsetof(WeightsBlock, diag5),
                       block + offsetof(WeightsBlock, extra85),   0.0f,
-                      0.0f};
+                      0.0f, {0, 0, 0, 0}};
 }
 }  // namespace
 
@@ -49,8 +49,31 @@ int bindStageWeights() {
     const std::uint8_t* block = weightsBlockBytes(k);
     stageWeights[k].parityWeight = readWeightsFloat(block + offsetof(WeightsBlock, parityWeight));
     stageWeights[k].tempoWeight = readWeightsFloat(block + offsetof(WeightsBlock, tempoWeight));
+    setSideTerms(stageWeights[k]);
   }
   return 1;
+}
+
+namespace {
+// A float weight × factor in single precision, truncated toward zero. The floats come from a file: a
+// NaN counts as 0 and huge values are held to a range in which the integer sums cannot overflow.
+int truncatedProduct(float weight, float factor) {
+  constexpr float LIMIT = 67108864.0f;  // 2^26
+  const float p = weight * factor;
+  if (p > -LIMIT && p < LIMIT) return static_cast<int>(p);
+  return p > 0.0f ? static_cast<int>(LIMIT) : p < 0.0f ? -static_cast<int>(LIMIT) : 0;
+}
+}  // namespace
+
+void setSideTerms(StageWeights& record) {
+  for (int whiteToMove = 0; whiteToMove < 2; ++whiteToMove) {
+    for (int evenDiscs = 0; evenDiscs < 2; ++evenDiscs) {
+      const float parity = (whiteToMove == evenDiscs) ? -16.0f : 16.0f;
+      const float tempo = whiteToMove ? 16.0f : -16.0f;
+      record.sideTerms[2 * whiteToMove + evenDiscs] =
+          truncatedProduct(record.parityWeight, parity) + truncatedProduct(record.tempoWeight, tempo);
+    }
+  }
 }
 
 namespace {
@@ -75,6 +98,7 @@ void interpolateStage(int first, int target, int second) {
   meanBytes(t.diag5, a.diag5, b.diag5, 243);
   t.parityWeight = (a.parityWeight + b.parityWeight) * 0.5f;
   t.tempoWeight = (a.tempoWeight + b.tempoWeight) * 0.5f;
+  setSideTerms(t);
   // Keep the block self-describing, so that binding again does not lose the interpolated floats.
   writeWeightsFloat(weightsBlockBytes(target) + offsetof(WeightsBlock, parityWeight), t.parityWeight);
   writeWeightsFloat(weightsBlockBytes(target) + offsetof(WeightsBlock, tempoWeight), t.tempoWeight);

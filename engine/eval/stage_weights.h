@@ -57,7 +57,13 @@ struct StageWeights {
   std::uint8_t* extra85;
   float parityWeight;
   float tempoWeight;
+  // The two floats' points as the evaluation adds them, by 2 × (WHITE to move) + (even disc count):
+  // kept in step with the floats by setSideTerms.
+  std::int32_t sideTerms[4];
 };
+
+// Fills record.sideTerms from its two floats.
+void setSideTerms(StageWeights& record);
 
 // The weights buffer: block k holds record k's tables. The records point into it from program start,
 // so evaluating before any weights are loaded reads zeros, never a null table.

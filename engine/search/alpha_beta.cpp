@@ -284,6 +284,7 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     if (count == 0) return gameOverScore(pos, c, d);
   }
   // ordering; the endgame ordering may prove a cutoff from the table
+  forgetOrderedEvals(c);
   const int cut = orderChildren(list, side, count, c, bestMove, alpha, beta);
   if (cut != 0) {
     ++st.nodeCount;

@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <random>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "engine/board/hash_keys.h"
 #include "engine/board/make_move.h"
@@ -192,4 +194,111 @@ TEST(RandomGames, PromotionKeepsTheRestInOrder) {
       playMove(s % 8, s / 8, board, nullptr);
     }
   }
+}
+
+namespace {
+// Both generators on one position for both colours and a preferred square; every entry equal, the
+// entries after the list untouched.
+void expectSameLists(const EnginePosition& p, int preferred, std::mt19937& random) {
+  for (int side : {WHITE, BLACK}) {
+    MoveListEntry fast[MOVE_LIST_SIZE], slow[MOVE_LIST_SIZE];
+    for (int i = 0; i < MOVE_LIST_SIZE; ++i) {
+      const std::uint32_t filler = random();
+      std::memcpy(&fast[i], &filler, sizeof filler);
+      std::memcpy(&slow[i], &filler, sizeof filler);
+    }
+    int fastCount = -1, slowCount = -2;
+    const int fastResult = generateMoves(p, side, fast, fastCount, preferred);
+    const int slowResult = generateMovesByLines(p, side, slow, slowCount, preferred);
+    ASSERT_EQ(fastResult, slowResult);
+    ASSERT_EQ(fastCount, slowCount);
+    ASSERT_EQ(std::memcmp(fast, slow, sizeof fast), 0) << "preferred " << preferred << " side " << side;
+  }
+}
+}  // namespace
+
+// The vector generator against the line-by-line one: reachable positions, then boards of random
+// discs (the set-up positions a user may enter), with preferred squares legal, illegal and none.
+TEST(RandomGames, VectorListMatchesLineByLine) {
+  initBoardTables();
+  std::mt19937 random(53);
+  for (int game = 0; game < GAMES; ++game) {
+    GameBoard board = startBoard();
+    while (!isGameOver(board)) {
+      const EnginePosition p = positionOf(board);
+      const std::set<int> moves = rulesMoves(board, board.side);
+      expectSameLists(p, NO_PREFERRED, random);
+      expectSameLists(p, static_cast<int>(random() % 66), random);
+      if (!moves.empty()) {
+        auto it = moves.begin();
+        std::advance(it, static_cast<long>(random() % moves.size()));
+        expectSameLists(p, *it, random);
+      }
+      std::vector<int> legal;
+      for (int s = 0; s < 64; ++s)
+        if (isLegalMove(s % 8, s / 8, board, board.side)) legal.push_back(s);
+      if (legal.empty()) {
+        board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+        continue;
+      }
+      const int s = legal[random() % legal.size()];
+      ASSERT_EQ(playMove(s % 8, s / 8, board, nullptr), 1);
+    }
+  }
+  for (int trial = 0; trial < 20000; ++trial) {
+    GameBoard board;
+    const unsigned density = 1 + random() % 9;  // tenths of the squares occupied
+    for (int s = 0; s < 64; ++s) {
+      const unsigned r = random() % 10;
+      board.squares[s] = r >= density ? EMPTY : (random() & 1) ? BLACK : WHITE;
+    }
+    board.side = (random() & 1) ? BLACK : WHITE;
+    expectSameLists(positionOf(board), static_cast<int>(random() % 66), random);
+    expectSameLists(positionOf(board), NO_PREFERRED, random);
+  }
+}
+
+// makeMoveAt against the disc-by-disc reference on every square and colour, legal or not, of played
+// and random positions: the same result and the same bytes.
+TEST(RandomGames, MoveAtMatchesDiscByDisc) {
+  initBoardTables();
+  std::mt19937 random(71);
+  long legal = 0;
+  for (int trial = 0; trial < 6000; ++trial) {
+    GameBoard board;
+    if (trial % 2 == 0) {
+      board = startBoard();
+      for (int ply = static_cast<int>(random() % 60); ply > 0 && !isGameOver(board); --ply) {
+        std::vector<int> moves;
+        for (int s = 0; s < 64; ++s)
+          if (isLegalMove(s % 8, s / 8, board, board.side)) moves.push_back(s);
+        if (moves.empty()) {
+          board.side = static_cast<std::uint8_t>(opponentOf(board.side));
+          continue;
+        }
+        const int s = moves[random() % moves.size()];
+        playMove(s % 8, s / 8, board, nullptr);
+      }
+    } else {
+      for (int s = 0; s < 64; ++s) {
+        const unsigned r = random() % 10;
+        board.squares[s] = r >= 6 ? EMPTY : (random() & 1) ? BLACK : WHITE;
+      }
+      board.side = (random() & 1) ? BLACK : WHITE;
+    }
+    EnginePosition p = positionOf(board);
+    p.spare = static_cast<std::uint8_t>(random());
+    p.staticEval = static_cast<std::int16_t>(random());
+    p.cornerThreat = static_cast<std::uint8_t>(random() % 67);
+    for (int colour : {WHITE, BLACK, EMPTY}) {
+      for (int s = -1; s <= 64; ++s) {
+        EnginePosition fast = p, slow = p;
+        const int r = makeMoveAt(fast, s, colour);
+        ASSERT_EQ(r, makeMoveAtByLines(slow, s, colour)) << trial << " " << s;
+        ASSERT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << trial << " " << s << " " << colour;
+        legal += r;
+      }
+    }
+  }
+  EXPECT_GT(legal, 20000);
 }

@@ -9,6 +9,7 @@
 #include "engine/eval/evaluate.h"
 #include "engine/eval/move_ordering.h"
 #include "engine/search/search_state.h"
+#include "game/current_game.h"
 #include "game/lcg_random.h"
 #include "tests/engine_eval/eval_fixture.h"
 
@@ -124,4 +125,42 @@ TEST(OrderMovesByEval, KeysFromChildEvaluation) {
       EXPECT_EQ(positionStack[3].discCount, positionStack[2].discCount + 1);
     }
   }
+}
+
+// The evaluations kept for the shallow cut test are the children's own, for the scored moves only
+// (not the hinted one), gone after forgetOrderedEvals and never kept while Random Max plays.
+TEST(OrderMovesByEval, KeepsEachScoredChildsEvaluation) {
+  useWeights(noisyWeights());
+  const int savedPhase = searchState.phase;
+  const int savedBrain = currentGame.brain.load();
+  searchState.phase = PHASE_MIDGAME;
+  for (const GameBoard& b : randomGameBoards(8, 5)) {
+    positionStack[2] = positionOf(b);
+    const int side = b.side;
+    for (int brain : {BRAIN_FULL, BRAIN_RANDOM_MAX}) {
+      currentGame.brain.store(brain);
+      MoveListEntry list[MOVE_LIST_SIZE];
+      int count = 0;
+      generateMoves(positionStack[2], side, list, count, NO_PREFERRED);
+      if (count < 2) continue;
+      const int hinted = list[1].move.square;
+      forgetOrderedEvals(3);
+      orderMovesByEval(list, side, count, 3, hinted);
+      int value = 0;
+      ASSERT_FALSE(orderedChildEval(3, hinted, value));
+      for (int i = 2; i <= count; ++i) {
+        EnginePosition child = positionStack[2];
+        makeMove(child, list[i].move, side);
+        const bool kept = orderedChildEval(3, list[i].move.square, value);
+        ASSERT_EQ(kept, brain == BRAIN_FULL);
+        if (kept) {
+          ASSERT_EQ(value, evaluate(child));
+        }
+      }
+      forgetOrderedEvals(3);
+      for (int i = 1; i <= count; ++i) ASSERT_FALSE(orderedChildEval(3, list[i].move.square, value));
+    }
+  }
+  currentGame.brain.store(savedBrain);
+  searchState.phase = savedPhase;
 }

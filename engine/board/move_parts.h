@@ -1,0 +1,89 @@
+#pragma once
+// The pieces every way of playing a move shares (make_move.cpp disc by disc, step_moves.cpp by step
+// sums): placing and flipping discs in the line indices, and the corner bookkeeping after a move.
+#include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
+
+namespace move_parts {
+
+// Turns the disc on square over to colour C: its five lines change by one digit step.
+template <int C>
+inline void flipDisc(EnginePosition& p, int square) {
+  const std::uint32_t* f = lineTables.squareInfo[square];
+  if constexpr (C == WHITE) {  // BLACK -> WHITE: digit 2 -> 1
+    p.colIndex[f[INFO_COLUMN]] -= static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
+    p.rowIndex[f[INFO_ROW]] -= static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
+    p.diagIndex[f[INFO_DIAG]] -= static_cast<std::uint16_t>(f[INFO_DIAG_WEIGHT]);
+    p.antiIndex[f[INFO_ANTI]] -= static_cast<std::uint16_t>(f[INFO_ANTI_WEIGHT]);
+    p.cornerIndex[f[INFO_CORNER]] -= static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
+  } else {  // WHITE -> BLACK: digit 1 -> 2
+    p.colIndex[f[INFO_COLUMN]] += static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
+    p.rowIndex[f[INFO_ROW]] += static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
+    p.diagIndex[f[INFO_DIAG]] += static_cast<std::uint16_t>(f[INFO_DIAG_WEIGHT]);
+    p.antiIndex[f[INFO_ANTI]] += static_cast<std::uint16_t>(f[INFO_ANTI_WEIGHT]);
+    p.cornerIndex[f[INFO_CORNER]] += static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
+  }
+  p.hashKey1 ^= f[INFO_WHITE_KEY1];
+  p.hashKey2 ^= f[INFO_WHITE_KEY2];
+}
+
+// Flips positions first…last of a line except the move's own position; returns the number flipped.
+template <int C>
+inline int flipRange(EnginePosition& p, const std::uint8_t* squareAt, int first, int last, int own) {
+  for (int q = first; q < own; ++q) flipDisc<C>(p, squareAt[q]);
+  for (int q = own + 1; q <= last; ++q) flipDisc<C>(p, squareAt[q]);
+  return last - first;
+}
+
+// The new disc: weight once for WHITE, twice for BLACK.
+template <int C>
+inline void placeDisc(EnginePosition& p, int square) {
+  const std::uint32_t* f = lineTables.squareInfo[square];
+  constexpr std::uint32_t times = C == WHITE ? 1 : 2;
+  p.colIndex[f[INFO_COLUMN]] += static_cast<std::uint16_t>(times * f[INFO_COLUMN_WEIGHT]);
+  p.rowIndex[f[INFO_ROW]] += static_cast<std::uint16_t>(times * f[INFO_ROW_WEIGHT]);
+  p.diagIndex[f[INFO_DIAG]] += static_cast<std::uint16_t>(times * f[INFO_DIAG_WEIGHT]);
+  p.antiIndex[f[INFO_ANTI]] += static_cast<std::uint16_t>(times * f[INFO_ANTI_WEIGHT]);
+  p.cornerIndex[f[INFO_CORNER]] += static_cast<std::uint16_t>(times * f[INFO_CORNER_WEIGHT]);
+  p.hashKey1 ^= f[INFO_OCCUPIED_KEY1];
+  p.hashKey2 ^= f[INFO_OCCUPIED_KEY2];
+  if constexpr (C == WHITE) {
+    p.hashKey1 ^= f[INFO_WHITE_KEY1];
+    p.hashKey2 ^= f[INFO_WHITE_KEY2];
+  } else {
+    ++p.blackCount;
+  }
+}
+
+inline void touchEdges(EnginePosition& p, int square) {
+  if (const int cls = cornerXClass[square]) {
+    p.edgeTouched[CORNER_X_EDGES[cls][0]] = 1;
+    p.edgeTouched[CORNER_X_EDGES[cls][1]] = 1;
+  }
+}
+
+// The corner of edge m that colour can take next along that edge (the position-8 corner wins), or
+// `none`.
+inline int cornerOpenTo(const EnginePosition& p, int m, int colour, int none) {
+  const int index = m <= 2 ? p.rowIndex[m == 1 ? 1 : 8] : p.colIndex[m == 3 ? 1 : 8];
+  // the move mask rather than the ranges: the small table the move lists keep in cache
+  const std::uint8_t moves = lineTables.moveMask[index][colour == WHITE ? 0 : 1];
+  int corner = none;
+  if (moves & 1) corner = EDGE_CORNERS[m][0];    // a move at position 1
+  if (moves & 128) corner = EDGE_CORNERS[m][1];  // a move at position 8
+  return corner;
+}
+
+// Corner bookkeeping after C played square.
+template <int C>
+inline void updateCornerThreats(EnginePosition& p, int square) {
+  p.prevCornerThreat = p.cornerThreat;
+  p.cornerThreat = NO_CORNER;
+  const int m = edgeClass[square];
+  if (!m) return;
+  p.cornerThreat = static_cast<std::uint8_t>(cornerOpenTo(p, m, C, NO_CORNER));
+  if (p.prevCornerThreat == NO_CORNER && cSquareClass[square])
+    p.prevCornerThreat = static_cast<std::uint8_t>(cornerOpenTo(p, m, opponentOf(C), NO_CORNER));
+}
+
+}  // namespace move_parts

@@ -1,0 +1,362 @@
+#include "engine/board/step_moves.h"
+
+#include <cstddef>
+#include <cstring>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+#include "engine/board/line_tables.h"
+#include "engine/board/move_parts.h"
+
+namespace {
+using namespace move_parts;
+
+// One disc on a square as a change of the record's first 112 bytes, read as 56 16-bit lanes: the
+// index fields (rows, columns, diagonals, anti-diagonals, corner blocks; bytes 0-103) get the square's
+// weight in each of its lines, the counts and flags after them nothing. With the square's keys beside.
+constexpr int STEP_LANES = 56;
+constexpr std::size_t INDEX_BYTES = offsetof(EnginePosition, discCount);
+static_assert(INDEX_BYTES == 104 && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
+struct alignas(64) SquareStep {
+  std::uint16_t lane[STEP_LANES];
+  std::uint64_t whiteKeys;     // key 1 | key 2 << 32
+  std::uint64_t occupiedKeys;
+};
+static_assert(sizeof(SquareStep) == 128);
+SquareStep squareSteps[64];
+
+constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
+  return static_cast<int>(fieldOffset / 2 + entry);
+}
+
+#if defined(__AVX512BW__)
+// A line's flipped discs as two table reads: the step sum of every subset of its first four and of
+// its last four positions, by line (rows 0-7, columns 8-15, diagonals 16-30, anti-diagonals 31-45).
+constexpr int FLIP_LINES = 46;
+struct alignas(64) LaneSteps {
+  std::uint16_t lane[64];  // lanes 56-63 zero
+};
+LaneSteps flipSteps[FLIP_LINES][2][16];
+std::uint64_t flipKeys[FLIP_LINES][2][16];
+
+// Positions first…last but own as bits 0-7 (position p at bit p - 1).
+inline unsigned flippedPositions(const std::uint8_t* range, int own) {
+  const unsigned first = range[0], last = range[1];
+  return ((1u << last) - (1u << (first - 1))) & ~(1u << (own - 1));
+}
+
+inline void addLine(__m512i& lo, __m512i& hi, std::uint64_t& keys, int line, unsigned flipped) {
+  const LaneSteps& a = flipSteps[line][0][flipped & 15];
+  const LaneSteps& b = flipSteps[line][1][flipped >> 4];
+  lo = _mm512_add_epi16(lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
+  hi = _mm512_add_epi16(hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
+  keys ^= flipKeys[line][0][flipped & 15] ^ flipKeys[line][1][flipped >> 4];
+}
+
+template <int C>
+void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMove move) {
+  const LineTables& t = lineTables;
+  const int s = move.square;
+  const std::uint32_t* info = t.squareInfo[s];
+  const int a = static_cast<int>(info[INFO_COLUMN]);
+  const int b = static_cast<int>(info[INFO_ROW]);
+  const int codes = move.slotCodes;
+  constexpr int offset = flipBySlotOffset(C);
+  const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
+  const std::int16_t staticEval = parent.staticEval;
+  const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
+  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  std::uint64_t keys = 0;
+  unsigned all = 0;
+  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
+    const unsigned f = flippedPositions(t.flipBySlot[parent.rowIndex[b]] + offset + 2 * (k - 1), a);
+    addLine(lo, hi, keys, b - 1, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
+    const unsigned f = flippedPositions(t.flipBySlot[parent.colIndex[a]] + offset + 2 * (k - 1), b);
+    addLine(lo, hi, keys, 7 + a, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_DIAG]);
+    const unsigned f = flippedPositions(t.flipBySlot[parent.diagIndex[n]] + offset + 2 * (k - 1),
+                                        static_cast<int>(t.squarePos[s][5]));
+    addLine(lo, hi, keys, 16 + n, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_ANTI]);
+    const unsigned f = flippedPositions(t.flipBySlot[parent.antiIndex[n]] + offset + 2 * (k - 1),
+                                        static_cast<int>(t.squarePos[s][7]));
+    addLine(lo, hi, keys, 31 + n, f);
+    all += static_cast<unsigned>(__builtin_popcount(f));
+  }
+  const int flipped = static_cast<int>(all);
+  // the new disc adds its weight once for WHITE, twice for BLACK; flips subtract for WHITE
+  const SquareStep& own = squareSteps[s];
+  __m512i ownLo = _mm512_load_si512(own.lane);
+  __m512i ownHi = _mm512_maskz_loadu_epi16(0x00ffffff, own.lane + 32);
+  if constexpr (C == BLACK) {
+    ownLo = _mm512_add_epi16(ownLo, ownLo);
+    ownHi = _mm512_add_epi16(ownHi, ownHi);
+  }
+  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
+  const auto* from = reinterpret_cast<const unsigned char*>(&parent);
+  __m512i v0 = _mm512_loadu_si512(from);
+  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, from + 64);
+  if constexpr (C == WHITE) {
+    v0 = _mm512_sub_epi16(v0, lo);
+    v1 = _mm512_sub_epi16(v1, hi);
+  } else {
+    v0 = _mm512_add_epi16(v0, lo);
+    v1 = _mm512_add_epi16(v1, hi);
+  }
+  auto* to = reinterpret_cast<unsigned char*>(&child);
+  _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
+  _mm512_mask_storeu_epi16(to + 64, HIGH_LANES, _mm512_add_epi16(v1, ownHi));
+  child.discCount = static_cast<std::uint8_t>(discs + 1);
+  if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
+  else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
+  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
+  touchEdges(child, s);
+  child.cornerThreat = threat;
+  child.staticEval = staticEval;
+  keys ^= own.occupiedKeys;
+  if constexpr (C == WHITE) keys ^= own.whiteKeys;
+  keys ^= parentKeys;
+  child.hashKey1 = static_cast<std::uint32_t>(keys);
+  child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
+  updateCornerThreats<C>(child, s);
+}
+
+// makeMoveAt with the same two table reads per line, the ranges read by position.
+template <int C>
+int makeMoveAtWide(EnginePosition& p, int s) {
+  const LineTables& t = lineTables;
+  const std::uint32_t* info = t.squareInfo[s];
+  const std::uint32_t* pos = t.squarePos[s];
+  const int a = static_cast<int>(info[INFO_COLUMN]);
+  const int b = static_cast<int>(info[INFO_ROW]);
+  const int diag = static_cast<int>(info[INFO_DIAG]);
+  const int anti = static_cast<int>(info[INFO_ANTI]);
+  const int diagPos = static_cast<int>(pos[5]), antiPos = static_cast<int>(pos[7]);
+  constexpr int offset = flipByPosOffset(C);
+  // the colour's range at s in each line, all read before anything changes
+  const std::uint8_t* row = t.flipByPos[p.rowIndex[b]] + offset + 2 * a - 2;
+  const std::uint8_t* col = t.flipByPos[p.colIndex[a]] + offset + 2 * b - 2;
+  const std::uint8_t* dia = t.flipByPos[p.diagIndex[diag]] + offset + 2 * diagPos - 2;
+  const std::uint8_t* ant = t.flipByPos[p.antiIndex[anti]] + offset + 2 * antiPos - 2;
+  if (row[0] == row[1] && col[0] == col[1] && dia[0] == dia[1] && ant[0] == ant[1]) return 0;
+  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  std::uint64_t keys = 0;
+  int flipped = 0;
+  auto line = [&](const std::uint8_t* range, int index, int own) {
+    if (!range[0]) return;
+    const unsigned f = flippedPositions(range, own);
+    addLine(lo, hi, keys, index, f);
+    flipped += __builtin_popcount(f);
+  };
+  line(row, b - 1, a);
+  line(col, 7 + a, b);
+  line(dia, 16 + diag, diagPos);
+  line(ant, 31 + anti, antiPos);
+  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
+  auto* bytes = reinterpret_cast<unsigned char*>(&p);
+  __m512i v0 = _mm512_loadu_si512(bytes);
+  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, bytes + 64);
+  if constexpr (C == WHITE) {
+    v0 = _mm512_sub_epi16(v0, lo);
+    v1 = _mm512_sub_epi16(v1, hi);
+  } else {
+    v0 = _mm512_add_epi16(v0, lo);
+    v1 = _mm512_add_epi16(v1, hi);
+  }
+  _mm512_storeu_si512(bytes, v0);
+  _mm512_mask_storeu_epi16(bytes + 64, HIGH_LANES, v1);
+  // the counts came across with the store (their lanes step by 0)
+  if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
+  else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
+  p.hashKey1 ^= static_cast<std::uint32_t>(keys);
+  p.hashKey2 ^= static_cast<std::uint32_t>(keys >> 32);
+  placeDisc<C>(p, s);
+  updateCornerThreats<C>(p, s);
+  touchEdges(p, s);
+  ++p.discCount;
+  p.sideToMove = static_cast<std::uint8_t>(p.sideToMove == WHITE ? BLACK : WHITE);
+  return 1;
+}
+
+void initFlipSteps() {
+  const LineTables& t = lineTables;
+  for (int line = 0; line < FLIP_LINES; ++line) {
+    const std::uint8_t* squareAt = line < 8    ? t.rowSquare + 8 * (line + 1)
+                                   : line < 16 ? t.colSquare + 8 * (line - 7)
+                                   : line < 31 ? t.diagSquare + 8 * (line - 16)
+                                               : t.antiSquare + 8 * (line - 31);
+    const int length = line < 16 ? 8 : diagLength(line < 31 ? line - 16 : line - 31);
+    for (int half = 0; half < 2; ++half) {
+      for (int m = 0; m < 16; ++m) {
+        LaneSteps& sum = flipSteps[line][half][m];
+        std::uint64_t& keys = flipKeys[line][half][m];
+        std::memset(sum.lane, 0, sizeof sum.lane);
+        keys = 0;
+        for (int j = 0; j < 4; ++j) {
+          const int p = 4 * half + j + 1;
+          if (!(m & (1 << j)) || p > length) continue;
+          const SquareStep& st = squareSteps[squareAt[p]];
+          for (int l = 0; l < STEP_LANES; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
+          keys ^= st.whiteKeys;
+        }
+      }
+    }
+  }
+}
+#endif
+
+#if defined(__AVX2__)
+struct StepSum {
+  __m256i v0, v1, v2;
+  __m128i v3;
+};
+
+inline void addStep(StepSum& sum, const SquareStep& st) {
+  const auto* l = reinterpret_cast<const __m256i*>(st.lane);
+  sum.v0 = _mm256_add_epi16(sum.v0, _mm256_load_si256(l));
+  sum.v1 = _mm256_add_epi16(sum.v1, _mm256_load_si256(l + 1));
+  sum.v2 = _mm256_add_epi16(sum.v2, _mm256_load_si256(l + 2));
+  sum.v3 = _mm_add_epi16(sum.v3, _mm_load_si128(reinterpret_cast<const __m128i*>(st.lane + 48)));
+}
+
+// The flipped discs of one line's range (the move's own position excluded) into sum and keys.
+inline int addRange(StepSum& sum, std::uint64_t& keys, const std::uint8_t* squareAt, int first, int last, int own) {
+  for (int q = first; q <= last; ++q) {
+    if (q == own) continue;
+    const SquareStep& st = squareSteps[squareAt[q]];
+    addStep(sum, st);
+    keys ^= st.whiteKeys;
+  }
+  return last - first;
+}
+
+template <int C>
+void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMove move) {
+  const LineTables& t = lineTables;
+  const int s = move.square;
+  const std::uint32_t* info = t.squareInfo[s];
+  const int a = static_cast<int>(info[INFO_COLUMN]);
+  const int b = static_cast<int>(info[INFO_ROW]);
+  const int codes = move.slotCodes;
+  constexpr int offset = flipBySlotOffset(C);
+  // everything read from the parent before anything of the child is written (they may be one record)
+  const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
+  const std::int16_t staticEval = parent.staticEval;
+  const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
+  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
+  std::uint64_t keys = 0;
+  int flipped = 0;
+  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
+    const std::uint8_t* r = t.flipBySlot[parent.rowIndex[b]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.rowSquare + 8 * b, r[0], r[1], a);
+  }
+  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
+    const std::uint8_t* r = t.flipBySlot[parent.colIndex[a]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.colSquare + 8 * a, r[0], r[1], b);
+  }
+  if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_DIAG]);
+    const std::uint8_t* r = t.flipBySlot[parent.diagIndex[n]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.diagSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][5]));
+  }
+  if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
+    const int n = static_cast<int>(info[INFO_ANTI]);
+    const std::uint8_t* r = t.flipBySlot[parent.antiIndex[n]] + offset + 2 * (k - 1);
+    flipped += addRange(sum, keys, t.antiSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][7]));
+  }
+  // flips turn BLACK digits (2) into WHITE (1) for a WHITE move and back for BLACK; the new disc adds
+  // its weight once for WHITE, twice for BLACK
+  const SquareStep& own = squareSteps[s];
+  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
+  addStep(placed, own);
+  if constexpr (C == BLACK) addStep(placed, own);
+  const auto* from = reinterpret_cast<const unsigned char*>(&parent);
+  __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+  __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
+  __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 96));
+  if constexpr (C == WHITE) {
+    v0 = _mm256_sub_epi16(v0, sum.v0);
+    v1 = _mm256_sub_epi16(v1, sum.v1);
+    v2 = _mm256_sub_epi16(v2, sum.v2);
+    v3 = _mm_sub_epi16(v3, sum.v3);
+  } else {
+    v0 = _mm256_add_epi16(v0, sum.v0);
+    v1 = _mm256_add_epi16(v1, sum.v1);
+    v2 = _mm256_add_epi16(v2, sum.v2);
+    v3 = _mm_add_epi16(v3, sum.v3);
+  }
+  auto* to = reinterpret_cast<unsigned char*>(&child);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_add_epi16(v0, placed.v0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), _mm256_add_epi16(v1, placed.v1));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), _mm256_add_epi16(v2, placed.v2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 96), _mm_add_epi16(v3, placed.v3));
+  // the counts, flags and keys after the index fields (bytes 104-111 came across with the last store)
+  child.discCount = static_cast<std::uint8_t>(discs + 1);
+  if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
+  else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
+  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
+  touchEdges(child, s);
+  child.cornerThreat = threat;
+  child.staticEval = staticEval;
+  keys ^= own.occupiedKeys;
+  if constexpr (C == WHITE) keys ^= own.whiteKeys;
+  keys ^= parentKeys;
+  child.hashKey1 = static_cast<std::uint32_t>(keys);
+  child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
+  updateCornerThreats<C>(child, s);
+}
+#endif
+
+}  // namespace
+
+void initSquareSteps() {
+  const LineTables& t = lineTables;
+  for (int s = 0; s < 64; ++s) {
+    const std::uint32_t* f = t.squareInfo[s];
+    SquareStep& st = squareSteps[s];
+    std::memset(st.lane, 0, sizeof st.lane);
+    st.lane[laneOf(offsetof(EnginePosition, rowIndex), f[INFO_ROW])] = static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
+    st.lane[laneOf(offsetof(EnginePosition, colIndex), f[INFO_COLUMN])] =
+        static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
+    st.lane[laneOf(offsetof(EnginePosition, diagIndex), f[INFO_DIAG])] = static_cast<std::uint16_t>(f[INFO_DIAG_WEIGHT]);
+    st.lane[laneOf(offsetof(EnginePosition, antiIndex), f[INFO_ANTI])] = static_cast<std::uint16_t>(f[INFO_ANTI_WEIGHT]);
+    // a square in no block has weight 0 there, so its lane stays 0
+    st.lane[laneOf(offsetof(EnginePosition, cornerIndex), f[INFO_CORNER])] =
+        static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
+    st.whiteKeys = f[INFO_WHITE_KEY1] | std::uint64_t{f[INFO_WHITE_KEY2]} << 32;
+    st.occupiedKeys = f[INFO_OCCUPIED_KEY1] | std::uint64_t{f[INFO_OCCUPIED_KEY2]} << 32;
+  }
+#if defined(__AVX512BW__)
+  initFlipSteps();
+#endif
+}
+
+#if CORVO_STEP_MOVES
+void makeChildBySteps(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour) {
+#if defined(__AVX512BW__)
+  if (colour == WHITE) makeChildWide<WHITE>(parent, child, move);
+  else makeChildWide<BLACK>(parent, child, move);
+#else
+  if (colour == WHITE) makeChildFor<WHITE>(parent, child, move);
+  else makeChildFor<BLACK>(parent, child, move);
+#endif
+}
+#endif
+
+#if CORVO_STEP_MOVES_AT
+int makeMoveAtBySteps(EnginePosition& position, int square, int colour) {
+  return colour == WHITE ? makeMoveAtWide<WHITE>(position, square) : makeMoveAtWide<BLACK>(position, square);
+}
+#endif
