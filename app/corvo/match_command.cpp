@@ -124,6 +124,8 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "corvo match: interrupted after %zu of %zu games (no summary)\n", played, diff.size());
     return EXIT_INTERRUPTED;
   }
+  // The same after a worker died: what it had in hand and every game after the failure are missing.
+  if (outcome != WORKERS_DONE) return commandError(NAME, "a worker process failed (no summary)");
   double points = 0, discs = 0;
   int wins = 0, draws = 0, losses = 0, games = 0;
   for (std::size_t i = 0; i < diff.size(); ++i) {

@@ -163,7 +163,8 @@ int labelStep(int argc, char** argv) {
   bool failed = false;
   ProgressMeter meter("searched", static_cast<long>(todo.size()), "positions");
   auto last = std::chrono::steady_clock::now();
-  const std::size_t answers = runEngineWorkers(
+  catchEngineInterrupts();
+  const WorkerOutcome outcome = runEngineWorkers(
       todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
       [&](std::size_t i) { return engineSearchTenths(gameBoardOf(todo[i], BLACK), int(level)); },
       [&](std::size_t i, int tenths) {
@@ -180,12 +181,17 @@ int labelStep(int argc, char** argv) {
       });
   failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
   meter.finish(static_cast<long>(done));
-  // Answers are kept as they come, so a run after a lost worker searches only what is missing.
-  if (!failed && answers < todo.size()) {
+  // Answers are kept as they come, so a run after a lost worker or a stop searches only what is missing.
+  if (!failed && outcome == WORKERS_FAILED) {
     error = std::string("a worker process failed; ") + request.solvedPath + " holds what was searched";
     failed = true;
   }
   if (failed) return commandError(NAME, error.c_str());
+  if (outcome == WORKERS_INTERRUPTED) {
+    std::fprintf(stderr, "corvo train: interrupted; %s holds %zu new search labels (running it again goes on)\n",
+                 argv[3], done);
+    return EXIT_INTERRUPTED;
+  }
   std::printf("%s: %zu new search labels at level %ld\n", argv[3], done, level);
   return 0;
 }

@@ -1,7 +1,9 @@
-// The long engine commands (measure moves, match, train solve --engine) stopped by Ctrl-C or a kill:
-// the workers end with the command, a stopped run prints what it did and no figures and exits 130, the
-// solved-label file a later run goes on from holds whole records only; a worker that dies fails the run.
+// The long engine commands (measure moves, match, train solve --engine, train label) stopped by Ctrl-C
+// or a kill: the workers end with the command, a stopped run prints what it did and no figures and
+// exits 130, the label file a later run goes on from holds whole records only; a worker that dies
+// fails the run, in these and in the commands whose workers are this program started again.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,21 +123,24 @@ TEST_F(LongCommandStop, AStopEndsTheWorkersKeepsWholeResultsAndFails) {
     bool wholeGroup;  // Ctrl-C at a terminal, else a kill of the command alone
     int signal;
     const char* said;
+    const char* labels;  // the solved-label file the run appends to, or null
   };
   const Case cases[] = {
       {{"measure", "moves", "all.pos", "--from-year", "1978", "--workers", "2"}, 2, true, SIGINT,
-       "corvo measure: interrupted after "},
+       "corvo measure: interrupted after ", nullptr},
       {{"measure", "moves", "all.pos", "--from-year", "1978", "--workers", "2"}, 2, false, SIGTERM,
-       "corvo measure: interrupted after "},
+       "corvo measure: interrupted after ", nullptr},
       {{"match", "neutral", "neutral", "--openings", "openings.txt", "--workers", "2"}, 2, true, SIGINT,
-       "corvo match: interrupted after "},
+       "corvo match: interrupted after ", nullptr},
       {{"train", "solve", "all.pos", "solved.lab", "--engine", "neutral", "--threads", "2", "--min-empties", "20",
         "--max-empties", "22"},
-       2, true, SIGINT, "corvo train: interrupted; solved.lab holds "},
+       2, true, SIGINT, "corvo train: interrupted; solved.lab holds ", "solved.lab"},
+      {{"train", "label", "all.pos", "searched.lab", "--min-empties", "30", "--max-empties", "40", "--threads", "2"},
+       2, true, SIGINT, "corvo train: interrupted; searched.lab holds ", "searched.lab"},
   };
   for (const Case& c : cases) {
-    const std::string what = c.args[0] + (c.wholeGroup ? " at Ctrl-C" : " at a kill");
-    write("solved.lab", tornLabels());
+    const std::string what = c.args[0] + " " + c.args[1] + (c.wholeGroup ? " at Ctrl-C" : " at a kill");
+    if (c.labels) write(c.labels, tornLabels());
     const pid_t pid = startCorvo(c.args);
     const std::vector<pid_t> workers = waitForWorkers(pid, static_cast<std::size_t>(c.workers));
     ASSERT_FALSE(workers.empty()) << what << " started no workers: " << read("err.txt");
@@ -150,24 +155,68 @@ TEST_F(LongCommandStop, AStopEndsTheWorkersKeepsWholeResultsAndFails) {
     }
     EXPECT_EQ(out.find("average"), std::string::npos) << what << ": " << out;
     EXPECT_EQ(out.find("new exact labels"), std::string::npos) << what << ": " << out;
-    if (c.args[0] != "train") continue;
+    EXPECT_EQ(out.find("new search labels"), std::string::npos) << what << ": " << out;
+    if (!c.labels) continue;
     // The torn record is gone, the two before it kept, and every label the run reports is whole.
-    const std::string labels = read("solved.lab");
+    const std::string labels = read(c.labels);
     const long reported = std::atol(err.c_str() + said + std::strlen(c.said));
     EXPECT_EQ(labels.size(), 34u + 17u * static_cast<std::size_t>(reported)) << err;
     EXPECT_EQ(labels.substr(0, 34), tornLabels().substr(0, 34));
   }
 }
 
-// A worker process that dies takes its position's solve with it: measure moves fails and prints no
-// figures instead of counting the lost best value as 0.
-TEST_F(LongCommandStop, MeasureMovesFailsWhenAWorkerDies) {
-  const pid_t pid = startCorvo({"measure", "moves", "all.pos", "--from-year", "1978", "--workers", "1"});
-  const std::vector<pid_t> workers = waitForWorkers(pid, 1);
-  ASSERT_EQ(workers.size(), 1u) << read("err.txt");
-  ::kill(workers[0], SIGKILL);
-  EXPECT_EQ(exitStatus(pid), 2);
-  EXPECT_NE(read("err.txt").find("corvo measure: a worker process failed"), std::string::npos) << read("err.txt");
-  EXPECT_EQ(read("out.txt").find("average loss"), std::string::npos) << read("out.txt");
+// A worker process that dies takes its task with it: the command fails with a line that says so and
+// prints no figures of the part that was done as if it were the whole; a file of results that a later
+// run goes on from holds whole records only. Both kinds of worker: forked (the engine commands) and
+// this program started again (solve, tourney, label).
+TEST_F(LongCommandStop, AWorkerThatDiesFailsTheRun) {
+  // Tourney openings: 24-byte records of twelve moves; label input: positions a tourney sampled.
+  write("outBoards.txt", std::string("f5d6c3d3c4f4f6f3e6e7d7c5f5f6e6f4e3c5c4e7b5e2f3d3"));
+  ASSERT_EQ(::mkdir("sampled", 0755), 0);
+  ASSERT_EQ(runCorvo("tourney --pairs 4 --level 4 --jobs 1 --seed 9 --sample sampled --output sampled.txt").status, 0);
+  write("sampled.cvp", read("sampled/newposE.cvp") + read("sampled/newposME.cvp"));
+  const std::string problems = std::string(CORVO_SOURCE_DIR) + "/tests/data/problems/fforum-20-39.obf";
+  struct Case {
+    std::vector<std::string> args;
+    int workers;
+    const char* said;
+    const char* figures;      // on stdout only when the run is whole
+    const char* results;      // the file of results, or null
+    std::size_t recordBytes;  // its records' size
+  };
+  const Case cases[] = {
+      {{"measure", "moves", "all.pos", "--from-year", "1978", "--workers", "1"}, 1,
+       "corvo measure: a worker process failed", "average loss", nullptr, 0},
+      {{"match", "neutral", "neutral", "--openings", "openings.txt", "--workers", "2"}, 2,
+       "corvo match: a worker process failed", "points", nullptr, 0},
+      {{"train", "solve", "all.pos", "solved.lab", "--engine", "neutral", "--threads", "2", "--min-empties", "20",
+        "--max-empties", "22"},
+       2, "corvo train: a worker process failed; solved.lab holds what was solved", "new exact labels", "solved.lab", 17},
+      {{"train", "label", "all.pos", "searched.lab", "--min-empties", "30", "--max-empties", "40", "--threads", "2"}, 2,
+       "corvo train: a worker process failed; searched.lab holds what was searched", "new search labels",
+       "searched.lab", 17},
+      {{"solve", problems, "--jobs", "2"}, 2, "corvo solve: a worker process failed", "total ", nullptr, 0},
+      {{"tourney", "--pairs", "400", "--level", "8", "--jobs", "2", "--output", "pairs.txt"}, 2,
+       "corvo tourney: a worker process failed", "Total Pairs", nullptr, 0},
+      {{"label", "sampled.cvp", "labelled.cvp", "--jobs", "2", "--exact-from", "22"}, 2,
+       "corvo label: a worker process failed", nullptr, "labelled.cvp", 38},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.args[0] + " " + c.args[1];
+    const pid_t pid = startCorvo(c.args);
+    const std::vector<pid_t> workers = waitForWorkers(pid, static_cast<std::size_t>(c.workers));
+    ASSERT_FALSE(workers.empty()) << what << " started no workers: " << read("err.txt");
+    ::kill(workers[0], SIGKILL);
+    EXPECT_EQ(exitStatus(pid), 2) << what << ": " << read("err.txt");
+    for (pid_t w : workers) EXPECT_TRUE(ended(w)) << what << ": worker " << w << " is still running";
+    EXPECT_NE(read("err.txt").find(c.said), std::string::npos) << what << ": " << read("err.txt");
+    if (c.figures) {
+      EXPECT_EQ(read("out.txt").find(c.figures), std::string::npos) << what << ": " << read("out.txt");
+    }
+    const std::string results = c.results ? read(c.results) : "";
+    if (c.results && results != "<missing>") {
+      EXPECT_EQ(results.size() % c.recordBytes, 0u) << what;
+    }
+  }
 }
 }  // namespace
