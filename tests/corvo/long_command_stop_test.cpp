@@ -167,8 +167,8 @@ TEST_F(LongCommandStop, AStopEndsTheWorkersKeepsWholeResultsAndFails) {
 
 // A worker process that dies takes its task with it: the command fails with a line that says so and
 // prints no figures of the part that was done as if it were the whole; a file of results that a later
-// run goes on from holds whole records only. Both kinds of worker: forked (the engine commands) and
-// this program started again (solve, tourney, label).
+// run goes on from holds whole records only. Both kinds of worker: forked (the engine commands, the
+// book's searches) and this program started again (solve, tourney, label).
 TEST_F(LongCommandStop, AWorkerThatDiesFailsTheRun) {
   // Tourney openings: 24-byte records of twelve moves; label input: positions a tourney sampled.
   write("outBoards.txt", std::string("f5d6c3d3c4f4f6f3e6e7d7c5f5f6e6f4e3c5c4e7b5e2f3d3"));
@@ -200,6 +200,9 @@ TEST_F(LongCommandStop, AWorkerThatDiesFailsTheRun) {
        "corvo tourney: a worker process failed", "Total Pairs", nullptr, 0},
       {{"label", "sampled.cvp", "labelled.cvp", "--jobs", "2", "--exact-from", "22"}, 2,
        "corvo label: a worker process failed", nullptr, "labelled.cvp", 38},
+      {{"book", "build", "--wthor", WTHOR, "--work", "work", "--out", "book.cvp", "--depth", "12", "--jobs", "2",
+        "--min-games", "3"},
+       2, "corvo book: a worker process stopped before its work was done", "records written", nullptr, 0},
   };
   for (const Case& c : cases) {
     const std::string what = c.args[0] + " " + c.args[1];
