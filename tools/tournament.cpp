@@ -150,10 +150,10 @@ int runTournament(const TournamentSettings& settings, TournamentTotals& totals, 
     PairResult r;
     const int played = playPair(i, settings, r);
     if (played < 0) return -1;
-    appendText(out, pairText(r, totals));
+    if (!appendText(out, pairText(r, totals))) totals.unwritten = true;
     if (played == 0) return 0;
     if (afterPair) afterPair(i);
   }
-  appendText(out, tournamentSummary(totals));
+  if (!appendText(out, tournamentSummary(totals))) totals.unwritten = true;
   return 1;
 }

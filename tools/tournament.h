@@ -35,6 +35,7 @@ struct PairResult {
 struct TournamentTotals {
   int pairs = 0;  // pairs counted
   int p1Discs = 0, p2Discs = 0, p1Wins = 0, p2Wins = 0, distinct = 0;
+  bool unwritten = false;  // an append to the output failed: the file lacks part of what was played
 };
 
 // The k-th (1-based) 24-byte opening of path, or the last whole one when it holds fewer, into moves
@@ -66,5 +67,6 @@ int appendText(const char* path, const std::string& text);
 
 // The whole tournament on this thread: creates the output, plays and writes pair after pair, then
 // the summary. afterPair (may be null) runs after each written pair with its number. Returns 1 when
-// every pair was played (the summary is written), 0 when the openings file failed, -1 when stopped.
+// every pair was played (the summary is written), 0 when the openings file failed, -1 when stopped;
+// totals.unwritten tells an output that could not be written.
 int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int pair) = nullptr);

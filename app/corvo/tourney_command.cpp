@@ -129,7 +129,7 @@ struct TourneyRun {
 
 bool nextPair(void* context, std::uint8_t* task) {
   TourneyRun& run = *static_cast<TourneyRun*>(context);
-  return !run.ended && run.pairs.handOut(task);
+  return !run.ended && !run.totals.unwritten && run.pairs.handOut(task);
 }
 
 void pairDone(void* context, const std::uint8_t* bytes) {
@@ -139,7 +139,7 @@ void pairDone(void* context, const std::uint8_t* bytes) {
   run.waiting[r.pair] = r;
   for (auto it = run.waiting.find(run.written + 1); !run.ended && it != run.waiting.end();
        it = run.waiting.find(run.written + 1)) {
-    appendText(run.settings.output.c_str(), pairText(it->second, run.totals));
+    if (!appendText(run.settings.output.c_str(), pairText(it->second, run.totals))) run.totals.unwritten = true;
     run.ended = !it->second.played;
     ++run.written;
     run.waiting.erase(it);
@@ -216,9 +216,11 @@ int run(int argc, char** argv) {
     const WorkerOutcome w = runWorkers(jobsUsed, workerArgs(o), tasks);
     if (w == WORKERS_FAILED) return commandError(NAME, "a worker process failed");
     outcome = w == WORKERS_INTERRUPTED ? -1 : run.ended ? 0 : 1;
-    if (outcome == 1) appendText(o.output.c_str(), tournamentSummary(run.totals));
+    if (outcome == 1 && !appendText(o.output.c_str(), tournamentSummary(run.totals))) run.totals.unwritten = true;
   }
   meter.finish(run.written);
+  // A file that lacks pairs or its summary is no tournament record: no totals as if it were.
+  if (run.totals.unwritten) return commandError(NAME, ("cannot write " + o.output).c_str());
   return report(outcome, run, o);
 }
 

@@ -55,6 +55,17 @@ TEST_F(Commands, ParallelTourneyEqualsOneJob) {
   EXPECT_EQ(sizeOfFile("newposE.cvp"), -1);
 }
 
+// An output the pairs cannot be appended to (a full disk) fails the tourney on one job or several,
+// with no totals as if the file held them.
+TEST_F(Commands, AnOutputThatCannotBeWrittenFailsTheTourney) {
+  for (const char* jobs : {"1", "2"}) {
+    const CorvoRun t = runCorvo(std::string("tourney --pairs 3 --level 2 --seed 9 --output /dev/full --jobs ") + jobs);
+    EXPECT_EQ(t.status, 2) << jobs << ": " << t.err;
+    EXPECT_NE(t.err.find("corvo tourney: cannot write /dev/full"), std::string::npos) << jobs << ": " << t.err;
+    EXPECT_EQ(t.out.find("Total Pairs"), std::string::npos) << jobs << ": " << t.out;
+  }
+}
+
 // Labelling with several jobs, in shards or resumed gives the multiset of records one job gives.
 TEST_F(Commands, LabelJobsShardsAndResume) {
   // Solved from 12 empties, to keep the test short.
