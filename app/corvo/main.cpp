@@ -97,9 +97,8 @@ int commandError(const char* name, const char* message) {
   return EXIT_BAD_INPUT;
 }
 
-int main(int argc, char** argv) {
-  // Past a file size limit a write should fail and be reported, not kill the process half-way.
-  std::signal(SIGXFSZ, SIG_IGN);
+namespace {
+int runCommandLine(int argc, char** argv) {
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
     printHelp(stdout);
     return argc < 2 ? EXIT_BAD_INPUT : 0;
@@ -121,4 +120,18 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "corvo: unknown command '%s' (corvo --help lists them)\n", printableText(argv[1]).c_str());
   return EXIT_BAD_INPUT;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past a file size limit a write should fail and be reported, not kill the process half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const int status = runCommandLine(argc, argv);
+  // Results that never reached the standard output (a full disk, a closed pipe) are no success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const CorvoCommand* c = argc >= 2 ? findCommand(argv[1]) : nullptr;
+    std::fprintf(stderr, "corvo%s%s: cannot write the standard output\n", c ? " " : "", c ? c->name : "");
+    return status != 0 ? status : EXIT_BAD_INPUT;
+  }
+  return status;
 }
