@@ -20,6 +20,7 @@
 #include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
 #include "engine/eval/eval_settings.h"
+#include "engine/eval/training_sample.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "platform/clock.h"
@@ -108,11 +109,16 @@ bool startTournamentEngine(const TourneyOptions& o, bool quiet) {
 }
 
 TournamentSettings workerSettings;
+std::string workerSampleFolder;
 bool playTask(const std::uint8_t* task, std::uint8_t* result) {
   std::int32_t pair;
   std::memcpy(&pair, task, sizeof pair);
   PairResult r;
   if (playPair(pair, workerSettings, r) < 0) return false;
+  if (unwrittenSamples.load() > 0) {
+    std::fprintf(stderr, "corvo tourney: cannot write the sampled positions in %s\n", workerSampleFolder.c_str());
+    return false;
+  }
   std::memcpy(result, &r, sizeof r);
   return true;
 }
@@ -189,6 +195,7 @@ int run(int argc, char** argv) {
   if (o.worker) {
     if (!startTournamentEngine(o, true)) return 1;
     workerSettings = settingsOf(o);
+    workerSampleFolder = o.sample;
     applyTournamentSettings(workerSettings);
     return serveTasks(sizeof(std::int32_t), sizeof(PairResult), playTask);
   }
@@ -221,6 +228,8 @@ int run(int argc, char** argv) {
   meter.finish(run.written);
   // A file that lacks pairs or its summary is no tournament record: no totals as if it were.
   if (run.totals.unwritten) return commandError(NAME, ("cannot write " + o.output).c_str());
+  if (unwrittenSamples.load() > 0)
+    return commandError(NAME, ("cannot write the sampled positions in " + o.sample).c_str());
   return report(outcome, run, o);
 }
 

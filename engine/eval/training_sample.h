@@ -1,6 +1,7 @@
 #pragma once
 // Training positions sampled from engine games (sampling mode, see eval_settings.h) and the record of
 // the training files, which the solving and learning tools read.
+#include <atomic>
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
@@ -27,3 +28,7 @@ int appendTrainingRecord(const EnginePosition& position, const char* fileName, s
 // per stage appends the position to that stage's training file. Draws two values from the calling
 // thread's generator. Returns the changed score.
 int sampleTrainingPosition(const EnginePosition& position, int score);
+
+// The sampled positions the sampling step could not append: the games go on, but a tool that hands
+// the files on as its output must not report them whole.
+extern std::atomic<long> unwrittenSamples;

@@ -66,6 +66,19 @@ TEST_F(Commands, AnOutputThatCannotBeWrittenFailsTheTourney) {
   }
 }
 
+// Sampled positions that cannot be appended (here the endgame file is a folder) fail the tourney on
+// one job or several: the files are its output.
+TEST_F(Commands, SamplesThatCannotBeWrittenFailTheTourney) {
+  ASSERT_EQ(::mkdir("s4", 0755), 0);
+  ASSERT_EQ(::mkdir("s4/newposE.cvp", 0755), 0);
+  for (const char* jobs : {"1", "2"}) {
+    const CorvoRun t = runCorvo(std::string("tourney --pairs 4 --level 4 --seed 9 --sample s4 --output t4.txt --jobs ") + jobs);
+    EXPECT_EQ(t.status, 2) << jobs << ": " << t.err;
+    EXPECT_NE(t.err.find("corvo tourney: cannot write the sampled positions in "), std::string::npos) << jobs << ": " << t.err;
+    EXPECT_EQ(t.out.find("Total Pairs"), std::string::npos) << jobs << ": " << t.out;
+  }
+}
+
 // Labelling with several jobs, in shards or resumed gives the multiset of records one job gives.
 TEST_F(Commands, LabelJobsShardsAndResume) {
   // Solved from 12 empties, to keep the test short.
