@@ -22,6 +22,7 @@ void keepStatus(const char* text) { lastText = text; }
 
 void withStdoutOnStderr(void (*body)()) {
   std::fflush(stdout);
+  const bool failedBefore = std::ferror(stdout) != 0;
   const int saved = dup(STDOUT_FILENO);
   if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
   body();
@@ -29,6 +30,8 @@ void withStdoutOnStderr(void (*body)()) {
   if (saved >= 0) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
+    // A message that stderr could not take is no loss of the results: the stream's error is stdout's own.
+    if (!failedBefore) std::clearerr(stdout);
   }
 }
 

@@ -1,5 +1,9 @@
 // Results on the standard output that cannot be written (a full disk, here /dev/full) fail the command
 // with a line that says so, whatever the command had done; a command that failed keeps its own status.
+// Messages on stderr that cannot be written are not the results.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,8 +31,14 @@ TEST(StandardOutput, AnOutputThatCannotBeWrittenFailsTheCommand) {
     EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.arguments << ": " << run.err;
   }
-  // The same commands with somewhere to write succeed.
+  // The same commands with somewhere to write succeed, also when the start-up messages (on stderr)
+  // cannot be written.
   EXPECT_EQ(runCorvo("solve " + problems + " >/dev/null").status, 0);
   EXPECT_EQ(runCorvo("--version >/dev/null").status, 0);
+  const std::string corvo = std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo";
+  for (const std::string& arguments : {"solve " + problems, std::string("best --moves f5 --level 2")}) {
+    const int status = std::system((corvo + " " + arguments + " >/dev/null 2>/dev/full").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments;
+  }
 }
 }  // namespace
