@@ -127,9 +127,10 @@ int evaluate(const EnginePosition& p) {
     if (brain == BRAIN_GREEDY) return greedyEval(p);
     if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
   }
-  const int score = patternEval(p);
-  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return sampleTrainingPosition(p, score);
-  return score;
+  // Sampling tested first, so that the plain case ends in a jump to patternEval and keeps no frame.
+  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) [[unlikely]]
+    return sampleTrainingPosition(p, patternEval(p));
+  return patternEval(p);
 }
 
 bool evaluationIsRepeatable() {
