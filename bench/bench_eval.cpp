@@ -63,6 +63,20 @@ void BM_Evaluate(benchmark::State& state) {
 }
 BENCHMARK(BM_Evaluate);
 
+// The first 64 of those positions over and over: their table entries stay in the first-level cache,
+// so this is the work itself, without the cache misses BM_Evaluate also pays.
+void BM_EvaluateWarm(benchmark::State& state) {
+  const std::vector<EnginePosition>& positions = benchPositions();
+  searchState.phase = PHASE_MIDGAME;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(evaluate(positions[i]));
+    i = (i + 1) & 63;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateWarm);
+
 void BM_GreedyEval(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
   std::size_t i = 0;

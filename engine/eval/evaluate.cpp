@@ -1,5 +1,9 @@
 #include "engine/eval/evaluate.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "engine/board/line_tables.h"
 #include "engine/eval/eval_settings.h"
 #include "engine/eval/stage_weights.h"
@@ -9,45 +13,105 @@
 #include "game/lcg_random.h"
 
 
+namespace {
+// What the edge patterns need from one 8-square line, by its base-3 index: as an edge, the 2×5 corner
+// pattern digits d1…d5 (d1 least significant) and d8…d4 (d8 least significant); as the line beside an
+// edge, the same two and its positions 3…6 (the quiet pattern's upper digits) and its X-squares at
+// positions 2 and 7 (d2 + 3 × d7). 26 KB in all, warm in cache more often than the quiet and touched
+// edge records and X-square table of line_tables.h (130 KB) it stands in for.
+struct EdgeDigits {
+  std::uint8_t low, high, middle, xPair;
+};
+struct EdgeDigitTable {
+  EdgeDigits line[EIGHT_TABLE_SIZE];
+};
+constexpr EdgeDigitTable makeEdgeDigitTable() {
+  EdgeDigitTable t{};
+  for (int i = 0; i < 6561; ++i) {
+    int d[9] = {};
+    for (int p = 1, v = i; p <= 8; ++p, v /= 3) d[p] = v % 3;
+    int low = 0, high = 0;
+    for (int k = 4; k >= 0; --k) low = 3 * low + d[1 + k], high = 3 * high + d[8 - k];
+    t.line[i] = {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high),
+                 static_cast<std::uint8_t>(d[3] + 3 * d[4] + 9 * d[5] + 27 * d[6]),
+                 static_cast<std::uint8_t>(d[2] + 3 * d[7])};
+  }
+  return t;
+}
+constexpr EdgeDigitTable edgeDigits = makeEdgeDigitTable();
+
+// The block of each disc count's stage record. Reading the tables at fixed offsets from it saves the
+// ten table pointers a record would have to load first.
+struct StageBlocks {
+  const std::uint8_t* block[65];
+  std::uint8_t record[65];
+};
+constexpr StageBlocks makeStageBlocks() {
+  StageBlocks b{};
+  for (int n = 0; n <= 64; ++n) {
+    b.record[n] = stageOfDiscs[n];
+    b.block[n] = weightsBuffer + stageOfDiscs[n] * WEIGHTS_BLOCK_BYTES;
+  }
+  return b;
+}
+constinit const StageBlocks stageBlocks = makeStageBlocks();
+
+constexpr std::size_t EDGE_X = offsetof(WeightsBlock, edgeX);
+constexpr std::size_t EDGE_QUIET = offsetof(WeightsBlock, edgeQuiet);
+constexpr std::size_t CORNER_2X5 = offsetof(WeightsBlock, corner2x5);
+constexpr std::size_t CORNER_3X3 = offsetof(WeightsBlock, corner3x3);
+constexpr std::size_t LINE36 = offsetof(WeightsBlock, line36);
+constexpr std::size_t LINE45 = offsetof(WeightsBlock, line45);
+constexpr std::size_t DIAG8 = offsetof(WeightsBlock, diag8);
+constexpr std::size_t DIAG7 = offsetof(WeightsBlock, diag7);
+constexpr std::size_t DIAG6 = offsetof(WeightsBlock, diag6);
+constexpr std::size_t DIAG5 = offsetof(WeightsBlock, diag5);
+
+// Where edgeTouched[k] lies in the four flags read as one word.
+constexpr unsigned flagShift(int k) { return 8 * (std::endian::native == std::endian::little ? k : 3 - k); }
+
+// One edge in quarter points, plus 64 to bias for a touched edge's two 2×5 bytes. A touched edge reads
+// the edge + X-squares pattern and both 2×5 corner patterns; an untouched one has its corners and
+// X-squares empty, so the quiet pattern's edge positions 2…7 are the edge index / 3. (A branch-free
+// form that loads the corner bytes every time measured slower: the loads, not the jumps, bound it.)
+inline int edgeScore(const std::uint8_t* w, bool touched, unsigned edgeLine, unsigned secondLine, int& bias) {
+  const EdgeDigits s = edgeDigits.line[secondLine];
+  if (!touched) return w[EDGE_QUIET + edgeLine / 3 + 729u * s.middle];
+  const EdgeDigits e = edgeDigits.line[edgeLine];
+  bias += 64;
+  return w[EDGE_X + edgeLine + 6561u * s.xPair] + w[CORNER_2X5 + 243u * s.high + e.high] +
+         w[CORNER_2X5 + 243u * s.low + e.low];
+}
+}  // namespace
+
 int patternEval(const EnginePosition& p) {
-  const LineTables& t = lineTables;
-  // The stage record.
-  const StageWeights& w = stageWeights[stageOfDiscs[p.discCount <= 64 ? p.discCount : 64]];
+  // The stage's block: every table at a fixed offset from one pointer.
+  const unsigned discs = p.discCount <= 64 ? p.discCount : 64;
+  const std::uint8_t* w = stageBlocks.block[discs];
+  const StageWeights& record = stageWeights[stageBlocks.record[discs]];
 
   // Parity and tempo, then the 22 line weights (own indices, no line base).
   const int whiteToMove = p.sideToMove == WHITE ? 1 : 0;
   const int evenDiscs = (p.discCount & 1) == 0 ? 1 : 0;
-  int s1 = w.sideTerms[2 * whiteToMove + evenDiscs];
-  s1 += w.line36[p.rowIndex[3]] + w.line36[p.rowIndex[6]] + w.line36[p.colIndex[3]] + w.line36[p.colIndex[6]];
-  s1 += w.line45[p.rowIndex[4]] + w.line45[p.rowIndex[5]] + w.line45[p.colIndex[4]] + w.line45[p.colIndex[5]];
-  s1 += w.diag8[p.diagIndex[7]] + w.diag8[p.antiIndex[7]];
-  s1 += w.diag7[p.diagIndex[6]] + w.diag7[p.diagIndex[8]] + w.diag7[p.antiIndex[6]] + w.diag7[p.antiIndex[8]];
-  s1 += w.diag6[p.diagIndex[5]] + w.diag6[p.diagIndex[9]] + w.diag6[p.antiIndex[5]] + w.diag6[p.antiIndex[9]];
-  s1 += w.diag5[p.diagIndex[4]] + w.diag5[p.diagIndex[10]] + w.diag5[p.antiIndex[4]] + w.diag5[p.antiIndex[10]];
+  int s1 = record.sideTerms[2 * whiteToMove + evenDiscs];
+  s1 += w[LINE36 + p.rowIndex[3]] + w[LINE36 + p.rowIndex[6]] + w[LINE36 + p.colIndex[3]] + w[LINE36 + p.colIndex[6]];
+  s1 += w[LINE45 + p.rowIndex[4]] + w[LINE45 + p.rowIndex[5]] + w[LINE45 + p.colIndex[4]] + w[LINE45 + p.colIndex[5]];
+  s1 += w[DIAG8 + p.diagIndex[7]] + w[DIAG8 + p.antiIndex[7]];
+  s1 += w[DIAG7 + p.diagIndex[6]] + w[DIAG7 + p.diagIndex[8]] + w[DIAG7 + p.antiIndex[6]] + w[DIAG7 + p.antiIndex[8]];
+  s1 += w[DIAG6 + p.diagIndex[5]] + w[DIAG6 + p.diagIndex[9]] + w[DIAG6 + p.antiIndex[5]] + w[DIAG6 + p.antiIndex[9]];
+  s1 += w[DIAG5 + p.diagIndex[4]] + w[DIAG5 + p.diagIndex[10]] + w[DIAG5 + p.antiIndex[4]] + w[DIAG5 + p.antiIndex[10]];
 
-  // Corners, then the four edges. An untouched edge has its corners and X-squares empty, so the
-  // quiet pattern's inner positions are all that vary; a touched edge reads the edge + X-squares
-  // pattern and both 2×5 corner patterns.
-  int s2 = w.corner3x3[p.cornerIndex[0]] + w.corner3x3[p.cornerIndex[1]] + w.corner3x3[p.cornerIndex[2]] +
-           w.corner3x3[p.cornerIndex[3]];
+  // Corners, then the four edges (their touched flags in one load: a load per flag cost more).
+  int s2 = w[CORNER_3X3 + p.cornerIndex[0]] + w[CORNER_3X3 + p.cornerIndex[1]] + w[CORNER_3X3 + p.cornerIndex[2]] +
+           w[CORNER_3X3 + p.cornerIndex[3]];
+  std::uint32_t touched;
+  std::memcpy(&touched, p.edgeTouched, sizeof touched);
+  auto flag = [touched](int k) { return (touched & (0xFFu << flagShift(k))) != 0; };
   int bias = 0;
-  const std::int16_t* mainDiag = t.diagX[p.diagIndex[7]];  // [0] b2, [1] g7
-  const std::int16_t* antiDiag = t.diagX[p.antiIndex[7]];  // [0] b7, [1] g2
-  auto edge = [&](bool touched, int edgeLine, int secondLine, int xNear, int xFar) {
-    if (!touched) {
-      s2 += w.edgeQuiet[t.quietEdge[secondLine].secondMiddle + t.quietEdge[edgeLine].inner];
-      return;
-    }
-    const TouchedEdgeIndex& e = t.touchedEdge[edgeLine];
-    const TouchedEdgeIndex& second = t.touchedEdge[secondLine];
-    s2 += w.edgeX[edgeLine + xNear + 3 * xFar] + w.corner2x5[second.high243 + e.high] +
-          w.corner2x5[second.low243 + e.low];
-    bias += 64;
-  };
-  edge(p.edgeTouched[0], p.rowIndex[1], p.rowIndex[2], mainDiag[0], antiDiag[1]);  // row 1: b2, g2
-  edge(p.edgeTouched[1], p.rowIndex[8], p.rowIndex[7], antiDiag[0], mainDiag[1]);  // row 8: b7, g7
-  edge(p.edgeTouched[2], p.colIndex[1], p.colIndex[2], mainDiag[0], antiDiag[0]);  // column a: b2, b7
-  edge(p.edgeTouched[3], p.colIndex[8], p.colIndex[7], antiDiag[1], mainDiag[1]);  // column h: g2, g7
+  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2], bias);  // row 1, beside it row 2
+  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7], bias);  // row 8
+  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2], bias);  // column a
+  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7], bias);  // column h
 
   // Scale both sums to points and remove the byte bias (22 line bytes and 8 or 10 edge/corner bytes).
   return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
@@ -63,9 +127,10 @@ int evaluate(const EnginePosition& p) {
     if (brain == BRAIN_GREEDY) return greedyEval(p);
     if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
   }
-  const int score = patternEval(p);
-  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return sampleTrainingPosition(p, score);
-  return score;
+  // Sampling tested first, so that the plain case ends in a jump to patternEval and keeps no frame.
+  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) [[unlikely]]
+    return sampleTrainingPosition(p, patternEval(p));
+  return patternEval(p);
 }
 
 bool evaluationIsRepeatable() {

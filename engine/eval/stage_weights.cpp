@@ -22,16 +22,6 @@ constinit StageWeights stageWeights[STAGE_RECORDS] = {recordOfBlock(0), recordOf
                                                       recordOfBlock(3), recordOfBlock(4), recordOfBlock(5),
                                                       recordOfBlock(6)};
 
-const std::uint8_t stageOfDiscs[65] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0–20
-    4, 4, 4, 4, 4,                                                   // 21–25
-    1, 1, 1, 1, 1, 1, 1,                                             // 26–32
-    5, 5, 5, 5, 5, 5,                                                // 33–38
-    2, 2, 2, 2, 2, 2, 2,                                             // 39–45
-    6, 6, 6, 6, 6, 6,                                                // 46–51
-    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,                           // 52–64
-};
-
 float readWeightsFloat(const std::uint8_t* bytes) {
   std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
                        static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;

@@ -74,7 +74,15 @@ inline std::uint8_t* weightsBlockBytes(int k) { return weightsBuffer + k * WEIGH
 
 // The record used for a position with discCount discs: 0–20 → 0, 21–25 → 4, 26–32 → 1, 33–38 → 5,
 // 39–45 → 2, 46–51 → 6, 52–64 → 3.
-extern const std::uint8_t stageOfDiscs[65];
+inline constexpr std::uint8_t stageOfDiscs[65] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0–20
+    4, 4, 4, 4, 4,                                                   // 21–25
+    1, 1, 1, 1, 1, 1, 1,                                             // 26–32
+    5, 5, 5, 5, 5, 5,                                                // 33–38
+    2, 2, 2, 2, 2, 2, 2,                                             // 39–45
+    6, 6, 6, 6, 6, 6,                                                // 46–51
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,                           // 52–64
+};
 
 // Points the eleven tables of records 0…6 at their blocks and copies each block's two floats into its
 // record (the last step of loading weights). Returns 1.

@@ -1,9 +1,14 @@
 #include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
 #include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/board/line_tables.h"
+#include "engine/eval/archive_container.h"
 #include "engine/eval/eval_settings.h"
 #include "engine/eval/evaluate.h"
 #include "engine/eval/stage_weights.h"
@@ -115,6 +120,76 @@ bool bothColours(const GameBoard& b) {
   for (int s = 0; s < 64; ++s) white |= b.squares[s] == WHITE, black |= b.squares[s] == BLACK;
   return white && black;
 }
+
+// The pattern score through the engine's line tables and the stage record's table pointers, the way
+// evaluation read them before it read its own edge digits at fixed block offsets.
+int lineTableReference(const EnginePosition& p) {
+  const LineTables& t = lineTables;
+  const StageWeights& w = stageWeights[stageOfDiscs[p.discCount]];
+  int s1 = w.sideTerms[2 * (p.sideToMove == WHITE) + ((p.discCount & 1) == 0)];
+  for (int k : {3, 6}) s1 += w.line36[p.rowIndex[k]] + w.line36[p.colIndex[k]];
+  for (int k : {4, 5}) s1 += w.line45[p.rowIndex[k]] + w.line45[p.colIndex[k]];
+  s1 += w.diag8[p.diagIndex[7]] + w.diag8[p.antiIndex[7]];
+  for (int n : {6, 8}) s1 += w.diag7[p.diagIndex[n]] + w.diag7[p.antiIndex[n]];
+  for (int n : {5, 9}) s1 += w.diag6[p.diagIndex[n]] + w.diag6[p.antiIndex[n]];
+  for (int n : {4, 10}) s1 += w.diag5[p.diagIndex[n]] + w.diag5[p.antiIndex[n]];
+  int s2 = 0;
+  for (int c = 0; c < 4; ++c) s2 += w.corner3x3[p.cornerIndex[c]];
+  const std::int16_t* mainDiag = t.diagX[p.diagIndex[7]];  // b2, g7
+  const std::int16_t* antiDiag = t.diagX[p.antiIndex[7]];  // b7, g2
+  const struct {
+    int edgeLine, secondLine, xNear, xFar;
+  } edges[4] = {{p.rowIndex[1], p.rowIndex[2], mainDiag[0], antiDiag[1]},
+                {p.rowIndex[8], p.rowIndex[7], antiDiag[0], mainDiag[1]},
+                {p.colIndex[1], p.colIndex[2], mainDiag[0], antiDiag[0]},
+                {p.colIndex[8], p.colIndex[7], antiDiag[1], mainDiag[1]}};
+  int bias = 0;
+  for (int k = 0; k < 4; ++k) {
+    const auto& e = edges[k];
+    if (!p.edgeTouched[k]) {
+      s2 += w.edgeQuiet[t.quietEdge[e.secondLine].secondMiddle + t.quietEdge[e.edgeLine].inner];
+      continue;
+    }
+    const TouchedEdgeIndex& edge = t.touchedEdge[e.edgeLine];
+    const TouchedEdgeIndex& second = t.touchedEdge[e.secondLine];
+    s2 += w.edgeX[e.edgeLine + e.xNear + 3 * e.xFar] + w.corner2x5[second.high243 + edge.high] +
+          w.corner2x5[second.low243 + edge.low];
+    bias += 64;
+  }
+  return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
+}
+
+// Boards of every disc count 4…64 with the discs on random squares: edge, X-square and corner
+// combinations that games reach rarely, and every stage record equally often.
+std::vector<GameBoard> scatteredBoards(std::uint32_t seed, int perCount) {
+  std::vector<GameBoard> boards;
+  std::uint32_t state = seed;
+  for (int discs = 4; discs <= 64; ++discs) {
+    for (int k = 0; k < perCount; ++k) {
+      GameBoard b{};
+      int order[64];
+      for (int s = 0; s < 64; ++s) order[s] = s;
+      for (int s = 0; s < discs; ++s) {
+        std::swap(order[s], order[s + static_cast<int>(lcgNext(state) % (64 - s))]);
+        b.squares[order[s]] = (lcgNext(state) & 1) ? WHITE : BLACK;
+      }
+      b.side = (lcgNext(state) & 1) ? WHITE : BLACK;
+      if (bothColours(b)) boards.push_back(b);
+    }
+  }
+  return boards;
+}
+
+// The weights of the shipped archive, as a weights file.
+std::vector<std::uint8_t> shippedWeights() {
+  std::vector<std::uint8_t> file(WEIGHTS_BUFFER_BYTES);
+  std::size_t length = 0;
+  const std::string path = std::string(CORVO_SOURCE_DIR) + "/data/Pattern.cvw";
+  EXPECT_EQ(readArchiveFile(path.c_str(), file.data(), file.size(), &length, nullptr), ARCHIVE_FOUND);
+  EXPECT_EQ(length, WEIGHTS_FILE_BYTES);
+  file.resize(WEIGHTS_FILE_BYTES);
+  return file;
+}
 }  // namespace
 
 // Positions without discs of one colour score ±400 whatever the weights, brain, phase or sampling.
@@ -209,6 +284,36 @@ TEST(Evaluate, AgreesWithPatternGeometry) {
     ++checked;
   }
   EXPECT_GT(checked, 2000);
+}
+
+// Evaluation agrees with the from-squares pattern indices and with the line-table formula, with the
+// shipped weights and with random ones, over game positions and scattered boards of every stage.
+TEST(Evaluate, AgreesWithReferencesOnEveryStage) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> weights;
+  };
+  const Case cases[] = {{"shipped", shippedWeights()}, {"random 31", randomWeights(31)}, {"random 4242", randomWeights(4242)}};
+  std::vector<GameBoard> boards = randomGameBoards(123, 60);
+  const std::vector<GameBoard> scattered = scatteredBoards(9, 40);
+  boards.insert(boards.end(), scattered.begin(), scattered.end());
+  for (const Case& c : cases) {
+    useWeights(c.weights);
+    int perRecord[STAGE_RECORDS] = {};
+    int touched = 0, quiet = 0;
+    for (const GameBoard& b : boards) {
+      if (!bothColours(b)) continue;
+      const EnginePosition p = positionOf(b);
+      const int v = evaluate(p);
+      ASSERT_EQ(v, referencePatternEval(b, discsOf(b))) << c.name;
+      ASSERT_EQ(v, lineTableReference(p)) << c.name;
+      ++perRecord[stageOfDiscs[p.discCount]];
+      for (int k = 0; k < 4; ++k) (p.edgeTouched[k] ? touched : quiet) += 1;
+    }
+    for (int k = 0; k < STAGE_RECORDS; ++k) EXPECT_GT(perRecord[k], 200) << c.name << " record " << k;
+    EXPECT_GT(touched, 5000) << c.name;
+    EXPECT_GT(quiet, 5000) << c.name;
+  }
 }
 
 namespace {
