@@ -25,13 +25,14 @@ bool orderedChildEval(int ply, int square, int& value) {
 
 void forgetOrderedEvals(int ply) { orderedSquares[ply] = 0; }
 
-int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint) {
+int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint, ChildVisit visit) {
   const int first = hint != NO_MOVE ? 2 : 1;
   EnginePosition& child = positionStack[ply];
   std::uint64_t kept = 0;
   const bool keep = evaluationIsRepeatable();
   for (int i = first; i <= count; ++i) {
     makeChildMove(positionStack[ply - 1], child, list[i].move, side);
+    if (visit) visit(child, side);
     const int e = evaluate(child);
     const int s = list[i].move.square & 63;
     orderedEval[ply][s] = e;

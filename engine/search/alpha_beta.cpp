@@ -59,7 +59,9 @@ int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove
   if (!endgameRules) {
     int limit = d <= 30 ? sortPlyLimit[d] : 0;
     if (c <= limit) {
-      orderMovesByEval(list, side, count, c, bestMove);
+      // children that will probe the table have their buckets asked for while the rest are scored
+      const bool probes = c < d - 1 && st.tableEnabled == 1;
+      orderMovesByEval(list, side, count, c, bestMove, probes ? prefetchTable : nullptr);
     } else if (c < d) {
       for (int i = first; i <= count; ++i) {
         list[i].sortKey = static_cast<std::int16_t>(searchTables.lastMoveScore[side][list[i].move.square]);
@@ -283,6 +285,17 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     generateMoves(pos, side, list, count, bestMove);
     if (count == 0) return gameOverScore(pos, c, d);
   }
+  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
+  // prefetched: the probe of the next child then finds it in cache after this child's subtree. The
+  // hinted move stays first whatever the ordering does, so its child is made before the ordering
+  // runs, which hides its bucket's fetch.
+  const bool ahead = c < d - 1 && st.tableEnabled == 1;
+  bool madeAhead = false;
+  if (ahead && bestMove != NO_MOVE) {
+    makeChildMove(pos, nextChild[c], list[1].move, side);
+    prefetchTable(nextChild[c], side);
+    madeAhead = true;
+  }
   // ordering; the endgame ordering may prove a cutoff from the table
   forgetOrderedEvals(c);
   const int cut = orderChildren(list, side, count, c, bestMove, alpha, beta);
@@ -292,10 +305,6 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   }
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
-  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
-  // prefetched: the probe of the next child then finds it in cache after this child's subtree.
-  const bool ahead = c < d - 1 && st.tableEnabled == 1;
-  bool madeAhead = false;
   for (int i = 1; i <= count; ++i) {
     const int s = list[i].move.square;
     int value;
