@@ -1,6 +1,7 @@
 // corvo train: the steps that rebuild the engine's weights from the WTHOR games. "positions" replays
 // the games into a positions file, "solve" adds exact labels (resumable), "fit" fits the four stored
 // stages and writes a weights file for `corvo weights pack`.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_workers.h"
+#include "app/corvo/search_label.h"
 #include "files/saved_game.h"
 #include "files/wthor.h"
 #include "platform/progress_meter.h"
@@ -23,7 +25,8 @@ namespace {
 constexpr const char* NAME = "train";
 constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
-    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--estimate-empties N] [--stochastic] "
+    "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | label IN.pos SEARCHED.lab --min-empties N --max-empties N "
+    "[--level L] [--limit N] [--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--estimate-empties N] [--searched FILE]... [--search-mix M] [--stochastic] "
     "[--checkpoint FILE] [--threads N]";
 
 // corvo's one number rule: plain digits within the bounds
@@ -107,17 +110,91 @@ int solveStep(int argc, char** argv) {
   return 0;
 }
 
+// Search labels: the distinct positions of the request, searched at a level by the engine with the
+// weights of enginePath in worker processes, appended in batches (a stopped run resumes). The file
+// holds solved-label records whose score is the search's, rounded to discs.
+int labelStep(int argc, char** argv) {
+  if (argc < 4) return commandError(NAME, USAGE);
+  LabelSolveRequest request;
+  const char* enginePath = "neutral";
+  long level = 8;
+  request.solvedPath = argv[3];
+  request.threads = defaultJobs();
+  request.minEmpties = -1;
+  request.maxEmpties = -1;
+  for (int i = 4; i < argc; ++i) {
+    long v = 0;
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.minEmpties = int(v);
+    else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.maxEmpties = int(v);
+    else if (!std::strcmp(argv[i], "--level") && hasValue && readInt(argv[++i], 1, 16, v)) level = v;
+    else if (!std::strcmp(argv[i], "--limit") && hasValue && readInt(argv[++i], 0, 1L << 40, v)) request.limit = std::size_t(v);
+    else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) request.threads = int(v);
+    else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
+    else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
+    else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
+    else return unreadArgumentError(NAME, argv[i]);
+  }
+  if (request.minEmpties < 0 || request.maxEmpties < request.minEmpties)
+    return commandError(NAME, "label needs --min-empties and --max-empties (min ≤ max)");
+  // A level that would solve there gives exact or won/lost results, not a search estimate.
+  if (!levelSearchesMidgame(int(level), request.minEmpties))
+    return commandError(NAME, "the level solves positions with that few empties: raise --min-empties or lower --level");
+  std::vector<TrainingPosition> positions;
+  std::vector<std::uint8_t> weights;
+  std::vector<BitBoard> todo;
+  std::string error;
+  if (!readTrainingPositions(argv[2], positions, error) || !readWeightsOrNeutral(enginePath, weights, error) ||
+      !boardsToSolve(positions, request, todo, error))
+    return commandError(NAME, error.c_str());
+  positions.clear();
+  positions.shrink_to_fit();
+  std::vector<SolvedLabel> batch;
+  std::size_t done = 0;
+  bool failed = false;
+  ProgressMeter meter("searched", static_cast<long>(todo.size()), "positions");
+  auto last = std::chrono::steady_clock::now();
+  const std::size_t answers = runEngineWorkers(
+      todo.size(), request.threads, [&] { startEngineWorker(weights.data()); },
+      [&](std::size_t i) { return engineSearchTenths(gameBoardOf(todo[i], BLACK), int(level)); },
+      [&](std::size_t i, int tenths) {
+        const int discs = std::clamp((tenths >= 0 ? tenths + 5 : tenths - 5) / 10, -64, 64);
+        batch.push_back({todo[i], static_cast<std::int8_t>(discs)});
+        ++done;
+        meter.update(static_cast<long>(done));
+        const auto now = std::chrono::steady_clock::now();
+        if (batch.size() >= 2000 || now - last > std::chrono::seconds(30)) {
+          failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+          batch.clear();
+          last = now;
+        }
+      });
+  failed = failed || !appendSolvedLabels(request.solvedPath, batch, error);
+  meter.finish(static_cast<long>(done));
+  // Answers are kept as they come, so a run after a lost worker searches only what is missing.
+  if (!failed && answers < todo.size()) {
+    error = std::string("a worker process failed; ") + request.solvedPath + " holds what was searched";
+    failed = true;
+  }
+  if (failed) return commandError(NAME, error.c_str());
+  std::printf("%s: %zu new search labels at level %ld\n", argv[3], done, level);
+  return 0;
+}
+
 int fitStep(int argc, char** argv) {
   if (argc < 4) return commandError(NAME, USAGE);
   FitOptions options;
   options.threads = defaultJobs();
-  std::vector<std::string> solvedPaths;
+  std::vector<std::string> solvedPaths, searchedPaths;
+  double searchMix = 1.0;
   std::string checkpoint;
   long holdoutFrom = 2023, minEmpties = 0, maxEmpties = 60;
   for (int i = 4; i < argc; ++i) {
     long v = 0;
     const bool hasValue = i + 1 < argc;
     if (!std::strcmp(argv[i], "--solved") && hasValue) solvedPaths.push_back(argv[++i]);
+    else if (!std::strcmp(argv[i], "--searched") && hasValue) searchedPaths.push_back(argv[++i]);
+    else if (!std::strcmp(argv[i], "--search-mix") && hasValue) searchMix = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--checkpoint") && hasValue) checkpoint = argv[++i];
     else if (!std::strcmp(argv[i], "--holdout-from") && hasValue && readInt(argv[++i], 1900, 3000, v)) holdoutFrom = v;
     else if (!std::strcmp(argv[i], "--passes") && hasValue && readInt(argv[++i], 1, 100000, v)) options.passes = int(v);
@@ -134,11 +211,17 @@ int fitStep(int argc, char** argv) {
     else return unreadArgumentError(NAME, argv[i]);
   }
   if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.momentum >= 0 && options.momentum < 1 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
-        options.prior >= 0))
-    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --momentum 0…1, --prior from 0, --estimate-weight 0…1");
+        options.prior >= 0 && searchMix >= 0 && searchMix <= 1))
+    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --momentum 0…1, --prior from 0, --estimate-weight and --search-mix 0…1");
   std::vector<TrainingPosition> all;
   std::string error;
   if (!loadLabelledPositions(argv[2], solvedPaths, all, error)) return commandError(NAME, error.c_str());
+  if (!searchedPaths.empty()) {
+    std::vector<SolvedLabel> searched;
+    for (const std::string& path : searchedPaths)
+      if (!readSolvedLabels(path, searched, error)) return commandError(NAME, error.c_str());
+    std::fprintf(stderr, "%zu positions take a search label\n", applySearchedLabels(searched, searchMix, all));
+  }
   std::erase_if(all, [&](const TrainingPosition& p) { return p.empties < minEmpties || p.empties > maxEmpties; });
   const std::vector<TrainingPosition> train = positionsByYear(all, int(holdoutFrom), true);
   const std::vector<TrainingPosition> test = positionsByYear(all, int(holdoutFrom), false);
@@ -205,6 +288,7 @@ int run(int argc, char** argv) {
   if (argc >= 2 && !std::strcmp(argv[1], "positions")) return positionsStep(argc, argv);
   if (argc >= 2 && !std::strcmp(argv[1], "solve")) return solveStep(argc, argv);
   if (argc >= 2 && !std::strcmp(argv[1], "fit")) return fitStep(argc, argv);
+  if (argc >= 2 && !std::strcmp(argv[1], "label")) return labelStep(argc, argv);
   return commandError(NAME, USAGE);
 }
 

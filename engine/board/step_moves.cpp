@@ -8,7 +8,6 @@
 #endif
 
 #include "engine/board/line_tables.h"
-#include "engine/board/make_move.h"
 #include "engine/board/move_parts.h"
 
 namespace {
@@ -344,23 +343,20 @@ void initSquareSteps() {
 #endif
 }
 
+#if CORVO_STEP_MOVES
 void makeChildBySteps(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour) {
 #if defined(__AVX512BW__)
   if (colour == WHITE) makeChildWide<WHITE>(parent, child, move);
   else makeChildWide<BLACK>(parent, child, move);
-#elif defined(__AVX2__)
+#else
   if (colour == WHITE) makeChildFor<WHITE>(parent, child, move);
   else makeChildFor<BLACK>(parent, child, move);
-#else
-  if (&child != &parent) child = parent;
-  makeMove(child, move, colour);
 #endif
 }
+#endif
 
+#if CORVO_STEP_MOVES_AT
 int makeMoveAtBySteps(EnginePosition& position, int square, int colour) {
-#if defined(__AVX512BW__)
   return colour == WHITE ? makeMoveAtWide<WHITE>(position, square) : makeMoveAtWide<BLACK>(position, square);
-#else
-  return makeMoveAtByLines(position, square, colour);
-#endif
 }
+#endif

@@ -16,7 +16,13 @@
 #define CORVO_STEP_MOVES_AT 0
 #endif
 
+// Only where the vectors are: without them make_move.cpp keeps its own moves, and these would have
+// nothing to add.
+#if CORVO_STEP_MOVES
 // makeChildMove's work (parent and child may be the same record).
 void makeChildBySteps(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour);
+#endif
+#if CORVO_STEP_MOVES_AT
 // makeMoveAt's work for a square 0…63 and colour WHITE or BLACK.
 int makeMoveAtBySteps(EnginePosition& position, int square, int colour);
+#endif

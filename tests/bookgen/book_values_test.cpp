@@ -11,10 +11,7 @@
 #include "tools/bookgen/book_values.h"
 
 namespace {
-std::uint8_t byteOf(const char* text) {
-  const int s = squareFromText(text);
-  return bookMoveByte(s % 8, s / 8);
-}
+using bookgentest::byteOf;
 
 BookNode nodeOf(const std::string& moves) {
   BookNode node;

@@ -15,10 +15,7 @@
 #include "tools/bookgen/position_search.h"
 
 namespace {
-std::uint8_t byteOf(const char* text) {
-  const int s = squareFromText(text);
-  return bookMoveByte(s % 8, s / 8);
-}
+using bookgentest::byteOf;
 
 std::string keyOf(const std::string& moves) {
   std::string key;

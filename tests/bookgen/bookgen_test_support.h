@@ -6,11 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/search/book.h"
 #include "game/rules.h"
 
 namespace bookgentest {
 
 inline const std::string SOURCE_DIR = CORVO_SOURCE_DIR;
+
+// The book's byte for a square typed as "c4".
+inline std::uint8_t byteOf(const char* text) {
+  const int s = squareFromText(text);
+  return bookMoveByte(s % 8, s / 8);
+}
 
 // "f5d6c3" played from the start; fails the test when a move is not legal.
 inline MoveList gameOf(const std::string& text) {

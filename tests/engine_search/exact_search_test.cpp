@@ -97,13 +97,13 @@ TEST(ExactSearch, TableOffLeavesTheTableAlone) {
   EXPECT_TRUE(untouched);
 }
 
-std::int64_t fakeNow = 0;
-const ClockSource fakeClock{[] { return fakeNow += 1000; }, [](int ms) { fakeNow += ms; }};
+std::int64_t steppingNow = 0;
+const ClockSource steppingClock{[] { return steppingNow += 1000; }, [](int ms) { steppingNow += ms; }};
 
 // A search that runs out of time reports bounds that hold: lower <= score <= upper, and a move only
 // when it reaches lower.
 TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
-  setClockSource(&fakeClock);
+  setClockSource(&steppingClock);
   int stopped = 0;
   for (std::uint32_t seed = 1; seed <= 8; ++seed) {
     GameBoard b;
@@ -112,7 +112,7 @@ TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
     prepareEngine();
     startSearch(b, PHASE_ENDGAME, 13);
     searchState.budget = 0.5f;  // every clock reading is a second later: the second root move stops it
-    searchState.startTime = fakeNow;
+    searchState.startTime = steppingNow;
     const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
     const int exact = referenceScore(b);
     const int forMover = (b.side == WHITE ? exact : -exact) / 3;

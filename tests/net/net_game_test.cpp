@@ -11,12 +11,6 @@ using namespace net_test;
 
 namespace {
 
-int firstLegal(const GameBoard& b) {
-  for (int s = 0; s < 64; ++s)
-    if (isLegalMove(s % 8, s / 8, b, b.side)) return s;
-  return -1;
-}
-
 // The remote side: its own board, from every move relayed to its table.
 struct Robot {
   RawPeer* peer;

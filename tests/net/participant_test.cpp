@@ -16,7 +16,7 @@ using net_test::movePayload;
 
 namespace {
 std::vector<std::string> shown;
-void recordStatus(const char* text) { shown.emplace_back(text); }
+void recordShown(const char* text) { shown.emplace_back(text); }
 
 void receive(int type, const std::string& payload) {
   ClientHandleMessage(type, NetPayload{reinterpret_cast<const std::uint8_t*>(payload.data()),
@@ -30,7 +30,7 @@ class ParticipantTest : public ::testing::Test {
     resetCurrentGame();
     netParticipant = NetParticipant{};
     shown.clear();
-    setStatusSink(recordStatus);
+    setStatusSink(recordShown);
     currentGame.netGame = 1;
     currentGame.netState = RESULT_PLAYING;
   }
@@ -41,7 +41,8 @@ class ParticipantTest : public ::testing::Test {
   }
 };
 
-constexpr int D3 = 19, C3 = 18;
+using net_test::C3;
+using net_test::D3;
 }  // namespace
 
 // The echo of one's own move changes nothing, not even the clocks.

@@ -17,6 +17,9 @@
 
 namespace net_test {
 
+// Squares the play tests name (row * 8 + column).
+constexpr int C3 = 18, D3 = 19, C4 = 26;
+
 struct Frame {
   int type;
   std::string payload;  // the bytes between the type and the final 0

@@ -95,12 +95,6 @@ class ServeProcess {
 };
 
 
-int firstLegal(const GameBoard& b) {
-  for (int s = 0; s < 64; ++s)
-    if (isLegalMove(s % 8, s / 8, b, b.side)) return s;
-  return -1;
-}
-
 class ServeCommandTest : public ::testing::Test {
  protected:
   Window window = NO_WINDOW;

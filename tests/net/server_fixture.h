@@ -11,6 +11,7 @@
 
 #include "game/current_game.h"
 #include "game/game_links.h"
+#include "game/rules.h"
 #include "net/net_events.h"
 #include "net/net_link.h"
 #include "net/net_participant.h"
@@ -22,6 +23,13 @@
 #include "tests/net/raw_peer.h"
 
 namespace net_test {
+
+// The first legal move of the side to move, -1 when it has none.
+inline int firstLegal(const GameBoard& b) {
+  for (int s = 0; s < 64; ++s)
+    if (isLegalMove(s % 8, s / 8, b, b.side)) return s;
+  return -1;
+}
 
 inline std::vector<Frame> hostFrames;
 inline std::vector<std::string> statusTexts;

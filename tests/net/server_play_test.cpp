@@ -6,7 +6,6 @@
 using namespace net_test;
 
 namespace {
-constexpr int D3 = 19, C4 = 26, C3 = 18;
 
 bool hostGot(int type) {
   for (const Frame& f : hostFrames)

@@ -12,8 +12,8 @@
 #include "tests/tools/tools_fixture.h"
 
 namespace {
-const char* const OPENINGS = "f5d6c3d3c4f4f6f3e6e7d7c5" "f5f6e6f4e3c5c4e7b5e2f3d3" "f5d6c5f4e3f6d3f3g5g4e6g6"
-                             "f5f4e3f6d3e6d6c5c4e7f7d7";
+const char* const FOUR_OPENINGS = "f5d6c3d3c4f4f6f3e6e7d7c5" "f5f6e6f4e3c5c4e7b5e2f3d3" "f5d6c5f4e3f6d3f3g5g4e6g6"
+                                  "f5f4e3f6d3e6d6c5c4e7f7d7";
 const char* const TRAINING_FILES[] = {"newposB.cvp", "newposMB.cvp", "newposME.cvp", "newposE.cvp"};
 
 std::vector<std::uint8_t> concatenated(const std::vector<std::string>& names) {
@@ -29,7 +29,7 @@ std::vector<std::uint8_t> concatenated(const std::vector<std::string>& names) {
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeBytes("outBoards.txt", std::vector<std::uint8_t>(OPENINGS, OPENINGS + 96));
+    writeBytes("outBoards.txt", std::vector<std::uint8_t>(FOUR_OPENINGS, FOUR_OPENINGS + 96));
     ASSERT_EQ(::mkdir("s1", 0755), 0);
     const CorvoRun t = runCorvo("tourney --pairs 4 --level 4 --jobs 1 --seed 9 --sample s1 --output t1.txt");
     ASSERT_EQ(t.status, 0) << t.err;

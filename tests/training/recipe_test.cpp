@@ -32,11 +32,13 @@ class Recipe : public ::testing::Test {
   void TearDown() override {
     if (!folder_.empty()) fs::remove_all(folder_);
   }
-  int train(const std::string& extra) {
+  // withOut false leaves the archive where the script puts it by default.
+  int train(const std::string& extra, bool withOut = true) {
     const std::string f = folder_.string();
+    const std::string out = withOut ? "--out '" + f + "/Pattern.cvw' " : "";
     const std::string line = "bash '" + std::string(CORVO_SOURCE_DIR) + "/scripts/train' --corvo '" +
                              std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo' --wthor '" + f + "/wthor' --work '" +
-                             f + "/work' --labels '" + f + "/labels' --out '" + f + "/Pattern.cvw' --max-empties 8 " +
+                             f + "/work' --labels '" + f + "/labels' " + out + "--max-empties 8 " +
                              "--deep-labels 4 --passes 3 --threads 2 --holdout-from 1980 " + extra + " >'" + f + "/log.txt' 2>&1";
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -64,6 +66,37 @@ TEST_F(Recipe, RebuildsALoadableArchive) {
   while (std::fgets(line, sizeof line, log)) nothingToSolve = nothingToSolve || std::string(line).find("0 positions to solve") == 0;
   std::fclose(log);
   EXPECT_TRUE(nothingToSolve);
+}
+
+// Search labels, latest stage first: the second round searches with weights fitted on the first, the
+// fit that uses them writes its weights to the work folder (not over the shipped ones), and a second
+// run searches nothing again.
+TEST_F(Recipe, SearchLabelsRoundByRoundAndResumed) {
+  const std::string rounds = "--search-labels on --search-rounds '1:32-38:3 0:39-60:3'";
+  const fs::path shipped = fs::path(CORVO_SOURCE_DIR) / "data/Pattern.cvw";
+  const auto shippedTime = fs::last_write_time(shipped);
+  ASSERT_EQ(train(rounds, false), 0) << "see " << (folder_ / "log.txt");
+  EXPECT_EQ(fs::last_write_time(shipped), shippedTime);
+  EXPECT_TRUE(fs::exists(folder_ / "work/round0.cvw"));  // the weights the second round searched with
+  EXPECT_TRUE(fs::exists(folder_ / "work/searched.cvw"));
+  EXPECT_FALSE(fs::exists(folder_ / "work/fit.ckpt"));
+  std::vector<SolvedLabel> first[2];
+  std::string error;
+  for (int r = 0; r < 2; ++r) {
+    const std::string lab = (folder_ / ("work/searched" + std::to_string(r) + ".lab")).string();
+    ASSERT_TRUE(readSolvedLabels(lab, first[r], error)) << error;
+    EXPECT_EQ(first[r].size(), 3u);
+    for (const SolvedLabel& s : first[r]) EXPECT_LE(std::abs(s.score), 64);
+  }
+
+  const auto roundWeights = fs::last_write_time(folder_ / "work/round0.cvw");
+  ASSERT_EQ(train(rounds, false), 0) << "see " << (folder_ / "log.txt");
+  EXPECT_EQ(fs::last_write_time(folder_ / "work/round0.cvw"), roundWeights);
+  for (int r = 0; r < 2; ++r) {
+    std::vector<SolvedLabel> again;
+    ASSERT_TRUE(readSolvedLabels((folder_ / ("work/searched" + std::to_string(r) + ".lab")).string(), again, error));
+    EXPECT_EQ(again.size(), first[r].size());  // nothing searched twice
+  }
 }
 
 // A positions file whose header promises more records than it holds is refused, not allocated for.

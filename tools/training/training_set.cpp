@@ -1,5 +1,6 @@
 #include "tools/training/training_set.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -149,6 +150,24 @@ std::size_t applySolvedLabels(const std::vector<SolvedLabel>& solved, std::vecto
     if (it == scores.end()) continue;
     p.label = static_cast<std::int8_t>(p.side == WHITE ? it->second : -it->second);
     p.kind = LABEL_SOLVED;
+    ++changed;
+  }
+  return changed;
+}
+
+std::size_t applySearchedLabels(const std::vector<SolvedLabel>& searched, double mix,
+                                std::vector<TrainingPosition>& positions) {
+  std::unordered_map<BitBoard, std::int8_t, BoardHash, BoardEqual> scores;
+  scores.reserve(searched.size());
+  for (const SolvedLabel& s : searched) scores[s.board] = s.score;
+  std::size_t changed = 0;
+  for (TrainingPosition& p : positions) {
+    if (hasExactLabel(p)) continue;
+    auto it = scores.find(p.board);
+    if (it == scores.end()) continue;
+    const int white = p.side == WHITE ? it->second : -it->second;
+    p.label = static_cast<std::int8_t>(std::lround(mix * white + (1 - mix) * p.label));
+    p.kind = LABEL_SEARCHED;
     ++changed;
   }
   return changed;

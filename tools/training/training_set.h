@@ -13,6 +13,7 @@ enum LabelKind : std::uint8_t {
   LABEL_SOLVED = 1,       // exact, solved by the label solver
   LABEL_THEORETICAL = 2,  // exact: the game's theoretical score at its theoretical depth
   LABEL_GAME = 3,         // an estimate: the theoretical score before that depth, the final score after
+  LABEL_SEARCHED = 4,     // an estimate: a midgame search's score, perhaps mixed with the game's
 };
 
 // mover | other | side WHITE/BLACK | label: WHITE's disc difference with empties to the winner |
@@ -54,6 +55,11 @@ bool appendSolvedLabels(const std::string& path, const std::vector<SolvedLabel>&
 // Replaces the labels of the positions found among solved (by board) with exact ones. Returns how
 // many positions were relabelled.
 std::size_t applySolvedLabels(const std::vector<SolvedLabel>& solved, std::vector<TrainingPosition>& positions);
+
+// Gives the positions found among searched (by board) whose label is no exact one the share mix of the
+// search's score and 1 - mix of their own label, rounded to discs. Returns how many were relabelled.
+std::size_t applySearchedLabels(const std::vector<SolvedLabel>& searched, double mix,
+                                std::vector<TrainingPosition>& positions);
 
 // The positions file with the labels of every solved-label file applied; false with error set.
 bool loadLabelledPositions(const std::string& positionsPath, const std::vector<std::string>& solvedPaths,
