@@ -303,6 +303,13 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     ++st.nodeCount;
     return cut == 1 ? beta : alpha;
   }
+  // without a hint the first child is known only now: its bucket is asked for before the second
+  // child is made, not after
+  if (ahead && !madeAhead) {
+    makeChildMove(pos, nextChild[c], list[1].move, side);
+    prefetchTable(nextChild[c], side);
+    madeAhead = true;
+  }
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
   for (int i = 1; i <= count; ++i) {
