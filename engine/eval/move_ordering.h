@@ -19,6 +19,11 @@ int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint
 bool orderedChildEval(int ply, int square, int& value);
 void forgetOrderedEvals(int ply);
 
+// The child record orderMovesByEval made for the move at square on plies below 16 (whatever the
+// evaluation does), kept and forgotten with the evaluations; nullptr when there is none. The same
+// record makeChildMove makes from positionStack[ply − 1] while that slot stays as it was.
+const EnginePosition* orderedChild(int ply, int square);
+
 // Sorts entries first…last by sortKey, highest first: an insertion pass with gap 3, then one with gap 1,
 // each moving an entry back only past strictly smaller keys.
 void sortMoves(MoveListEntry* list, int first, int last);

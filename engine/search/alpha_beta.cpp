@@ -206,16 +206,23 @@ inline int exactRootShortcut(int side, int alpha, int beta, int& bestMove, int& 
   return 1;
 }
 
-// Child i into slot c: taken from nextChild[c] when the previous call made it ahead, else made from
-// pos. Returns whether child i + 1 was made ahead in turn, its table bucket prefetched.
+// Child i into slot c: taken from nextChild[c] when the previous call made it ahead, or from the
+// one-ply ordering that made it, else made from pos. Returns whether child i + 1 was made ahead in
+// turn; its table bucket is prefetched either way.
 inline bool makeChild(EnginePosition& child, const EnginePosition& pos, const MoveListEntry* list, int i, int count,
                       int side, int c, bool ahead, bool madeAhead) {
   if (madeAhead) {
     child = nextChild[c];
+  } else if (const EnginePosition* ordered = orderedChild(c, list[i].move.square)) {
+    child = *ordered;
   } else {
     makeChildMove(pos, child, list[i].move, side);
   }
   if (!ahead || i >= count) return false;
+  if (const EnginePosition* ordered = orderedChild(c, list[i + 1].move.square)) {
+    prefetchTable(*ordered, side);
+    return false;
+  }
   makeChildMove(pos, nextChild[c], list[i + 1].move, side);
   prefetchTable(nextChild[c], side);
   return true;
@@ -306,9 +313,13 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   // without a hint the first child is known only now: its bucket is asked for before the second
   // child is made, not after
   if (ahead && !madeAhead) {
-    makeChildMove(pos, nextChild[c], list[1].move, side);
-    prefetchTable(nextChild[c], side);
-    madeAhead = true;
+    if (const EnginePosition* ordered = orderedChild(c, list[1].move.square)) {
+      prefetchTable(*ordered, side);
+    } else {
+      makeChildMove(pos, nextChild[c], list[1].move, side);
+      prefetchTable(nextChild[c], side);
+      madeAhead = true;
+    }
   }
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
