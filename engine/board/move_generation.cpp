@@ -143,7 +143,6 @@ struct MoveStreamTables {
   std::uint8_t antiDiagonal[64];   // s <- bit 8c + position - 1 of lane r (anti-diagonals r … r + 7)
   std::uint8_t straight[2][64];    // stream bit 8k + p (k: row 1, column 1, row 2, …) <- its square
   std::uint8_t diagonals[3][64];   // stream bit 8k + p (k: diagonal 2, anti-diagonal 2, …) <- its square
-  std::uint64_t diagonalsLive[3];  // the stream bits of positions a line has
   // the square at each stream bit, by the same numbering
   std::uint8_t straightSquare[2][64];
   std::uint8_t diagonalSquare[3][64];
@@ -151,7 +150,10 @@ struct MoveStreamTables {
   std::uint8_t diag[64];
   std::uint8_t anti[64];
   std::uint8_t iota[64];    // byte s = s
+  std::uint64_t diagonalsLive[3];  // the stream bits of positions a line has
 };
+// every vector read is a whole aligned 64 bytes
+static_assert(offsetof(MoveStreamTables, straightSquare) % 64 == 0 && offsetof(MoveStreamTables, iota) % 64 == 0);
 constexpr MoveStreamTables makeMoveStreamTables() {
   MoveStreamTables t{};
   for (int s = 0; s < 64; ++s) {
