@@ -6,7 +6,8 @@
 #include "engine/board/bitboard.h"
 #include "engine/board/line_tables.h"
 
-#if defined(__AVX512BW__) && defined(__AVX512VBMI__) && defined(__AVX512VBMI2__)
+#if defined(__AVX512BW__) && defined(__AVX512VBMI__) && defined(__AVX512VBMI2__) && defined(__AVX512BITALG__) && \
+    defined(__BMI2__)
 #include <immintrin.h>
 #define CORVO_VECTOR_MOVE_LIST 1
 #else
@@ -127,63 +128,92 @@ int generateMovesByLines(const EnginePosition& position, int colour, MoveListEnt
 #if CORVO_VECTOR_MOVE_LIST
 namespace {
 
-// slotsOf[m]: byte j is the slot (1…3) of position j + 1 among the moves of a line with move mask m,
-// 0 where m has no move.
-struct SlotTable {
-  std::uint64_t slots[256];
-};
-constexpr SlotTable makeSlotTable() {
-  SlotTable t{};
-  for (int m = 0; m < 256; ++m) {
-    int slot = 0;
-    for (int j = 0; j < 8; ++j)
-      if (m & (1 << j)) t.slots[m] |= std::uint64_t(++slot) << (8 * j);
-  }
-  return t;
-}
-constexpr SlotTable slotsOf = makeSlotTable();
+// The list's order is that of reading every line's fresh moves as one stream of bytes in scan order
+// (byte = line, bit = position, positions ascending): a move belongs to the first line of the scan
+// that has it. Which of its lines comes first is a fixed rule per square (row b before column a when
+// b <= a, diagonal before anti-diagonal from row 5 up), so the stream comes from whole-board masks by
+// fixed bit permutations (one bit shuffle each), and five compressions of square tables lay the list
+// out: no step per line, only per 64 stream bits.
 
-// Byte permutations from a line-major layout to square order: square s reads byte perm[s]. The
-// diagonal layouts hold diagonal n at bytes 8n…8n+7 of a 128-byte pair of vectors.
-struct SquarePermutations {
+// Bit permutations as bit-shuffle controls: byte j of control x selects the bit of lane j / 8 of the
+// data that becomes result bit j.
+struct MoveStreamTables {
+  std::uint8_t transpose[64];      // square s (row r, column c) <- column-major bit 8c + r
+  std::uint8_t diagonal[64];       // s <- bit 8c + min(c, r) of lane r (the diagonals 7 - r … 14 - r)
+  std::uint8_t antiDiagonal[64];   // s <- bit 8c + position - 1 of lane r (anti-diagonals r … r + 7)
+  std::uint8_t straight[2][64];    // stream bit 8k + p (k: row 1, column 1, row 2, …) <- its square
+  std::uint8_t diagonals[3][64];   // stream bit 8k + p (k: diagonal 2, anti-diagonal 2, …) <- its square
+  // the square at each stream bit, by the same numbering
+  std::uint8_t straightSquare[2][64];
+  std::uint8_t diagonalSquare[3][64];
   std::uint8_t column[64];  // column-major: 8 (column) + row
   std::uint8_t diag[64];
   std::uint8_t anti[64];
   std::uint8_t iota[64];    // byte s = s
+  std::uint64_t diagonalsLive[3];  // the stream bits of positions a line has
 };
-constexpr SquarePermutations makeSquarePermutations() {
-  SquarePermutations p{};
+// every vector read is a whole aligned 64 bytes
+static_assert(offsetof(MoveStreamTables, straightSquare) % 64 == 0 && offsetof(MoveStreamTables, iota) % 64 == 0);
+constexpr MoveStreamTables makeMoveStreamTables() {
+  MoveStreamTables t{};
   for (int s = 0; s < 64; ++s) {
-    const int col = s % 8, row = s / 8, a = col + 1, b = row + 1;
-    p.column[s] = static_cast<std::uint8_t>(8 * col + row);
-    p.diag[s] = static_cast<std::uint8_t>(8 * (a - b + 7) + (a < b ? a : b) - 1);
-    p.anti[s] = static_cast<std::uint8_t>(8 * (a + b - 2) + (a + b <= 8 ? a : 9 - b) - 1);
-    p.iota[s] = static_cast<std::uint8_t>(s);
+    const int c = s % 8, r = s / 8, a = c + 1, b = r + 1;
+    t.transpose[s] = static_cast<std::uint8_t>(8 * c + r);
+    t.diagonal[s] = static_cast<std::uint8_t>(8 * c + (c < r ? c : r));
+    t.antiDiagonal[s] = static_cast<std::uint8_t>(8 * c + (c + r <= 6 ? c : 7 - r));
+    t.column[s] = static_cast<std::uint8_t>(8 * c + r);
+    t.diag[s] = static_cast<std::uint8_t>(8 * (a - b + 7) + (a < b ? a : b) - 1);
+    t.anti[s] = static_cast<std::uint8_t>(8 * (a + b - 2) + (a + b <= 8 ? a : 9 - b) - 1);
+    t.iota[s] = static_cast<std::uint8_t>(s);
   }
-  return p;
+  for (int k = 0; k < 16; ++k) {
+    for (int p = 0; p < 8; ++p) {
+      // the data lane of stream byte k holds the owner board of its line kind
+      const int square = k % 2 == 0 ? 8 * (k / 2) + p : 8 * p + k / 2;
+      t.straight[k / 8][8 * (k % 8) + p] = static_cast<std::uint8_t>(square);
+      t.straightSquare[k / 8][8 * (k % 8) + p] = static_cast<std::uint8_t>(square);
+    }
+  }
+  for (int k = 0; k < 22; ++k) {
+    const int n = 2 + k / 2, length = 8 - (n > 7 ? n - 7 : 7 - n);
+    for (int p = 0; p < length; ++p) {
+      // position 1 is the square with the smallest column: the diagonal ascends by square from its
+      // lowest one, the anti-diagonal descends from its highest
+      const int square = k % 2 == 0 ? (n >= 7 ? n - 7 : 8 * (7 - n)) + 9 * p
+                                    : (n <= 7 ? 8 * n : 56 + (n - 7)) - 7 * p;
+      t.diagonals[k / 8][8 * (k % 8) + p] = static_cast<std::uint8_t>(square);
+      t.diagonalSquare[k / 8][8 * (k % 8) + p] = static_cast<std::uint8_t>(square);
+      t.diagonalsLive[k / 8] |= std::uint64_t{1} << (8 * (k % 8) + p);
+    }
+  }
+  return t;
 }
-alignas(64) constexpr SquarePermutations permutations = makeSquarePermutations();
+alignas(64) constexpr MoveStreamTables streams = makeMoveStreamTables();
 
-// The move list's squares in one vector, byte k the square of entry k + 1.
-struct SquareOrder {
-  __m512i squares;
-  int count;
-};
+inline __m512i load(const std::uint8_t* bytes) { return _mm512_load_si512(bytes); }
 
-// Appends one line's new moves in the line's order: ascending squares, or descending for an anti-
-// diagonal (a line has at most three moves).
-template <bool DESCENDING>
-inline void appendNew(SquareOrder& o, std::uint64_t& seen, std::uint64_t lineSquares, __m512i iota) {
-  const std::uint64_t fresh = lineSquares & ~seen;
-  seen |= lineSquares;
-  const int k = bitCount(fresh);
-  const __m512i found = _mm512_maskz_compress_epi8(fresh, iota);
-  // byte j of the list takes found byte j - count (descending: count + k - 1 - j)
-  const __m512i at = DESCENDING ? _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(o.count + k - 1)), iota)
-                                : _mm512_sub_epi8(iota, _mm512_set1_epi8(static_cast<char>(o.count)));
-  const __mmask64 place = ((std::uint64_t{1} << k) - 1) << o.count;
-  o.squares = _mm512_mask_permutexvar_epi8(o.squares, place, at, found);
-  o.count += k;
+inline std::uint64_t shuffleBits(__m512i data, const std::uint8_t* control) {
+  return _mm512_bitshuffle_epi64_mask(data, load(control));
+}
+
+// Bytes j of each 8-byte group: the number of bits of that group's byte of `bits` at or below j,
+// where the bit is set; 0 elsewhere. That is each move's slot (1…3) among its line's moves.
+inline __m512i slotsOfBits(std::uint64_t bits) {
+  __m512i x = _mm512_maskz_mov_epi8(bits, _mm512_set1_epi8(1));
+  x = _mm512_add_epi8(x, _mm512_slli_epi64(x, 8));
+  x = _mm512_add_epi8(x, _mm512_slli_epi64(x, 16));
+  x = _mm512_add_epi8(x, _mm512_slli_epi64(x, 32));
+  return _mm512_maskz_mov_epi8(bits, x);
+}
+
+// Appends found's first popcount(stream) bytes to the list's squares.
+inline void append(__m512i& squares, int& count, std::uint64_t stream, __m512i found, __m512i iota) {
+  const int k = bitCount(stream);
+  const __m512i at = _mm512_sub_epi8(iota, _mm512_set1_epi8(static_cast<char>(count)));
+  const __mmask64 place = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(count + k)) &
+                          ~_bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(count));
+  squares = _mm512_mask_permutexvar_epi8(squares, place, at, found);
+  count += k;
 }
 
 inline int entryIndexOf(__m512i squares, int square) {
@@ -194,11 +224,6 @@ inline int entryIndexOf(__m512i squares, int square) {
 inline __m512i swapPlaces(__m512i v, int i, int j, int square, int other) {
   v = _mm512_mask_mov_epi8(v, std::uint64_t{1} << i, _mm512_set1_epi8(static_cast<char>(other)));
   return _mm512_mask_mov_epi8(v, std::uint64_t{1} << j, _mm512_set1_epi8(static_cast<char>(square)));
-}
-
-inline __m512i slotVector(const std::uint8_t* bits, int first) {
-  auto at = [&](int k) { return static_cast<long long>(slotsOf.slots[bits[first + k]]); };
-  return _mm512_set_epi64(at(7), at(6), at(5), at(4), at(3), at(2), at(1), at(0));
 }
 
 // Four entries' worth of list places at a time: square | codes << 8, sortKey 0.
@@ -213,36 +238,73 @@ inline void storeEntries(MoveListEntry* to, __m128i squares, __m128i codes, int 
 int generateMoves(const EnginePosition& position, int colour, MoveListEntry* list, int& count, int preferred) {
   const LineTables& t = lineTables;
   const std::uint8_t* masks = &t.moveMask[0][colour == WHITE ? 0 : 1];
-  // the move mask of every line; diagonals 0, 1, 13, 14 are too short for moves
-  std::uint8_t rowBits[8], colBits[8], diagBits[16] = {}, antiBits[16] = {};
+  // every line's move mask as a byte: rows and columns (column-major) in one word each, the
+  // diagonals and anti-diagonals by number in two words each (0, 1, 13 and 14 are too short for moves)
+  std::uint64_t rowBytes = 0, columnBytes = 0, diag0 = 0, diag1 = 0, anti0 = 0, anti1 = 0;
   for (int i = 1; i <= 8; ++i) {
-    rowBits[i - 1] = masks[2 * position.rowIndex[i]];
-    colBits[i - 1] = masks[2 * position.colIndex[i]];
+    rowBytes |= maskAt(masks, position.rowIndex[i]) << (8 * (i - 1));
+    columnBytes |= maskAt(masks, position.colIndex[i]) << (8 * (i - 1));
   }
-  for (int n = 2; n <= 12; ++n) {
-    diagBits[n] = masks[2 * static_cast<std::size_t>(diagBase[n] + position.diagIndex[n])];
-    antiBits[n] = masks[2 * static_cast<std::size_t>(diagBase[n] + position.antiIndex[n])];
+  for (int n = 2; n <= 7; ++n) {
+    diag0 |= maskAt(masks, static_cast<std::size_t>(diagBase[n] + position.diagIndex[n])) << (8 * n);
+    anti0 |= maskAt(masks, static_cast<std::size_t>(diagBase[n] + position.antiIndex[n])) << (8 * n);
   }
-  // the squares in the order the lines find them first
-  const __m512i iota = _mm512_load_si512(permutations.iota);
-  SquareOrder o{_mm512_setzero_si512(), 0};
-  std::uint64_t seen = 0;
-  for (int i = 1; i <= 8; ++i) {
-    appendNew<false>(o, seen, std::uint64_t{rowBits[i - 1]} << (8 * (i - 1)), iota);
-    appendNew<false>(o, seen, t.columnSpread[colBits[i - 1]] << (i - 1), iota);
+  for (int n = 8; n <= 12; ++n) {
+    diag1 |= maskAt(masks, static_cast<std::size_t>(diagBase[n] + position.diagIndex[n])) << (8 * (n - 8));
+    anti1 |= maskAt(masks, static_cast<std::size_t>(diagBase[n] + position.antiIndex[n])) << (8 * (n - 8));
   }
-  for (int d = 2; d <= 12; ++d) {
-    const std::uint64_t dm = t.diagSpread[diagBits[d]];
-    appendNew<false>(o, seen, d >= 7 ? dm << (d - 7) : dm << (8 * (7 - d)), iota);
-    const std::uint64_t am = t.antiSpread[antiBits[d]];
-    appendNew<true>(o, seen, d >= 7 ? am << (d - 7) : am >> (8 * (7 - d)), iota);
-  }
-  const int n = o.count;
+  // the same as boards; lane r of the diagonal data holds the eight lines that cross row r
+  const __m512i byRow = _mm512_set_epi64(56, 48, 40, 32, 24, 16, 8, 0);
+  const __m512i sixtyFour = _mm512_set1_epi64(64);
+  const __m512i diagLanes =
+      _mm512_or_si512(_mm512_srlv_epi64(_mm512_set1_epi64(static_cast<long long>(diag0)), _mm512_sub_epi64(
+                                            _mm512_set1_epi64(56), byRow)),
+                      _mm512_sllv_epi64(_mm512_set1_epi64(static_cast<long long>(diag1)),
+                                        _mm512_add_epi64(byRow, _mm512_set1_epi64(8))));
+  const __m512i antiLanes =
+      _mm512_or_si512(_mm512_srlv_epi64(_mm512_set1_epi64(static_cast<long long>(anti0)), byRow),
+                      _mm512_sllv_epi64(_mm512_set1_epi64(static_cast<long long>(anti1)),
+                                        _mm512_sub_epi64(sixtyFour, byRow)));
+  const std::uint64_t rows = rowBytes;
+  const std::uint64_t cols = shuffleBits(_mm512_set1_epi64(static_cast<long long>(columnBytes)), streams.transpose);
+  const std::uint64_t diags = shuffleBits(diagLanes, streams.diagonal);
+  const std::uint64_t antis = shuffleBits(antiLanes, streams.antiDiagonal);
+  // each move in the first line of the scan that has it
+  constexpr std::uint64_t COLUMN_FIRST = [] {
+    std::uint64_t m = 0;
+    for (int s = 0; s < 64; ++s)
+      if (s % 8 < s / 8) m |= squareBit(s);
+    return m;
+  }();
+  constexpr std::uint64_t UPPER_ROWS = 0xffffffff00000000ull;
+  const std::uint64_t straight = rows | cols;
+  const std::uint64_t rowFirst = rows & ~(cols & COLUMN_FIRST);
+  const std::uint64_t colFirst = cols & ~(rows & ~COLUMN_FIRST);
+  const std::uint64_t diagFirst = diags & ~straight & ~(antis & ~UPPER_ROWS);
+  const std::uint64_t antiFirst = antis & ~straight & ~(diags & UPPER_ROWS);
+  const std::uint64_t seen = straight | diags | antis;
+  // the stream, and the squares in its order
+  const __m512i straightData = _mm512_mask_blend_epi64(0xaa, _mm512_set1_epi64(static_cast<long long>(rowFirst)),
+                                                       _mm512_set1_epi64(static_cast<long long>(colFirst)));
+  const __m512i diagonalData = _mm512_mask_blend_epi64(0xaa, _mm512_set1_epi64(static_cast<long long>(diagFirst)),
+                                                       _mm512_set1_epi64(static_cast<long long>(antiFirst)));
+  const std::uint64_t stream[5] = {
+      shuffleBits(straightData, streams.straight[0]),
+      shuffleBits(straightData, streams.straight[1]),
+      shuffleBits(diagonalData, streams.diagonals[0]) & streams.diagonalsLive[0],
+      shuffleBits(diagonalData, streams.diagonals[1]) & streams.diagonalsLive[1],
+      shuffleBits(diagonalData, streams.diagonals[2]) & streams.diagonalsLive[2],
+  };
+  const __m512i iota = load(streams.iota);
+  __m512i order = _mm512_maskz_compress_epi8(stream[0], load(streams.straightSquare[0]));
+  int n = bitCount(stream[0]);
+  append(order, n, stream[1], _mm512_maskz_compress_epi8(stream[1], load(streams.straightSquare[1])), iota);
+  for (int k = 0; k < 3; ++k)
+    append(order, n, stream[2 + k], _mm512_maskz_compress_epi8(stream[2 + k], load(streams.diagonalSquare[k])), iota);
   count = n;
   // promotion: the preferred square first, then the corners in a1, h1, a8, h8 order
   const bool preferredIsSquare = preferred >= 0 && preferred < 64;
   const bool preferredLegal = preferredIsSquare && (seen & squareBit(preferred));
-  __m512i order = o.squares;
   int next = 0;
   if (preferredLegal) {
     const int at = entryIndexOf(order, preferred);
@@ -259,16 +321,14 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
     }
   }
   // slot codes by square: each line's slots in line-major layout, moved to square order
-  const __m512i rows = slotVector(rowBits, 0);
-  const __m512i cols = _mm512_permutexvar_epi8(_mm512_load_si512(permutations.column), slotVector(colBits, 0));
-  const __m512i diags = _mm512_permutex2var_epi8(slotVector(diagBits, 0), _mm512_load_si512(permutations.diag),
-                                                 slotVector(diagBits, 8));
-  const __m512i antis = _mm512_permutex2var_epi8(slotVector(antiBits, 0), _mm512_load_si512(permutations.anti),
-                                                 slotVector(antiBits, 8));
+  const __m512i rowSlots = slotsOfBits(rowBytes);
+  const __m512i colSlots = _mm512_permutexvar_epi8(load(streams.column), slotsOfBits(columnBytes));
+  const __m512i diagSlots = _mm512_permutex2var_epi8(slotsOfBits(diag0), load(streams.diag), slotsOfBits(diag1));
+  const __m512i antiSlots = _mm512_permutex2var_epi8(slotsOfBits(anti0), load(streams.anti), slotsOfBits(anti1));
   // each byte's slots are below 4, so 16-bit shifts keep them in their byte
-  const __m512i codes = _mm512_or_si512(_mm512_or_si512(rows, _mm512_slli_epi16(cols, COL_SLOT_SHIFT)),
-                                        _mm512_or_si512(_mm512_slli_epi16(diags, DIAG_SLOT_SHIFT),
-                                                        _mm512_slli_epi16(antis, ANTI_SLOT_SHIFT)));
+  const __m512i codes = _mm512_or_si512(_mm512_or_si512(rowSlots, _mm512_slli_epi16(colSlots, COL_SLOT_SHIFT)),
+                                        _mm512_or_si512(_mm512_slli_epi16(diagSlots, DIAG_SLOT_SHIFT),
+                                                        _mm512_slli_epi16(antiSlots, ANTI_SLOT_SHIFT)));
   // the entries; those after count stay as they were
   const __m512i entryCodes = _mm512_permutexvar_epi8(order, codes);
   storeEntries(list + 1, _mm512_castsi512_si128(order), _mm512_castsi512_si128(entryCodes), n);

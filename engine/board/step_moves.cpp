@@ -40,6 +40,10 @@ struct alignas(64) LaneSteps {
 };
 LaneSteps flipSteps[FLIP_LINES][2][16];
 std::uint64_t flipKeys[FLIP_LINES][2][16];
+// The positions a move flips in its line (bit p - 1), by the line's own index, colour (0 WHITE, 1
+// BLACK) and the move's slot code 1…3; 0 for code 0 and empty slots. One byte read instead of a
+// range and the arithmetic on it, from a table a third the size of the ranges.
+std::uint8_t slotFlips[EIGHT_TABLE_SIZE][2][4];
 
 // Positions first…last but own as bits 0-7 (position p at bit p - 1).
 inline unsigned flippedPositions(const std::uint8_t* range, int own) {
@@ -63,7 +67,7 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   const int a = static_cast<int>(info[INFO_COLUMN]);
   const int b = static_cast<int>(info[INFO_ROW]);
   const int codes = move.slotCodes;
-  constexpr int offset = flipBySlotOffset(C);
+  constexpr int ci = C == WHITE ? 0 : 1;
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
@@ -71,26 +75,24 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   std::uint64_t keys = 0;
   unsigned all = 0;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
-    const unsigned f = flippedPositions(t.flipBySlot[parent.rowIndex[b]] + offset + 2 * (k - 1), a);
+    const unsigned f = slotFlips[parent.rowIndex[b]][ci][k];
     addLine(lo, hi, keys, b - 1, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
-    const unsigned f = flippedPositions(t.flipBySlot[parent.colIndex[a]] + offset + 2 * (k - 1), b);
+    const unsigned f = slotFlips[parent.colIndex[a]][ci][k];
     addLine(lo, hi, keys, 7 + a, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_DIAG]);
-    const unsigned f = flippedPositions(t.flipBySlot[parent.diagIndex[n]] + offset + 2 * (k - 1),
-                                        static_cast<int>(t.squarePos[s][5]));
+    const unsigned f = slotFlips[parent.diagIndex[n]][ci][k];
     addLine(lo, hi, keys, 16 + n, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_ANTI]);
-    const unsigned f = flippedPositions(t.flipBySlot[parent.antiIndex[n]] + offset + 2 * (k - 1),
-                                        static_cast<int>(t.squarePos[s][7]));
+    const unsigned f = slotFlips[parent.antiIndex[n]][ci][k];
     addLine(lo, hi, keys, 31 + n, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
@@ -191,6 +193,17 @@ int makeMoveAtWide(EnginePosition& p, int s) {
 
 void initFlipSteps() {
   const LineTables& t = lineTables;
+  for (int index = 0; index < EIGHT_TABLE_SIZE; ++index) {
+    for (int c = 0; c < 2; ++c) {
+      const int colour = c == 0 ? WHITE : BLACK;
+      slotFlips[index][c][0] = 0;
+      for (int k = 1; k <= 3; ++k) {
+        const int own = t.lineMoves[index][lineMovesOffset(colour) + k - 1];
+        const std::uint8_t* range = t.flipBySlot[index] + flipBySlotOffset(colour) + 2 * (k - 1);
+        slotFlips[index][c][k] = static_cast<std::uint8_t>(own ? flippedPositions(range, own) : 0);
+      }
+    }
+  }
   for (int line = 0; line < FLIP_LINES; ++line) {
     const std::uint8_t* squareAt = line < 8    ? t.rowSquare + 8 * (line + 1)
                                    : line < 16 ? t.colSquare + 8 * (line - 7)

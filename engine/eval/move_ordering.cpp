@@ -15,7 +15,17 @@
 namespace {
 int orderedEval[SEARCH_PLIES][64];
 std::uint64_t orderedSquares[SEARCH_PLIES];  // bit s: orderedEval[ply][s] holds the child of s
+// The scored children themselves, on the plies the one-ply ordering reaches (sortPlyLimit is at most
+// 15), so that the search copies them instead of making them again.
+constexpr int KEPT_CHILD_PLIES = 16;
+EnginePosition orderedChildren[KEPT_CHILD_PLIES][64];
+std::uint64_t childSquares[SEARCH_PLIES];  // bit s: orderedChildren[ply][s] is the child of s
 }  // namespace
+
+const EnginePosition* orderedChild(int ply, int square) {
+  if (!(childSquares[ply] >> (square & 63) & 1)) return nullptr;
+  return &orderedChildren[ply][square & 63];
+}
 
 bool orderedChildEval(int ply, int square, int& value) {
   if (!(orderedSquares[ply] >> (square & 63) & 1) || !evaluationIsRepeatable()) return false;
@@ -23,17 +33,25 @@ bool orderedChildEval(int ply, int square, int& value) {
   return true;
 }
 
-void forgetOrderedEvals(int ply) { orderedSquares[ply] = 0; }
+void forgetOrderedEvals(int ply) {
+  orderedSquares[ply] = 0;
+  childSquares[ply] = 0;
+}
 
-int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint) {
+int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint, ChildVisit visit) {
   const int first = hint != NO_MOVE ? 2 : 1;
-  EnginePosition& child = positionStack[ply];
-  std::uint64_t kept = 0;
+  EnginePosition* const keptChildren = ply < KEPT_CHILD_PLIES ? orderedChildren[ply] : nullptr;
+  std::uint64_t kept = 0, children = 0;
   const bool keep = evaluationIsRepeatable();
+  int last = -1;
   for (int i = first; i <= count; ++i) {
-    makeChildMove(positionStack[ply - 1], child, list[i].move, side);
-    const int e = evaluate(child);
     const int s = list[i].move.square & 63;
+    EnginePosition& child = keptChildren ? keptChildren[s] : positionStack[ply];
+    makeChildMove(positionStack[ply - 1], child, list[i].move, side);
+    children |= std::uint64_t{1} << s;
+    last = s;
+    if (visit) visit(child, side);
+    const int e = evaluate(child);
     orderedEval[ply][s] = e;
     kept |= std::uint64_t{keep} << s;
     const std::int16_t key = static_cast<std::int16_t>(side == WHITE ? e : -e);
@@ -41,6 +59,10 @@ int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint
     searchTables.lastMoveScore[side == WHITE ? WHITE : BLACK][list[i].move.square & 63] = key;
   }
   orderedSquares[ply] = kept;
+  if (keptChildren) {
+    childSquares[ply] = children;
+    if (last >= 0) positionStack[ply] = keptChildren[last];
+  }
   sortMoves(list, first, count);
   return 0;
 }
@@ -96,12 +118,48 @@ inline void rankPass(const MoveListEntry* in, MoveListEntry* out, int n, bool ga
     for (int i = 0; i < n; ++i) out[place[i]] = in[i];
   }
 }
+
+// Up to 16 entries in 32-bit lanes, both passes as ranks without moving anything between them: the
+// gap-3 pass puts entry i at i mod 3 + 3 × (its rank in its run), and the gap-1 pass is a stable sort
+// of that order, so its place is the number of entries with a greater key, or an equal key placed
+// before it. Key and tie-break share one 32-bit word, so one compare decides each pair.
+constexpr int SMALL_SORT_MAX = 16;
+inline void rankSortSmall(MoveListEntry* list, int n) {
+  const __mmask16 live = static_cast<__mmask16>((1u << n) - 1);
+  const __m512i entries = _mm512_maskz_loadu_epi32(live, list);
+  const __m512i keys = _mm512_slli_epi32(_mm512_srai_epi32(entries, 16), 16);
+  const __m512i index = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i run = _mm512_set_epi32(0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0);
+  const __m512i minusOne = _mm512_set1_epi32(-1);
+  constexpr __mmask16 RUN_LANES[3] = {0x9249, 0x2492, 0x4924};  // lanes i with i mod 3 = 0, 1, 2
+  // the gap-3 pass: within a run, a greater key or an equal key earlier comes first
+  const __m512i first = _mm512_or_si512(keys, _mm512_sub_epi32(_mm512_set1_epi32(15), index));
+  __m512i rank = _mm512_setzero_si512();
+  for (int j = 0; j < n; ++j) {
+    const __m512i kj = _mm512_permutexvar_epi32(_mm512_set1_epi32(j), first);
+    const __mmask16 behind = _mm512_mask_cmpgt_epi32_mask(static_cast<__mmask16>(live & RUN_LANES[j % 3]), kj, first);
+    rank = _mm512_mask_sub_epi32(rank, behind, rank, minusOne);
+  }
+  const __m512i placed = _mm512_add_epi32(run, _mm512_mullo_epi32(rank, _mm512_set1_epi32(3)));
+  // the gap-1 pass over that order
+  const __m512i second = _mm512_or_si512(keys, _mm512_sub_epi32(_mm512_set1_epi32(63), placed));
+  __m512i place = _mm512_setzero_si512();
+  for (int j = 0; j < n; ++j) {
+    const __m512i kj = _mm512_permutexvar_epi32(_mm512_set1_epi32(j), second);
+    place = _mm512_mask_sub_epi32(place, _mm512_mask_cmpgt_epi32_mask(live, kj, second), place, minusOne);
+  }
+  _mm512_mask_i32scatter_epi32(list, live, place, entries, 4);
+}
 }  // namespace
 #endif
 
 void sortMoves(MoveListEntry* list, int first, int last) {
 #if defined(__AVX512BW__)
   const int n = last - first + 1;
+  if (n >= 2 && n <= SMALL_SORT_MAX) {
+    rankSortSmall(list + first, n);
+    return;
+  }
   if (n >= 2 && n <= RANK_SORT_MAX) {
     MoveListEntry runs[RANK_SORT_MAX];
     rankPass(list + first, runs, n, true);

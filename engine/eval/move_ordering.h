@@ -6,8 +6,10 @@
 // 1; 1 when hint is NO_MOVE) by making each on positionStack[ply] from positionStack[ply − 1] and
 // evaluating it; the key (the score for WHITE, its negation for BLACK, cut to 16 bits) goes into the
 // entry's sortKey and into lastMoveScore of the side. Then sorts the entries. Slot ply is left holding
-// the last scored child. Returns 0.
-int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint);
+// the last scored child. visit, when given, is called on every scored child as it is made (the search
+// prefetches the table buckets it is about to probe). Returns 0.
+using ChildVisit = void (*)(const EnginePosition& child, int side);
+int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint, ChildVisit visit = nullptr);
 
 // The evaluations orderMovesByEval found are kept by ply and square until the next ordering at that
 // ply, so that the shallow cut test need not evaluate a scored child again. The search forgets a
@@ -16,6 +18,11 @@ int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint
 // child of the move at square was scored, with its evaluation in value.
 bool orderedChildEval(int ply, int square, int& value);
 void forgetOrderedEvals(int ply);
+
+// The child record orderMovesByEval made for the move at square on plies below 16 (whatever the
+// evaluation does), kept and forgotten with the evaluations; nullptr when there is none. The same
+// record makeChildMove makes from positionStack[ply − 1] while that slot stays as it was.
+const EnginePosition* orderedChild(int ply, int square);
 
 // Sorts entries first…last by sortKey, highest first: an insertion pass with gap 3, then one with gap 1,
 // each moving an entry back only past strictly smaller keys.

@@ -59,7 +59,9 @@ int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove
   if (!endgameRules) {
     int limit = d <= 30 ? sortPlyLimit[d] : 0;
     if (c <= limit) {
-      orderMovesByEval(list, side, count, c, bestMove);
+      // children that will probe the table have their buckets asked for while the rest are scored
+      const bool probes = c < d - 1 && st.tableEnabled == 1;
+      orderMovesByEval(list, side, count, c, bestMove, probes ? prefetchTable : nullptr);
     } else if (c < d) {
       for (int i = first; i <= count; ++i) {
         list[i].sortKey = static_cast<std::int16_t>(searchTables.lastMoveScore[side][list[i].move.square]);
@@ -204,16 +206,23 @@ inline int exactRootShortcut(int side, int alpha, int beta, int& bestMove, int& 
   return 1;
 }
 
-// Child i into slot c: taken from nextChild[c] when the previous call made it ahead, else made from
-// pos. Returns whether child i + 1 was made ahead in turn, its table bucket prefetched.
+// Child i into slot c: taken from nextChild[c] when the previous call made it ahead, or from the
+// one-ply ordering that made it, else made from pos. Returns whether child i + 1 was made ahead in
+// turn; its table bucket is prefetched either way.
 inline bool makeChild(EnginePosition& child, const EnginePosition& pos, const MoveListEntry* list, int i, int count,
                       int side, int c, bool ahead, bool madeAhead) {
   if (madeAhead) {
     child = nextChild[c];
+  } else if (const EnginePosition* ordered = orderedChild(c, list[i].move.square)) {
+    child = *ordered;
   } else {
     makeChildMove(pos, child, list[i].move, side);
   }
   if (!ahead || i >= count) return false;
+  if (const EnginePosition* ordered = orderedChild(c, list[i + 1].move.square)) {
+    prefetchTable(*ordered, side);
+    return false;
+  }
   makeChildMove(pos, nextChild[c], list[i + 1].move, side);
   prefetchTable(nextChild[c], side);
   return true;
@@ -283,6 +292,17 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     generateMoves(pos, side, list, count, bestMove);
     if (count == 0) return gameOverScore(pos, c, d);
   }
+  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
+  // prefetched: the probe of the next child then finds it in cache after this child's subtree. The
+  // hinted move stays first whatever the ordering does, so its child is made before the ordering
+  // runs, which hides its bucket's fetch.
+  const bool ahead = c < d - 1 && st.tableEnabled == 1;
+  bool madeAhead = false;
+  if (ahead && bestMove != NO_MOVE) {
+    makeChildMove(pos, nextChild[c], list[1].move, side);
+    prefetchTable(nextChild[c], side);
+    madeAhead = true;
+  }
   // ordering; the endgame ordering may prove a cutoff from the table
   forgetOrderedEvals(c);
   const int cut = orderChildren(list, side, count, c, bestMove, alpha, beta);
@@ -290,12 +310,19 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     ++st.nodeCount;
     return cut == 1 ? beta : alpha;
   }
+  // without a hint the first child is known only now: its bucket is asked for before the second
+  // child is made, not after
+  if (ahead && !madeAhead) {
+    if (const EnginePosition* ordered = orderedChild(c, list[1].move.square)) {
+      prefetchTable(*ordered, side);
+    } else {
+      makeChildMove(pos, nextChild[c], list[1].move, side);
+      prefetchTable(nextChild[c], side);
+      madeAhead = true;
+    }
+  }
   const bool endgame = st.phase == PHASE_ENDGAME;
   int best = side == WHITE ? WHITE_START_BEST : BLACK_START_BEST;
-  // Children that probe the table are made one move ahead, into nextChild[c], with their bucket
-  // prefetched: the probe of the next child then finds it in cache after this child's subtree.
-  const bool ahead = c < d - 1 && st.tableEnabled == 1;
-  bool madeAhead = false;
   for (int i = 1; i <= count; ++i) {
     const int s = list[i].move.square;
     int value;

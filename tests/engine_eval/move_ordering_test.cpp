@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -163,4 +164,48 @@ TEST(OrderMovesByEval, KeepsEachScoredChildsEvaluation) {
   }
   currentGame.brain.store(savedBrain);
   searchState.phase = savedPhase;
+}
+
+// The child records kept for the search are, byte for byte, the parent copied and the move made, for
+// the scored moves only, whatever the evaluation does; none above the kept plies, none after
+// forgetOrderedEvals, none for squares that were not scored.
+TEST(OrderMovesByEval, KeepsEachScoredChildsRecord) {
+  useWeights(noisyWeights());
+  const int savedBrain = currentGame.brain.load();
+  for (const GameBoard& b : randomGameBoards(8, 7)) {
+    const int side = b.side;
+    for (int ply : {1, 3, 15, 16, 40}) {
+      for (int brain : {BRAIN_FULL, BRAIN_RANDOM_MAX}) {
+        currentGame.brain.store(brain);
+        positionStack[ply - 1] = positionOf(b);
+        MoveListEntry list[MOVE_LIST_SIZE];
+        int count = 0;
+        generateMoves(positionStack[ply - 1], side, list, count, NO_PREFERRED);
+        if (count < 2) continue;
+        const int hint = (ply & 1) ? list[1].move.square : static_cast<int>(NO_MOVE);
+        const int first = hint == NO_MOVE ? 1 : 2;
+        forgetOrderedEvals(ply);
+        orderMovesByEval(list, side, count, ply, hint);
+        std::uint64_t scored = 0;
+        for (int i = first; i <= count; ++i) {
+          const int s = list[i].move.square;
+          scored |= std::uint64_t{1} << s;
+          const EnginePosition* kept = orderedChild(ply, s);
+          ASSERT_EQ(kept != nullptr, ply < 16) << "ply " << ply << " square " << s;
+          if (!kept) continue;
+          EnginePosition slow = positionStack[ply - 1];
+          makeMove(slow, list[i].move, side);
+          ASSERT_EQ(std::memcmp(kept, &slow, sizeof slow), 0) << "ply " << ply << " square " << s;
+        }
+        for (int s = 0; s < 64; ++s) {
+          if (!(scored >> s & 1)) {
+            ASSERT_EQ(orderedChild(ply, s), nullptr) << "ply " << ply << " square " << s;
+          }
+        }
+        forgetOrderedEvals(ply);
+        for (int s = 0; s < 64; ++s) ASSERT_EQ(orderedChild(ply, s), nullptr);
+      }
+    }
+  }
+  currentGame.brain.store(savedBrain);
 }
