@@ -15,8 +15,9 @@ constexpr int SCORE_MIN = -64;
 constexpr int SCORE_MAX = 64;
 constexpr int NO_SCORE = -100;        // below every score: no move tried yet
 constexpr int SORTED_EMPTIES = 7;     // from here up moves are ordered fastest-first
-static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
 constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is used
+static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
+static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has no table");
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
 constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
 constexpr unsigned CHECK_INTERVAL = 421320;
@@ -92,11 +93,13 @@ struct Solver {
   }
 
   int search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
+  int searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed);
   int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
 };
 
 int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
-  if (empties >= SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed);
+  if (empties > SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed);
+  if (empties == SORTED_EMPTIES) return searchSeven(own, opp, alpha, packed(), parity, passed);
   return searchLastEmpties(own, opp, alpha, packed(), empties, parity, passed);
 }
 
@@ -128,22 +131,29 @@ inline bool readBounds(const TTEntry& e, int side, int empties, int& lower, int&
 
 struct OrderedMove {
   Bitboard flips;
-  int square;
-  int key;  // lower first
+  std::uint8_t square;
+  std::uint8_t index;  // where the square is in a packed list
+  int key;             // lower first
 };
 
-// Fastest first: the fewer replies (corners counted twice) the better; equal keys in list order.
-int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, OrderedMove* list) {
+// Fastest first: the fewer replies (corners counted twice) the better, odd quadrants first among
+// equals; equal keys in the order the moves are added.
+inline void addOrderedMove(Bitboard own, Bitboard opp, int x, int index, unsigned parity, OrderedMove* list, int& n) {
   constexpr Bitboard CORNERS = 0x8100000000000081ull;
+  const Bitboard f = flipsAt(own, opp, x);
+  const Bitboard replies = legalMoves(opp ^ f, own | f | squareBit(x));
+  const int key =
+      4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((parity >> quadrantOf(x)) & 1);
+  int i = n++;
+  for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
+  list[i] = OrderedMove{f, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(index), key};
+}
+
+// The moves fastest first, ties in list order.
+int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, OrderedMove* list) {
   int n = 0;
   for (int x = s.next[Solver::HEAD]; x != Solver::HEAD; x = s.next[x]) {
-    if (!(moves & squareBit(x))) continue;
-    const Bitboard f = flipsAt(own, opp, x);
-    const Bitboard replies = legalMoves(opp ^ f, own | f | squareBit(x));
-    int key = 4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((s.parity >> quadrantOf(x)) & 1);
-    int i = n++;
-    for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
-    list[i] = OrderedMove{f, x, key};
+    if (moves & squareBit(x)) addOrderedMove(own, opp, x, 0, s.parity, list, n);
   }
   return n;
 }
@@ -156,6 +166,36 @@ void moveToFront(OrderedMove* list, int n, int square) {
   const OrderedMove m = list[i];
   for (; i > 0; --i) list[i] = list[i - 1];
   list[0] = m;
+}
+
+// The node with SORTED_EMPTIES empties, on the packed list (in list order) the last empties' solver
+// takes: the children's lists are cut from it rather than the linked list relinked and walked.
+int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed) {
+  ++searchState.nodeCount;
+  if (stopped()) return 0;
+  const Bitboard moves = legalMoves(own, opp);
+  if (!moves) {
+    if (passed) return finalDiscs(own, opp);
+    return -searchSeven(opp, own, -alpha - 1, squares, listParity, true);
+  }
+  OrderedMove list[SORTED_EMPTIES];
+  int n = 0;
+  for (int i = 0; i < SORTED_EMPTIES; ++i) {
+    const int x = squareAt(squares, i);
+    if (moves & squareBit(x)) addOrderedMove(own, opp, x, i, listParity, list, n);
+  }
+  int best = NO_SCORE;
+  for (int i = 0; i < n; ++i) {
+    const OrderedMove& m = list[i];
+    const int v = -searchLastEmpties(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1,
+                                     without(squares, m.index), SORTED_EMPTIES - 1,
+                                     listParity ^ (1u << quadrantOf(m.square)), false);
+    if (v > best) {
+      best = v;
+      if (v > alpha) break;
+    }
+  }
+  return best;
 }
 
 int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {

@@ -25,28 +25,23 @@ constexpr NeighbourTable makeNeighbours() {
 }
 constexpr NeighbourTable neighbours = makeNeighbours();
 
-inline int squareAt(SquareList squares, int i) { return static_cast<int>((squares >> (8 * i)) & 0xff); }
-
-// The list without its i-th square, the others in order.
-inline SquareList without(SquareList squares, int i) {
-  const SquareList below = (SquareList{1} << (8 * i)) - 1;
-  return (squares & below) | ((squares >> 8) & ~below);
-}
-
-// The N squares with those of odd quadrants first, each part in list order.
-template <int N>
+// The N squares (or, for POSITIONS, their positions in the list) with those of odd quadrants first,
+// each part in list order. Without branches: which quadrants are odd is no better than a coin toss
+// to the branch predictor.
+template <int N, bool POSITIONS = false>
 SquareList byParity(SquareList squares, unsigned parity) {
   SquareList odd = 0, even = 0;
-  int oddCount = 0, evenCount = 0;
+  unsigned oddShift = 0, evenShift = 0;
   for (int i = 0; i < N; ++i) {
     const SquareList x = squares >> (8 * i) & 0xff;
-    if (parity & quadrantBit(static_cast<int>(x))) {
-      odd |= x << (8 * oddCount++);
-    } else {
-      even |= x << (8 * evenCount++);
-    }
+    const SquareList isOdd = (parity & quadrantBit(static_cast<int>(x))) != 0;
+    const SquareList value = POSITIONS ? static_cast<SquareList>(i) : x;
+    odd |= (value << oddShift) & (0 - isOdd);
+    even |= (value << evenShift) & (isOdd - 1);
+    oddShift += 8 * static_cast<unsigned>(isOdd);
+    evenShift += 8 - 8 * static_cast<unsigned>(isOdd);
   }
-  return odd | even << (8 * oddCount);
+  return odd | even << oddShift;
 }
 
 // The last empty square: the mover plays it if it can, else the opponent, else it goes to the winner.
@@ -83,31 +78,30 @@ int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool 
   }
 }
 
-// N empties, odd quadrants' squares first at every node.
+// N empties, odd quadrants' squares first at every node; each child gets the others in list order.
 template <int N>
 int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, bool passed) {
   ++searchState.nodeCount;
   int best = NO_SCORE;
-  for (int pass = 0; pass < 2; ++pass) {
-    const unsigned wanted = pass == 0 ? parity : ~parity;
-    for (int i = 0; i < N; ++i) {
-      const int x = squareAt(squares, i);
-      if (!(wanted & quadrantBit(x)) || !(neighbours.of[x] & opp)) continue;
-      const Bitboard f = flipsAt(own, opp, x);
-      if (!f) continue;
-      const Bitboard childOwn = opp ^ f, childOpp = own | f | squareBit(x);
-      const SquareList rest = without(squares, i);
-      const unsigned childParity = parity ^ quadrantBit(x);
-      int v;
-      if constexpr (N - 1 > PARITY_EMPTIES) {
-        v = -searchParity<N - 1>(childOwn, childOpp, -alpha - 1, rest, childParity, false);
-      } else {
-        v = -searchFixed<N - 1>(childOwn, childOpp, -alpha - 1, byParity<N - 1>(rest, childParity), false);
-      }
-      if (v > best) {
-        best = v;
-        if (v > alpha) return v;
-      }
+  const SquareList order = byParity<N, true>(squares, parity);
+  for (int k = 0; k < N; ++k) {
+    const int i = squareAt(order, k);
+    const int x = squareAt(squares, i);
+    if (!(neighbours.of[x] & opp)) continue;
+    const Bitboard f = flipsAt(own, opp, x);
+    if (!f) continue;
+    const Bitboard childOwn = opp ^ f, childOpp = own | f | squareBit(x);
+    const SquareList rest = without(squares, i);
+    const unsigned childParity = parity ^ quadrantBit(x);
+    int v;
+    if constexpr (N - 1 > PARITY_EMPTIES) {
+      v = -searchParity<N - 1>(childOwn, childOpp, -alpha - 1, rest, childParity, false);
+    } else {
+      v = -searchFixed<N - 1>(childOwn, childOpp, -alpha - 1, byParity<N - 1>(rest, childParity), false);
+    }
+    if (v > best) {
+      best = v;
+      if (v > alpha) return v;
     }
   }
   if (best != NO_SCORE) return best;

@@ -13,6 +13,14 @@ constexpr int PARITY_EMPTIES = 4;  // above this each node orders its moves by t
 // Empty squares, one per byte from the lowest: byte k is the k-th square to try.
 using SquareList = std::uint64_t;
 
+inline int squareAt(SquareList squares, int i) { return static_cast<int>((squares >> (8 * i)) & 0xff); }
+
+// The list without its i-th square, the others in order.
+inline SquareList without(SquareList squares, int i) {
+  const SquareList below = (SquareList{1} << (8 * i)) - 1;
+  return (squares & below) | ((squares >> 8) & ~below);
+}
+
 constexpr int quadrantOf(int square) { return (square % 8 >= 4 ? 1 : 0) + (square / 8 >= 4 ? 2 : 0); }
 
 // Disc difference of a finished game for the mover, empties to the winner.
