@@ -61,11 +61,20 @@ int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool 
   } else {
     ++searchState.nodeCount;
     int best = NO_SCORE;
+    // from three empties up one move mask costs less than a neighbour test and a flip search per
+    // square, and the branches on it do not wait for the flips
+    const Bitboard moves = N >= 3 ? legalMoves(own, opp) : 0;
     for (int i = 0; i < N; ++i) {
       const int x = squareAt(squares, i);
-      if (!(neighbours.of[x] & opp)) continue;
-      const Bitboard f = flipsAt(own, opp, x);
-      if (!f) continue;
+      Bitboard f;
+      if constexpr (N >= 3) {
+        if (!(moves & squareBit(x))) continue;
+        f = flipsAt(own, opp, x);
+      } else {
+        if (!(neighbours.of[x] & opp)) continue;
+        f = flipsAt(own, opp, x);
+        if (!f) continue;
+      }
       const int v = -searchFixed<N - 1>(opp ^ f, own | f | squareBit(x), -alpha - 1, without(squares, i), false);
       if (v > best) {
         best = v;
@@ -82,14 +91,18 @@ int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool 
 template <int N>
 int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, bool passed) {
   ++searchState.nodeCount;
+  const Bitboard moves = legalMoves(own, opp);
+  if (!moves) {
+    if (passed) return finalDiscs(own, opp);
+    return -searchParity<N>(opp, own, -alpha - 1, squares, parity, true);
+  }
   int best = NO_SCORE;
   const SquareList order = byParity<N, true>(squares, parity);
   for (int k = 0; k < N; ++k) {
     const int i = squareAt(order, k);
     const int x = squareAt(squares, i);
-    if (!(neighbours.of[x] & opp)) continue;
+    if (!(moves & squareBit(x))) continue;
     const Bitboard f = flipsAt(own, opp, x);
-    if (!f) continue;
     const Bitboard childOwn = opp ^ f, childOpp = own | f | squareBit(x);
     const SquareList rest = without(squares, i);
     const unsigned childParity = parity ^ quadrantBit(x);
@@ -104,9 +117,7 @@ int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsi
       if (v > alpha) return v;
     }
   }
-  if (best != NO_SCORE) return best;
-  if (passed) return finalDiscs(own, opp);
-  return -searchParity<N>(opp, own, -alpha - 1, squares, parity, true);
+  return best;
 }
 
 static_assert(LAST_EMPTIES == 6 && PARITY_EMPTIES == 4, "searchLastEmpties lists the sizes one by one");
