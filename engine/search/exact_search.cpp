@@ -21,7 +21,7 @@ static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
 constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
 constexpr unsigned CHECK_INTERVAL = 421320;
-constexpr int MAX_MOVES = 32;
+constexpr int MAX_MOVES = 64;  // a move per empty square at most: set-up positions can have more than games reach
 // Table entries of this search are exact bounds at remaining depth E + 2 (as the exact passes of the
 // line search store them); shallower entries come from searches that estimate.
 constexpr int TABLE_DEPTH_MARGIN = 2;

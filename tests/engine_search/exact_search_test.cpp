@@ -7,6 +7,7 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
+#include "game/position_text.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 #include "reference_minimax.h"
@@ -95,6 +96,23 @@ TEST(ExactSearch, TableOffLeavesTheTableAlone) {
     untouched = tableState.table[k].entry[0].lock == 0 && tableState.table[k].entry[1].lock == 0;
   }
   EXPECT_TRUE(untouched);
+}
+
+// A set-up position can give the side to move more moves than a game reaches (35 here, 47 empties):
+// the root orders every one of them, and a stop at once leaves the bounds open.
+TEST(ExactSearch, RootWithMoreMovesThanGamesReach) {
+  GameBoard b;
+  ASSERT_TRUE(parsePositionText("-----X---OO-OXO--OX-XXX--OXO-O---O--OXO--XX--OX-XOO-XOO--------- X", b));
+  ASSERT_GT(countLegalMoves(b, b.side), 32);
+  prepareEngine();
+  clearTable();
+  startSearch(b, PHASE_ENDGAME, 22);
+  currentGame.stopRequested.store(1);
+  const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
+  currentGame.stopRequested.store(0);
+  EXPECT_EQ(r.aborted, 1);
+  EXPECT_EQ(r.lower, -64);
+  EXPECT_EQ(r.upper, 64);
 }
 
 std::int64_t steppingNow = 0;
