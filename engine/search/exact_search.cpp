@@ -93,13 +93,15 @@ struct Solver {
   }
 
   int search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
-  int searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed);
-  int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
+  // moves: legalMoves(own, opp), which the caller's ordering has already found
+  int searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
+                  Bitboard moves);
+  int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves);
 };
 
 int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
-  if (empties > SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed);
-  if (empties == SORTED_EMPTIES) return searchSeven(own, opp, alpha, packed(), parity, passed);
+  if (empties > SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed, legalMoves(own, opp));
+  if (empties == SORTED_EMPTIES) return searchSeven(own, opp, alpha, packed(), parity, passed, legalMoves(own, opp));
   return searchLastEmpties(own, opp, alpha, packed(), empties, parity, passed);
 }
 
@@ -131,6 +133,7 @@ inline bool readBounds(const TTEntry& e, int side, int empties, int& lower, int&
 
 struct OrderedMove {
   Bitboard flips;
+  Bitboard replies;    // the opponent's moves after it
   std::uint8_t square;
   std::uint8_t index;  // where the square is in a packed list
   int key;             // lower first
@@ -146,7 +149,7 @@ inline void addOrderedMove(Bitboard own, Bitboard opp, int x, int index, unsigne
       4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((parity >> quadrantOf(x)) & 1);
   int i = n++;
   for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
-  list[i] = OrderedMove{f, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(index), key};
+  list[i] = OrderedMove{f, replies, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(index), key};
 }
 
 // The moves fastest first, ties in list order.
@@ -170,13 +173,13 @@ void moveToFront(OrderedMove* list, int n, int square) {
 
 // The node with SORTED_EMPTIES empties, on the packed list (in list order) the last empties' solver
 // takes: the children's lists are cut from it rather than the linked list relinked and walked.
-int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed) {
+int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
+                        Bitboard moves) {
   ++searchState.nodeCount;
   if (stopped()) return 0;
-  const Bitboard moves = legalMoves(own, opp);
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
-    return -searchSeven(opp, own, -alpha - 1, squares, listParity, true);
+    return -searchSeven(opp, own, -alpha - 1, squares, listParity, true, legalMoves(opp, own));
   }
   OrderedMove list[SORTED_EMPTIES];
   int n = 0;
@@ -187,9 +190,8 @@ int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList square
   int best = NO_SCORE;
   for (int i = 0; i < n; ++i) {
     const OrderedMove& m = list[i];
-    const int v = -searchLastEmpties(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1,
-                                     without(squares, m.index), SORTED_EMPTIES - 1,
-                                     listParity ^ (1u << quadrantOf(m.square)), false);
+    const int v = -searchSixEmpties(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1,
+                                    without(squares, m.index), listParity ^ (1u << quadrantOf(m.square)), m.replies);
     if (v > best) {
       best = v;
       if (v > alpha) break;
@@ -198,7 +200,7 @@ int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList square
   return best;
 }
 
-int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
+int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves) {
   ++searchState.nodeCount;
   if (stopped()) return 0;
   // the table is read only after the moves are ordered: most probes find nothing, and the bucket's
@@ -214,10 +216,9 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     const int cap = 64 - 2 * bitCount(stableDiscs(opp, own | opp));
     if (cap <= alpha) return cap;
   }
-  const Bitboard moves = legalMoves(own, opp);
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
-    return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true);
+    return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true, legalMoves(opp, own));
   }
   OrderedMove list[MAX_MOVES];
   const int n = orderMoves(*this, own, opp, moves, list);
@@ -250,9 +251,11 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   int best = NO_SCORE, bestMove = NO_MOVE;
   for (int i = 0; i < n; ++i) {
     const OrderedMove& m = list[i];
+    const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
     remove(m.square);
-    const int v = -search(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1, empties - 1,
-                          opponentOf(side), false);
+    const int v = empties - 1 > SORTED_EMPTIES
+                      ? -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies)
+                      : -searchSeven(childOwn, childOpp, -alpha - 1, packed(), parity, false, m.replies);
     restore(m.square);
     if (aborted) return 0;
     if (v > best) {

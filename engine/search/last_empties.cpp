@@ -89,12 +89,12 @@ int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool 
 
 // N empties, odd quadrants' squares first at every node; each child gets the others in list order.
 template <int N>
-int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, bool passed) {
+int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, bool passed,
+                 Bitboard moves) {
   ++searchState.nodeCount;
-  const Bitboard moves = legalMoves(own, opp);
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
-    return -searchParity<N>(opp, own, -alpha - 1, squares, parity, true);
+    return -searchParity<N>(opp, own, -alpha - 1, squares, parity, true, legalMoves(opp, own));
   }
   int best = NO_SCORE;
   const SquareList order = byParity<N, true>(squares, parity);
@@ -108,7 +108,8 @@ int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsi
     const unsigned childParity = parity ^ quadrantBit(x);
     int v;
     if constexpr (N - 1 > PARITY_EMPTIES) {
-      v = -searchParity<N - 1>(childOwn, childOpp, -alpha - 1, rest, childParity, false);
+      v = -searchParity<N - 1>(childOwn, childOpp, -alpha - 1, rest, childParity, false,
+                               legalMoves(childOwn, childOpp));
     } else {
       v = -searchFixed<N - 1>(childOwn, childOpp, -alpha - 1, byParity<N - 1>(rest, childParity), false);
     }
@@ -133,7 +134,11 @@ int searchLastEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares,
     case 2: return searchFixed<2>(own, opp, alpha, byParity<2>(squares, parity), passed);
     case 3: return searchFixed<3>(own, opp, alpha, byParity<3>(squares, parity), passed);
     case 4: return searchFixed<4>(own, opp, alpha, byParity<4>(squares, parity), passed);
-    case 5: return searchParity<5>(own, opp, alpha, squares, parity, passed);
-    default: return searchParity<6>(own, opp, alpha, squares, parity, passed);
+    case 5: return searchParity<5>(own, opp, alpha, squares, parity, passed, legalMoves(own, opp));
+    default: return searchParity<6>(own, opp, alpha, squares, parity, passed, legalMoves(own, opp));
   }
+}
+
+int searchSixEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, Bitboard moves) {
+  return searchParity<6>(own, opp, alpha, squares, parity, false, moves);
 }

@@ -36,3 +36,6 @@ inline int finalDiscs(Bitboard own, Bitboard opp) {
 // PARITY_EMPTIES each node tries the odd quadrants' squares first; from PARITY_EMPTIES down the order
 // is fixed once (odd quadrants first) and kept. Fail-soft; counts nodes in SearchState.nodeCount.
 int searchLastEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, int n, unsigned parity, bool passed);
+
+// The same for a node with six empties that has not just passed, whose move mask the caller has.
+int searchSixEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, Bitboard moves);
