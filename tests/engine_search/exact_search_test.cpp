@@ -55,6 +55,24 @@ TEST(ExactSearch, AgreesWithBruteForce) {
   EXPECT_GT(checked, 120);
 }
 
+// The smallest endings, where the root's own move leaves one, two or no empty squares to the last
+// empties' solver (a full board among them): random filled boards, both sides to move.
+TEST(ExactSearch, SmallestEndingsAgreeWithBruteForce) {
+  clearTable();
+  int checked = 0;
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    const GameBoard b = randomFilledPosition(seed * 7, 1 + static_cast<int>(seed % 3));
+    if (countLegalMoves(b, b.side) == 0) continue;
+    const ExactSearchResult r = solveBoard(b, seed % 2 ? 20 : -20);
+    ASSERT_EQ(r.aborted, 0);
+    ASSERT_EQ(r.lower, r.upper) << "seed " << seed;
+    ASSERT_EQ(whiteScoreOfDiscs(r.lower, b.side), referenceScore(b)) << "seed " << seed;
+    ASSERT_TRUE(r.move >= 0 && r.move < 64 && isLegalMove(r.move % 8, r.move / 8, b, b.side)) << "seed " << seed;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
 // Deeper positions, where the table and the fastest-first ordering work: the same score as the
 // alpha-beta line search run to the end with a window of every final result (the slow path), with
 // and without the table entries of earlier solves; and the same again through alphaBeta's root
