@@ -14,6 +14,7 @@ namespace {
 constexpr int SCORE_MIN = -64;
 constexpr int SCORE_MAX = 64;
 constexpr int NO_SCORE = -100;        // below every score: no move tried yet
+constexpr int NO_KEY = 1 << 20;       // above every ordering key: no move, or already tried
 constexpr int SORTED_EMPTIES = 7;     // from here up moves are ordered fastest-first
 constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is used
 static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
@@ -133,30 +134,28 @@ inline bool readBounds(const TTEntry& e, int side, int empties, int& lower, int&
 
 struct OrderedMove {
   Bitboard flips;
-  Bitboard replies;    // the opponent's moves after it
-  std::uint8_t square;
-  std::uint8_t index;  // where the square is in a packed list
-  int key;             // lower first
+  Bitboard replies;  // the opponent's moves after it
+  int square;
+  int key;  // lower first
 };
 
-// Fastest first: the fewer replies (corners counted twice) the better, odd quadrants first among
-// equals; equal keys in the order the moves are added.
-inline void addOrderedMove(Bitboard own, Bitboard opp, int x, int index, unsigned parity, OrderedMove* list, int& n) {
+// Fastest first: the fewer replies (corners counted twice) the better, odd quadrants first among equals.
+inline int replyKey(Bitboard replies, int square, unsigned parity) {
   constexpr Bitboard CORNERS = 0x8100000000000081ull;
-  const Bitboard f = flipsAt(own, opp, x);
-  const Bitboard replies = legalMoves(opp ^ f, own | f | squareBit(x));
-  const int key =
-      4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((parity >> quadrantOf(x)) & 1);
-  int i = n++;
-  for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
-  list[i] = OrderedMove{f, replies, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(index), key};
+  return 4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((parity >> quadrantOf(square)) & 1);
 }
 
 // The moves fastest first, ties in list order.
 int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, OrderedMove* list) {
   int n = 0;
   for (int x = s.next[Solver::HEAD]; x != Solver::HEAD; x = s.next[x]) {
-    if (moves & squareBit(x)) addOrderedMove(own, opp, x, 0, s.parity, list, n);
+    if (!(moves & squareBit(x))) continue;
+    const Bitboard f = flipsAt(own, opp, x);
+    const Bitboard replies = legalMoves(opp ^ f, own | f | squareBit(x));
+    const int key = replyKey(replies, x, s.parity);
+    int i = n++;
+    for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
+    list[i] = OrderedMove{f, replies, x, key};
   }
   return n;
 }
@@ -181,17 +180,32 @@ int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList square
     if (passed) return finalDiscs(own, opp);
     return -searchSeven(opp, own, -alpha - 1, squares, listParity, true, legalMoves(opp, own));
   }
-  OrderedMove list[SORTED_EMPTIES];
-  int n = 0;
+  // The keys of every move, then the next move picked when it is wanted: most of these nodes cut on
+  // their first move, so a full sort is mostly wasted. Ties go to the earlier square of the list, as
+  // in orderMoves.
+  Bitboard flips[SORTED_EMPTIES], replies[SORTED_EMPTIES];
+  int keys[SORTED_EMPTIES];
   for (int i = 0; i < SORTED_EMPTIES; ++i) {
     const int x = squareAt(squares, i);
-    if (moves & squareBit(x)) addOrderedMove(own, opp, x, i, listParity, list, n);
+    if (!(moves & squareBit(x))) {
+      keys[i] = NO_KEY;
+      continue;
+    }
+    flips[i] = flipsAt(own, opp, x);
+    replies[i] = legalMoves(opp ^ flips[i], own | flips[i] | squareBit(x));
+    keys[i] = replyKey(replies[i], x, listParity);
   }
+  const int n = bitCount(moves);
   int best = NO_SCORE;
-  for (int i = 0; i < n; ++i) {
-    const OrderedMove& m = list[i];
-    const int v = -searchSixEmpties(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1,
-                                    without(squares, m.index), listParity ^ (1u << quadrantOf(m.square)), m.replies);
+  for (int tried = 0; tried < n; ++tried) {
+    int i = 0;
+    for (int j = 1; j < SORTED_EMPTIES; ++j) {
+      if (keys[j] < keys[i]) i = j;
+    }
+    keys[i] = NO_KEY;
+    const int x = squareAt(squares, i);
+    const int v = -searchSixEmpties(opp ^ flips[i], own | flips[i] | squareBit(x), -alpha - 1, without(squares, i),
+                                    listParity ^ (1u << quadrantOf(x)), replies[i]);
     if (v > best) {
       best = v;
       if (v > alpha) break;
