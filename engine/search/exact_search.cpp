@@ -3,6 +3,7 @@
 #include "engine/board/bitboard.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/final_score.h"
+#include "engine/search/last_empties.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
@@ -13,13 +14,15 @@ namespace {
 constexpr int SCORE_MIN = -64;
 constexpr int SCORE_MAX = 64;
 constexpr int NO_SCORE = -100;        // below every score: no move tried yet
+constexpr int NO_KEY = 1 << 20;       // above every ordering key: no move, or already tried
 constexpr int SORTED_EMPTIES = 7;     // from here up moves are ordered fastest-first
 constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is used
-constexpr int SMALL_EMPTIES = 4;      // up to here the empties are an array, not the list
+static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
+static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has no table");
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
 constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
 constexpr unsigned CHECK_INTERVAL = 421320;
-constexpr int MAX_MOVES = 32;
+constexpr int MAX_MOVES = 64;  // a move per empty square at most: set-up positions can have more than games reach
 // Table entries of this search are exact bounds at remaining depth E + 2 (as the exact passes of the
 // line search store them); shallower entries come from searches that estimate.
 constexpr int TABLE_DEPTH_MARGIN = 2;
@@ -36,31 +39,6 @@ constexpr int SQUARE_ORDER[64] = {
     1,  57, 8,  48, 6,  62, 15, 55,  // C-squares
     9,  49, 14, 54,                  // X-squares
     27, 28, 35, 36};                 // the centre (never empty in a game)
-
-constexpr int quadrantOf(int square) { return (square % 8 >= 4 ? 1 : 0) + (square / 8 >= 4 ? 2 : 0); }
-
-struct NeighbourTable {
-  Bitboard of[64];
-};
-constexpr NeighbourTable makeNeighbours() {
-  NeighbourTable t{};
-  for (int s = 0; s < 64; ++s) {
-    for (int d = 0; d < DIRECTIONS; ++d) {
-      const int col = s % 8 + DIRECTION_STEP[d][0], row = s / 8 + DIRECTION_STEP[d][1];
-      if (col >= 0 && col < 8 && row >= 0 && row < 8) t.of[s] |= squareBit(col + 8 * row);
-    }
-  }
-  return t;
-}
-constexpr NeighbourTable neighbours = makeNeighbours();
-
-// Disc difference of a finished game for the mover, empties to the winner.
-inline int finalDiscs(Bitboard own, Bitboard opp) {
-  const int p = bitCount(own), o = bitCount(opp);
-  if (p > o) return 64 - 2 * o;
-  if (p < o) return 2 * p - 64;
-  return 0;
-}
 
 // The solver's state while a search runs: the empties as a list in SQUARE_ORDER (so that removing and
 // restoring a square is O(1)) and the parity of each quadrant's empties.
@@ -107,85 +85,25 @@ struct Solver {
     return aborted;
   }
 
+  // The list packed for the last empties' solver.
+  SquareList packed() const {
+    SquareList squares = 0;
+    int shift = 0;
+    for (int x = next[HEAD]; x != HEAD; x = next[x], shift += 8) squares |= static_cast<SquareList>(x) << shift;
+    return squares;
+  }
+
   int search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
-  int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed);
-  int searchByParity(Bitboard own, Bitboard opp, int alpha, int empties, bool passed);
+  // moves: legalMoves(own, opp), which the caller's ordering has already found
+  int searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
+                  Bitboard moves);
+  int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves);
 };
 
-// The last empty square: the mover plays it if it can, else the opponent, else it goes to the winner.
-inline int lastSquare(Bitboard own, Bitboard opp, int square) {
-  ++searchState.nodeCount;
-  const int p = bitCount(own);
-  if (const Bitboard f = flipsAt(own, opp, square)) return 2 * (p + 1 + bitCount(f)) - 64;
-  if (const Bitboard f = flipsAt(opp, own, square)) return 2 * (p - bitCount(f)) - 64;
-  return p > 31 ? 2 * p - 62 : 2 * p - 64;  // 63 discs: never a draw
-}
-
-// Null-window search of the last few empties, given as an array (parity order decided by the caller).
-int searchSmall(Bitboard own, Bitboard opp, int alpha, const int* squares, int n, bool passed) {
-  if (n == 1) return lastSquare(own, opp, squares[0]);
-  ++searchState.nodeCount;
-  int best = NO_SCORE;
-  int rest[SMALL_EMPTIES];
-  for (int i = 0; i < n; ++i) {
-    const int x = squares[i];
-    if (!(neighbours.of[x] & opp)) continue;
-    const Bitboard f = flipsAt(own, opp, x);
-    if (!f) continue;
-    int k = 0;
-    for (int j = 0; j < n; ++j) if (j != i) rest[k++] = squares[j];
-    const int v = -searchSmall(opp ^ f, own | f | squareBit(x), -alpha - 1, rest, n - 1, false);
-    if (v > best) {
-      best = v;
-      if (v > alpha) return v;
-    }
-  }
-  if (best != NO_SCORE) return best;
-  if (passed) return finalDiscs(own, opp);
-  return -searchSmall(opp, own, -alpha - 1, squares, n, true);
-}
-
-// Squares of the list in odd-parity quadrants first, each part in list order.
-int paritySquares(const Solver& s, int* squares) {
-  int n = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int x = s.next[Solver::HEAD]; x != Solver::HEAD; x = s.next[x]) {
-      const bool odd = (s.parity >> quadrantOf(x)) & 1;
-      if (odd == (pass == 0)) squares[n++] = x;
-    }
-  }
-  return n;
-}
-
 int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
-  if (empties >= SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed);
-  if (empties > SMALL_EMPTIES) return searchByParity(own, opp, alpha, empties, passed);
-  int squares[SMALL_EMPTIES];
-  const int n = paritySquares(*this, squares);
-  return searchSmall(own, opp, alpha, squares, n, passed);
-}
-
-int Solver::searchByParity(Bitboard own, Bitboard opp, int alpha, int empties, bool passed) {
-  ++searchState.nodeCount;
-  int best = NO_SCORE;
-  for (int pass = 0; pass < 2; ++pass) {
-    const unsigned wanted = pass == 0 ? parity : ~parity;
-    for (int x = next[HEAD]; x != HEAD; x = next[x]) {
-      if (!((wanted >> quadrantOf(x)) & 1) || !(neighbours.of[x] & opp)) continue;
-      const Bitboard f = flipsAt(own, opp, x);
-      if (!f) continue;
-      remove(x);
-      const int v = -search(opp ^ f, own | f | squareBit(x), -alpha - 1, empties - 1, 0, false);
-      restore(x);
-      if (v > best) {
-        best = v;
-        if (v > alpha) return v;
-      }
-    }
-  }
-  if (best != NO_SCORE) return best;
-  if (passed) return finalDiscs(own, opp);
-  return -searchByParity(opp, own, -alpha - 1, empties, true);
+  if (empties > SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed, legalMoves(own, opp));
+  if (empties == SORTED_EMPTIES) return searchSeven(own, opp, alpha, packed(), parity, passed, legalMoves(own, opp));
+  return searchLastEmpties(own, opp, alpha, packed(), empties, parity, passed);
 }
 
 // The table's lookup keys of a position: its two hash keys with the side that moved into it folded in.
@@ -216,74 +134,142 @@ inline bool readBounds(const TTEntry& e, int side, int empties, int& lower, int&
 
 struct OrderedMove {
   Bitboard flips;
+  Bitboard replies;  // the opponent's moves after it
   int square;
   int key;  // lower first
 };
 
-// Fastest first: the fewer replies (corners counted twice) the better; the table's move before all.
-int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, int hint, OrderedMove* list) {
+// Fastest first: the fewer replies (corners counted twice) the better, odd quadrants first among equals.
+inline int replyKey(Bitboard replies, int square, unsigned parity) {
   constexpr Bitboard CORNERS = 0x8100000000000081ull;
+  return 4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((parity >> quadrantOf(square)) & 1);
+}
+
+// The moves fastest first, ties in list order.
+int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, OrderedMove* list) {
   int n = 0;
   for (int x = s.next[Solver::HEAD]; x != Solver::HEAD; x = s.next[x]) {
     if (!(moves & squareBit(x))) continue;
     const Bitboard f = flipsAt(own, opp, x);
     const Bitboard replies = legalMoves(opp ^ f, own | f | squareBit(x));
-    int key = 4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((s.parity >> quadrantOf(x)) & 1);
-    if (x == hint) key = -1000;
+    const int key = replyKey(replies, x, s.parity);
     int i = n++;
     for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
-    list[i] = OrderedMove{f, x, key};
+    list[i] = OrderedMove{f, replies, x, key};
   }
   return n;
 }
 
-int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
+// The move on `square` (one of the list's) first, the others in their order behind it.
+void moveToFront(OrderedMove* list, int n, int square) {
+  int i = 0;
+  while (i < n && list[i].square != square) ++i;
+  if (i == n) return;
+  const OrderedMove m = list[i];
+  for (; i > 0; --i) list[i] = list[i - 1];
+  list[0] = m;
+}
+
+// The node with SORTED_EMPTIES empties, on the packed list (in list order) the last empties' solver
+// takes: the children's lists are cut from it rather than the linked list relinked and walked.
+int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
+                        Bitboard moves) {
   ++searchState.nodeCount;
   if (stopped()) return 0;
+  if (!moves) {
+    if (passed) return finalDiscs(own, opp);
+    return -searchSeven(opp, own, -alpha - 1, squares, listParity, true, legalMoves(opp, own));
+  }
+  // The keys of every move, then the next move picked when it is wanted: most of these nodes cut on
+  // their first move, so a full sort is mostly wasted. Ties go to the earlier square of the list, as
+  // in orderMoves.
+  Bitboard flips[SORTED_EMPTIES], replies[SORTED_EMPTIES];
+  int keys[SORTED_EMPTIES];
+  for (int i = 0; i < SORTED_EMPTIES; ++i) {
+    const int x = squareAt(squares, i);
+    if (!(moves & squareBit(x))) {
+      keys[i] = NO_KEY;
+      continue;
+    }
+    flips[i] = flipsAt(own, opp, x);
+    replies[i] = legalMoves(opp ^ flips[i], own | flips[i] | squareBit(x));
+    keys[i] = replyKey(replies[i], x, listParity);
+  }
+  const int n = bitCount(moves);
+  int best = NO_SCORE;
+  for (int tried = 0; tried < n; ++tried) {
+    int i = 0;
+    for (int j = 1; j < SORTED_EMPTIES; ++j) {
+      if (keys[j] < keys[i]) i = j;
+    }
+    keys[i] = NO_KEY;
+    const int x = squareAt(squares, i);
+    const int v = -searchSixEmpties(opp ^ flips[i], own | flips[i] | squareBit(x), -alpha - 1, without(squares, i),
+                                    listParity ^ (1u << quadrantOf(x)), replies[i]);
+    if (v > best) {
+      best = v;
+      if (v > alpha) break;
+    }
+  }
+  return best;
+}
+
+int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves) {
+  ++searchState.nodeCount;
+  if (stopped()) return 0;
+  // the table is read only after the moves are ordered: most probes find nothing, and the bucket's
+  // line comes from memory while the ordering runs
+  const bool useTable = empties >= TABLE_EMPTIES && searchState.tableEnabled == 1;
+  std::uint32_t key1 = 0, key2 = 0;
+  if (useTable) {
+    positionKeys(own, opp, side, key1, key2);
+    __builtin_prefetch(&tableBucket(key1));
+  }
   // stability: the opponent's unflippable discs cap the score; only worth computing when it can cut
   if (empties >= STABILITY_EMPTIES && alpha >= 64 - 2 * bitCount(opp)) {
     const int cap = 64 - 2 * bitCount(stableDiscs(opp, own | opp));
     if (cap <= alpha) return cap;
   }
-  const Bitboard moves = legalMoves(own, opp);
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
-    return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true);
+    return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true, legalMoves(opp, own));
   }
-  // table: exact bounds of earlier tests on the same position
-  const bool useTable = empties >= TABLE_EMPTIES && searchState.tableEnabled == 1;
-  std::uint32_t key1 = 0, key2 = 0;
-  int hint = NO_MOVE;
+  OrderedMove list[MAX_MOVES];
+  const int n = orderMoves(*this, own, opp, moves, list);
+  // table: exact bounds of earlier tests on the same position, and the move to try first
   if (useTable) {
-    positionKeys(own, opp, side, key1, key2);
     if (const TTEntry* e = findTableEntry(key1, key2)) {
       int lower, upper;
       if (readBounds(*e, side, empties, lower, upper)) {
         if (lower > alpha) return lower;
         if (upper <= alpha) return upper;
       }
-      if (e->move < 64 && (moves & squareBit(e->move))) hint = e->move;
+      if (e->move < 64 && (moves & squareBit(e->move))) moveToFront(list, n, e->move);
     }
   }
-  OrderedMove list[MAX_MOVES];
-  const int n = orderMoves(*this, own, opp, moves, hint, list);
   if (useTable && empties >= ETC_EMPTIES) {
-    // enhanced transposition cutoff: a child the table already holds below the window proves ours
+    // enhanced transposition cutoff: a child the table already holds below the window proves ours.
+    // Every child's bucket is asked for before the first is read, so that the misses overlap.
+    std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
     for (int i = 0; i < n; ++i) {
       const Bitboard childOwn = opp ^ list[i].flips, childOpp = own | list[i].flips | squareBit(list[i].square);
-      std::uint32_t k1, k2;
-      positionKeys(childOwn, childOpp, opponentOf(side), k1, k2);
+      positionKeys(childOwn, childOpp, opponentOf(side), childKey1[i], childKey2[i]);
+      __builtin_prefetch(&tableBucket(childKey1[i]));
+    }
+    for (int i = 0; i < n; ++i) {
       int lower, upper;
-      const TTEntry* e = findTableEntry(k1, k2);
+      const TTEntry* e = findTableEntry(childKey1[i], childKey2[i]);
       if (e && readBounds(*e, opponentOf(side), empties - 1, lower, upper) && -upper > alpha) return -upper;
     }
   }
   int best = NO_SCORE, bestMove = NO_MOVE;
   for (int i = 0; i < n; ++i) {
     const OrderedMove& m = list[i];
+    const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
     remove(m.square);
-    const int v = -search(opp ^ m.flips, own | m.flips | squareBit(m.square), -alpha - 1, empties - 1,
-                          opponentOf(side), false);
+    const int v = empties - 1 > SORTED_EMPTIES
+                      ? -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies)
+                      : -searchSeven(childOwn, childOpp, -alpha - 1, packed(), parity, false, m.replies);
     restore(m.square);
     if (aborted) return 0;
     if (v > best) {
@@ -313,7 +299,8 @@ int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int 
   const Bitboard moves = legalMoves(own, opp);
   if (!moves) return -s.search(opp, own, -alpha - 1, empties, opponentOf(side), true);
   OrderedMove list[MAX_MOVES];
-  const int n = orderMoves(s, own, opp, moves, hint, list);
+  const int n = orderMoves(s, own, opp, moves, list);
+  moveToFront(list, n, hint);
   int best = NO_SCORE;
   for (int i = 0; i < n; ++i) {
     const OrderedMove& m = list[i];

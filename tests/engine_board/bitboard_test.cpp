@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/board/bitboard.h"
+#include "engine/board/last_flips.h"
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
 #include "game/rules.h"
@@ -119,6 +120,32 @@ TEST(Bitboard, StableDiscsNeverFlip) {
     }
   }
   EXPECT_GT(stableSeen, 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// On a board with one empty square the counting kernel turns over as many discs as flipsAt finds,
+// for both colours, on every square and on boards from lopsided to even.
+TEST(Bitboard, LastFlipCountIsTheFlipsOfTheOnlyEmptySquare) {
+  std::mt19937_64 random(29);
+  long flipping = 0;
+  for (int n = 0; n < 4000; ++n) {
+    const int square = n % 64;
+    // one colour's share of the other squares from 1/8 to 7/8
+    const int share = 1 + n / 64 % 7;
+    Bitboard own = 0;
+    for (int s = 0; s < 64; ++s) {
+      if (static_cast<int>(random() % 8) < share) own |= squareBit(s);
+    }
+    own &= ~squareBit(square);
+    const Bitboard opp = ~own & ~squareBit(square);
+    ASSERT_EQ(lastFlipCount(own, square), bitCount(flipsAt(own, opp, square))) << n;
+    ASSERT_EQ(lastFlipCount(opp, square), bitCount(flipsAt(opp, own, square))) << n;
+    flipping += lastFlipCount(own, square) > 0;
+  }
+  EXPECT_GT(flipping, 2000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
+#include "game/position_text.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 #include "reference_minimax.h"
@@ -54,6 +55,24 @@ TEST(ExactSearch, AgreesWithBruteForce) {
   EXPECT_GT(checked, 120);
 }
 
+// The smallest endings, where the root's own move leaves one, two or no empty squares to the last
+// empties' solver (a full board among them): random filled boards, both sides to move.
+TEST(ExactSearch, SmallestEndingsAgreeWithBruteForce) {
+  clearTable();
+  int checked = 0;
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    const GameBoard b = randomFilledPosition(seed * 7, 1 + static_cast<int>(seed % 3));
+    if (countLegalMoves(b, b.side) == 0) continue;
+    const ExactSearchResult r = solveBoard(b, seed % 2 ? 20 : -20);
+    ASSERT_EQ(r.aborted, 0);
+    ASSERT_EQ(r.lower, r.upper) << "seed " << seed;
+    ASSERT_EQ(whiteScoreOfDiscs(r.lower, b.side), referenceScore(b)) << "seed " << seed;
+    ASSERT_TRUE(r.move >= 0 && r.move < 64 && isLegalMove(r.move % 8, r.move / 8, b, b.side)) << "seed " << seed;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
 // Deeper positions, where the table and the fastest-first ordering work: the same score as the
 // alpha-beta line search run to the end with a window of every final result (the slow path), with
 // and without the table entries of earlier solves; and the same again through alphaBeta's root
@@ -95,6 +114,23 @@ TEST(ExactSearch, TableOffLeavesTheTableAlone) {
     untouched = tableState.table[k].entry[0].lock == 0 && tableState.table[k].entry[1].lock == 0;
   }
   EXPECT_TRUE(untouched);
+}
+
+// A set-up position can give the side to move more moves than a game reaches (35 here, 47 empties):
+// the root orders every one of them, and a stop at once leaves the bounds open.
+TEST(ExactSearch, RootWithMoreMovesThanGamesReach) {
+  GameBoard b;
+  ASSERT_TRUE(parsePositionText("-----X---OO-OXO--OX-XXX--OXO-O---O--OXO--XX--OX-XOO-XOO--------- X", b));
+  ASSERT_GT(countLegalMoves(b, b.side), 32);
+  prepareEngine();
+  clearTable();
+  startSearch(b, PHASE_ENDGAME, 22);
+  currentGame.stopRequested.store(1);
+  const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
+  currentGame.stopRequested.store(0);
+  EXPECT_EQ(r.aborted, 1);
+  EXPECT_EQ(r.lower, -64);
+  EXPECT_EQ(r.upper, 64);
 }
 
 std::int64_t steppingNow = 0;
