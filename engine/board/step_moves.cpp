@@ -27,6 +27,27 @@ struct alignas(64) SquareStep {
 static_assert(sizeof(SquareStep) == 128);
 SquareStep squareSteps[64];
 
+// What follows the index fields of a child made by steps: counts, flags and keys, from values read
+// off the parent before the child was written (the two may be one record). keys holds the parent's
+// keys and the flipped discs' already.
+template <int C>
+inline void finishChild(EnginePosition& child, int s, std::uint8_t discs, std::uint8_t black, int flipped,
+                        std::uint8_t threat, std::int16_t staticEval, std::uint64_t keys) {
+  const SquareStep& own = squareSteps[s];
+  child.discCount = static_cast<std::uint8_t>(discs + 1);
+  if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
+  else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
+  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
+  touchEdges(child, s);
+  child.cornerThreat = threat;
+  child.staticEval = staticEval;
+  keys ^= own.occupiedKeys;
+  if constexpr (C == WHITE) keys ^= own.whiteKeys;
+  child.hashKey1 = static_cast<std::uint32_t>(keys);
+  child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
+  updateCornerThreats<C>(child, s);
+}
+
 constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
   return static_cast<int>(fieldOffset / 2 + entry);
 }
@@ -119,19 +140,7 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
   _mm512_mask_storeu_epi16(to + 64, HIGH_LANES, _mm512_add_epi16(v1, ownHi));
-  child.discCount = static_cast<std::uint8_t>(discs + 1);
-  if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
-  else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
-  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
-  touchEdges(child, s);
-  child.cornerThreat = threat;
-  child.staticEval = staticEval;
-  keys ^= own.occupiedKeys;
-  if constexpr (C == WHITE) keys ^= own.whiteKeys;
-  keys ^= parentKeys;
-  child.hashKey1 = static_cast<std::uint32_t>(keys);
-  child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
-  updateCornerThreats<C>(child, s);
+  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
 }
 
 // makeMoveAt with the same two table reads per line, the ranges read by position.
@@ -316,19 +325,7 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), _mm256_add_epi16(v2, placed.v2));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 96), _mm_add_epi16(v3, placed.v3));
   // the counts, flags and keys after the index fields (bytes 104-111 came across with the last store)
-  child.discCount = static_cast<std::uint8_t>(discs + 1);
-  if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
-  else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
-  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
-  touchEdges(child, s);
-  child.cornerThreat = threat;
-  child.staticEval = staticEval;
-  keys ^= own.occupiedKeys;
-  if constexpr (C == WHITE) keys ^= own.whiteKeys;
-  keys ^= parentKeys;
-  child.hashKey1 = static_cast<std::uint32_t>(keys);
-  child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
-  updateCornerThreats<C>(child, s);
+  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
 }
 #endif
 
