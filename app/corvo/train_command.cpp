@@ -32,6 +32,24 @@ constexpr const char* USAGE =
 // corvo's one number rule: plain digits within the bounds
 bool readInt(const char* text, long low, long high, long& value) { return parseWholeNumber(text, low, high, value); }
 
+// The options solve and label share: which positions, how many, on how many workers, with which
+// weights. i is at the option and moves past its value; false when argv[i] is none of them or its value
+// is unreadable (i then names the value).
+bool readSelectionOption(int argc, char** argv, int& i, LabelSolveRequest& request, const char*& enginePath,
+                         long mostEmpties) {
+  long v = 0;
+  const bool hasValue = i + 1 < argc;
+  if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.minEmpties = int(v);
+  else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, mostEmpties, v)) request.maxEmpties = int(v);
+  else if (!std::strcmp(argv[i], "--limit") && hasValue && readInt(argv[++i], 0, 1L << 40, v)) request.limit = std::size_t(v);
+  else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) request.threads = int(v);
+  else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
+  else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
+  else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
+  else return false;
+  return true;
+}
+
 int positionsStep(int argc, char** argv) {
   if (argc != 4) return commandError(NAME, USAGE);
   std::vector<WthorFile> files;
@@ -92,16 +110,7 @@ int solveStep(int argc, char** argv) {
   request.solvedPath = argv[3];
   request.threads = defaultJobs();
   for (int i = 4; i < argc; ++i) {
-    long v = 0;
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.minEmpties = int(v);
-    else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 30, v)) request.maxEmpties = int(v);
-    else if (!std::strcmp(argv[i], "--limit") && hasValue && readInt(argv[++i], 0, 1L << 40, v)) request.limit = std::size_t(v);
-    else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) request.threads = int(v);
-    else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
-    else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
-    else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
-    else return unreadArgumentError(NAME, argv[i]);
+    if (!readSelectionOption(argc, argv, i, request, enginePath, 30)) return unreadArgumentError(NAME, argv[i]);
   }
   std::vector<TrainingPosition> positions;
   std::string error;
@@ -133,16 +142,8 @@ int labelStep(int argc, char** argv) {
   request.maxEmpties = -1;
   for (int i = 4; i < argc; ++i) {
     long v = 0;
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.minEmpties = int(v);
-    else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.maxEmpties = int(v);
-    else if (!std::strcmp(argv[i], "--level") && hasValue && readInt(argv[++i], 1, 16, v)) level = v;
-    else if (!std::strcmp(argv[i], "--limit") && hasValue && readInt(argv[++i], 0, 1L << 40, v)) request.limit = std::size_t(v);
-    else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) request.threads = int(v);
-    else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
-    else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
-    else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
-    else return unreadArgumentError(NAME, argv[i]);
+    if (!std::strcmp(argv[i], "--level") && i + 1 < argc && readInt(argv[++i], 1, 16, v)) level = v;
+    else if (!readSelectionOption(argc, argv, i, request, enginePath, 60)) return unreadArgumentError(NAME, argv[i]);
   }
   if (request.minEmpties < 0 || request.maxEmpties < request.minEmpties)
     return commandError(NAME, "label needs --min-empties and --max-empties (min ≤ max)");
