@@ -40,21 +40,26 @@ constexpr EdgeDigitTable makeEdgeDigitTable() {
 }
 constexpr EdgeDigitTable edgeDigits = makeEdgeDigitTable();
 
-// The block of each disc count's stage record. Reading the tables at fixed offsets from it saves the
-// ten table pointers a record would have to load first.
-struct StageBlocks {
-  const std::uint8_t* block[65];
-  std::uint8_t record[65];
+// Per disc count byte, the block of its stage record and that record's side terms for the count's
+// parity (index by 2 × WHITE to move). All 256 counts, so that no clamp stands before the loads that
+// every table read waits for; past 64 they are those of 64.
+struct StageEntry {
+  const std::uint8_t* block;
+  const std::int32_t* sideTerms;
 };
-constexpr StageBlocks makeStageBlocks() {
-  StageBlocks b{};
-  for (int n = 0; n <= 64; ++n) {
-    b.record[n] = stageOfDiscs[n];
-    b.block[n] = weightsBuffer + stageOfDiscs[n] * WEIGHTS_BLOCK_BYTES;
+struct StageEntries {
+  StageEntry entry[256];
+};
+constexpr StageEntries makeStageEntries() {
+  StageEntries b{};
+  for (int n = 0; n < 256; ++n) {
+    const int discs = n <= 64 ? n : 64;
+    const int record = stageOfDiscs[discs];
+    b.entry[n] = {weightsBuffer + record * WEIGHTS_BLOCK_BYTES, stageWeights[record].sideTerms + ((n & 1) == 0 ? 1 : 0)};
   }
   return b;
 }
-constinit const StageBlocks stageBlocks = makeStageBlocks();
+constinit const StageEntries stageEntries = makeStageEntries();
 
 constexpr std::size_t EDGE_X = offsetof(WeightsBlock, edgeX);
 constexpr std::size_t EDGE_QUIET = offsetof(WeightsBlock, edgeQuiet);
@@ -86,14 +91,11 @@ inline int edgeScore(const std::uint8_t* w, bool touched, unsigned edgeLine, uns
 
 int patternEval(const EnginePosition& p) {
   // The stage's block: every table at a fixed offset from one pointer.
-  const unsigned discs = p.discCount <= 64 ? p.discCount : 64;
-  const std::uint8_t* w = stageBlocks.block[discs];
-  const StageWeights& record = stageWeights[stageBlocks.record[discs]];
+  const StageEntry& stage = stageEntries.entry[p.discCount];
+  const std::uint8_t* w = stage.block;
 
   // Parity and tempo, then the 22 line weights (own indices, no line base).
-  const int whiteToMove = p.sideToMove == WHITE ? 1 : 0;
-  const int evenDiscs = (p.discCount & 1) == 0 ? 1 : 0;
-  int s1 = record.sideTerms[2 * whiteToMove + evenDiscs];
+  int s1 = stage.sideTerms[p.sideToMove == WHITE ? 2 : 0];
   s1 += w[LINE36 + p.rowIndex[3]] + w[LINE36 + p.rowIndex[6]] + w[LINE36 + p.colIndex[3]] + w[LINE36 + p.colIndex[6]];
   s1 += w[LINE45 + p.rowIndex[4]] + w[LINE45 + p.rowIndex[5]] + w[LINE45 + p.colIndex[4]] + w[LINE45 + p.colIndex[5]];
   s1 += w[DIAG8 + p.diagIndex[7]] + w[DIAG8 + p.antiIndex[7]];
