@@ -94,6 +94,21 @@ int patternEval(const EnginePosition& p) {
   const StageEntry& stage = stageEntries.entry[p.discCount];
   const std::uint8_t* w = stage.block;
 
+  // The four edges first: their reads wait on the digit table, so they start before the independent
+  // line reads (the touched flags in one load: a load per flag cost more). Then the corners.
+  std::uint32_t touched;
+  std::memcpy(&touched, p.edgeTouched, sizeof touched);
+  auto flag = [touched](int k) { return (touched & (0xFFu << flagShift(k))) != 0; };
+  int bias = 0;
+  int s2 = 0;
+  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2], bias);  // row 1, beside it row 2
+  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7], bias);  // row 8
+  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2], bias);  // column a
+  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7], bias);  // column h
+
+  s2 += w[CORNER_3X3 + p.cornerIndex[0]] + w[CORNER_3X3 + p.cornerIndex[1]] + w[CORNER_3X3 + p.cornerIndex[2]] +
+           w[CORNER_3X3 + p.cornerIndex[3]];
+
   // Parity and tempo, then the 22 line weights (own indices, no line base).
   int s1 = stage.sideTerms[p.sideToMove == WHITE ? 2 : 0];
   s1 += w[LINE36 + p.rowIndex[3]] + w[LINE36 + p.rowIndex[6]] + w[LINE36 + p.colIndex[3]] + w[LINE36 + p.colIndex[6]];
@@ -102,18 +117,6 @@ int patternEval(const EnginePosition& p) {
   s1 += w[DIAG7 + p.diagIndex[6]] + w[DIAG7 + p.diagIndex[8]] + w[DIAG7 + p.antiIndex[6]] + w[DIAG7 + p.antiIndex[8]];
   s1 += w[DIAG6 + p.diagIndex[5]] + w[DIAG6 + p.diagIndex[9]] + w[DIAG6 + p.antiIndex[5]] + w[DIAG6 + p.antiIndex[9]];
   s1 += w[DIAG5 + p.diagIndex[4]] + w[DIAG5 + p.diagIndex[10]] + w[DIAG5 + p.antiIndex[4]] + w[DIAG5 + p.antiIndex[10]];
-
-  // Corners, then the four edges (their touched flags in one load: a load per flag cost more).
-  int s2 = w[CORNER_3X3 + p.cornerIndex[0]] + w[CORNER_3X3 + p.cornerIndex[1]] + w[CORNER_3X3 + p.cornerIndex[2]] +
-           w[CORNER_3X3 + p.cornerIndex[3]];
-  std::uint32_t touched;
-  std::memcpy(&touched, p.edgeTouched, sizeof touched);
-  auto flag = [touched](int k) { return (touched & (0xFFu << flagShift(k))) != 0; };
-  int bias = 0;
-  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2], bias);  // row 1, beside it row 2
-  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7], bias);  // row 8
-  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2], bias);  // column a
-  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7], bias);  // column h
 
   // Scale both sums to points and remove the byte bias (22 line bytes and 8 or 10 edge/corner bytes).
   return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
