@@ -75,17 +75,16 @@ constexpr std::size_t DIAG5 = offsetof(WeightsBlock, diag5);
 // Where edgeTouched[k] lies in the four flags read as one word.
 constexpr unsigned flagShift(int k) { return 8 * (std::endian::native == std::endian::little ? k : 3 - k); }
 
-// One edge in quarter points, plus 64 to bias for a touched edge's two 2×5 bytes. A touched edge reads
+// One edge in quarter points, less 256 for a touched edge's two extra biased bytes. A touched edge reads
 // the edge + X-squares pattern and both 2×5 corner patterns; an untouched one has its corners and
 // X-squares empty, so the quiet pattern's edge positions 2…7 are the edge index / 3. (A branch-free
 // form that loads the corner bytes every time measured slower: the loads, not the jumps, bound it.)
-inline int edgeScore(const std::uint8_t* w, bool touched, unsigned edgeLine, unsigned secondLine, int& bias) {
+inline int edgeScore(const std::uint8_t* w, bool touched, unsigned edgeLine, unsigned secondLine) {
   const EdgeDigits s = edgeDigits.line[secondLine];
   if (!touched) return w[EDGE_QUIET + edgeLine / 3 + 729u * s.middle];
   const EdgeDigits e = edgeDigits.line[edgeLine];
-  bias += 64;
   return w[EDGE_X + edgeLine + 6561u * s.xPair] + w[CORNER_2X5 + 243u * s.high + e.high] +
-         w[CORNER_2X5 + 243u * s.low + e.low];
+         w[CORNER_2X5 + 243u * s.low + e.low] - 256;
 }
 }  // namespace
 
@@ -99,12 +98,12 @@ int patternEval(const EnginePosition& p) {
   std::uint32_t touched;
   std::memcpy(&touched, p.edgeTouched, sizeof touched);
   auto flag = [touched](int k) { return (touched & (0xFFu << flagShift(k))) != 0; };
-  int bias = 0;
-  int s2 = 0;
-  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2], bias);  // row 1, beside it row 2
-  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7], bias);  // row 8
-  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2], bias);  // column a
-  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7], bias);  // column h
+  // Starts at the bias of the 8 edge and corner bytes every position has, in quarter points.
+  int s2 = -4 * 8 * 32;
+  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2]);  // row 1, beside it row 2
+  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7]);  // row 8
+  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2]);  // column a
+  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7]);  // column h
 
   s2 += w[CORNER_3X3 + p.cornerIndex[0]] + w[CORNER_3X3 + p.cornerIndex[1]] + w[CORNER_3X3 + p.cornerIndex[2]] +
            w[CORNER_3X3 + p.cornerIndex[3]];
@@ -118,8 +117,9 @@ int patternEval(const EnginePosition& p) {
   s1 += w[DIAG6 + p.diagIndex[5]] + w[DIAG6 + p.diagIndex[9]] + w[DIAG6 + p.antiIndex[5]] + w[DIAG6 + p.antiIndex[9]];
   s1 += w[DIAG5 + p.diagIndex[4]] + w[DIAG5 + p.diagIndex[10]] + w[DIAG5 + p.antiIndex[4]] + w[DIAG5 + p.antiIndex[10]];
 
-  // Scale both sums to points and remove the byte bias (22 line bytes and 8 or 10 edge/corner bytes).
-  return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
+  // Scale both sums to points, the edge sum rounded down (it holds its own bias), and remove the bias
+  // of the 22 line bytes.
+  return (s1 + 8) / 16 + ((s2 + 2) >> 2) - 22 * 8;
 }
 
 int evaluate(const EnginePosition& p) {
