@@ -40,21 +40,26 @@ constexpr EdgeDigitTable makeEdgeDigitTable() {
 }
 constexpr EdgeDigitTable edgeDigits = makeEdgeDigitTable();
 
-// The block of each disc count's stage record. Reading the tables at fixed offsets from it saves the
-// ten table pointers a record would have to load first.
-struct StageBlocks {
-  const std::uint8_t* block[65];
-  std::uint8_t record[65];
+// Per disc count byte, the block of its stage record and that record's side terms for the count's
+// parity (index by 2 × WHITE to move). All 256 counts, so that no clamp stands before the loads that
+// every table read waits for; past 64 they are those of 64.
+struct StageEntry {
+  const std::uint8_t* block;
+  const std::int32_t* sideTerms;
 };
-constexpr StageBlocks makeStageBlocks() {
-  StageBlocks b{};
-  for (int n = 0; n <= 64; ++n) {
-    b.record[n] = stageOfDiscs[n];
-    b.block[n] = weightsBuffer + stageOfDiscs[n] * WEIGHTS_BLOCK_BYTES;
+struct StageEntries {
+  StageEntry entry[256];
+};
+constexpr StageEntries makeStageEntries() {
+  StageEntries b{};
+  for (int n = 0; n < 256; ++n) {
+    const int discs = n <= 64 ? n : 64;
+    const int record = stageOfDiscs[discs];
+    b.entry[n] = {weightsBuffer + record * WEIGHTS_BLOCK_BYTES, stageWeights[record].sideTerms + ((n & 1) == 0 ? 1 : 0)};
   }
   return b;
 }
-constinit const StageBlocks stageBlocks = makeStageBlocks();
+constinit const StageEntries stageEntries = makeStageEntries();
 
 constexpr std::size_t EDGE_X = offsetof(WeightsBlock, edgeX);
 constexpr std::size_t EDGE_QUIET = offsetof(WeightsBlock, edgeQuiet);
@@ -70,30 +75,41 @@ constexpr std::size_t DIAG5 = offsetof(WeightsBlock, diag5);
 // Where edgeTouched[k] lies in the four flags read as one word.
 constexpr unsigned flagShift(int k) { return 8 * (std::endian::native == std::endian::little ? k : 3 - k); }
 
-// One edge in quarter points, plus 64 to bias for a touched edge's two 2×5 bytes. A touched edge reads
+// One edge in quarter points, less 256 for a touched edge's two extra biased bytes. A touched edge reads
 // the edge + X-squares pattern and both 2×5 corner patterns; an untouched one has its corners and
 // X-squares empty, so the quiet pattern's edge positions 2…7 are the edge index / 3. (A branch-free
 // form that loads the corner bytes every time measured slower: the loads, not the jumps, bound it.)
-inline int edgeScore(const std::uint8_t* w, bool touched, unsigned edgeLine, unsigned secondLine, int& bias) {
+inline int edgeScore(const std::uint8_t* w, bool touched, unsigned edgeLine, unsigned secondLine) {
   const EdgeDigits s = edgeDigits.line[secondLine];
   if (!touched) return w[EDGE_QUIET + edgeLine / 3 + 729u * s.middle];
   const EdgeDigits e = edgeDigits.line[edgeLine];
-  bias += 64;
   return w[EDGE_X + edgeLine + 6561u * s.xPair] + w[CORNER_2X5 + 243u * s.high + e.high] +
-         w[CORNER_2X5 + 243u * s.low + e.low];
+         w[CORNER_2X5 + 243u * s.low + e.low] - 256;
 }
 }  // namespace
 
 int patternEval(const EnginePosition& p) {
   // The stage's block: every table at a fixed offset from one pointer.
-  const unsigned discs = p.discCount <= 64 ? p.discCount : 64;
-  const std::uint8_t* w = stageBlocks.block[discs];
-  const StageWeights& record = stageWeights[stageBlocks.record[discs]];
+  const StageEntry& stage = stageEntries.entry[p.discCount];
+  const std::uint8_t* w = stage.block;
+
+  // The four edges first: their reads wait on the digit table, so they start before the independent
+  // line reads (the touched flags in one load: a load per flag cost more). Then the corners.
+  std::uint32_t touched;
+  std::memcpy(&touched, p.edgeTouched, sizeof touched);
+  auto flag = [touched](int k) { return (touched & (0xFFu << flagShift(k))) != 0; };
+  // Starts at the bias of the 8 edge and corner bytes every position has, in quarter points.
+  int s2 = -4 * 8 * 32;
+  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2]);  // row 1, beside it row 2
+  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7]);  // row 8
+  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2]);  // column a
+  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7]);  // column h
+
+  s2 += w[CORNER_3X3 + p.cornerIndex[0]] + w[CORNER_3X3 + p.cornerIndex[1]] + w[CORNER_3X3 + p.cornerIndex[2]] +
+           w[CORNER_3X3 + p.cornerIndex[3]];
 
   // Parity and tempo, then the 22 line weights (own indices, no line base).
-  const int whiteToMove = p.sideToMove == WHITE ? 1 : 0;
-  const int evenDiscs = (p.discCount & 1) == 0 ? 1 : 0;
-  int s1 = record.sideTerms[2 * whiteToMove + evenDiscs];
+  int s1 = stage.sideTerms[p.sideToMove == WHITE ? 2 : 0];
   s1 += w[LINE36 + p.rowIndex[3]] + w[LINE36 + p.rowIndex[6]] + w[LINE36 + p.colIndex[3]] + w[LINE36 + p.colIndex[6]];
   s1 += w[LINE45 + p.rowIndex[4]] + w[LINE45 + p.rowIndex[5]] + w[LINE45 + p.colIndex[4]] + w[LINE45 + p.colIndex[5]];
   s1 += w[DIAG8 + p.diagIndex[7]] + w[DIAG8 + p.antiIndex[7]];
@@ -101,20 +117,9 @@ int patternEval(const EnginePosition& p) {
   s1 += w[DIAG6 + p.diagIndex[5]] + w[DIAG6 + p.diagIndex[9]] + w[DIAG6 + p.antiIndex[5]] + w[DIAG6 + p.antiIndex[9]];
   s1 += w[DIAG5 + p.diagIndex[4]] + w[DIAG5 + p.diagIndex[10]] + w[DIAG5 + p.antiIndex[4]] + w[DIAG5 + p.antiIndex[10]];
 
-  // Corners, then the four edges (their touched flags in one load: a load per flag cost more).
-  int s2 = w[CORNER_3X3 + p.cornerIndex[0]] + w[CORNER_3X3 + p.cornerIndex[1]] + w[CORNER_3X3 + p.cornerIndex[2]] +
-           w[CORNER_3X3 + p.cornerIndex[3]];
-  std::uint32_t touched;
-  std::memcpy(&touched, p.edgeTouched, sizeof touched);
-  auto flag = [touched](int k) { return (touched & (0xFFu << flagShift(k))) != 0; };
-  int bias = 0;
-  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2], bias);  // row 1, beside it row 2
-  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7], bias);  // row 8
-  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2], bias);  // column a
-  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7], bias);  // column h
-
-  // Scale both sums to points and remove the byte bias (22 line bytes and 8 or 10 edge/corner bytes).
-  return (s1 + 8) / 16 + (s2 + 2) / 4 - bias - 432;
+  // Scale both sums to points, the edge sum rounded down (it holds its own bias), and remove the bias
+  // of the 22 line bytes.
+  return (s1 + 8) / 16 + ((s2 + 2) >> 2) - 22 * 8;
 }
 
 int evaluate(const EnginePosition& p) {
