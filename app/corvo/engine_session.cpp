@@ -10,7 +10,9 @@
 #include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
+#include "engine/search/solve_helpers.h"
 #include "engine/search/table_settings.h"
+#include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "platform/status_channel.h"
@@ -40,6 +42,11 @@ void startEngineSession(int sizeIndex) {
   resizeTable(sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
+}
+
+void useSolveThreads(int threads) {
+  setTableShared(threads > 1);
+  setSolveHelpers(threads - 1);
 }
 
 void setSessionPosition(const GameBoard& board) {

@@ -10,6 +10,10 @@
 // the table allocated at sizeIndex, status texts captured instead of printed.
 void startEngineSession(int sizeIndex);
 
+// An exact solve on threads processes (--threads): the table is then allocated shared and each solve
+// starts threads - 1 helpers. Before startEngineSession; 1 (the default) solves in this process alone.
+void useSolveThreads(int threads);
+
 // Runs body with what it prints on standard output sent to standard error (the loaders' messages,
 // which must not mix with results a script reads).
 void withStdoutOnStderr(void (*body)());

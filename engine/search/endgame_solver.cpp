@@ -6,6 +6,7 @@
 #include "engine/search/alpha_beta.h"
 #include "engine/search/exact_search.h"
 #include "engine/search/search_state.h"
+#include "engine/search/solve_helpers.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
@@ -98,7 +99,9 @@ int solveExact(int side, int& bestMove, int previous, int& incomplete) {
     st.targetDepth = e + 2;
   }
   st.phase = PHASE_ENDGAME;
+  startSolveHelpers(positionStack[0], side, bestMove, 0);
   const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, 0);
+  stopSolveHelpers();
   if (result.move != NO_MOVE) bestMove = result.move;
   if (!result.aborted) return whiteScoreOfDiscs(result.lower, side);
   // Stopped. A late position (one wide search) passes the abort up; an early one keeps a proven bound

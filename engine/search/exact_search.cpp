@@ -1,5 +1,7 @@
 #include "engine/search/exact_search.h"
 
+#include <atomic>
+
 #include "engine/board/bitboard.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/final_score.h"
@@ -21,6 +23,10 @@ static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver take
 static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has no table");
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
 constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
+// From here up a parallel solve marks the positions it searches and puts off the moves into positions
+// another process is searching: below, a subtree is done before the mark would help the others.
+constexpr int SHARED_EMPTIES = 14;
+static_assert(SHARED_EMPTIES >= ETC_EMPTIES, "the children's keys come from the transposition cutoff");
 constexpr unsigned CHECK_INTERVAL = 421320;
 constexpr int MAX_MOVES = 64;  // a move per empty square at most: set-up positions can have more than games reach
 // Table entries of this search are exact bounds at remaining depth E + 2 (as the exact passes of the
@@ -39,6 +45,24 @@ constexpr int SQUARE_ORDER[64] = {
     1,  57, 8,  48, 6,  62, 15, 55,  // C-squares
     9,  49, 14, 54,                  // X-squares
     27, 28, 35, 36};                 // the centre (never empty in a game)
+
+
+// Where the processes of a parallel solve mark the positions they are searching (null: alone).
+std::uint32_t* busyLocks = nullptr;
+std::uint32_t busyMask = 0;
+
+inline void markBusy(std::uint32_t key1, std::uint32_t key2) {
+  std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask]).store(key2, std::memory_order_relaxed);
+}
+inline void clearBusy(std::uint32_t key1, std::uint32_t key2) {
+  std::uint32_t expected = key2;  // only our own mark: another process may have taken the slot
+  std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask]).compare_exchange_strong(expected, 0, std::memory_order_relaxed);
+}
+inline bool isBusy(std::uint32_t key1, std::uint32_t key2) {
+  return std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask]).load(std::memory_order_relaxed) == key2;
+}
+
+struct OrderedMove;
 
 // The solver's state while a search runs: the empties as a list in SQUARE_ORDER (so that removing and
 // restoring a square is O(1)) and the parity of each quadrant's empties.
@@ -98,6 +122,9 @@ struct Solver {
   int searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
                   Bitboard moves);
   int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves);
+  int searchShared(Bitboard own, Bitboard opp, int alpha, int empties, int side, const OrderedMove* list, int n,
+                   std::uint32_t key1, std::uint32_t key2, const std::uint32_t* childKey1,
+                   const std::uint32_t* childKey2, int& bestMove);
 };
 
 int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
@@ -238,19 +265,20 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   const int n = orderMoves(*this, own, opp, moves, list);
   // table: exact bounds of earlier tests on the same position, and the move to try first
   if (useTable) {
-    if (const TTEntry* e = findTableEntry(key1, key2)) {
+    TTEntry e;
+    if (findTableEntry(key1, key2, e)) {
       int lower, upper;
-      if (readBounds(*e, side, empties, lower, upper)) {
+      if (readBounds(e, side, empties, lower, upper)) {
         if (lower > alpha) return lower;
         if (upper <= alpha) return upper;
       }
-      if (e->move < 64 && (moves & squareBit(e->move))) moveToFront(list, n, e->move);
+      if (e.move < 64 && (moves & squareBit(e.move))) moveToFront(list, n, e.move);
     }
   }
+  std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
   if (useTable && empties >= ETC_EMPTIES) {
     // enhanced transposition cutoff: a child the table already holds below the window proves ours.
     // Every child's bucket is asked for before the first is read, so that the misses overlap.
-    std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
     for (int i = 0; i < n; ++i) {
       const Bitboard childOwn = opp ^ list[i].flips, childOpp = own | list[i].flips | squareBit(list[i].square);
       positionKeys(childOwn, childOpp, opponentOf(side), childKey1[i], childKey2[i]);
@@ -258,24 +286,32 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     }
     for (int i = 0; i < n; ++i) {
       int lower, upper;
-      const TTEntry* e = findTableEntry(childKey1[i], childKey2[i]);
-      if (e && readBounds(*e, opponentOf(side), empties - 1, lower, upper) && -upper > alpha) return -upper;
+      TTEntry e;
+      if (findTableEntry(childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
+          -upper > alpha) {
+        return -upper;
+      }
     }
   }
   int best = NO_SCORE, bestMove = NO_MOVE;
-  for (int i = 0; i < n; ++i) {
-    const OrderedMove& m = list[i];
-    const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
-    remove(m.square);
-    const int v = empties - 1 > SORTED_EMPTIES
-                      ? -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies)
-                      : -searchSeven(childOwn, childOpp, -alpha - 1, packed(), parity, false, m.replies);
-    restore(m.square);
+  if (busyLocks && useTable && empties >= SHARED_EMPTIES) {
+    best = searchShared(own, opp, alpha, empties, side, list, n, key1, key2, childKey1, childKey2, bestMove);
     if (aborted) return 0;
-    if (v > best) {
-      best = v;
-      bestMove = m.square;
-      if (v > alpha) break;
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const OrderedMove& m = list[i];
+      const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
+      remove(m.square);
+      const int v = empties - 1 > SORTED_EMPTIES
+                        ? -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies)
+                        : -searchSeven(childOwn, childOpp, -alpha - 1, packed(), parity, false, m.replies);
+      restore(m.square);
+      if (aborted) return 0;
+      if (v > best) {
+        best = v;
+        bestMove = m.square;
+        if (v > alpha) break;
+      }
     }
   }
   if (useTable) {
@@ -284,6 +320,41 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     const int low = side == WHITE ? 3 * alpha : -3 * (alpha + 1);
     storeTableKeys(key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
   }
+  return best;
+}
+
+// The move loop where other processes search the same tree: a move whose position one of them is
+// searching now waits until the others are tried, when its result is likely in the table.
+int Solver::searchShared(Bitboard own, Bitboard opp, int alpha, int empties, int side, const OrderedMove* list, int n,
+                         std::uint32_t key1, std::uint32_t key2, const std::uint32_t* childKey1,
+                         const std::uint32_t* childKey2, int& bestMove) {
+  markBusy(key1, key2);
+  int waiting[MAX_MOVES];
+  int waitCount = 0;
+  int best = NO_SCORE;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int count = pass == 0 ? n : waitCount;
+    for (int k = 0; k < count; ++k) {
+      const int i = pass == 0 ? k : waiting[k];
+      if (pass == 0 && k > 0 && isBusy(childKey1[i], childKey2[i])) {
+        waiting[waitCount++] = i;
+        continue;
+      }
+      const OrderedMove& m = list[i];
+      const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
+      remove(m.square);
+      const int v = -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies);
+      restore(m.square);
+      if (aborted) break;
+      if (v > best) {
+        best = v;
+        bestMove = m.square;
+        if (v > alpha) break;
+      }
+    }
+    if (aborted || best > alpha) break;
+  }
+  clearBusy(key1, key2);
   return best;
 }
 
@@ -301,8 +372,23 @@ int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int 
   OrderedMove list[MAX_MOVES];
   const int n = orderMoves(s, own, opp, moves, list);
   moveToFront(list, n, hint);
+  std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
+  int waiting[MAX_MOVES];
+  int waitCount = 0;
+  if (busyLocks) {
+    for (int i = 0; i < n; ++i) {
+      const OrderedMove& m = list[i];
+      positionKeys(opp ^ m.flips, own | m.flips | squareBit(m.square), opponentOf(side), childKey1[i], childKey2[i]);
+    }
+  }
   int best = NO_SCORE;
-  for (int i = 0; i < n; ++i) {
+  for (int k = 0; k < n + waitCount; ++k) {
+    // a root move another process is searching now comes after the others
+    int i = k < n ? k : waiting[k - n];
+    if (k < n && k > 0 && busyLocks && isBusy(childKey1[i], childKey2[i])) {
+      waiting[waitCount++] = i;
+      continue;
+    }
     const OrderedMove& m = list[i];
     st.rootMoveSquare = m.square;
     st.rootMoveIndex = i + 1;
@@ -382,4 +468,9 @@ ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, in
     if (moves) r.move = lowestSquare(moves);
   }
   return r;
+}
+
+void setExactSearchBusyTable(std::uint32_t* locks, std::uint32_t mask) {
+  busyLocks = locks;
+  busyMask = mask;
 }

@@ -8,6 +8,8 @@
 //
 // It counts nodes in SearchState.nodeCount, polls the stop flag and the clock there as alphaBeta does
 // and publishes progress through alphaBeta's report; nothing is allocated.
+#include <cstdint>
+
 #include "engine/board/engine_position.h"
 
 struct ExactSearchResult {
@@ -20,6 +22,10 @@ struct ExactSearchResult {
 // Solves root with side to move; hint is tried first at the root (NO_MOVE for none), guess (discs,
 // side to move) is where the first test is placed.
 ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, int guess);
+
+// The marks of a parallel solve, shared by its processes: locks[key & mask] holds the lock of a
+// position some process is searching now. Null (the default) for a solve alone.
+void setExactSearchBusyTable(std::uint32_t* locks, std::uint32_t mask);
 
 // The score in discs of a solve, as the search driver's WHITE-positive final score (3 per disc).
 inline int whiteScoreOfDiscs(int discs, int side) { return side == WHITE ? 3 * discs : -3 * discs; }

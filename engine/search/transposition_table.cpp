@@ -23,17 +23,33 @@ std::size_t allocationLimit = 0;
 // cache. The table is aligned to 2 MB and offered to the kernel for huge pages (a hint only).
 constexpr std::size_t TABLE_ALIGNMENT = std::size_t{2} << 20;
 
+bool wantShared = false;
+bool tableMapped = false;  // the current table came from mmap (shared), not from operator new
+
+std::size_t tableBytes(std::uint32_t mask) {
+  return (static_cast<std::size_t>(mask) + 1 + TABLE_SPARE_BUCKETS) * sizeof(TTBucket);
+}
+
 void freeTable() {
   if (tableState.table != emergencyTable) {
-    ::operator delete[](tableState.table, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
+    if (tableMapped) ::munmap(tableState.table, tableBytes(tableState.mask));
+    else ::operator delete[](tableState.table, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
   }
   tableState.table = emergencyTable;
   tableState.mask = EMERGENCY_MASK;
+  tableState.shared = false;
+  tableMapped = false;
 }
 
 TTBucket* tryAllocate(std::uint32_t mask) {
-  std::size_t bytes = (static_cast<std::size_t>(mask) + 1 + TABLE_SPARE_BUCKETS) * sizeof(TTBucket);
+  std::size_t bytes = tableBytes(mask);
   if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
+  if (wantShared) {
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    tableMapped = true;
+    return static_cast<TTBucket*>(mapped);
+  }
   void* table = ::operator new[](bytes, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
 #ifdef MADV_HUGEPAGE
   if (table) madvise(table, bytes, MADV_HUGEPAGE);
@@ -46,6 +62,8 @@ TTBucket* tryAllocate(std::uint32_t mask) {
 TableState tableState = {TABLE_SIZE_INDEX_DEFAULT, emergencyTable, EMERGENCY_MASK, 0};
 
 void setTableAllocationLimit(std::size_t maxBytes) { allocationLimit = maxBytes; }
+
+void setTableShared(bool shared) { wantShared = shared; }
 
 void allocateTable() {
   // size index, clamped
@@ -69,6 +87,7 @@ void allocateTable() {
   }
   tableState.table = table;
   tableState.mask = mask;
+  tableState.shared = tableMapped;
   // zero all buckets
   clearTable();
 }
@@ -84,35 +103,32 @@ std::size_t tableBucketCount() { return static_cast<std::size_t>(tableState.mask
 
 TTBucket& tableBucket(std::uint32_t key1) { return tableState.table[key1 & tableState.mask]; }
 
-const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2) {
+bool findTableEntry(std::uint32_t key1, std::uint32_t key2, TTEntry& found) {
   const TTBucket& bucket = tableBucket(key1);
-  if (bucket.entry[0].lock == key2) return &bucket.entry[0];
-  if (bucket.entry[1].lock == key2) return &bucket.entry[1];
-  return nullptr;
+  found = loadEntry(bucket.entry[0]);
+  if (found.lock == key2) return true;
+  found = loadEntry(bucket.entry[1]);
+  return found.lock == key2;
 }
 
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
                     int& hint) {
   // entry 0 first; entry 1 only when entry 0 holds another position
-  const TTBucket& bucket = tableBucket(key1);
-  const TTEntry* e = &bucket.entry[0];
-  if (e->lock != key2) {
-    e = &bucket.entry[1];
-    if (e->lock != key2) {
-      value = NO_VALUE;
-      return;
-    }
+  TTEntry e;
+  if (!findTableEntry(key1, key2, e)) {
+    value = NO_VALUE;
+    return;
   }
   // a value only from a deep enough entry whose bound answers this window
-  int d = entryDepth(*e);
-  int t = entryBound(*e);
-  int v = entryValue(*e);
+  int d = entryDepth(e);
+  int t = entryBound(e);
+  int v = entryValue(e);
   value = NO_VALUE;
   if (d >= remaining) {
     if (t == BOUND_EXACT || (t == BOUND_LOWER && v >= beta) || (t == BOUND_UPPER && v <= alpha)) value = v;
   }
   // the move as hint; the exact endgame wants only deep, reliable moves
-  if ((d > 3 && searchState.phase != PHASE_ENDGAME) || d >= 8) hint = e->move;
+  if ((d > 3 && searchState.phase != PHASE_ENDGAME) || d >= 8) hint = e.move;
 }
 
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
@@ -121,14 +137,15 @@ void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int v
   // bound type
   int t = value <= alpha ? BOUND_UPPER : value >= beta ? BOUND_LOWER : BOUND_EXACT;
   // entry 0 keeps a deeper result of this search or of this position; anything else replaces it
-  TTEntry& deep = bucket.entry[0];
+  // (another process may replace entry 0 meanwhile: then one of the two results is lost, never mixed)
+  const TTEntry deep = loadEntry(bucket.entry[0]);
   bool keepDeep = entryDepth(deep) > remaining && (entryAge(deep) == tableState.currentAge || deep.lock == key2);
-  TTEntry& e = keepDeep ? bucket.entry[1] : deep;
-  // write
+  TTEntry e;
   e.lock = key2;
   e.packed = static_cast<std::int16_t>(static_cast<std::uint16_t>(value * 32 + tableState.currentAge));
   e.move = static_cast<std::uint8_t>(move);
   e.info = static_cast<std::uint8_t>(t * 64 + (remaining & 63));
+  storeEntry(keepDeep ? bucket.entry[1] : bucket.entry[0], e);
 }
 
 void prefetchTable(const EnginePosition& slot, int mover) {

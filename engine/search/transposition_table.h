@@ -2,20 +2,24 @@
 // The transposition table: one array of two-entry buckets shared by every search phase. Entry 0 keeps
 // the deepest result of the current search for its bucket, entry 1 takes whatever entry 0 refuses.
 // Probes and stores run on the searching thread; allocating or clearing the table while a search runs
-// is the caller's business (stop the search first).
+// is the caller's business (stop the search first). A shared table is also written by the solve's
+// helper processes: every entry is read and written whole, as one 64-bit word, so a search never sees
+// half of one entry and half of another.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 struct EnginePosition;
 
 // lock 32 bits | packed 16: value 11 bits signed, bit 4 unused, age 4 bits | move 8 | bound 2, depth 6
-struct TTEntry {
+struct alignas(8) TTEntry {
   std::uint32_t lock;
   std::int16_t packed;  // value * 32 + age; value = packed >> 5, age = packed & 15
   std::uint8_t move;    // best move below the position, 127 none
   std::uint8_t info;    // bound * 64 + stored depth
 };
 static_assert(sizeof(TTEntry) == 8);
+static_assert(std::atomic_ref<TTEntry>::is_always_lock_free, "an entry must be one machine word");
 
 // Both entries of a bucket sit in one 16-byte block, so a probe touches one cache line.
 struct alignas(16) TTBucket {
@@ -39,6 +43,7 @@ struct TableState {
   TTBucket* table = nullptr;
   std::uint32_t mask = 0;
   int currentAge = 0;  // 0..15
+  bool shared = false;  // the table is mapped shared, so that forked processes write the same one
 };
 
 extern TableState tableState;
@@ -50,6 +55,9 @@ void setTableAllocationLimit(std::size_t maxBytes);
 // (Re)allocates for sizeIndex and clears. When the chosen size cannot be had, a message box says so and
 // the 4 MB table is used; when even that fails, a small built-in table keeps the engine running.
 void allocateTable();
+// Whether the next allocateTable maps the table shared (for a solve's helper processes) or keeps it
+// private (the default, on huge pages where the kernel gives them).
+void setTableShared(bool shared);
 void clearTable();
 void advanceAge();
 
@@ -69,8 +77,16 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
                     int move);
 
-// The entry holding the position of these keys (entry 0 first), or nullptr.
-const TTEntry* findTableEntry(std::uint32_t key1, std::uint32_t key2);
+// Copies the entry holding the position of these keys (entry 0 first) into found; false when none does.
+bool findTableEntry(std::uint32_t key1, std::uint32_t key2, TTEntry& found);
+
+// One entry read or written whole (relaxed: an entry stands on its own, nothing else is ordered by it).
+inline TTEntry loadEntry(const TTEntry& e) {
+  return std::atomic_ref<TTEntry>(const_cast<TTEntry&>(e)).load(std::memory_order_relaxed);
+}
+inline void storeEntry(TTEntry& e, const TTEntry& value) {
+  std::atomic_ref<TTEntry>(e).store(value, std::memory_order_relaxed);
+}
 
 // Asks the memory system for the bucket a later probe of slot (mover as in probeTable) will read.
 void prefetchTable(const EnginePosition& slot, int mover);

@@ -1,0 +1,62 @@
+#include "engine/search/solve_helpers.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/board/bitboard.h"
+#include "engine/search/alpha_beta.h"
+#include "engine/search/exact_search.h"
+#include "engine/search/transposition_table.h"
+#include "platform/helper_processes.h"
+
+namespace {
+// The search marks the positions it is in from 14 empties on: with fewer at the root's children the
+// helpers would only repeat the main search (and such a solve takes milliseconds anyway).
+constexpr int HELPED_EMPTIES = 15;
+
+int helperCount = 0;
+
+// The marks of the positions being searched, shared by the main search and its helpers: mapped once,
+// before the first fork.
+constexpr std::uint32_t BUSY_SLOTS = 1u << 16;
+std::uint32_t* busyLocks = nullptr;
+
+// What the helpers solve, set before the fork (each helper has its copy).
+EnginePosition helpedRoot;
+int helpedSide = 0, helpedHint = 0, helpedGuess = 0;
+
+void helpSolve(int) {
+  setProgressReport(nullptr);  // the main process reports
+  exactSearch(helpedRoot, helpedSide, helpedHint, helpedGuess);
+}
+}  // namespace
+
+void setSolveHelpers(int count) {
+  helperCount = count < 0 ? 0 : count > MAX_HELPER_PROCESSES ? MAX_HELPER_PROCESSES : count;
+}
+int solveHelpers() { return helperCount; }
+
+void startSolveHelpers(const EnginePosition& root, int side, int hint, int guess) {
+  if (helperCount == 0 || !tableState.shared || 64 - root.discCount < HELPED_EMPTIES) return;
+  helpedRoot = root;
+  helpedSide = side;
+  helpedHint = hint;
+  helpedGuess = guess;
+  if (!busyLocks) {
+    void* mapped = ::mmap(nullptr, BUSY_SLOTS * sizeof(std::uint32_t), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    busyLocks = static_cast<std::uint32_t*>(mapped);
+  }
+  std::memset(busyLocks, 0, BUSY_SLOTS * sizeof(std::uint32_t));
+  setExactSearchBusyTable(busyLocks, BUSY_SLOTS - 1);
+  if (startHelpers(helperCount, helpSolve) == 0) setExactSearchBusyTable(nullptr, 0);
+}
+
+void stopSolveHelpers() {
+  if (runningHelpers() == 0) return;
+  stopHelpers();
+  setExactSearchBusyTable(nullptr, 0);
+}
