@@ -46,3 +46,5 @@ void stopHelpers() {
 }
 
 int runningHelpers() { return helperCount; }
+
+int helperProcessId(int i) { return i >= 0 && i < helperCount ? helpers[i] : -1; }

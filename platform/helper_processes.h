@@ -18,3 +18,5 @@ void stopHelpers();
 
 // How many helpers run (started and not yet stopped; one that ended by itself still counts).
 int runningHelpers();
+// The process id of running helper i (0 ≤ i < runningHelpers()).
+int helperProcessId(int i);
