@@ -15,8 +15,8 @@ int helperCount = 0;
   // SIGKILL: a helper only feeds its parent, so there is nothing to finish when the parent is gone
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(0);
-  ::signal(SIGINT, SIG_DFL);
-  ::signal(SIGTERM, SIG_DFL);
+  // the signals stay as the parent has them: Ctrl-C ends the helpers as it ends the parent, and a
+  // parent that ignores it keeps its helpers too
   body(index);
   // _exit: the parent's stdio buffers and exit handlers are the parent's business
   ::_exit(0);

@@ -44,8 +44,8 @@ constexpr const char* EXPECTS_POSITION =
 constexpr const char* EXPECTS_LEVEL = "a level: 1, 2, 3, 4, 6, 8, 10, 12, 16 or 18";
 constexpr const char* EXPECTS_BRAIN = "a brain: 0 (full engine), 1 (Greedy) or 2 (Random Max)";
 constexpr const char* EXPECTS_TABLE_SIZE = "a table size: 0 to 7";
-constexpr int MAX_SOLVE_THREADS = 64;
-constexpr const char* EXPECTS_SOLVE_THREADS = "a number of processes for one solve: 1 to 64";
+constexpr int MAX_SOLVE_PROCESSES = 64;
+constexpr const char* EXPECTS_SOLVE_PROCESSES = "a number of processes for one solve: 1 to 64";
 bool isLevel(long level);
 
 // Reads argv[1] … argv[argc − 1] (argv[0] is the subcommand's name) against specs[0 … count − 1] into

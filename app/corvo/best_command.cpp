@@ -18,17 +18,17 @@
 namespace {
 constexpr const char* NAME = "best";
 constexpr const char* USAGE =
-    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] [--threads T] [--json]";
+    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] [--processes P] [--json]";
 constexpr int DEFAULT_LEVEL = 8;
 
-enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, THREADS, JSON, ARGUMENT_COUNT };
+enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, PROCESSES, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
     {"--moves", ARGUMENT_TEXT, "f5d6c3...", "the moves of a game from the start, such as f5d6c3"},
     {"--level", ARGUMENT_NUMBER, "N", EXPECTS_LEVEL, 1, 18, isLevel},
     {"--time-limit", ARGUMENT_NUMBER, "MINUTES", "minutes from 0 to 255 (0 unlimited)", 0, 255},
     {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
-    {"--threads", ARGUMENT_NUMBER, "T", EXPECTS_SOLVE_THREADS, 1, MAX_SOLVE_THREADS},
+    {"--processes", ARGUMENT_NUMBER, "P", EXPECTS_SOLVE_PROCESSES, 1, MAX_SOLVE_PROCESSES},
     {"--json", ARGUMENT_FLAG, nullptr, "one JSON object instead of text"},
 };
 
@@ -51,7 +51,7 @@ int run(int argc, char** argv) {
   if (isGameOver(board)) return argumentError(NAME, given, "the game is over");
   if (countLegalMoves(board, board.side) == 0) return argumentError(NAME, given, "the side to move must pass");
 
-  useSolveThreads(values[THREADS].given ? static_cast<int>(values[THREADS].number) : 1);
+  useSolveProcesses(values[PROCESSES].given ? static_cast<int>(values[PROCESSES].number) : 1);
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   if (moves) setSessionGame(list, board);
   else setSessionPosition(board);
@@ -82,7 +82,7 @@ CommandRegistration registration({NAME, USAGE, "the move the engine plays, with 
                                   "Searches the position (default: the start) or the game of --moves as the window's\n"
                                   "engine would at the level (default 8; 18 is timed play with --time-limit minutes\n"
                                   "per side) and prints the move and the search information. The book answers for\n"
-                                  "a game of --moves from the start. --threads (1 to 64, default 1) runs an exact\n"
+                                  "a game of --moves from the start. --processes (1 to 64, default 1) runs an exact\n"
                                   "solve of 15 empties or more on that many processes sharing the table: the same\n"
                                   "score sooner, the move one of the best. --json prints one JSON object: move,\n"
                                   "score (discs for the side to move), exact, book, nodes, info.\n"

@@ -44,9 +44,9 @@ void startEngineSession(int sizeIndex) {
   setDeferredShownAtOnce(true);
 }
 
-void useSolveThreads(int threads) {
-  setTableShared(threads > 1);
-  setSolveHelpers(threads - 1);
+void useSolveProcesses(int processes) {
+  setTableShared(processes > 1);
+  setSolveHelpers(processes - 1);
 }
 
 void setSessionPosition(const GameBoard& board) {

@@ -10,9 +10,9 @@
 // the table allocated at sizeIndex, status texts captured instead of printed.
 void startEngineSession(int sizeIndex);
 
-// An exact solve on threads processes (--threads): the table is then allocated shared and each solve
-// starts threads - 1 helpers. Before startEngineSession; 1 (the default) solves in this process alone.
-void useSolveThreads(int threads);
+// Each exact solve on this many processes (--processes): the table is then allocated shared and a
+// solve starts processes - 1 helpers. Before startEngineSession; 1 (the default) solves alone.
+void useSolveProcesses(int processes);
 
 // Runs body with what it prints on standard output sent to standard error (the loaders' messages,
 // which must not mix with results a script reads).

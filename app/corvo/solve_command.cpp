@@ -1,6 +1,7 @@
 // corvo solve: every position of a file solved as the "Perfect" command solves it (or "Win/Loss" with
 // --wld), one line each, with nodes and time; --jobs J solves J positions at a time in worker
-// processes (0: one per core), the lines still in file order.
+// processes (0: one per core), the lines still in file order; --processes P solves each position on
+// P processes sharing one table.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,14 +37,14 @@ std::string scoreText(int value, int side, bool wld) {
   return text;
 }
 
-enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, THREADS, WORKER, JSON, ARGUMENT_COUNT };
+enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, PROCESSES, WORKER, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"FILE", ARGUMENT_TEXT, "FILE", "a file of o-x positions, one a line", 0, 0, nullptr, true},
     {"--wld", ARGUMENT_FLAG, "", ""},
     {"--verbose", ARGUMENT_FLAG, "", ""},
     {"--table-size", ARGUMENT_NUMBER, "0..7", EXPECTS_TABLE_SIZE, 0, TABLE_SIZE_INDEX_MAX},
     {"--jobs", ARGUMENT_NUMBER, "J", "a number of jobs: 0 (one per core) to 1024", 0, 1024},
-    {"--threads", ARGUMENT_NUMBER, "T", EXPECTS_SOLVE_THREADS, 1, MAX_SOLVE_THREADS},
+    {"--processes", ARGUMENT_NUMBER, "P", EXPECTS_SOLVE_PROCESSES, 1, MAX_SOLVE_PROCESSES},
     // A worker process of --jobs: solves the positions its parent sends on standard input.
     {"--worker", ARGUMENT_FLAG, "", ""},
     {"--json", ARGUMENT_FLAG, "", ""},
@@ -226,8 +227,8 @@ int run(int argc, char** argv) {
   if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
   const bool wld = values[WLD].given, verbose = values[VERBOSE].given, json = values[JSON].given;
   const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
-  const int threads = values[THREADS].given ? static_cast<int>(values[THREADS].number) : 1;
-  useSolveThreads(threads);
+  const int processes = values[PROCESSES].given ? static_cast<int>(values[PROCESSES].number) : 1;
+  useSolveProcesses(processes);
   if (values[WORKER].given) {
     startWorkerEngine(sizeIndex);
     prepareSolving(wld, verbose);
@@ -251,7 +252,7 @@ int run(int argc, char** argv) {
     printHeader(json);
     catchEngineInterrupts();
     std::vector<std::string> args = {NAME, values[FILE_ARGUMENT].text, "--worker", "--table-size",
-                                     std::to_string(sizeIndex), "--threads", std::to_string(threads)};
+                                     std::to_string(sizeIndex), "--processes", std::to_string(processes)};
     if (wld) args.push_back("--wld");
     if (verbose) args.push_back("--verbose");
     const WorkerTasks tasks{TASK_BYTES, RESULT_BYTES, nextBoard, boardDone, nullptr, &report};
@@ -270,16 +271,16 @@ int run(int argc, char** argv) {
   return 0;
 }
 
-CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--jobs J] [--threads T] [--json]",
+CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--jobs J] [--processes P] [--json]",
                                   "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run,
                                   "Reads every o-x line of FILE first (text after ';' is a comment), then solves each\n"
                                   "as the window's Perfect command does (--wld: as Win/Loss), one table row each:\n"
                                   "empties, best move, score for the side to move, nodes and seconds. --verbose adds\n"
                                   "the search information, --table-size the transposition table (0 is 4 MB, each\n"
                                   "step doubles it), --jobs solves that many positions at a time (0: one per core),\n"
-                                  "--threads (1 to 64, default 1) solves each position from 15 empties on that many\n"
+                                  "--processes (1 to 64, default 1) solves each position from 15 empties on that many\n"
                                   "processes sharing the table: the same scores sooner, the move one of the best\n"
                                   "(another of equal score may come), the nodes the main process's. --wld solves in\n"
                                   "one process. --json prints one JSON object with a list of positions.\n"
-                                  "Example: corvo solve tests/data/problems/fforum-20-39.obf --threads 4"});
+                                  "Example: corvo solve tests/data/problems/fforum-20-39.obf --processes 4"});
 }  // namespace

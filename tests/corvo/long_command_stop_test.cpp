@@ -165,6 +165,30 @@ TEST_F(LongCommandStop, AStopEndsTheWorkersKeepsWholeResultsAndFails) {
   }
 }
 
+// corvo solve --processes at Ctrl-C: the command and every helper of its solve end, the command by the
+// signal as a solve in one process does.
+class SolveStop : public CorvoFolder {};
+
+TEST_F(SolveStop, CtrlCEndsTheSolveAndItsHelpers) {
+  const std::string problems = std::string(CORVO_SOURCE_DIR) + "/tests/data/problems/fforum-20-39.obf";
+  const pid_t pid = startCorvo({"solve", problems, "--processes", "3"});
+  const std::vector<pid_t> helpers = waitForWorkers(pid, 2);
+  ASSERT_FALSE(helpers.empty()) << "no helpers started: " << read("err.txt");
+  ::kill(-pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  // the helpers are not this test's children: ended() sees them gone or a zombie of their new parent
+  for (pid_t h : helpers) {
+    bool gone = false;
+    for (int tries = 0; tries < 500 && !gone; ++tries) {
+      gone = ended(h);
+      if (!gone) ::usleep(10000);
+    }
+    EXPECT_TRUE(gone) << "helper " << h << " is still running";
+  }
+}
+
 // A worker process that dies takes its task with it: the command fails with a line that says so and
 // prints no figures of the part that was done as if it were the whole; a file of results that a later
 // run goes on from holds whole records only. Both kinds of worker: forked (the engine commands, the
