@@ -228,7 +228,8 @@ int run(int argc, char** argv) {
   const bool wld = values[WLD].given, verbose = values[VERBOSE].given, json = values[JSON].given;
   const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
   const int processes = values[PROCESSES].given ? static_cast<int>(values[PROCESSES].number) : 1;
-  useSolveProcesses(processes);
+  // the win/loss/draw passes run in one process: their table stays private
+  useSolveProcesses(wld ? 1 : processes);
   if (values[WORKER].given) {
     startWorkerEngine(sizeIndex);
     prepareSolving(wld, verbose);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/board/bitboard.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/exact_search.h"
 #include "engine/search/transposition_table.h"
@@ -19,7 +18,7 @@ constexpr int HELPED_EMPTIES = 15;
 int helperCount = 0;
 
 // The marks of the positions being searched, shared by the main search and its helpers: mapped once,
-// before the first fork.
+// when helpers are first asked for.
 constexpr std::uint32_t BUSY_SLOTS = 1u << 16;
 std::uint32_t* busyLocks = nullptr;
 
@@ -35,6 +34,11 @@ void helpSolve(int) {
 
 void setSolveHelpers(int count) {
   helperCount = count < 0 ? 0 : count > MAX_HELPER_PROCESSES ? MAX_HELPER_PROCESSES : count;
+  if (helperCount == 0 || busyLocks) return;
+  void* mapped =
+      ::mmap(nullptr, BUSY_SLOTS * sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) helperCount = 0;  // a solve alone, then
+  else busyLocks = static_cast<std::uint32_t*>(mapped);
 }
 int solveHelpers() { return helperCount; }
 
@@ -44,12 +48,6 @@ void startSolveHelpers(const EnginePosition& root, int side, int hint, int guess
   helpedSide = side;
   helpedHint = hint;
   helpedGuess = guess;
-  if (!busyLocks) {
-    void* mapped = ::mmap(nullptr, BUSY_SLOTS * sizeof(std::uint32_t), PROT_READ | PROT_WRITE,
-                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return;
-    busyLocks = static_cast<std::uint32_t*>(mapped);
-  }
   std::memset(busyLocks, 0, BUSY_SLOTS * sizeof(std::uint32_t));
   setExactSearchBusyTable(busyLocks, BUSY_SLOTS - 1);
   if (startHelpers(helperCount, helpSolve) == 0) setExactSearchBusyTable(nullptr, 0);
