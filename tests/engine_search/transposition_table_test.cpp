@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "platform/message_report.h"
@@ -207,6 +210,44 @@ TEST_F(TableTest, AllocationSizesAndFallbacks) {
   EXPECT_GE(tableBucketCount(), 1u);
   storeTableKeys(12345, 777, 9, 42, -100, 100, 5);
   EXPECT_EQ(probe(12345, 777, 9, -100, 100).value, 42);
+}
+
+// A shared table is one table for this process and its forked copies: what a child stores the parent
+// finds (and a private table keeps the child's stores to the child). Sizes and fallbacks are the
+// private table's; the small built-in table is never shared.
+TEST_F(TableTest, ASharedTableReachesForkedProcesses) {
+  setMessageBoxSink(captureBox);
+  for (bool shared : {true, false}) {
+    setTableShared(shared);
+    tableState.sizeIndex = 1;
+    allocateTable();
+    EXPECT_EQ(tableState.shared, shared);
+    EXPECT_EQ(tableBucketCount(), std::size_t{1} << 19);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      storeTableKeys(4321, 99, 20, 48, -100, 100, 17);
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(probe(4321, 99, 20, -100, 100).value, shared ? 48 : NO_VALUE) << shared;
+    EXPECT_EQ(probe(4321, 99, 20, -100, 100).hint, shared ? 17 : NO_MOVE) << shared;
+  }
+  setTableShared(true);
+  setTableAllocationLimit(6u << 20);
+  tableState.sizeIndex = 2;
+  allocateTable();
+  EXPECT_EQ(boxText, "Error Allocating Hash Table");
+  EXPECT_EQ(tableBucketCount(), std::size_t{1} << 18);
+  EXPECT_TRUE(tableState.shared);
+  setTableAllocationLimit(1);
+  allocateTable();
+  EXPECT_FALSE(tableState.shared);
+  setTableShared(false);
+  setTableAllocationLimit(0);
+  allocateTable();
+  EXPECT_FALSE(tableState.shared);
 }
 
 }  // namespace
