@@ -18,7 +18,8 @@
 namespace {
 constexpr const char* NAME = "best";
 constexpr const char* USAGE =
-    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] [--processes P] [--json]";
+    "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] "
+    "[--processes P] [--json]";
 constexpr int DEFAULT_LEVEL = 8;
 
 enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, PROCESSES, JSON, ARGUMENT_COUNT };

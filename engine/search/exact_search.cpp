@@ -46,7 +46,6 @@ constexpr int SQUARE_ORDER[64] = {
     9,  49, 14, 54,                  // X-squares
     27, 28, 35, 36};                 // the centre (never empty in a game)
 
-
 // Where the processes of a parallel solve mark the positions they are searching (null: alone).
 std::uint32_t* busyLocks = nullptr;
 std::uint32_t busyMask = 0;
@@ -56,7 +55,8 @@ inline void markBusy(std::uint32_t key1, std::uint32_t key2) {
 }
 inline void clearBusy(std::uint32_t key1, std::uint32_t key2) {
   std::uint32_t expected = key2;  // only our own mark: another process may have taken the slot
-  std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask]).compare_exchange_strong(expected, 0, std::memory_order_relaxed);
+  std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask])
+      .compare_exchange_strong(expected, 0, std::memory_order_relaxed);
 }
 inline bool isBusy(std::uint32_t key1, std::uint32_t key2) {
   return std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask]).load(std::memory_order_relaxed) == key2;
