@@ -119,10 +119,6 @@ inline void rankPass(const MoveListEntry* in, MoveListEntry* out, int n, bool ga
   }
 }
 
-// Up to 16 entries in 32-bit lanes, both passes as ranks without moving anything between them: the
-// gap-3 pass puts entry i at i mod 3 + 3 × (its rank in its run), and the gap-1 pass is a stable sort
-// of that order, so its place is the number of entries with a greater key, or an equal key placed
-// before it. Key and tie-break share one 32-bit word, so one compare decides each pair.
 constexpr int SMALL_SORT_MAX = 16;
 constexpr __mmask16 RUN_LANES[3] = {0x9249, 0x2492, 0x4924};  // lanes i with i mod 3 = 0, 1, 2
 
