@@ -81,6 +81,30 @@ void insertionPass(MoveListEntry* list, int first, int last, int gap) {
 }
 }  // namespace
 
+namespace {
+// Place k of a range as the low half of a word that orders entries of equal keys: greater for the
+// lower run (k mod 3), then the lower place.
+constexpr auto LEAD_TIES = [] {
+  struct {
+    std::int32_t tie[MOVE_LIST_SIZE];
+  } t{};
+  for (int k = 0; k < MOVE_LIST_SIZE; ++k) t.tie[k] = 0xffff - (k % 3) * MOVE_LIST_SIZE - k;
+  return t;
+}();
+}  // namespace
+
+int leadingEntry(const MoveListEntry* list, int first, int last) {
+  // key and tie in one word, so that the running maximum needs no branch (keys in random order would
+  // mispredict one)
+  std::int32_t lead = INT32_MIN;
+  for (int i = first; i <= last; ++i) {
+    const std::int32_t word = list[i].sortKey * 65536 + LEAD_TIES.tie[i - first];
+    lead = word > lead ? word : lead;
+  }
+  const int k = (0xffff - (lead & 0xffff)) % MOVE_LIST_SIZE;
+  return first + k;
+}
+
 void sortMovesByInsertion(MoveListEntry* list, int first, int last) {
   insertionPass(list, first, last, 3);
   insertionPass(list, first, last, 1);
