@@ -217,8 +217,8 @@ inline int exactRootShortcut(int side, int alpha, int beta, int& bestMove, int& 
 
 // Child i into slot c: there already when firstMade (the first child, made by the ordering), taken
 // from nextChild[c] when the previous call made it ahead, or from the one-ply ordering that made it,
-// else made from pos. Returns whether child i + 1 was made ahead in
-// turn; its table bucket is prefetched either way.
+// else made from pos. Returns whether child i + 1 was made ahead in turn; its table bucket is
+// prefetched either way.
 inline bool makeChild(EnginePosition& child, const EnginePosition& pos, const MoveListEntry* list, int i, int count,
                       int side, int c, bool ahead, bool madeAhead, bool firstMade) {
   if (firstMade) {
