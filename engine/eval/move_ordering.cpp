@@ -81,6 +81,30 @@ void insertionPass(MoveListEntry* list, int first, int last, int gap) {
 }
 }  // namespace
 
+namespace {
+// Place k of a range as the low half of a word that orders entries of equal keys: greater for the
+// lower run (k mod 3), then the lower place.
+constexpr auto LEAD_TIES = [] {
+  struct {
+    std::int32_t tie[MOVE_LIST_SIZE];
+  } t{};
+  for (int k = 0; k < MOVE_LIST_SIZE; ++k) t.tie[k] = 0xffff - (k % 3) * MOVE_LIST_SIZE - k;
+  return t;
+}();
+}  // namespace
+
+int leadingEntry(const MoveListEntry* list, int first, int last) {
+  // key and tie in one word, so that the running maximum needs no branch (keys in random order would
+  // mispredict one)
+  std::int32_t lead = INT32_MIN;
+  for (int i = first; i <= last; ++i) {
+    const std::int32_t word = list[i].sortKey * 65536 + LEAD_TIES.tie[i - first];
+    lead = word > lead ? word : lead;
+  }
+  const int k = (0xffff - (lead & 0xffff)) % MOVE_LIST_SIZE;
+  return first + k;
+}
+
 void sortMovesByInsertion(MoveListEntry* list, int first, int last) {
   insertionPass(list, first, last, 3);
   insertionPass(list, first, last, 1);
@@ -119,35 +143,45 @@ inline void rankPass(const MoveListEntry* in, MoveListEntry* out, int n, bool ga
   }
 }
 
+constexpr int SMALL_SORT_MAX = 16;
+constexpr __mmask16 RUN_LANES[3] = {0x9249, 0x2492, 0x4924};  // lanes i with i mod 3 = 0, 1, 2
+
+// Lanes 0…W-1 each count the lanes j < W whose word is greater: W fixed, so that the steps unroll with
+// their run masks as constants and no loop exit depends on the range length (dead lanes hold the
+// least word and never count). inRun: only lanes of j's own run count.
+template <int W, bool inRun>
+inline __m512i ranksOf(__m512i words) {
+  const __m512i minusOne = _mm512_set1_epi32(-1);
+  __m512i rank = _mm512_setzero_si512();
+#pragma GCC unroll 16
+  for (int j = 0; j < W; ++j) {
+    const __m512i kj = _mm512_permutexvar_epi32(_mm512_set1_epi32(j), words);
+    const __mmask16 lanes = inRun ? RUN_LANES[j % 3] : static_cast<__mmask16>((1u << W) - 1);
+    rank = _mm512_mask_sub_epi32(rank, _mm512_mask_cmpgt_epi32_mask(lanes, kj, words), rank, minusOne);
+  }
+  return rank;
+}
+
 // Up to 16 entries in 32-bit lanes, both passes as ranks without moving anything between them: the
 // gap-3 pass puts entry i at i mod 3 + 3 × (its rank in its run), and the gap-1 pass is a stable sort
 // of that order, so its place is the number of entries with a greater key, or an equal key placed
 // before it. Key and tie-break share one 32-bit word, so one compare decides each pair.
-constexpr int SMALL_SORT_MAX = 16;
+template <int W>
 inline void rankSortSmall(MoveListEntry* list, int n) {
   const __mmask16 live = static_cast<__mmask16>((1u << n) - 1);
   const __m512i entries = _mm512_maskz_loadu_epi32(live, list);
   const __m512i keys = _mm512_slli_epi32(_mm512_srai_epi32(entries, 16), 16);
   const __m512i index = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const __m512i run = _mm512_set_epi32(0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0);
-  const __m512i minusOne = _mm512_set1_epi32(-1);
-  constexpr __mmask16 RUN_LANES[3] = {0x9249, 0x2492, 0x4924};  // lanes i with i mod 3 = 0, 1, 2
+  const __m512i least = _mm512_set1_epi32(INT32_MIN);
   // the gap-3 pass: within a run, a greater key or an equal key earlier comes first
-  const __m512i first = _mm512_or_si512(keys, _mm512_sub_epi32(_mm512_set1_epi32(15), index));
-  __m512i rank = _mm512_setzero_si512();
-  for (int j = 0; j < n; ++j) {
-    const __m512i kj = _mm512_permutexvar_epi32(_mm512_set1_epi32(j), first);
-    const __mmask16 behind = _mm512_mask_cmpgt_epi32_mask(static_cast<__mmask16>(live & RUN_LANES[j % 3]), kj, first);
-    rank = _mm512_mask_sub_epi32(rank, behind, rank, minusOne);
-  }
+  const __m512i first =
+      _mm512_mask_or_epi32(least, live, keys, _mm512_sub_epi32(_mm512_set1_epi32(15), index));
+  const __m512i rank = ranksOf<W, true>(first);
   const __m512i placed = _mm512_add_epi32(run, _mm512_mullo_epi32(rank, _mm512_set1_epi32(3)));
   // the gap-1 pass over that order
-  const __m512i second = _mm512_or_si512(keys, _mm512_sub_epi32(_mm512_set1_epi32(63), placed));
-  __m512i place = _mm512_setzero_si512();
-  for (int j = 0; j < n; ++j) {
-    const __m512i kj = _mm512_permutexvar_epi32(_mm512_set1_epi32(j), second);
-    place = _mm512_mask_sub_epi32(place, _mm512_mask_cmpgt_epi32_mask(live, kj, second), place, minusOne);
-  }
+  const __m512i second = _mm512_mask_or_epi32(least, live, keys, _mm512_sub_epi32(_mm512_set1_epi32(63), placed));
+  const __m512i place = ranksOf<W, false>(second);
   _mm512_mask_i32scatter_epi32(list, live, place, entries, 4);
 }
 }  // namespace
@@ -156,8 +190,12 @@ inline void rankSortSmall(MoveListEntry* list, int n) {
 void sortMoves(MoveListEntry* list, int first, int last) {
 #if defined(__AVX512BW__)
   const int n = last - first + 1;
+  if (n >= 2 && n <= 8) {
+    rankSortSmall<8>(list + first, n);
+    return;
+  }
   if (n >= 2 && n <= SMALL_SORT_MAX) {
-    rankSortSmall(list + first, n);
+    rankSortSmall<SMALL_SORT_MAX>(list + first, n);
     return;
   }
   if (n >= 2 && n <= RANK_SORT_MAX) {

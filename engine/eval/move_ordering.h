@@ -28,6 +28,12 @@ const EnginePosition* orderedChild(int ply, int square);
 // each moving an entry back only past strictly smaller keys.
 void sortMoves(MoveListEntry* list, int first, int last);
 
+// The index of the entry sortMoves(list, first, last) puts at first, found without moving anything: the
+// highest key, and among equal keys the one the gap-3 pass leaves foremost (the lowest run, i - first
+// mod 3, then the lowest index). The search makes that child, and asks for its table bucket, before
+// it sorts.
+int leadingEntry(const MoveListEntry* list, int first, int last);
+
 // The two insertion passes themselves: what sortMoves does on long ranges and without 512-bit
 // vectors, and the reference its rank sort is tested against. A pass with gap g sorts each of the g
 // interleaved runs stably, so the result is a stable sort of the gap-3 pass's output.

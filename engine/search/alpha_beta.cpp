@@ -50,9 +50,13 @@ inline int withCornerReply(EnginePosition& leaf, int value, int side) {
   return value;
 }
 
-// Orders list c by phase and ply; returns 1 / -1 when the node can return beta / alpha at once.
-int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha, int beta) {
+// Orders list c by phase and ply; returns 1 / -1 when the node can return beta / alpha at once. With
+// leadChild given, a list sorted by its keys alone has its first child made into leadChild, and the
+// child's bucket asked for, before the sort runs (which hides part of the fetch); leadMade tells.
+int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha, int beta,
+                  const EnginePosition& pos, EnginePosition* leadChild, bool& leadMade) {
   SearchState& st = searchState;
+  leadMade = false;
   int d = static_cast<int>(st.targetDepth);
   int first = bestMove != NO_MOVE ? 2 : 1;
   bool endgameRules = st.phase == PHASE_ENDGAME || (st.phase == PHASE_PREPASS && c <= 4);
@@ -65,6 +69,11 @@ int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove
     } else if (c < d) {
       for (int i = first; i <= count; ++i) {
         list[i].sortKey = static_cast<std::int16_t>(searchTables.lastMoveScore[side][list[i].move.square]);
+      }
+      if (leadChild && first == 1) {
+        makeChildMove(pos, *leadChild, list[leadingEntry(list, 1, count)].move, side);
+        prefetchTable(*leadChild, side);
+        leadMade = true;
       }
       sortMoves(list, first, count);
     }
@@ -206,12 +215,15 @@ inline int exactRootShortcut(int side, int alpha, int beta, int& bestMove, int& 
   return 1;
 }
 
-// Child i into slot c: taken from nextChild[c] when the previous call made it ahead, or from the
-// one-ply ordering that made it, else made from pos. Returns whether child i + 1 was made ahead in
-// turn; its table bucket is prefetched either way.
+// Child i into slot c: there already when firstMade (the first child, made by the ordering), taken
+// from nextChild[c] when the previous call made it ahead, or from the one-ply ordering that made it,
+// else made from pos. Returns whether child i + 1 was made ahead in turn; its table bucket is
+// prefetched either way.
 inline bool makeChild(EnginePosition& child, const EnginePosition& pos, const MoveListEntry* list, int i, int count,
-                      int side, int c, bool ahead, bool madeAhead) {
-  if (madeAhead) {
+                      int side, int c, bool ahead, bool madeAhead, bool firstMade) {
+  if (firstMade) {
+    // already in its slot
+  } else if (madeAhead) {
     child = nextChild[c];
   } else if (const EnginePosition* ordered = orderedChild(c, list[i].move.square)) {
     child = *ordered;
@@ -305,14 +317,16 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   }
   // ordering; the endgame ordering may prove a cutoff from the table
   forgetOrderedEvals(c);
-  const int cut = orderChildren(list, side, count, c, bestMove, alpha, beta);
+  bool firstMade;
+  const int cut = orderChildren(list, side, count, c, bestMove, alpha, beta, pos,
+                                ahead && !madeAhead ? &child : nullptr, firstMade);
   if (cut != 0) {
     ++st.nodeCount;
     return cut == 1 ? beta : alpha;
   }
-  // without a hint the first child is known only now: its bucket is asked for before the second
-  // child is made, not after
-  if (ahead && !madeAhead) {
+  // without a hint the first child is known only now (unless the ordering made it): its bucket is
+  // asked for before the second child is made, not after
+  if (ahead && !madeAhead && !firstMade) {
     if (const EnginePosition* ordered = orderedChild(c, list[1].move.square)) {
       prefetchTable(*ordered, side);
     } else {
@@ -329,7 +343,8 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
     if (probeValue != NO_PROBE_VALUE && c == d && s == searchTables.siblingMove[c - 2]) {
       value = probeValue;  // the leaf threat probe already scored this move
     } else {
-      madeAhead = makeChild(child, pos, list, i, count, side, c, ahead, madeAhead);
+      madeAhead = makeChild(child, pos, list, i, count, side, c, ahead, madeAhead, firstMade);
+      firstMade = false;
       ++st.nodeCount;
       if (c == 1) {
         if (startRootMove(st, s, i, best, bestMove) == ABORT_SCORE) return ABORT_SCORE;

@@ -62,6 +62,30 @@ TEST(SortMoves, RankSortIsTheInsertionPasses) {
   }
 }
 
+// leadingEntry names the entry the sort puts first, without moving any: keys from few values (ties
+// in every run) and extremes, on every range length and start.
+TEST(SortMoves, LeadingEntryIsWhatTheSortPutsFirst) {
+  std::uint32_t state = 23;
+  for (int round = 0; round < 20000; ++round) {
+    MoveListEntry list[MOVE_LIST_SIZE], sorted[MOVE_LIST_SIZE];
+    const int spread = 1 + static_cast<int>(lcgNext(state) % 9);
+    for (int i = 0; i < MOVE_LIST_SIZE; ++i) {
+      const int r = lcgNext(state);
+      const int key = r % 11 == 0 ? (r % 2 ? 32767 : -32768) : (r % spread) - spread / 2;
+      list[i] = entry(i, key);
+    }
+    const int first = 1 + static_cast<int>(lcgNext(state) % 2);
+    const int last = first + static_cast<int>(lcgNext(state) % (round % 4 == 0 ? MOVE_LIST_SIZE - 1 - first : 34));
+    std::copy(list, list + MOVE_LIST_SIZE, sorted);
+    sortMoves(sorted, first, last);
+    const int lead = leadingEntry(list, first, last);
+    ASSERT_GE(lead, first);
+    ASSERT_LE(lead, last);
+    ASSERT_EQ(list[lead].move.square, sorted[first].move.square) << "round " << round;
+    for (int i = 0; i < MOVE_LIST_SIZE; ++i) ASSERT_EQ(list[i].move.square, i);
+  }
+}
+
 // On any keys (signed 16-bit, extremes included) the range ends up sorted descending, as a permutation
 // of itself, and nothing outside first…last moves.
 TEST(SortMoves, SortsAnyRangeInPlace) {
