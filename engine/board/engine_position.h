@@ -4,12 +4,13 @@
 // record into the child's slot and change the copy in place; nothing is ever undone.
 #include <cstdint>
 
+#include "engine/board/edge_indices.h"
 #include "game/game_board.h"
 
 constexpr std::uint8_t NO_CORNER = 66;  // cornerThreat / prevCornerThreat: no corner
 
-// Invariant: every index equals the sum of digit x weight over its line's squares, and the counts and
-// keys match the discs. The side to move is not part of the keys (sideKeys folds it in).
+// Invariant: every index equals the sum of digit x weight over its line's squares (edgeIndex over its
+// pattern's), and the counts and keys match the discs. The side to move is not part of the keys (sideKeys folds it in).
 struct EnginePosition {
   std::uint16_t rowIndex[9];     // row b at entry b (1…8); entry 0 stays 0
   std::uint16_t colIndex[9];     // column a at entry a (1…8); entry 0 stays 0
@@ -30,8 +31,10 @@ struct EnginePosition {
   std::int16_t staticEval;       // written by the shallow cut test; 0 after conversion
   std::uint32_t hashKey1;        // XOR of occupancy key 1 of every disc and WHITE key 1 of every WHITE disc
   std::uint32_t hashKey2;
+  // The edge patterns' indices (edge_indices.h), in step with the discs like the line indices.
+  std::uint16_t edgeIndex[EDGE_LANES];
 };
-static_assert(sizeof(EnginePosition) == 124);
+static_assert(sizeof(EnginePosition) == 156);
 
 // Slot codes of an EngineMove: per line kind two bits, 0 = the move flips nothing in that line,
 // 1…3 = the move's slot in the mover's lineMoves entry for that line (flipBySlot pair code - 1).

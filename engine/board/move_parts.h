@@ -1,14 +1,32 @@
 #pragma once
 // The pieces every way of playing a move shares (make_move.cpp disc by disc, step_moves.cpp by step
 // sums): placing and flipping discs in the line indices, and the corner bookkeeping after a move.
+#include <cstring>
+
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 
 namespace move_parts {
 
-// Turns the disc on square over to colour C: its five lines change by one digit step.
+// The square's edge pattern weights, added `times` times (a negative count subtracts): an edge's four
+// lanes as one word.
+template <int times>
+inline void stepEdges(EnginePosition& p, int square) {
+  const std::uint16_t* w = edgeLaneWeights.square[square];
+  for (int k = 0; k < EDGE_LANES; k += 4) {
+    std::uint64_t lanes, step;
+    std::memcpy(&lanes, p.edgeIndex + k, sizeof lanes);
+    std::memcpy(&step, w + k, sizeof step);
+    lanes += static_cast<std::uint64_t>(times) * step;
+    std::memcpy(p.edgeIndex + k, &lanes, sizeof lanes);
+  }
+}
+
+// Turns the disc on square over to colour C: its five lines and the edge patterns change by one digit
+// step.
 template <int C>
 inline void flipDisc(EnginePosition& p, int square) {
+  stepEdges<C == WHITE ? -1 : 1>(p, square);
   const std::uint32_t* f = lineTables.squareInfo[square];
   if constexpr (C == WHITE) {  // BLACK -> WHITE: digit 2 -> 1
     p.colIndex[f[INFO_COLUMN]] -= static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
@@ -40,6 +58,7 @@ template <int C>
 inline void placeDisc(EnginePosition& p, int square) {
   const std::uint32_t* f = lineTables.squareInfo[square];
   constexpr std::uint32_t times = C == WHITE ? 1 : 2;
+  stepEdges<static_cast<int>(times)>(p, square);
   p.colIndex[f[INFO_COLUMN]] += static_cast<std::uint16_t>(times * f[INFO_COLUMN_WEIGHT]);
   p.rowIndex[f[INFO_ROW]] += static_cast<std::uint16_t>(times * f[INFO_ROW_WEIGHT]);
   p.diagIndex[f[INFO_DIAG]] += static_cast<std::uint16_t>(times * f[INFO_DIAG_WEIGHT]);

@@ -15,16 +15,20 @@ using namespace move_parts;
 
 // One disc on a square as a change of the record's first 112 bytes, read as 56 16-bit lanes: the
 // index fields (rows, columns, diagonals, anti-diagonals, corner blocks; bytes 0-103) get the square's
-// weight in each of its lines, the counts and flags after them nothing. With the square's keys beside.
+// weight in each of its lines, the counts and flags after them nothing. With the square's keys beside,
+// and its weights in the edge pattern lanes at the record's end.
 constexpr int STEP_LANES = 56;
 constexpr std::size_t INDEX_BYTES = offsetof(EnginePosition, discCount);
 static_assert(INDEX_BYTES == 104 && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
+constexpr std::size_t EDGE_BYTES = offsetof(EnginePosition, edgeIndex);
+static_assert(EDGE_BYTES + 2 * EDGE_LANES == sizeof(EnginePosition));
 struct alignas(64) SquareStep {
   std::uint16_t lane[STEP_LANES];
   std::uint64_t whiteKeys;     // key 1 | key 2 << 32
   std::uint64_t occupiedKeys;
+  std::uint16_t edge[EDGE_LANES];
 };
-static_assert(sizeof(SquareStep) == 128);
+static_assert(sizeof(SquareStep) == 192 && offsetof(SquareStep, edge) == 128);
 SquareStep squareSteps[64];
 
 // What follows the index fields of a child made by steps: counts, flags and keys, from values read
@@ -55,12 +59,20 @@ constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
 #if defined(__AVX512BW__)
 // A line's flipped discs as two table reads: the step sum of every subset of its first four and of
 // its last four positions, by line (rows 0-7, columns 8-15, diagonals 16-30, anti-diagonals 31-45).
+// The edge lanes 0-7 ride in the record lanes' two vectors (lanes 56-63, where the record has its
+// keys), lanes 8-15 beside the keys.
 constexpr int FLIP_LINES = 46;
+constexpr int RIDING_EDGE_LANES = 64 - STEP_LANES;
 struct alignas(64) LaneSteps {
-  std::uint16_t lane[64];  // lanes 56-63 zero
+  std::uint16_t lane[64];
+};
+struct alignas(32) LaneTail {
+  std::uint16_t edge[EDGE_LANES - RIDING_EDGE_LANES];
+  std::uint64_t keys;
+  std::uint64_t unused;
 };
 LaneSteps flipSteps[FLIP_LINES][2][16];
-std::uint64_t flipKeys[FLIP_LINES][2][16];
+LaneTail flipTails[FLIP_LINES][2][16];
 // The positions a move flips in its line (bit p - 1), by the line's own index, colour (0 WHITE, 1
 // BLACK) and the move's slot code 1…3; 0 for code 0 and empty slots. One byte read instead of a
 // range and the arithmetic on it, from a table a third the size of the ranges.
@@ -72,12 +84,27 @@ inline unsigned flippedPositions(const std::uint8_t* range, int own) {
   return ((1u << last) - (1u << (first - 1))) & ~(1u << (own - 1));
 }
 
-inline void addLine(__m512i& lo, __m512i& hi, std::uint64_t& keys, int line, unsigned flipped) {
+// The step sums of a move's flips: record lanes 0-31, 32-55 with edge lanes 0-7, edge lanes 8-15.
+struct WideSum {
+  __m512i lo, hi;
+  __m128i tail;
+};
+
+inline void addLine(WideSum& sum, std::uint64_t& keys, int line, unsigned flipped) {
   const LaneSteps& a = flipSteps[line][0][flipped & 15];
   const LaneSteps& b = flipSteps[line][1][flipped >> 4];
-  lo = _mm512_add_epi16(lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
-  hi = _mm512_add_epi16(hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
-  keys ^= flipKeys[line][0][flipped & 15] ^ flipKeys[line][1][flipped >> 4];
+  const LaneTail& ta = flipTails[line][0][flipped & 15];
+  const LaneTail& tb = flipTails[line][1][flipped >> 4];
+  sum.lo = _mm512_add_epi16(sum.lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
+  sum.hi = _mm512_add_epi16(sum.hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
+  sum.tail = _mm_add_epi16(sum.tail, _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ta.edge)),
+                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(tb.edge))));
+  keys ^= ta.keys ^ tb.keys;
+}
+
+// The edge lanes of a flip sum, in record order.
+inline __m256i edgeSteps(const WideSum& sum) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm512_extracti32x4_epi32(sum.hi, 3)), sum.tail, 1);
 }
 
 template <int C>
@@ -92,29 +119,29 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
-  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
   std::uint64_t keys = 0;
   unsigned all = 0;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
     const unsigned f = slotFlips[parent.rowIndex[b]][ci][k];
-    addLine(lo, hi, keys, b - 1, f);
+    addLine(sum, keys, b - 1, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
     const unsigned f = slotFlips[parent.colIndex[a]][ci][k];
-    addLine(lo, hi, keys, 7 + a, f);
+    addLine(sum, keys, 7 + a, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_DIAG]);
     const unsigned f = slotFlips[parent.diagIndex[n]][ci][k];
-    addLine(lo, hi, keys, 16 + n, f);
+    addLine(sum, keys, 16 + n, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_ANTI]);
     const unsigned f = slotFlips[parent.antiIndex[n]][ci][k];
-    addLine(lo, hi, keys, 31 + n, f);
+    addLine(sum, keys, 31 + n, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   const int flipped = static_cast<int>(all);
@@ -122,24 +149,30 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   const SquareStep& own = squareSteps[s];
   __m512i ownLo = _mm512_load_si512(own.lane);
   __m512i ownHi = _mm512_maskz_loadu_epi16(0x00ffffff, own.lane + 32);
+  __m256i ownEdge = _mm256_load_si256(reinterpret_cast<const __m256i*>(own.edge));
   if constexpr (C == BLACK) {
     ownLo = _mm512_add_epi16(ownLo, ownLo);
     ownHi = _mm512_add_epi16(ownHi, ownHi);
+    ownEdge = _mm256_add_epi16(ownEdge, ownEdge);
   }
   constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
   const auto* from = reinterpret_cast<const unsigned char*>(&parent);
   __m512i v0 = _mm512_loadu_si512(from);
   __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, from + 64);
+  __m256i edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + EDGE_BYTES));
   if constexpr (C == WHITE) {
-    v0 = _mm512_sub_epi16(v0, lo);
-    v1 = _mm512_sub_epi16(v1, hi);
+    v0 = _mm512_sub_epi16(v0, sum.lo);
+    v1 = _mm512_sub_epi16(v1, sum.hi);
+    edge = _mm256_sub_epi16(edge, edgeSteps(sum));
   } else {
-    v0 = _mm512_add_epi16(v0, lo);
-    v1 = _mm512_add_epi16(v1, hi);
+    v0 = _mm512_add_epi16(v0, sum.lo);
+    v1 = _mm512_add_epi16(v1, sum.hi);
+    edge = _mm256_add_epi16(edge, edgeSteps(sum));
   }
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
   _mm512_mask_storeu_epi16(to + 64, HIGH_LANES, _mm512_add_epi16(v1, ownHi));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + EDGE_BYTES), _mm256_add_epi16(edge, ownEdge));
   finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
 }
 
@@ -161,13 +194,13 @@ int makeMoveAtWide(EnginePosition& p, int s) {
   const std::uint8_t* dia = t.flipByPos[p.diagIndex[diag]] + offset + 2 * diagPos - 2;
   const std::uint8_t* ant = t.flipByPos[p.antiIndex[anti]] + offset + 2 * antiPos - 2;
   if (row[0] == row[1] && col[0] == col[1] && dia[0] == dia[1] && ant[0] == ant[1]) return 0;
-  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
   std::uint64_t keys = 0;
   int flipped = 0;
   auto line = [&](const std::uint8_t* range, int index, int own) {
     if (!range[0]) return;
     const unsigned f = flippedPositions(range, own);
-    addLine(lo, hi, keys, index, f);
+    addLine(sum, keys, index, f);
     flipped += __builtin_popcount(f);
   };
   line(row, b - 1, a);
@@ -178,15 +211,19 @@ int makeMoveAtWide(EnginePosition& p, int s) {
   auto* bytes = reinterpret_cast<unsigned char*>(&p);
   __m512i v0 = _mm512_loadu_si512(bytes);
   __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, bytes + 64);
+  __m256i edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + EDGE_BYTES));
   if constexpr (C == WHITE) {
-    v0 = _mm512_sub_epi16(v0, lo);
-    v1 = _mm512_sub_epi16(v1, hi);
+    v0 = _mm512_sub_epi16(v0, sum.lo);
+    v1 = _mm512_sub_epi16(v1, sum.hi);
+    edge = _mm256_sub_epi16(edge, edgeSteps(sum));
   } else {
-    v0 = _mm512_add_epi16(v0, lo);
-    v1 = _mm512_add_epi16(v1, hi);
+    v0 = _mm512_add_epi16(v0, sum.lo);
+    v1 = _mm512_add_epi16(v1, sum.hi);
+    edge = _mm256_add_epi16(edge, edgeSteps(sum));
   }
   _mm512_storeu_si512(bytes, v0);
   _mm512_mask_storeu_epi16(bytes + 64, HIGH_LANES, v1);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + EDGE_BYTES), edge);
   // the counts came across with the store (their lanes step by 0)
   if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
   else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
@@ -222,15 +259,19 @@ void initFlipSteps() {
     for (int half = 0; half < 2; ++half) {
       for (int m = 0; m < 16; ++m) {
         LaneSteps& sum = flipSteps[line][half][m];
-        std::uint64_t& keys = flipKeys[line][half][m];
+        LaneTail& tail = flipTails[line][half][m];
         std::memset(sum.lane, 0, sizeof sum.lane);
-        keys = 0;
+        std::memset(&tail, 0, sizeof tail);
         for (int j = 0; j < 4; ++j) {
           const int p = 4 * half + j + 1;
           if (!(m & (1 << j)) || p > length) continue;
           const SquareStep& st = squareSteps[squareAt[p]];
           for (int l = 0; l < STEP_LANES; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
-          keys ^= st.whiteKeys;
+          for (int l = 0; l < RIDING_EDGE_LANES; ++l)
+            sum.lane[STEP_LANES + l] = static_cast<std::uint16_t>(sum.lane[STEP_LANES + l] + st.edge[l]);
+          for (int l = RIDING_EDGE_LANES; l < EDGE_LANES; ++l)
+            tail.edge[l - RIDING_EDGE_LANES] = static_cast<std::uint16_t>(tail.edge[l - RIDING_EDGE_LANES] + st.edge[l]);
+          tail.keys ^= st.whiteKeys;
         }
       }
     }
@@ -242,6 +283,7 @@ void initFlipSteps() {
 struct StepSum {
   __m256i v0, v1, v2;
   __m128i v3;
+  __m256i edge;
 };
 
 inline void addStep(StepSum& sum, const SquareStep& st) {
@@ -250,6 +292,7 @@ inline void addStep(StepSum& sum, const SquareStep& st) {
   sum.v1 = _mm256_add_epi16(sum.v1, _mm256_load_si256(l + 1));
   sum.v2 = _mm256_add_epi16(sum.v2, _mm256_load_si256(l + 2));
   sum.v3 = _mm_add_epi16(sum.v3, _mm_load_si128(reinterpret_cast<const __m128i*>(st.lane + 48)));
+  sum.edge = _mm256_add_epi16(sum.edge, _mm256_load_si256(reinterpret_cast<const __m256i*>(st.edge)));
 }
 
 // The flipped discs of one line's range (the move's own position excluded) into sum and keys.
@@ -276,7 +319,8 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
-  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
+  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128(),
+              _mm256_setzero_si256()};
   std::uint64_t keys = 0;
   int flipped = 0;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
@@ -300,7 +344,8 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   // flips turn BLACK digits (2) into WHITE (1) for a WHITE move and back for BLACK; the new disc adds
   // its weight once for WHITE, twice for BLACK
   const SquareStep& own = squareSteps[s];
-  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
+  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128(),
+                 _mm256_setzero_si256()};
   addStep(placed, own);
   if constexpr (C == BLACK) addStep(placed, own);
   const auto* from = reinterpret_cast<const unsigned char*>(&parent);
@@ -308,22 +353,26 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
   __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
   __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 96));
+  __m256i edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + EDGE_BYTES));
   if constexpr (C == WHITE) {
     v0 = _mm256_sub_epi16(v0, sum.v0);
     v1 = _mm256_sub_epi16(v1, sum.v1);
     v2 = _mm256_sub_epi16(v2, sum.v2);
     v3 = _mm_sub_epi16(v3, sum.v3);
+    edge = _mm256_sub_epi16(edge, sum.edge);
   } else {
     v0 = _mm256_add_epi16(v0, sum.v0);
     v1 = _mm256_add_epi16(v1, sum.v1);
     v2 = _mm256_add_epi16(v2, sum.v2);
     v3 = _mm_add_epi16(v3, sum.v3);
+    edge = _mm256_add_epi16(edge, sum.edge);
   }
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_add_epi16(v0, placed.v0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), _mm256_add_epi16(v1, placed.v1));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), _mm256_add_epi16(v2, placed.v2));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 96), _mm_add_epi16(v3, placed.v3));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + EDGE_BYTES), _mm256_add_epi16(edge, placed.edge));
   // the counts, flags and keys after the index fields (bytes 104-111 came across with the last store)
   finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
 }
@@ -345,6 +394,7 @@ void initSquareSteps() {
     // a square in no block has weight 0 there, so its lane stays 0
     st.lane[laneOf(offsetof(EnginePosition, cornerIndex), f[INFO_CORNER])] =
         static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
+    std::memcpy(st.edge, edgeLaneWeights.square[s], sizeof st.edge);
     st.whiteKeys = f[INFO_WHITE_KEY1] | std::uint64_t{f[INFO_WHITE_KEY2]} << 32;
     st.occupiedKeys = f[INFO_OCCUPIED_KEY1] | std::uint64_t{f[INFO_OCCUPIED_KEY2]} << 32;
   }
