@@ -24,6 +24,9 @@ struct EnginePosition {
   // Per edge (0 row 1, 1 row 8, 2 column a, 3 column h): 1 once a corner or X-square at an end of the
   // edge is occupied; never cleared.
   std::uint8_t edgeTouched[4];
+  // The edge patterns' indices (edge_indices.h), in step with the discs like the line indices; right
+  // after the fields above so that the step sums cover all the indices in one run of lanes.
+  std::uint16_t edgeIndex[EDGE_LANES];
   // A corner the side that just moved can take next along the edge it just played on.
   std::uint8_t cornerThreat;
   // cornerThreat before the last move, or a corner the last move (on a C-square) opened to the opponent.
@@ -31,8 +34,6 @@ struct EnginePosition {
   std::int16_t staticEval;       // written by the shallow cut test; 0 after conversion
   std::uint32_t hashKey1;        // XOR of occupancy key 1 of every disc and WHITE key 1 of every WHITE disc
   std::uint32_t hashKey2;
-  // The edge patterns' indices (edge_indices.h), in step with the discs like the line indices.
-  std::uint16_t edgeIndex[EDGE_LANES];
 };
 static_assert(sizeof(EnginePosition) == 156);
 

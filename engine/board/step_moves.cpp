@@ -13,22 +13,21 @@
 namespace {
 using namespace move_parts;
 
-// One disc on a square as a change of the record's first 112 bytes, read as 56 16-bit lanes: the
+// One disc on a square as a change of the record's first 144 bytes, read as 72 16-bit lanes: the line
 // index fields (rows, columns, diagonals, anti-diagonals, corner blocks; bytes 0-103) get the square's
-// weight in each of its lines, the counts and flags after them nothing. With the square's keys beside,
-// and its weights in the edge pattern lanes at the record's end.
-constexpr int STEP_LANES = 56;
+// weight in each of its lines, the counts and flags after them nothing, the edge pattern indices
+// (bytes 112-143) its weights there. With the square's keys beside.
+constexpr int STEP_LANES = 72;
 constexpr std::size_t INDEX_BYTES = offsetof(EnginePosition, discCount);
-static_assert(INDEX_BYTES == 104 && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
 constexpr std::size_t EDGE_BYTES = offsetof(EnginePosition, edgeIndex);
-static_assert(EDGE_BYTES + 2 * EDGE_LANES == sizeof(EnginePosition));
+static_assert(INDEX_BYTES == 104 && EDGE_BYTES == 112);
+static_assert(EDGE_BYTES + 2 * EDGE_LANES == 2 * STEP_LANES && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
 struct alignas(64) SquareStep {
   std::uint16_t lane[STEP_LANES];
   std::uint64_t whiteKeys;     // key 1 | key 2 << 32
   std::uint64_t occupiedKeys;
-  std::uint16_t edge[EDGE_LANES];
 };
-static_assert(sizeof(SquareStep) == 192 && offsetof(SquareStep, edge) == 128);
+static_assert(sizeof(SquareStep) == 192);
 SquareStep squareSteps[64];
 
 // What follows the index fields of a child made by steps: counts, flags and keys, from values read
@@ -59,15 +58,14 @@ constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
 #if defined(__AVX512BW__)
 // A line's flipped discs as two table reads: the step sum of every subset of its first four and of
 // its last four positions, by line (rows 0-7, columns 8-15, diagonals 16-30, anti-diagonals 31-45).
-// The edge lanes 0-7 ride in the record lanes' two vectors (lanes 56-63, where the record has its
-// keys), lanes 8-15 beside the keys.
+// Lanes 0-63 in two vectors, the last 8 beside the keys.
 constexpr int FLIP_LINES = 46;
-constexpr int RIDING_EDGE_LANES = 64 - STEP_LANES;
+constexpr int TAIL_LANES = STEP_LANES - 64;
 struct alignas(64) LaneSteps {
   std::uint16_t lane[64];
 };
 struct alignas(32) LaneTail {
-  std::uint16_t edge[EDGE_LANES - RIDING_EDGE_LANES];
+  std::uint16_t lane[TAIL_LANES];
   std::uint64_t keys;
   std::uint64_t unused;
 };
@@ -84,7 +82,7 @@ inline unsigned flippedPositions(const std::uint8_t* range, int own) {
   return ((1u << last) - (1u << (first - 1))) & ~(1u << (own - 1));
 }
 
-// The step sums of a move's flips: record lanes 0-31, 32-55 with edge lanes 0-7, edge lanes 8-15.
+// The step sums of a move's flips: lanes 0-31, 32-63, 64-71.
 struct WideSum {
   __m512i lo, hi;
   __m128i tail;
@@ -97,14 +95,9 @@ inline void addLine(WideSum& sum, std::uint64_t& keys, int line, unsigned flippe
   const LaneTail& tb = flipTails[line][1][flipped >> 4];
   sum.lo = _mm512_add_epi16(sum.lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
   sum.hi = _mm512_add_epi16(sum.hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
-  sum.tail = _mm_add_epi16(sum.tail, _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ta.edge)),
-                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(tb.edge))));
+  sum.tail = _mm_add_epi16(sum.tail, _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ta.lane)),
+                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(tb.lane))));
   keys ^= ta.keys ^ tb.keys;
-}
-
-// The edge lanes of a flip sum, in record order.
-inline __m256i edgeSteps(const WideSum& sum) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm512_extracti32x4_epi32(sum.hi, 3)), sum.tail, 1);
 }
 
 template <int C>
@@ -148,31 +141,30 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   // the new disc adds its weight once for WHITE, twice for BLACK; flips subtract for WHITE
   const SquareStep& own = squareSteps[s];
   __m512i ownLo = _mm512_load_si512(own.lane);
-  __m512i ownHi = _mm512_maskz_loadu_epi16(0x00ffffff, own.lane + 32);
-  __m256i ownEdge = _mm256_load_si256(reinterpret_cast<const __m256i*>(own.edge));
+  __m512i ownHi = _mm512_load_si512(own.lane + 32);
+  __m128i ownTail = _mm_load_si128(reinterpret_cast<const __m128i*>(own.lane + 64));
   if constexpr (C == BLACK) {
     ownLo = _mm512_add_epi16(ownLo, ownLo);
     ownHi = _mm512_add_epi16(ownHi, ownHi);
-    ownEdge = _mm256_add_epi16(ownEdge, ownEdge);
+    ownTail = _mm_add_epi16(ownTail, ownTail);
   }
-  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
   const auto* from = reinterpret_cast<const unsigned char*>(&parent);
   __m512i v0 = _mm512_loadu_si512(from);
-  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, from + 64);
-  __m256i edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + EDGE_BYTES));
+  __m512i v1 = _mm512_loadu_si512(from + 64);
+  __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 128));
   if constexpr (C == WHITE) {
     v0 = _mm512_sub_epi16(v0, sum.lo);
     v1 = _mm512_sub_epi16(v1, sum.hi);
-    edge = _mm256_sub_epi16(edge, edgeSteps(sum));
+    v2 = _mm_sub_epi16(v2, sum.tail);
   } else {
     v0 = _mm512_add_epi16(v0, sum.lo);
     v1 = _mm512_add_epi16(v1, sum.hi);
-    edge = _mm256_add_epi16(edge, edgeSteps(sum));
+    v2 = _mm_add_epi16(v2, sum.tail);
   }
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
-  _mm512_mask_storeu_epi16(to + 64, HIGH_LANES, _mm512_add_epi16(v1, ownHi));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + EDGE_BYTES), _mm256_add_epi16(edge, ownEdge));
+  _mm512_storeu_si512(to + 64, _mm512_add_epi16(v1, ownHi));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v2, ownTail));
   finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
 }
 
@@ -207,23 +199,22 @@ int makeMoveAtWide(EnginePosition& p, int s) {
   line(col, 7 + a, b);
   line(dia, 16 + diag, diagPos);
   line(ant, 31 + anti, antiPos);
-  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
   auto* bytes = reinterpret_cast<unsigned char*>(&p);
   __m512i v0 = _mm512_loadu_si512(bytes);
-  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, bytes + 64);
-  __m256i edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + EDGE_BYTES));
+  __m512i v1 = _mm512_loadu_si512(bytes + 64);
+  __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 128));
   if constexpr (C == WHITE) {
     v0 = _mm512_sub_epi16(v0, sum.lo);
     v1 = _mm512_sub_epi16(v1, sum.hi);
-    edge = _mm256_sub_epi16(edge, edgeSteps(sum));
+    v2 = _mm_sub_epi16(v2, sum.tail);
   } else {
     v0 = _mm512_add_epi16(v0, sum.lo);
     v1 = _mm512_add_epi16(v1, sum.hi);
-    edge = _mm256_add_epi16(edge, edgeSteps(sum));
+    v2 = _mm_add_epi16(v2, sum.tail);
   }
   _mm512_storeu_si512(bytes, v0);
-  _mm512_mask_storeu_epi16(bytes + 64, HIGH_LANES, v1);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + EDGE_BYTES), edge);
+  _mm512_storeu_si512(bytes + 64, v1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 128), v2);
   // the counts came across with the store (their lanes step by 0)
   if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
   else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
@@ -266,11 +257,9 @@ void initFlipSteps() {
           const int p = 4 * half + j + 1;
           if (!(m & (1 << j)) || p > length) continue;
           const SquareStep& st = squareSteps[squareAt[p]];
-          for (int l = 0; l < STEP_LANES; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
-          for (int l = 0; l < RIDING_EDGE_LANES; ++l)
-            sum.lane[STEP_LANES + l] = static_cast<std::uint16_t>(sum.lane[STEP_LANES + l] + st.edge[l]);
-          for (int l = RIDING_EDGE_LANES; l < EDGE_LANES; ++l)
-            tail.edge[l - RIDING_EDGE_LANES] = static_cast<std::uint16_t>(tail.edge[l - RIDING_EDGE_LANES] + st.edge[l]);
+          for (int l = 0; l < 64; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
+          for (int l = 0; l < TAIL_LANES; ++l)
+            tail.lane[l] = static_cast<std::uint16_t>(tail.lane[l] + st.lane[64 + l]);
           tail.keys ^= st.whiteKeys;
         }
       }
@@ -281,9 +270,8 @@ void initFlipSteps() {
 
 #if defined(__AVX2__)
 struct StepSum {
-  __m256i v0, v1, v2;
-  __m128i v3;
-  __m256i edge;
+  __m256i v0, v1, v2, v3;
+  __m128i v4;
 };
 
 inline void addStep(StepSum& sum, const SquareStep& st) {
@@ -291,8 +279,8 @@ inline void addStep(StepSum& sum, const SquareStep& st) {
   sum.v0 = _mm256_add_epi16(sum.v0, _mm256_load_si256(l));
   sum.v1 = _mm256_add_epi16(sum.v1, _mm256_load_si256(l + 1));
   sum.v2 = _mm256_add_epi16(sum.v2, _mm256_load_si256(l + 2));
-  sum.v3 = _mm_add_epi16(sum.v3, _mm_load_si128(reinterpret_cast<const __m128i*>(st.lane + 48)));
-  sum.edge = _mm256_add_epi16(sum.edge, _mm256_load_si256(reinterpret_cast<const __m256i*>(st.edge)));
+  sum.v3 = _mm256_add_epi16(sum.v3, _mm256_load_si256(l + 3));
+  sum.v4 = _mm_add_epi16(sum.v4, _mm_load_si128(reinterpret_cast<const __m128i*>(st.lane + 64)));
 }
 
 // The flipped discs of one line's range (the move's own position excluded) into sum and keys.
@@ -319,8 +307,8 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
-  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128(),
-              _mm256_setzero_si256()};
+  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+              _mm_setzero_si128()};
   std::uint64_t keys = 0;
   int flipped = 0;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
@@ -344,36 +332,36 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   // flips turn BLACK digits (2) into WHITE (1) for a WHITE move and back for BLACK; the new disc adds
   // its weight once for WHITE, twice for BLACK
   const SquareStep& own = squareSteps[s];
-  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128(),
-                 _mm256_setzero_si256()};
+  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                 _mm_setzero_si128()};
   addStep(placed, own);
   if constexpr (C == BLACK) addStep(placed, own);
   const auto* from = reinterpret_cast<const unsigned char*>(&parent);
   __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
   __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
-  __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 96));
-  __m256i edge = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + EDGE_BYTES));
+  __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 96));
+  __m128i v4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 128));
   if constexpr (C == WHITE) {
     v0 = _mm256_sub_epi16(v0, sum.v0);
     v1 = _mm256_sub_epi16(v1, sum.v1);
     v2 = _mm256_sub_epi16(v2, sum.v2);
-    v3 = _mm_sub_epi16(v3, sum.v3);
-    edge = _mm256_sub_epi16(edge, sum.edge);
+    v3 = _mm256_sub_epi16(v3, sum.v3);
+    v4 = _mm_sub_epi16(v4, sum.v4);
   } else {
     v0 = _mm256_add_epi16(v0, sum.v0);
     v1 = _mm256_add_epi16(v1, sum.v1);
     v2 = _mm256_add_epi16(v2, sum.v2);
-    v3 = _mm_add_epi16(v3, sum.v3);
-    edge = _mm256_add_epi16(edge, sum.edge);
+    v3 = _mm256_add_epi16(v3, sum.v3);
+    v4 = _mm_add_epi16(v4, sum.v4);
   }
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_add_epi16(v0, placed.v0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), _mm256_add_epi16(v1, placed.v1));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), _mm256_add_epi16(v2, placed.v2));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 96), _mm_add_epi16(v3, placed.v3));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + EDGE_BYTES), _mm256_add_epi16(edge, placed.edge));
-  // the counts, flags and keys after the index fields (bytes 104-111 came across with the last store)
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), _mm256_add_epi16(v3, placed.v3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v4, placed.v4));
+  // the counts, flags and keys after the index fields (bytes 104-111 came across with the stores)
   finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
 }
 #endif
@@ -394,7 +382,7 @@ void initSquareSteps() {
     // a square in no block has weight 0 there, so its lane stays 0
     st.lane[laneOf(offsetof(EnginePosition, cornerIndex), f[INFO_CORNER])] =
         static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
-    std::memcpy(st.edge, edgeLaneWeights.square[s], sizeof st.edge);
+    std::memcpy(st.lane + EDGE_BYTES / 2, edgeLaneWeights.square[s], sizeof edgeLaneWeights.square[s]);
     st.whiteKeys = f[INFO_WHITE_KEY1] | std::uint64_t{f[INFO_WHITE_KEY2]} << 32;
     st.occupiedKeys = f[INFO_OCCUPIED_KEY1] | std::uint64_t{f[INFO_OCCUPIED_KEY2]} << 32;
   }
