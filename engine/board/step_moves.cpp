@@ -1,5 +1,6 @@
 #include "engine/board/step_moves.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -30,6 +31,26 @@ struct alignas(64) SquareStep {
 static_assert(sizeof(SquareStep) == 192);
 SquareStep squareSteps[64];
 
+// The edgeTouched flags a disc on the square sets, as the four flag bytes read as one word: ORed into
+// the child with the vector stores, since a flag byte stored after them would keep evaluate's read
+// of all four flags in one load waiting for both stores to complete.
+struct TouchWords {
+  std::uint32_t square[64];
+};
+constexpr TouchWords makeTouchWords() {
+  TouchWords t{};
+  for (int s = 0; s < 64; ++s) {
+    if (const int cls = cornerXClass[s]) {
+      for (int e : CORNER_X_EDGES[cls])
+        t.square[s] |= 1u << (8 * (std::endian::native == std::endian::little ? e : 3 - e));
+    }
+  }
+  return t;
+}
+constexpr TouchWords touchWords = makeTouchWords();
+constexpr std::size_t TOUCHED_BYTES = offsetof(EnginePosition, edgeTouched);
+static_assert(TOUCHED_BYTES % 4 == 0);
+
 // What follows the index fields of a child made by steps: counts, flags and keys, from values read
 // off the parent before the child was written (the two may be one record). keys holds the parent's
 // keys and the flipped discs' already.
@@ -41,7 +62,6 @@ inline void finishChild(EnginePosition& child, int s, std::uint8_t discs, std::u
   if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
   else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
   child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
-  touchEdges(child, s);
   child.cornerThreat = threat;
   child.staticEval = staticEval;
   keys ^= own.occupiedKeys;
@@ -163,7 +183,8 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   }
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
-  _mm512_storeu_si512(to + 64, _mm512_add_epi16(v1, ownHi));
+  const __m512i touch = _mm512_maskz_set1_epi32(static_cast<__mmask16>(1u << (TOUCHED_BYTES - 64) / 4), touchWords.square[s]);
+  _mm512_storeu_si512(to + 64, _mm512_or_si512(_mm512_add_epi16(v1, ownHi), touch));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v2, ownTail));
   finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
 }
@@ -359,7 +380,8 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_add_epi16(v0, placed.v0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), _mm256_add_epi16(v1, placed.v1));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), _mm256_add_epi16(v2, placed.v2));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), _mm256_add_epi16(v3, placed.v3));
+  const __m256i touch = _mm256_insert_epi32(_mm256_setzero_si256(), static_cast<int>(touchWords.square[s]), (TOUCHED_BYTES - 96) / 4);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), _mm256_or_si256(_mm256_add_epi16(v3, placed.v3), touch));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v4, placed.v4));
   // the counts, flags and keys after the index fields (bytes 104-111 came across with the stores)
   finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
