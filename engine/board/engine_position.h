@@ -34,8 +34,12 @@ struct EnginePosition {
   std::int16_t staticEval;       // written by the shallow cut test; 0 after conversion
   std::uint32_t hashKey1;        // XOR of occupancy key 1 of every disc and WHITE key 1 of every WHITE disc
   std::uint32_t hashKey2;
+  // Never read; children carry it over. It makes the record 160 bytes, whole vectors: a copy of 156
+  // ended in a vector store overlapping the one before, and evaluate's read of the edge lanes across
+  // the two then waited for both to complete.
+  std::uint32_t padding;
 };
-static_assert(sizeof(EnginePosition) == 156);
+static_assert(sizeof(EnginePosition) == 160);
 
 // Slot codes of an EngineMove: per line kind two bits, 0 = the move flips nothing in that line,
 // 1…3 = the move's slot in the mover's lineMoves entry for that line (flipBySlot pair code - 1).

@@ -56,7 +56,7 @@ static_assert(TOUCHED_BYTES % 4 == 0);
 // keys and the flipped discs' already.
 template <int C>
 inline void finishChild(EnginePosition& child, int s, std::uint8_t discs, std::uint8_t black, int flipped,
-                        std::uint8_t threat, std::int16_t staticEval, std::uint64_t keys) {
+                        std::uint8_t threat, std::int16_t staticEval, std::uint64_t keys, std::uint32_t padding) {
   const SquareStep& own = squareSteps[s];
   child.discCount = static_cast<std::uint8_t>(discs + 1);
   if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
@@ -68,6 +68,7 @@ inline void finishChild(EnginePosition& child, int s, std::uint8_t discs, std::u
   if constexpr (C == WHITE) keys ^= own.whiteKeys;
   child.hashKey1 = static_cast<std::uint32_t>(keys);
   child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
+  child.padding = padding;
   updateCornerThreats<C>(child, s);
 }
 
@@ -131,6 +132,7 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   constexpr int ci = C == WHITE ? 0 : 1;
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
+  const std::uint32_t padding = parent.padding;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
   WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
   std::uint64_t keys = 0;
@@ -186,7 +188,7 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   const __m512i touch = _mm512_maskz_set1_epi32(static_cast<__mmask16>(1u << (TOUCHED_BYTES - 64) / 4), touchWords.square[s]);
   _mm512_storeu_si512(to + 64, _mm512_or_si512(_mm512_add_epi16(v1, ownHi), touch));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v2, ownTail));
-  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
+  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys, padding);
 }
 
 // makeMoveAt with the same two table reads per line, the ranges read by position.
@@ -327,6 +329,7 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   // everything read from the parent before anything of the child is written (they may be one record)
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
+  const std::uint32_t padding = parent.padding;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
   StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
               _mm_setzero_si128()};
@@ -384,7 +387,7 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), _mm256_or_si256(_mm256_add_epi16(v3, placed.v3), touch));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v4, placed.v4));
   // the counts, flags and keys after the index fields (bytes 104-111 came across with the stores)
-  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
+  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys, padding);
 }
 #endif
 
