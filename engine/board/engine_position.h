@@ -1,7 +1,8 @@
 #pragma once
-// The engine's own position record: the base-3 index of every line (line_tables.h) with disc counts,
-// side to move, corner bookkeeping and two hash keys. The search works by copy-make: copy the parent's
-// record into the child's slot and change the copy in place; nothing is ever undone.
+// The engine's own position record: the base-3 index of every line (line_tables.h) and of the edge
+// patterns (edge_indices.h) with disc counts, side to move, corner bookkeeping and two hash keys. The
+// search works by copy-make: copy the parent's record into the child's slot and change the copy in
+// place; nothing is ever undone.
 #include <cstdint>
 
 #include "engine/board/edge_indices.h"
@@ -10,7 +11,8 @@
 constexpr std::uint8_t NO_CORNER = 66;  // cornerThreat / prevCornerThreat: no corner
 
 // Invariant: every index equals the sum of digit x weight over its line's squares (edgeIndex over its
-// pattern's), and the counts and keys match the discs. The side to move is not part of the keys (sideKeys folds it in).
+// pattern's), and the counts and keys match the discs. The side to move is not part of the keys
+// (sideKeys folds it in).
 struct EnginePosition {
   std::uint16_t rowIndex[9];     // row b at entry b (1…8); entry 0 stays 0
   std::uint16_t colIndex[9];     // column a at entry a (1…8); entry 0 stays 0
