@@ -13,6 +13,11 @@ void addWeights(EnginePosition& position, const std::uint32_t* info, int times) 
   position.antiIndex[info[INFO_ANTI]] += static_cast<std::uint16_t>(times * info[INFO_ANTI_WEIGHT]);
   position.cornerIndex[info[INFO_CORNER]] += static_cast<std::uint16_t>(times * info[INFO_CORNER_WEIGHT]);
 }
+
+void addEdgeWeights(EnginePosition& position, int square, int times) {
+  const std::uint16_t* w = edgeLaneWeights.square[square];
+  for (int l = 0; l < EDGE_LANES; ++l) position.edgeIndex[l] = static_cast<std::uint16_t>(position.edgeIndex[l] + times * w[l]);
+}
 }  // namespace
 
 void boardToPosition(const GameBoard& board, EnginePosition& position) {
@@ -35,10 +40,12 @@ void boardToPosition(const GameBoard& board, EnginePosition& position) {
     position.hashKey2 ^= info[INFO_OCCUPIED_KEY2];
     if (disc == WHITE) {
       addWeights(position, info, 1);
+      addEdgeWeights(position, s, 1);
       position.hashKey1 ^= info[INFO_WHITE_KEY1];
       position.hashKey2 ^= info[INFO_WHITE_KEY2];
     } else {
       addWeights(position, info, 2);
+      addEdgeWeights(position, s, 2);
       ++position.blackCount;
     }
   }

@@ -1,15 +1,18 @@
 #pragma once
-// The engine's own position record: the base-3 index of every line (line_tables.h) with disc counts,
-// side to move, corner bookkeeping and two hash keys. The search works by copy-make: copy the parent's
-// record into the child's slot and change the copy in place; nothing is ever undone.
+// The engine's own position record: the base-3 index of every line (line_tables.h) and of the edge
+// patterns (edge_indices.h) with disc counts, side to move, corner bookkeeping and two hash keys. The
+// search works by copy-make: copy the parent's record into the child's slot and change the copy in
+// place; nothing is ever undone.
 #include <cstdint>
 
+#include "engine/board/edge_indices.h"
 #include "game/game_board.h"
 
 constexpr std::uint8_t NO_CORNER = 66;  // cornerThreat / prevCornerThreat: no corner
 
-// Invariant: every index equals the sum of digit x weight over its line's squares, and the counts and
-// keys match the discs. The side to move is not part of the keys (sideKeys folds it in).
+// Invariant: every index equals the sum of digit x weight over its line's squares (edgeIndex over its
+// pattern's), and the counts and keys match the discs. The side to move is not part of the keys
+// (sideKeys folds it in).
 struct EnginePosition {
   std::uint16_t rowIndex[9];     // row b at entry b (1…8); entry 0 stays 0
   std::uint16_t colIndex[9];     // column a at entry a (1…8); entry 0 stays 0
@@ -23,6 +26,9 @@ struct EnginePosition {
   // Per edge (0 row 1, 1 row 8, 2 column a, 3 column h): 1 once a corner or X-square at an end of the
   // edge is occupied; never cleared.
   std::uint8_t edgeTouched[4];
+  // The edge patterns' indices (edge_indices.h), in step with the discs like the line indices; right
+  // after the fields above so that the step sums cover all the indices in one run of lanes.
+  std::uint16_t edgeIndex[EDGE_LANES];
   // A corner the side that just moved can take next along the edge it just played on.
   std::uint8_t cornerThreat;
   // cornerThreat before the last move, or a corner the last move (on a C-square) opened to the opponent.
@@ -30,8 +36,12 @@ struct EnginePosition {
   std::int16_t staticEval;       // written by the shallow cut test; 0 after conversion
   std::uint32_t hashKey1;        // XOR of occupancy key 1 of every disc and WHITE key 1 of every WHITE disc
   std::uint32_t hashKey2;
+  // Never read; children carry it over. It makes the record 160 bytes, whole vectors: a copy of 156
+  // ended in a vector store overlapping the one before, and evaluate's read of the edge lanes across
+  // the two then waited for both to complete.
+  std::uint32_t padding;
 };
-static_assert(sizeof(EnginePosition) == 124);
+static_assert(sizeof(EnginePosition) == 160);
 
 // Slot codes of an EngineMove: per line kind two bits, 0 = the move flips nothing in that line,
 // 1…3 = the move's slot in the mover's lineMoves entry for that line (flipBySlot pair code - 1).

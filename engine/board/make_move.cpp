@@ -21,24 +21,26 @@ int makeMoveFor(EnginePosition& p, EngineMove move) {
   // flips, row, column, diagonal, anti-diagonal; a flip along one line never touches another line
   // through s, so each range is read from an index no earlier flip has changed
   int flipped = 0;
+  EdgeSteps edges;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
     const std::uint8_t* r = t.flipBySlot[p.rowIndex[b]] + offset + 2 * (k - 1);
-    flipped += flipRange<C>(p, t.rowSquare + 8 * b, r[0], r[1], a);
+    flipped += flipRange<C>(p, edges, t.rowSquare + 8 * b, r[0], r[1], a);
   }
   if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
     const std::uint8_t* r = t.flipBySlot[p.colIndex[a]] + offset + 2 * (k - 1);
-    flipped += flipRange<C>(p, t.colSquare + 8 * a, r[0], r[1], b);
+    flipped += flipRange<C>(p, edges, t.colSquare + 8 * a, r[0], r[1], b);
   }
   if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_DIAG]);
     const std::uint8_t* r = t.flipBySlot[p.diagIndex[n]] + offset + 2 * (k - 1);
-    flipped += flipRange<C>(p, t.diagSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][5]));
+    flipped += flipRange<C>(p, edges, t.diagSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][5]));
   }
   if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_ANTI]);
     const std::uint8_t* r = t.flipBySlot[p.antiIndex[n]] + offset + 2 * (k - 1);
-    flipped += flipRange<C>(p, t.antiSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][7]));
+    flipped += flipRange<C>(p, edges, t.antiSquare + 8 * n, r[0], r[1], static_cast<int>(t.squarePos[s][7]));
   }
+  applyEdgeSteps<C == WHITE>(p, edges);
   if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
   else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
   p.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
@@ -66,10 +68,12 @@ int makeMoveAtFor(EnginePosition& p, int s) {
   const int diaFirst = dia[0], diaLast = dia[1], antFirst = ant[0], antLast = ant[1];
   if (rowFirst == rowLast && colFirst == colLast && diaFirst == diaLast && antFirst == antLast) return 0;
   int flipped = 0;
-  if (rowFirst) flipped += flipRange<C>(p, t.rowSquare + 8 * b, rowFirst, rowLast, a);
-  if (colFirst) flipped += flipRange<C>(p, t.colSquare + 8 * a, colFirst, colLast, b);
-  if (diaFirst) flipped += flipRange<C>(p, t.diagSquare + 8 * diag, diaFirst, diaLast, static_cast<int>(pos[5]));
-  if (antFirst) flipped += flipRange<C>(p, t.antiSquare + 8 * anti, antFirst, antLast, static_cast<int>(pos[7]));
+  EdgeSteps edges;
+  if (rowFirst) flipped += flipRange<C>(p, edges, t.rowSquare + 8 * b, rowFirst, rowLast, a);
+  if (colFirst) flipped += flipRange<C>(p, edges, t.colSquare + 8 * a, colFirst, colLast, b);
+  if (diaFirst) flipped += flipRange<C>(p, edges, t.diagSquare + 8 * diag, diaFirst, diaLast, static_cast<int>(pos[5]));
+  if (antFirst) flipped += flipRange<C>(p, edges, t.antiSquare + 8 * anti, antFirst, antLast, static_cast<int>(pos[7]));
+  applyEdgeSteps<C == WHITE>(p, edges);
   if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
   else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
   placeDisc<C>(p, s);

@@ -1,5 +1,6 @@
 #include "engine/board/step_moves.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -13,38 +14,61 @@
 namespace {
 using namespace move_parts;
 
-// One disc on a square as a change of the record's first 112 bytes, read as 56 16-bit lanes: the
+// One disc on a square as a change of the record's first 144 bytes, read as 72 16-bit lanes: the line
 // index fields (rows, columns, diagonals, anti-diagonals, corner blocks; bytes 0-103) get the square's
-// weight in each of its lines, the counts and flags after them nothing. With the square's keys beside.
-constexpr int STEP_LANES = 56;
+// weight in each of its lines, the counts and flags after them nothing, the edge pattern indices
+// (bytes 112-143) its weights there. With the square's keys beside.
+constexpr int STEP_LANES = 72;
 constexpr std::size_t INDEX_BYTES = offsetof(EnginePosition, discCount);
-static_assert(INDEX_BYTES == 104 && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
+constexpr std::size_t EDGE_BYTES = offsetof(EnginePosition, edgeIndex);
+static_assert(INDEX_BYTES == 104 && EDGE_BYTES == 112);
+static_assert(EDGE_BYTES + 2 * EDGE_LANES == 2 * STEP_LANES && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
 struct alignas(64) SquareStep {
   std::uint16_t lane[STEP_LANES];
   std::uint64_t whiteKeys;     // key 1 | key 2 << 32
   std::uint64_t occupiedKeys;
 };
-static_assert(sizeof(SquareStep) == 128);
+static_assert(sizeof(SquareStep) == 192);
 SquareStep squareSteps[64];
+
+// The edgeTouched flags a disc on the square sets, as the four flag bytes read as one word: ORed into
+// the child with the vector stores, since a flag byte stored after them would keep evaluate's read
+// of all four flags in one load waiting for both stores to complete.
+struct TouchWords {
+  std::uint32_t square[64];
+};
+constexpr TouchWords makeTouchWords() {
+  TouchWords t{};
+  for (int s = 0; s < 64; ++s) {
+    if (const int cls = cornerXClass[s]) {
+      for (int e : CORNER_X_EDGES[cls])
+        t.square[s] |= 1u << (8 * (std::endian::native == std::endian::little ? e : 3 - e));
+    }
+  }
+  return t;
+}
+constexpr TouchWords touchWords = makeTouchWords();
+constexpr std::size_t TOUCHED_BYTES = offsetof(EnginePosition, edgeTouched);
+static_assert(TOUCHED_BYTES % 4 == 0);
 
 // What follows the index fields of a child made by steps: counts, flags and keys, from values read
 // off the parent before the child was written (the two may be one record). keys holds the parent's
 // keys and the flipped discs' already.
 template <int C>
 inline void finishChild(EnginePosition& child, int s, std::uint8_t discs, std::uint8_t black, int flipped,
-                        std::uint8_t threat, std::int16_t staticEval, std::uint64_t keys) {
+                        std::uint8_t threat, std::int16_t staticEval, std::uint64_t keys, std::uint32_t padding) {
   const SquareStep& own = squareSteps[s];
   child.discCount = static_cast<std::uint8_t>(discs + 1);
   if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
   else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
   child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
-  touchEdges(child, s);
   child.cornerThreat = threat;
   child.staticEval = staticEval;
   keys ^= own.occupiedKeys;
   if constexpr (C == WHITE) keys ^= own.whiteKeys;
   child.hashKey1 = static_cast<std::uint32_t>(keys);
   child.hashKey2 = static_cast<std::uint32_t>(keys >> 32);
+  child.padding = padding;
   updateCornerThreats<C>(child, s);
 }
 
@@ -55,12 +79,19 @@ constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
 #if defined(__AVX512BW__)
 // A line's flipped discs as two table reads: the step sum of every subset of its first four and of
 // its last four positions, by line (rows 0-7, columns 8-15, diagonals 16-30, anti-diagonals 31-45).
+// Lanes 0-63 in two vectors, the last 8 beside the keys.
 constexpr int FLIP_LINES = 46;
+constexpr int TAIL_LANES = STEP_LANES - 64;
 struct alignas(64) LaneSteps {
-  std::uint16_t lane[64];  // lanes 56-63 zero
+  std::uint16_t lane[64];
+};
+struct alignas(32) LaneTail {
+  std::uint16_t lane[TAIL_LANES];
+  std::uint64_t keys;
+  std::uint64_t unused;
 };
 LaneSteps flipSteps[FLIP_LINES][2][16];
-std::uint64_t flipKeys[FLIP_LINES][2][16];
+LaneTail flipTails[FLIP_LINES][2][16];
 // The positions a move flips in its line (bit p - 1), by the line's own index, colour (0 WHITE, 1
 // BLACK) and the move's slot code 1…3; 0 for code 0 and empty slots. One byte read instead of a
 // range and the arithmetic on it, from a table a third the size of the ranges.
@@ -72,12 +103,22 @@ inline unsigned flippedPositions(const std::uint8_t* range, int own) {
   return ((1u << last) - (1u << (first - 1))) & ~(1u << (own - 1));
 }
 
-inline void addLine(__m512i& lo, __m512i& hi, std::uint64_t& keys, int line, unsigned flipped) {
+// The step sums of a move's flips: lanes 0-31, 32-63, 64-71.
+struct WideSum {
+  __m512i lo, hi;
+  __m128i tail;
+};
+
+inline void addLine(WideSum& sum, std::uint64_t& keys, int line, unsigned flipped) {
   const LaneSteps& a = flipSteps[line][0][flipped & 15];
   const LaneSteps& b = flipSteps[line][1][flipped >> 4];
-  lo = _mm512_add_epi16(lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
-  hi = _mm512_add_epi16(hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
-  keys ^= flipKeys[line][0][flipped & 15] ^ flipKeys[line][1][flipped >> 4];
+  const LaneTail& ta = flipTails[line][0][flipped & 15];
+  const LaneTail& tb = flipTails[line][1][flipped >> 4];
+  sum.lo = _mm512_add_epi16(sum.lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
+  sum.hi = _mm512_add_epi16(sum.hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
+  sum.tail = _mm_add_epi16(sum.tail, _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ta.lane)),
+                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(tb.lane))));
+  keys ^= ta.keys ^ tb.keys;
 }
 
 template <int C>
@@ -91,56 +132,63 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   constexpr int ci = C == WHITE ? 0 : 1;
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
+  const std::uint32_t padding = parent.padding;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
-  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
   std::uint64_t keys = 0;
   unsigned all = 0;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
     const unsigned f = slotFlips[parent.rowIndex[b]][ci][k];
-    addLine(lo, hi, keys, b - 1, f);
+    addLine(sum, keys, b - 1, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
     const unsigned f = slotFlips[parent.colIndex[a]][ci][k];
-    addLine(lo, hi, keys, 7 + a, f);
+    addLine(sum, keys, 7 + a, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_DIAG]);
     const unsigned f = slotFlips[parent.diagIndex[n]][ci][k];
-    addLine(lo, hi, keys, 16 + n, f);
+    addLine(sum, keys, 16 + n, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_ANTI]);
     const unsigned f = slotFlips[parent.antiIndex[n]][ci][k];
-    addLine(lo, hi, keys, 31 + n, f);
+    addLine(sum, keys, 31 + n, f);
     all += static_cast<unsigned>(__builtin_popcount(f));
   }
   const int flipped = static_cast<int>(all);
   // the new disc adds its weight once for WHITE, twice for BLACK; flips subtract for WHITE
   const SquareStep& own = squareSteps[s];
   __m512i ownLo = _mm512_load_si512(own.lane);
-  __m512i ownHi = _mm512_maskz_loadu_epi16(0x00ffffff, own.lane + 32);
+  __m512i ownHi = _mm512_load_si512(own.lane + 32);
+  __m128i ownTail = _mm_load_si128(reinterpret_cast<const __m128i*>(own.lane + 64));
   if constexpr (C == BLACK) {
     ownLo = _mm512_add_epi16(ownLo, ownLo);
     ownHi = _mm512_add_epi16(ownHi, ownHi);
+    ownTail = _mm_add_epi16(ownTail, ownTail);
   }
-  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
   const auto* from = reinterpret_cast<const unsigned char*>(&parent);
   __m512i v0 = _mm512_loadu_si512(from);
-  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, from + 64);
+  __m512i v1 = _mm512_loadu_si512(from + 64);
+  __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 128));
   if constexpr (C == WHITE) {
-    v0 = _mm512_sub_epi16(v0, lo);
-    v1 = _mm512_sub_epi16(v1, hi);
+    v0 = _mm512_sub_epi16(v0, sum.lo);
+    v1 = _mm512_sub_epi16(v1, sum.hi);
+    v2 = _mm_sub_epi16(v2, sum.tail);
   } else {
-    v0 = _mm512_add_epi16(v0, lo);
-    v1 = _mm512_add_epi16(v1, hi);
+    v0 = _mm512_add_epi16(v0, sum.lo);
+    v1 = _mm512_add_epi16(v1, sum.hi);
+    v2 = _mm_add_epi16(v2, sum.tail);
   }
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
-  _mm512_mask_storeu_epi16(to + 64, HIGH_LANES, _mm512_add_epi16(v1, ownHi));
-  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
+  const __m512i touch = _mm512_maskz_set1_epi32(static_cast<__mmask16>(1u << (TOUCHED_BYTES - 64) / 4), touchWords.square[s]);
+  _mm512_storeu_si512(to + 64, _mm512_or_si512(_mm512_add_epi16(v1, ownHi), touch));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v2, ownTail));
+  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys, padding);
 }
 
 // makeMoveAt with the same two table reads per line, the ranges read by position.
@@ -161,32 +209,35 @@ int makeMoveAtWide(EnginePosition& p, int s) {
   const std::uint8_t* dia = t.flipByPos[p.diagIndex[diag]] + offset + 2 * diagPos - 2;
   const std::uint8_t* ant = t.flipByPos[p.antiIndex[anti]] + offset + 2 * antiPos - 2;
   if (row[0] == row[1] && col[0] == col[1] && dia[0] == dia[1] && ant[0] == ant[1]) return 0;
-  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+  WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
   std::uint64_t keys = 0;
   int flipped = 0;
   auto line = [&](const std::uint8_t* range, int index, int own) {
     if (!range[0]) return;
     const unsigned f = flippedPositions(range, own);
-    addLine(lo, hi, keys, index, f);
+    addLine(sum, keys, index, f);
     flipped += __builtin_popcount(f);
   };
   line(row, b - 1, a);
   line(col, 7 + a, b);
   line(dia, 16 + diag, diagPos);
   line(ant, 31 + anti, antiPos);
-  constexpr __mmask32 HIGH_LANES = 0x00ffffff;  // bytes 64-111
   auto* bytes = reinterpret_cast<unsigned char*>(&p);
   __m512i v0 = _mm512_loadu_si512(bytes);
-  __m512i v1 = _mm512_maskz_loadu_epi16(HIGH_LANES, bytes + 64);
+  __m512i v1 = _mm512_loadu_si512(bytes + 64);
+  __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 128));
   if constexpr (C == WHITE) {
-    v0 = _mm512_sub_epi16(v0, lo);
-    v1 = _mm512_sub_epi16(v1, hi);
+    v0 = _mm512_sub_epi16(v0, sum.lo);
+    v1 = _mm512_sub_epi16(v1, sum.hi);
+    v2 = _mm_sub_epi16(v2, sum.tail);
   } else {
-    v0 = _mm512_add_epi16(v0, lo);
-    v1 = _mm512_add_epi16(v1, hi);
+    v0 = _mm512_add_epi16(v0, sum.lo);
+    v1 = _mm512_add_epi16(v1, sum.hi);
+    v2 = _mm_add_epi16(v2, sum.tail);
   }
   _mm512_storeu_si512(bytes, v0);
-  _mm512_mask_storeu_epi16(bytes + 64, HIGH_LANES, v1);
+  _mm512_storeu_si512(bytes + 64, v1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 128), v2);
   // the counts came across with the store (their lanes step by 0)
   if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
   else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
@@ -222,15 +273,17 @@ void initFlipSteps() {
     for (int half = 0; half < 2; ++half) {
       for (int m = 0; m < 16; ++m) {
         LaneSteps& sum = flipSteps[line][half][m];
-        std::uint64_t& keys = flipKeys[line][half][m];
+        LaneTail& tail = flipTails[line][half][m];
         std::memset(sum.lane, 0, sizeof sum.lane);
-        keys = 0;
+        std::memset(&tail, 0, sizeof tail);
         for (int j = 0; j < 4; ++j) {
           const int p = 4 * half + j + 1;
           if (!(m & (1 << j)) || p > length) continue;
           const SquareStep& st = squareSteps[squareAt[p]];
-          for (int l = 0; l < STEP_LANES; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
-          keys ^= st.whiteKeys;
+          for (int l = 0; l < 64; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
+          for (int l = 0; l < TAIL_LANES; ++l)
+            tail.lane[l] = static_cast<std::uint16_t>(tail.lane[l] + st.lane[64 + l]);
+          tail.keys ^= st.whiteKeys;
         }
       }
     }
@@ -240,8 +293,8 @@ void initFlipSteps() {
 
 #if defined(__AVX2__)
 struct StepSum {
-  __m256i v0, v1, v2;
-  __m128i v3;
+  __m256i v0, v1, v2, v3;
+  __m128i v4;
 };
 
 inline void addStep(StepSum& sum, const SquareStep& st) {
@@ -249,7 +302,8 @@ inline void addStep(StepSum& sum, const SquareStep& st) {
   sum.v0 = _mm256_add_epi16(sum.v0, _mm256_load_si256(l));
   sum.v1 = _mm256_add_epi16(sum.v1, _mm256_load_si256(l + 1));
   sum.v2 = _mm256_add_epi16(sum.v2, _mm256_load_si256(l + 2));
-  sum.v3 = _mm_add_epi16(sum.v3, _mm_load_si128(reinterpret_cast<const __m128i*>(st.lane + 48)));
+  sum.v3 = _mm256_add_epi16(sum.v3, _mm256_load_si256(l + 3));
+  sum.v4 = _mm_add_epi16(sum.v4, _mm_load_si128(reinterpret_cast<const __m128i*>(st.lane + 64)));
 }
 
 // The flipped discs of one line's range (the move's own position excluded) into sum and keys.
@@ -275,8 +329,10 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   // everything read from the parent before anything of the child is written (they may be one record)
   const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
   const std::int16_t staticEval = parent.staticEval;
+  const std::uint32_t padding = parent.padding;
   const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
-  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
+  StepSum sum{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+              _mm_setzero_si128()};
   std::uint64_t keys = 0;
   int flipped = 0;
   if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
@@ -300,32 +356,38 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   // flips turn BLACK digits (2) into WHITE (1) for a WHITE move and back for BLACK; the new disc adds
   // its weight once for WHITE, twice for BLACK
   const SquareStep& own = squareSteps[s];
-  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm_setzero_si128()};
+  StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                 _mm_setzero_si128()};
   addStep(placed, own);
   if constexpr (C == BLACK) addStep(placed, own);
   const auto* from = reinterpret_cast<const unsigned char*>(&parent);
   __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
   __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
-  __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 96));
+  __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 96));
+  __m128i v4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 128));
   if constexpr (C == WHITE) {
     v0 = _mm256_sub_epi16(v0, sum.v0);
     v1 = _mm256_sub_epi16(v1, sum.v1);
     v2 = _mm256_sub_epi16(v2, sum.v2);
-    v3 = _mm_sub_epi16(v3, sum.v3);
+    v3 = _mm256_sub_epi16(v3, sum.v3);
+    v4 = _mm_sub_epi16(v4, sum.v4);
   } else {
     v0 = _mm256_add_epi16(v0, sum.v0);
     v1 = _mm256_add_epi16(v1, sum.v1);
     v2 = _mm256_add_epi16(v2, sum.v2);
-    v3 = _mm_add_epi16(v3, sum.v3);
+    v3 = _mm256_add_epi16(v3, sum.v3);
+    v4 = _mm_add_epi16(v4, sum.v4);
   }
   auto* to = reinterpret_cast<unsigned char*>(&child);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_add_epi16(v0, placed.v0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), _mm256_add_epi16(v1, placed.v1));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), _mm256_add_epi16(v2, placed.v2));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 96), _mm_add_epi16(v3, placed.v3));
-  // the counts, flags and keys after the index fields (bytes 104-111 came across with the last store)
-  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys);
+  const __m256i touch = _mm256_insert_epi32(_mm256_setzero_si256(), static_cast<int>(touchWords.square[s]), (TOUCHED_BYTES - 96) / 4);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), _mm256_or_si256(_mm256_add_epi16(v3, placed.v3), touch));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v4, placed.v4));
+  // the counts, flags and keys after the index fields (bytes 104-111 came across with the stores)
+  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys, padding);
 }
 #endif
 
@@ -345,6 +407,7 @@ void initSquareSteps() {
     // a square in no block has weight 0 there, so its lane stays 0
     st.lane[laneOf(offsetof(EnginePosition, cornerIndex), f[INFO_CORNER])] =
         static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
+    std::memcpy(st.lane + EDGE_BYTES / 2, edgeLaneWeights.square[s], sizeof edgeLaneWeights.square[s]);
     st.whiteKeys = f[INFO_WHITE_KEY1] | std::uint64_t{f[INFO_WHITE_KEY2]} << 32;
     st.occupiedKeys = f[INFO_OCCUPIED_KEY1] | std::uint64_t{f[INFO_OCCUPIED_KEY2]} << 32;
   }

@@ -14,32 +14,6 @@
 
 
 namespace {
-// What the edge patterns need from one 8-square line, by its base-3 index: as an edge, the 2×5 corner
-// pattern digits d1…d5 (d1 least significant) and d8…d4 (d8 least significant); as the line beside an
-// edge, the same two and its positions 3…6 (the quiet pattern's upper digits) and its X-squares at
-// positions 2 and 7 (d2 + 3 × d7). 26 KB in all, warm in cache more often than the quiet and touched
-// edge records and X-square table of line_tables.h (130 KB) it stands in for.
-struct EdgeDigits {
-  std::uint8_t low, high, middle, xPair;
-};
-struct EdgeDigitTable {
-  EdgeDigits line[EIGHT_TABLE_SIZE];
-};
-constexpr EdgeDigitTable makeEdgeDigitTable() {
-  EdgeDigitTable t{};
-  for (int i = 0; i < 6561; ++i) {
-    int d[9] = {};
-    for (int p = 1, v = i; p <= 8; ++p, v /= 3) d[p] = v % 3;
-    int low = 0, high = 0;
-    for (int k = 4; k >= 0; --k) low = 3 * low + d[1 + k], high = 3 * high + d[8 - k];
-    t.line[i] = {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high),
-                 static_cast<std::uint8_t>(d[3] + 3 * d[4] + 9 * d[5] + 27 * d[6]),
-                 static_cast<std::uint8_t>(d[2] + 3 * d[7])};
-  }
-  return t;
-}
-constexpr EdgeDigitTable edgeDigits = makeEdgeDigitTable();
-
 // Per disc count byte, the block of its stage record and that record's side terms for the count's
 // parity (index by 2 × WHITE to move). All 256 counts, so that no clamp stands before the loads that
 // every table read waits for; past 64 they are those of 64.
@@ -75,16 +49,28 @@ constexpr std::size_t DIAG5 = offsetof(WeightsBlock, diag5);
 // Where edgeTouched[k] lies in the four flags read as one word.
 constexpr unsigned flagShift(int k) { return 8 * (std::endian::native == std::endian::little ? k : 3 - k); }
 
+// Four neighbouring 16-bit indices in one load, taken apart by shifts: the loads, not the arithmetic,
+// bound an evaluation.
+struct FourLanes {
+  std::uint64_t bits;
+  unsigned operator[](int i) const {
+    return static_cast<std::uint16_t>(bits >> (16 * (std::endian::native == std::endian::little ? i : 3 - i)));
+  }
+};
+inline FourLanes fourLanes(const std::uint16_t* first) {
+  FourLanes f;
+  std::memcpy(&f.bits, first, sizeof f.bits);
+  return f;
+}
+
 // One edge in quarter points, less 256 for a touched edge's two extra biased bytes. A touched edge reads
-// the edge + X-squares pattern and both 2×5 corner patterns; an untouched one has its corners and
-// X-squares empty, so the quiet pattern's edge positions 2…7 are the edge index / 3. (A branch-free
-// form that loads the corner bytes every time measured slower: the loads, not the jumps, bound it.)
-inline int edgeScore(const std::uint8_t* w, bool touched, unsigned edgeLine, unsigned secondLine) {
-  const EdgeDigits s = edgeDigits.line[secondLine];
-  if (!touched) return w[EDGE_QUIET + edgeLine / 3 + 729u * s.middle];
-  const EdgeDigits e = edgeDigits.line[edgeLine];
-  return w[EDGE_X + edgeLine + 6561u * s.xPair] + w[CORNER_2X5 + 243u * s.high + e.high] +
-         w[CORNER_2X5 + 243u * s.low + e.low] - 256;
+// the edge + X-squares pattern and both 2×5 corner patterns; an untouched one the quiet pattern. (A
+// branch-free form that loads the corner bytes every time measured slower: the loads, not the jumps,
+// bound it.)
+inline int edgeScore(const std::uint8_t* w, const EnginePosition& p, bool touched, int k) {
+  if (!touched) return w[EDGE_QUIET + p.edgeIndex[4 * k + EDGE_QUIET_LANE]];
+  const FourLanes e = fourLanes(p.edgeIndex + 4 * k);
+  return w[EDGE_X + e[EDGE_X_LANE]] + w[CORNER_2X5 + e[CORNER_HIGH_LANE]] + w[CORNER_2X5 + e[CORNER_LOW_LANE]] - 256;
 }
 }  // namespace
 
@@ -93,29 +79,31 @@ int patternEval(const EnginePosition& p) {
   const StageEntry& stage = stageEntries.entry[p.discCount];
   const std::uint8_t* w = stage.block;
 
-  // The four edges first: their reads wait on the digit table, so they start before the independent
-  // line reads (the touched flags in one load: a load per flag cost more). Then the corners.
+  // The four edges first, then the corners (the touched flags in one load: a load per flag cost more).
   std::uint32_t touched;
   std::memcpy(&touched, p.edgeTouched, sizeof touched);
   auto flag = [touched](int k) { return (touched & (0xFFu << flagShift(k))) != 0; };
   // Starts at the bias of the 8 edge and corner bytes every position has, in quarter points.
   int s2 = -4 * 8 * 32;
-  s2 += edgeScore(w, flag(0), p.rowIndex[1], p.rowIndex[2]);  // row 1, beside it row 2
-  s2 += edgeScore(w, flag(1), p.rowIndex[8], p.rowIndex[7]);  // row 8
-  s2 += edgeScore(w, flag(2), p.colIndex[1], p.colIndex[2]);  // column a
-  s2 += edgeScore(w, flag(3), p.colIndex[8], p.colIndex[7]);  // column h
+  s2 += edgeScore(w, p, flag(0), 0);
+  s2 += edgeScore(w, p, flag(1), 1);
+  s2 += edgeScore(w, p, flag(2), 2);
+  s2 += edgeScore(w, p, flag(3), 3);
+  const FourLanes corner = fourLanes(p.cornerIndex);
+  s2 += w[CORNER_3X3 + corner[0]] + w[CORNER_3X3 + corner[1]] + w[CORNER_3X3 + corner[2]] + w[CORNER_3X3 + corner[3]];
 
-  s2 += w[CORNER_3X3 + p.cornerIndex[0]] + w[CORNER_3X3 + p.cornerIndex[1]] + w[CORNER_3X3 + p.cornerIndex[2]] +
-           w[CORNER_3X3 + p.cornerIndex[3]];
-
-  // Parity and tempo, then the 22 line weights (own indices, no line base).
+  // Parity and tempo, then the 22 line weights (own indices, no line base): rows and columns 3…6, the
+  // diagonals and anti-diagonals 4…10 (7 in both words).
   int s1 = stage.sideTerms[p.sideToMove == WHITE ? 2 : 0];
-  s1 += w[LINE36 + p.rowIndex[3]] + w[LINE36 + p.rowIndex[6]] + w[LINE36 + p.colIndex[3]] + w[LINE36 + p.colIndex[6]];
-  s1 += w[LINE45 + p.rowIndex[4]] + w[LINE45 + p.rowIndex[5]] + w[LINE45 + p.colIndex[4]] + w[LINE45 + p.colIndex[5]];
-  s1 += w[DIAG8 + p.diagIndex[7]] + w[DIAG8 + p.antiIndex[7]];
-  s1 += w[DIAG7 + p.diagIndex[6]] + w[DIAG7 + p.diagIndex[8]] + w[DIAG7 + p.antiIndex[6]] + w[DIAG7 + p.antiIndex[8]];
-  s1 += w[DIAG6 + p.diagIndex[5]] + w[DIAG6 + p.diagIndex[9]] + w[DIAG6 + p.antiIndex[5]] + w[DIAG6 + p.antiIndex[9]];
-  s1 += w[DIAG5 + p.diagIndex[4]] + w[DIAG5 + p.diagIndex[10]] + w[DIAG5 + p.antiIndex[4]] + w[DIAG5 + p.antiIndex[10]];
+  const FourLanes row = fourLanes(p.rowIndex + 3), col = fourLanes(p.colIndex + 3);
+  s1 += w[LINE36 + row[0]] + w[LINE36 + row[3]] + w[LINE36 + col[0]] + w[LINE36 + col[3]];
+  s1 += w[LINE45 + row[1]] + w[LINE45 + row[2]] + w[LINE45 + col[1]] + w[LINE45 + col[2]];
+  const FourLanes diagLow = fourLanes(p.diagIndex + 4), diagHigh = fourLanes(p.diagIndex + 7);
+  const FourLanes antiLow = fourLanes(p.antiIndex + 4), antiHigh = fourLanes(p.antiIndex + 7);
+  s1 += w[DIAG8 + diagHigh[0]] + w[DIAG8 + antiHigh[0]];
+  s1 += w[DIAG7 + diagLow[2]] + w[DIAG7 + diagHigh[1]] + w[DIAG7 + antiLow[2]] + w[DIAG7 + antiHigh[1]];
+  s1 += w[DIAG6 + diagLow[1]] + w[DIAG6 + diagHigh[2]] + w[DIAG6 + antiLow[1]] + w[DIAG6 + antiHigh[2]];
+  s1 += w[DIAG5 + diagLow[0]] + w[DIAG5 + diagHigh[3]] + w[DIAG5 + antiLow[0]] + w[DIAG5 + antiHigh[3]];
 
   // Scale both sums to points, the edge sum rounded down (it holds its own bias), and remove the bias
   // of the 22 line bytes.
