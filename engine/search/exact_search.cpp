@@ -1,9 +1,8 @@
 #include "engine/search/exact_search.h"
 
-#include <atomic>
-
 #include "engine/board/bitboard.h"
 #include "engine/search/alpha_beta.h"
+#include "engine/search/busy_marks.h"
 #include "engine/search/final_score.h"
 #include "engine/search/last_empties.h"
 #include "engine/search/search_state.h"
@@ -45,22 +44,6 @@ constexpr int SQUARE_ORDER[64] = {
     1,  57, 8,  48, 6,  62, 15, 55,  // C-squares
     9,  49, 14, 54,                  // X-squares
     27, 28, 35, 36};                 // the centre (never empty in a game)
-
-// Where the processes of a parallel solve mark the positions they are searching (null: alone).
-std::uint32_t* busyLocks = nullptr;
-std::uint32_t busyMask = 0;
-
-inline void markBusy(std::uint32_t key1, std::uint32_t key2) {
-  std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask]).store(key2, std::memory_order_relaxed);
-}
-inline void clearBusy(std::uint32_t key1, std::uint32_t key2) {
-  std::uint32_t expected = key2;  // only our own mark: another process may have taken the slot
-  std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask])
-      .compare_exchange_strong(expected, 0, std::memory_order_relaxed);
-}
-inline bool isBusy(std::uint32_t key1, std::uint32_t key2) {
-  return std::atomic_ref<std::uint32_t>(busyLocks[key1 & busyMask]).load(std::memory_order_relaxed) == key2;
-}
 
 struct OrderedMove;
 
@@ -294,7 +277,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     }
   }
   int best = NO_SCORE, bestMove = NO_MOVE;
-  if (busyLocks && useTable && empties >= SHARED_EMPTIES) {
+  if (busyMarks.locks && useTable && empties >= SHARED_EMPTIES) {
     best = searchShared(own, opp, alpha, empties, side, list, n, key1, key2, childKey1, childKey2, bestMove);
     if (aborted) return 0;
   } else {
@@ -375,7 +358,7 @@ int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int 
   std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
   int waiting[MAX_MOVES];
   int waitCount = 0;
-  if (busyLocks) {
+  if (busyMarks.locks) {
     for (int i = 0; i < n; ++i) {
       const OrderedMove& m = list[i];
       positionKeys(opp ^ m.flips, own | m.flips | squareBit(m.square), opponentOf(side), childKey1[i], childKey2[i]);
@@ -385,7 +368,7 @@ int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int 
   for (int k = 0; k < n + waitCount; ++k) {
     // a root move another process is searching now comes after the others
     int i = k < n ? k : waiting[k - n];
-    if (k < n && k > 0 && busyLocks && isBusy(childKey1[i], childKey2[i])) {
+    if (k < n && k > 0 && busyMarks.locks && isBusy(childKey1[i], childKey2[i])) {
       waiting[waitCount++] = i;
       continue;
     }
@@ -468,9 +451,4 @@ ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, in
     if (moves) r.move = lowestSquare(moves);
   }
   return r;
-}
-
-void setExactSearchBusyTable(std::uint32_t* locks, std::uint32_t mask) {
-  busyLocks = locks;
-  busyMask = mask;
 }

@@ -23,9 +23,5 @@ struct ExactSearchResult {
 // side to move) is where the first test is placed.
 ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, int guess);
 
-// The marks of a parallel solve, shared by its processes: locks[key & mask] holds the lock of a
-// position some process is searching now. Null (the default) for a solve alone.
-void setExactSearchBusyTable(std::uint32_t* locks, std::uint32_t mask);
-
 // The score in discs of a solve, as the search driver's WHITE-positive final score (3 per disc).
 inline int whiteScoreOfDiscs(int discs, int side) { return side == WHITE ? 3 * discs : -3 * discs; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/search/alpha_beta.h"
+#include "engine/search/busy_marks.h"
 #include "engine/search/exact_search.h"
 #include "engine/search/transposition_table.h"
 #include "platform/helper_processes.h"
@@ -20,7 +21,7 @@ int helperCount = 0;
 // The marks of the positions being searched, shared by the main search and its helpers: mapped once,
 // when helpers are first asked for.
 constexpr std::uint32_t BUSY_SLOTS = 1u << 16;
-std::uint32_t* busyLocks = nullptr;
+std::uint32_t* mappedMarks = nullptr;
 
 // What the helpers solve, set before the fork (each helper has its copy).
 EnginePosition helpedRoot;
@@ -34,11 +35,11 @@ void helpSolve(int) {
 
 void setSolveHelpers(int count) {
   helperCount = count < 0 ? 0 : count > MAX_HELPER_PROCESSES ? MAX_HELPER_PROCESSES : count;
-  if (helperCount == 0 || busyLocks) return;
+  if (helperCount == 0 || mappedMarks) return;
   void* mapped =
       ::mmap(nullptr, BUSY_SLOTS * sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) helperCount = 0;  // a solve alone, then
-  else busyLocks = static_cast<std::uint32_t*>(mapped);
+  else mappedMarks = static_cast<std::uint32_t*>(mapped);
 }
 int solveHelpers() { return helperCount; }
 
@@ -48,13 +49,13 @@ void startSolveHelpers(const EnginePosition& root, int side, int hint, int guess
   helpedSide = side;
   helpedHint = hint;
   helpedGuess = guess;
-  std::memset(busyLocks, 0, BUSY_SLOTS * sizeof(std::uint32_t));
-  setExactSearchBusyTable(busyLocks, BUSY_SLOTS - 1);
-  if (startHelpers(helperCount, helpSolve) == 0) setExactSearchBusyTable(nullptr, 0);
+  std::memset(mappedMarks, 0, BUSY_SLOTS * sizeof(std::uint32_t));
+  busyMarks = {mappedMarks, BUSY_SLOTS - 1};
+  if (startHelpers(helperCount, helpSolve) == 0) busyMarks = {};
 }
 
 void stopSolveHelpers() {
   if (runningHelpers() == 0) return;
   stopHelpers();
-  setExactSearchBusyTable(nullptr, 0);
+  busyMarks = {};
 }
