@@ -38,7 +38,7 @@ struct EnginePosition {
   // ended in a vector store overlapping the one before, and evaluate's read of the edge lanes across
   // the two then waited for both to complete.
   std::uint32_t padding;
-  // Last, as one aligned word, so that a child made by steps changes both keys in its last vector.
+  // Last, as one aligned word: a child made by steps reads and stores both keys at once.
   std::uint32_t hashKey1;        // XOR of occupancy key 1 of every disc and WHITE key 1 of every WHITE disc
   std::uint32_t hashKey2;
 };
