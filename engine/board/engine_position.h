@@ -34,12 +34,13 @@ struct EnginePosition {
   // cornerThreat before the last move, or a corner the last move (on a C-square) opened to the opponent.
   std::uint8_t prevCornerThreat;
   std::int16_t staticEval;       // written by the shallow cut test; 0 after conversion
-  std::uint32_t hashKey1;        // XOR of occupancy key 1 of every disc and WHITE key 1 of every WHITE disc
-  std::uint32_t hashKey2;
   // Never read; children carry it over. It makes the record 160 bytes, whole vectors: a copy of 156
   // ended in a vector store overlapping the one before, and evaluate's read of the edge lanes across
   // the two then waited for both to complete.
   std::uint32_t padding;
+  // Last, as one aligned word: a child made by steps reads and stores both keys at once.
+  std::uint32_t hashKey1;        // XOR of occupancy key 1 of every disc and WHITE key 1 of every WHITE disc
+  std::uint32_t hashKey2;
 };
 static_assert(sizeof(EnginePosition) == 160);
 

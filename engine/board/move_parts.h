@@ -120,16 +120,23 @@ inline int cornerOpenTo(const EnginePosition& p, int m, int colour, int none) {
   return corner;
 }
 
-// Corner bookkeeping after C played square.
+// The part of the corner bookkeeping after C played square that only an edge square has, once
+// prevCornerThreat holds the parent's cornerThreat and cornerThreat NO_CORNER.
 template <int C>
-inline void updateCornerThreats(EnginePosition& p, int square) {
-  p.prevCornerThreat = p.cornerThreat;
-  p.cornerThreat = NO_CORNER;
+inline void updateEdgeThreats(EnginePosition& p, int square) {
   const int m = edgeClass[square];
   if (!m) return;
   p.cornerThreat = static_cast<std::uint8_t>(cornerOpenTo(p, m, C, NO_CORNER));
   if (p.prevCornerThreat == NO_CORNER && cSquareClass[square])
     p.prevCornerThreat = static_cast<std::uint8_t>(cornerOpenTo(p, m, opponentOf(C), NO_CORNER));
+}
+
+// Corner bookkeeping after C played square.
+template <int C>
+inline void updateCornerThreats(EnginePosition& p, int square) {
+  p.prevCornerThreat = p.cornerThreat;
+  p.cornerThreat = NO_CORNER;
+  updateEdgeThreats<C>(p, square);
 }
 
 }  // namespace move_parts

@@ -92,6 +92,29 @@ struct alignas(32) LaneTail {
 };
 LaneSteps flipSteps[FLIP_LINES][2][16];
 LaneTail flipTails[FLIP_LINES][2][16];
+// Words built here hold fields at their byte offsets (AVX-512 means x86).
+static_assert(std::endian::native == std::endian::little);
+// The counts as one lane (discCount low byte, blackCount high): a flipped disc steps it by 256, so
+// the vector sums change blackCount and no flip count is kept.
+constexpr int COUNT_LANE = static_cast<int>(offsetof(EnginePosition, discCount) / 2);
+static_assert(offsetof(EnginePosition, blackCount) == offsetof(EnginePosition, discCount) + 1 && COUNT_LANE < 64);
+constexpr std::uint16_t FLIP_COUNT_STEP = 256;
+// The new disc by colour (0 WHITE, 1 BLACK): its weights once or twice, blackCount + 1 for BLACK
+// in the count lane and its keys, the colour's own key included.
+struct alignas(64) OwnStep {
+  std::uint16_t lane[STEP_LANES];
+  std::uint64_t keys;
+};
+OwnStep ownSteps[2][64];
+// After the step lanes: cornerThreat, prevCornerThreat, staticEval and padding as one word, then the
+// keys as one. They are read off the parent field by field: the search writes staticEval, and an edge
+// move the threats, after the record's vector stores, and one load across those stores would wait
+// for them all to complete.
+constexpr std::size_t THREAT_BYTES = offsetof(EnginePosition, cornerThreat);
+constexpr std::size_t KEY_BYTES = offsetof(EnginePosition, hashKey1);
+static_assert(THREAT_BYTES == 144 && offsetof(EnginePosition, prevCornerThreat) == 145 &&
+              offsetof(EnginePosition, staticEval) == 146 && offsetof(EnginePosition, padding) == 148 &&
+              KEY_BYTES == 152 && offsetof(EnginePosition, hashKey2) == 156);
 // The positions a move flips in its line (bit p - 1), by the line's own index, colour (0 WHITE, 1
 // BLACK) and the move's slot code 1…3; 0 for code 0 and empty slots. One byte read instead of a
 // range and the arithmetic on it, from a table a third the size of the ranges.
@@ -130,65 +153,58 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   const int b = static_cast<int>(info[INFO_ROW]);
   const int codes = move.slotCodes;
   constexpr int ci = C == WHITE ? 0 : 1;
-  const std::uint8_t discs = parent.discCount, black = parent.blackCount, threat = parent.cornerThreat;
-  const std::int16_t staticEval = parent.staticEval;
-  const std::uint32_t padding = parent.padding;
-  const std::uint64_t parentKeys = parent.hashKey1 | std::uint64_t{parent.hashKey2} << 32;
+  // the child's prevCornerThreat is the parent's cornerThreat, its cornerThreat NO_CORNER until an
+  // edge square's bookkeeping says otherwise
+  const std::uint64_t threats = NO_CORNER | std::uint64_t{parent.cornerThreat} << 8 |
+                                std::uint64_t{static_cast<std::uint16_t>(parent.staticEval)} << 16 |
+                                std::uint64_t{parent.padding} << 32;
+  std::uint64_t keys;
+  std::memcpy(&keys, &parent.hashKey1, sizeof keys);
+  const std::uint8_t discs = parent.discCount;
   WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
-  std::uint64_t keys = 0;
-  unsigned all = 0;
-  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) {
-    const unsigned f = slotFlips[parent.rowIndex[b]][ci][k];
-    addLine(sum, keys, b - 1, f);
-    all += static_cast<unsigned>(__builtin_popcount(f));
-  }
-  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) {
-    const unsigned f = slotFlips[parent.colIndex[a]][ci][k];
-    addLine(sum, keys, 7 + a, f);
-    all += static_cast<unsigned>(__builtin_popcount(f));
-  }
+  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) addLine(sum, keys, b - 1, slotFlips[parent.rowIndex[b]][ci][k]);
+  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) addLine(sum, keys, 7 + a, slotFlips[parent.colIndex[a]][ci][k]);
   if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_DIAG]);
-    const unsigned f = slotFlips[parent.diagIndex[n]][ci][k];
-    addLine(sum, keys, 16 + n, f);
-    all += static_cast<unsigned>(__builtin_popcount(f));
+    addLine(sum, keys, 16 + n, slotFlips[parent.diagIndex[n]][ci][k]);
   }
   if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_ANTI]);
-    const unsigned f = slotFlips[parent.antiIndex[n]][ci][k];
-    addLine(sum, keys, 31 + n, f);
-    all += static_cast<unsigned>(__builtin_popcount(f));
+    addLine(sum, keys, 31 + n, slotFlips[parent.antiIndex[n]][ci][k]);
   }
-  const int flipped = static_cast<int>(all);
-  // the new disc adds its weight once for WHITE, twice for BLACK; flips subtract for WHITE
-  const SquareStep& own = squareSteps[s];
+  // flips subtract for WHITE and add for BLACK; the new disc's step is the colour's own
+  const OwnStep& own = ownSteps[ci][s];
   __m512i ownLo = _mm512_load_si512(own.lane);
   __m512i ownHi = _mm512_load_si512(own.lane + 32);
   __m128i ownTail = _mm_load_si128(reinterpret_cast<const __m128i*>(own.lane + 64));
-  if constexpr (C == BLACK) {
-    ownLo = _mm512_add_epi16(ownLo, ownLo);
-    ownHi = _mm512_add_epi16(ownHi, ownHi);
-    ownTail = _mm_add_epi16(ownTail, ownTail);
-  }
-  const auto* from = reinterpret_cast<const unsigned char*>(&parent);
-  __m512i v0 = _mm512_loadu_si512(from);
-  __m512i v1 = _mm512_loadu_si512(from + 64);
-  __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 128));
   if constexpr (C == WHITE) {
-    v0 = _mm512_sub_epi16(v0, sum.lo);
-    v1 = _mm512_sub_epi16(v1, sum.hi);
-    v2 = _mm_sub_epi16(v2, sum.tail);
+    ownLo = _mm512_sub_epi16(ownLo, sum.lo);
+    ownHi = _mm512_sub_epi16(ownHi, sum.hi);
+    ownTail = _mm_sub_epi16(ownTail, sum.tail);
   } else {
-    v0 = _mm512_add_epi16(v0, sum.lo);
-    v1 = _mm512_add_epi16(v1, sum.hi);
-    v2 = _mm_add_epi16(v2, sum.tail);
+    ownLo = _mm512_add_epi16(ownLo, sum.lo);
+    ownHi = _mm512_add_epi16(ownHi, sum.hi);
+    ownTail = _mm_add_epi16(ownTail, sum.tail);
   }
-  auto* to = reinterpret_cast<unsigned char*>(&child);
-  _mm512_storeu_si512(to, _mm512_add_epi16(v0, ownLo));
+  // the parent is read whole before the child is written (they may be one record)
+  const auto* from = reinterpret_cast<const unsigned char*>(&parent);
+  const __m512i v0 = _mm512_add_epi16(_mm512_loadu_si512(from), ownLo);
+  __m512i v1 = _mm512_add_epi16(_mm512_loadu_si512(from + 64), ownHi);
+  const __m128i v2 = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 128)), ownTail);
   const __m512i touch = _mm512_maskz_set1_epi32(static_cast<__mmask16>(1u << (TOUCHED_BYTES - 64) / 4), touchWords.square[s]);
-  _mm512_storeu_si512(to + 64, _mm512_or_si512(_mm512_add_epi16(v1, ownHi), touch));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), _mm_add_epi16(v2, ownTail));
-  finishChild<C>(child, s, discs, black, flipped, threat, staticEval, keys ^ parentKeys, padding);
+  v1 = _mm512_or_si512(v1, touch);
+  keys ^= own.keys;
+  auto* to = reinterpret_cast<unsigned char*>(&child);
+  _mm512_storeu_si512(to, v0);
+  _mm512_storeu_si512(to + 64, v1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 128), v2);
+  std::memcpy(to + THREAT_BYTES, &threats, sizeof threats);
+  std::memcpy(to + KEY_BYTES, &keys, sizeof keys);
+  // Not stepped in the vector, but stored on their own: evaluate reads them first, to find its
+  // tables, and a read from these stores need not wait for the flip sums.
+  child.discCount = static_cast<std::uint8_t>(discs + 1);
+  child.sideToMove = static_cast<std::uint8_t>(opponentOf(C));
+  updateEdgeThreats<C>(child, s);
 }
 
 // makeMoveAt with the same two table reads per line, the ranges read by position.
@@ -211,12 +227,8 @@ int makeMoveAtWide(EnginePosition& p, int s) {
   if (row[0] == row[1] && col[0] == col[1] && dia[0] == dia[1] && ant[0] == ant[1]) return 0;
   WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
   std::uint64_t keys = 0;
-  int flipped = 0;
   auto line = [&](const std::uint8_t* range, int index, int own) {
-    if (!range[0]) return;
-    const unsigned f = flippedPositions(range, own);
-    addLine(sum, keys, index, f);
-    flipped += __builtin_popcount(f);
+    if (range[0]) addLine(sum, keys, index, flippedPositions(range, own));
   };
   line(row, b - 1, a);
   line(col, 7 + a, b);
@@ -238,9 +250,7 @@ int makeMoveAtWide(EnginePosition& p, int s) {
   _mm512_storeu_si512(bytes, v0);
   _mm512_storeu_si512(bytes + 64, v1);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 128), v2);
-  // the counts came across with the store (their lanes step by 0)
-  if constexpr (C == WHITE) p.blackCount = static_cast<std::uint8_t>(p.blackCount - flipped);
-  else p.blackCount = static_cast<std::uint8_t>(p.blackCount + flipped);
+  // the flips' change of blackCount came with the store
   p.hashKey1 ^= static_cast<std::uint32_t>(keys);
   p.hashKey2 ^= static_cast<std::uint32_t>(keys >> 32);
   placeDisc<C>(p, s);
@@ -264,6 +274,16 @@ void initFlipSteps() {
       }
     }
   }
+  for (int c = 0; c < 2; ++c) {
+    const int times = c == 0 ? 1 : 2;
+    for (int s = 0; s < 64; ++s) {
+      const SquareStep& st = squareSteps[s];
+      OwnStep& own = ownSteps[c][s];
+      for (int l = 0; l < STEP_LANES; ++l) own.lane[l] = static_cast<std::uint16_t>(times * st.lane[l]);
+      own.lane[COUNT_LANE] = c == 0 ? 0 : FLIP_COUNT_STEP;
+      own.keys = st.occupiedKeys ^ (c == 0 ? st.whiteKeys : 0);
+    }
+  }
   for (int line = 0; line < FLIP_LINES; ++line) {
     const std::uint8_t* squareAt = line < 8    ? t.rowSquare + 8 * (line + 1)
                                    : line < 16 ? t.colSquare + 8 * (line - 7)
@@ -281,6 +301,7 @@ void initFlipSteps() {
           if (!(m & (1 << j)) || p > length) continue;
           const SquareStep& st = squareSteps[squareAt[p]];
           for (int l = 0; l < 64; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
+          sum.lane[COUNT_LANE] = static_cast<std::uint16_t>(sum.lane[COUNT_LANE] + FLIP_COUNT_STEP);
           for (int l = 0; l < TAIL_LANES; ++l)
             tail.lane[l] = static_cast<std::uint16_t>(tail.lane[l] + st.lane[64 + l]);
           tail.keys ^= st.whiteKeys;

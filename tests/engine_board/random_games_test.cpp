@@ -116,8 +116,9 @@ TEST(RandomGames, EngineMovesMatchTheRules) {
   EXPECT_GT(positions, GAMES * 55L);
 }
 
-// makeChildMove builds the record copy-and-makeMove builds, byte for byte (spare byte and staticEval
-// included), for every legal move of every position of random games, also onto the parent itself.
+// makeChildMove builds the record copy-and-makeMove builds, byte for byte (spare byte, staticEval and
+// padding included), for every legal move of every position of random games, also onto the parent
+// itself.
 TEST(RandomGames, ChildMoveIsCopyAndMakeMove) {
   initBoardTables();
   std::mt19937 random(31);
@@ -130,6 +131,7 @@ TEST(RandomGames, ChildMoveIsCopyAndMakeMove) {
       p.spare = static_cast<std::uint8_t>(random());
       p.staticEval = static_cast<std::int16_t>(random());
       p.cornerThreat = static_cast<std::uint8_t>(random() % 67);
+      p.padding = static_cast<std::uint32_t>(random());
       MoveListEntry list[MOVE_LIST_SIZE];
       int count = 0;
       generateMoves(p, p.sideToMove, list, count, NO_PREFERRED);
@@ -290,6 +292,7 @@ TEST(RandomGames, MoveAtMatchesDiscByDisc) {
     p.spare = static_cast<std::uint8_t>(random());
     p.staticEval = static_cast<std::int16_t>(random());
     p.cornerThreat = static_cast<std::uint8_t>(random() % 67);
+    p.padding = static_cast<std::uint32_t>(random());
     for (int colour : {WHITE, BLACK, EMPTY}) {
       for (int s = -1; s <= 64; ++s) {
         EnginePosition fast = p, slow = p;
