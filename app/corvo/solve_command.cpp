@@ -228,9 +228,11 @@ int run(int argc, char** argv) {
   const bool wld = values[WLD].given, verbose = values[VERBOSE].given, json = values[JSON].given;
   const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
   const int processes = values[PROCESSES].given ? static_cast<int>(values[PROCESSES].number) : 1;
-  // the win/loss/draw passes run in one process: their table stays private
-  useSolveProcesses(wld ? 1 : processes);
+  // the win/loss/draw passes run in one process: their table stays private. Only a process that solves
+  // takes it up (a --jobs parent hands the count to its workers).
+  const int solveProcesses = wld ? 1 : processes;
   if (values[WORKER].given) {
+    useSolveProcesses(solveProcesses);
     startWorkerEngine(sizeIndex);
     prepareSolving(wld, verbose);
     workerVerbose = verbose;
@@ -245,6 +247,7 @@ int run(int argc, char** argv) {
   Report report{boards, count, wld, verbose, json, std::vector<Solved>(static_cast<std::size_t>(count)),
                 std::vector<char>(static_cast<std::size_t>(count), 0)};
   if (jobs <= 1 || count <= 1) {
+    useSolveProcesses(solveProcesses);
     startEngineSession(sizeIndex);
     prepareSolving(wld, verbose);
     printHeader(json);

@@ -41,7 +41,6 @@ void setSolveHelpers(int count) {
   if (mapped == MAP_FAILED) helperCount = 0;  // a solve alone, then
   else mappedMarks = static_cast<std::uint32_t*>(mapped);
 }
-int solveHelpers() { return helperCount; }
 
 void startSolveHelpers(const EnginePosition& root, int side, int hint, int guess) {
   if (helperCount == 0 || !tableState.shared || 64 - root.discCount < HELPED_EMPTIES) return;

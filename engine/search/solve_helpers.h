@@ -10,7 +10,6 @@
 // Helpers an exact solve starts (0, the default: it runs alone). They start only when the table is
 // shared (setTableShared before the allocation).
 void setSolveHelpers(int count);
-int solveHelpers();
 
 // Starts the helpers on root with side to move (hint and guess as exactSearch takes them); none when
 // there is nothing to share or too little to solve.
