@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "net/net_link.h"

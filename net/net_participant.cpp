@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "game/rules.h"

@@ -4,7 +4,7 @@
 // handler may be re-entered for entry 0 while it delivers to the host (net_link.h).
 #include <cstdint>
 
-#include "game/net_table.h"
+#include "net/net_table.h"
 #include "net/frame_receiver.h"
 #include "platform/socket.h"
 #include "platform/window.h"

@@ -1,6 +1,6 @@
 #include "net/net_setup.h"
 
-#include "game/control/new_game.h"
+#include "control/new_game.h"
 #include "game/current_game.h"
 #include "net/net_link.h"
 #include "net/net_participant.h"

@@ -12,7 +12,7 @@
 #include "engine/search/thinking_thread.h"
 #include "engine/search/transposition_table.h"
 #include "files/slots/game_state_slots.h"
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "platform/dialog.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "engine/search/opening_names.h"
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "platform/dialog_units.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/eval/eval_settings.h"
-#include "game/control/new_game.h"
+#include "control/new_game.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "platform/clock.h"

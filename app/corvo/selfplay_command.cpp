@@ -13,7 +13,7 @@
 #include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/transposition_table.h"
-#include "game/control/new_game.h"
+#include "control/new_game.h"
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 #include "game/level_table.h"

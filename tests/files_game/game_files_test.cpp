@@ -10,7 +10,7 @@
 #include "files/game_files.h"
 #include "files/game_log.h"
 #include "files/saved_game.h"
-#include "tests/game_control/control_fixture.h"
+#include "tests/control/control_fixture.h"
 
 using namespace control_test;
 

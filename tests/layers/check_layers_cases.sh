@@ -29,11 +29,11 @@ expect engine/search/book.cpp game/game_board.h pass            # through eval a
 expect engine/search/book.cpp files/slots/game_state_slots.h fail
 expect engine/eval/evaluate.cpp engine/search/search_state.h pass  # the one header listed
 expect engine/eval/evaluate.cpp engine/search/alpha_beta.h fail
-expect game/control/clocks.cpp files/slots/game_state_slots.h fail
+expect control/clocks.cpp files/slots/game_state_slots.h fail
 expect platform/window.cpp platform/qt/qt_views.h fail
 expect ui/commands.cpp platform/qt/qt_views.h fail
 expect ui/commands.cpp net/protocol.h pass
-expect net/server.cpp game/control/clocks.h pass
+expect net/server.cpp control/clocks.h pass
 expect net/server.cpp ui/commands.h fail
 expect tools/tournament.cpp files/game_log.h pass
 expect tools/tournament.cpp net/protocol.h fail

@@ -1,7 +1,7 @@
 // The host plays a whole net game in its own server against a remote client speaking raw frames,
 // with set-up, chat and a take-back; every position agrees between the host's game, the table's
 // record and the rules applied to the moves the remote side saw.
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/game_links.h"
 #include "game/rules.h"
 #include "net/net_setup.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "net/net_participant.h"

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/game_links.h"
 #include "game/rules.h"
 #include "net/net_setup.h"

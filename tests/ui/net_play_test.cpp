@@ -1,6 +1,6 @@
 // Net play in the window: the Internet menu, the chat panel, the set-up, connect and table dialogs,
 // with a raw-frame peer on loopback as the other participant.
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "net/net_participant.h"
 #include "net/net_server.h"
 #include "net/net_setup.h"

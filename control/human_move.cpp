@@ -1,9 +1,9 @@
-#include "game/control/human_move.h"
+#include "control/human_move.h"
 
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
-#include "game/control/history.h"
+#include "control/history.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/rules.h"

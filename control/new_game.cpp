@@ -1,10 +1,10 @@
-#include "game/control/new_game.h"
+#include "control/new_game.h"
 
 #include <cstring>
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
-#include "game/control/player_labels.h"
+#include "control/player_labels.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

@@ -1,4 +1,4 @@
-#include "game/control/player_labels.h"
+#include "control/player_labels.h"
 
 #include <cstdio>
 

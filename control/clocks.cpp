@@ -1,4 +1,4 @@
-#include "game/control/clocks.h"
+#include "control/clocks.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "game/control/setup_mode.h"
+#include "control/setup_mode.h"
 
 #include <mutex>
 

@@ -1,11 +1,11 @@
-#include "game/control/computer_mode.h"
+#include "control/computer_mode.h"
 
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
-#include "game/control/computer_move.h"
-#include "game/control/history.h"
-#include "game/control/player_labels.h"
+#include "control/computer_move.h"
+#include "control/history.h"
+#include "control/player_labels.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

@@ -1,9 +1,9 @@
-#include "game/control/game_refresh.h"
+#include "control/game_refresh.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "game/control/clocks.h"
+#include "control/clocks.h"
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "game/control/computer_move.h"
+#include "control/computer_move.h"
 
 #include <cstdio>
 #include <mutex>

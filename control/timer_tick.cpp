@@ -1,6 +1,6 @@
-#include "game/control/timer_tick.h"
+#include "control/timer_tick.h"
 
-#include "game/control/computer_move.h"
+#include "control/computer_move.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

@@ -16,7 +16,7 @@
 #include "engine/search/engine_init.h"
 #include "engine/search/thinking_thread.h"
 #include "files/slots/game_state_slots.h"
-#include "game/control/game_control.h"
+#include "control/game_control.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

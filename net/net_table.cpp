@@ -1,4 +1,4 @@
-#include "game/net_table.h"
+#include "net/net_table.h"
 
 void clearTableRequests(NetTable& table) {
   for (int side = 0; side < 3; ++side) {

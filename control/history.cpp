@@ -1,4 +1,4 @@
-#include "game/control/history.h"
+#include "control/history.h"
 
 #include <mutex>
 
