@@ -32,7 +32,7 @@ constexpr int sortPlyLimit[31] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 7, 8, 9, 10, 
                                   11, 12, 13, 14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 14};
 
 // The next sibling of the child being searched at each ply, made ahead (see alphaBeta).
-EnginePosition nextChild[SEARCH_PLIES];
+thread_local EnginePosition nextChild[SEARCH_PLIES];
 
 
 // A reply to the corner the last move left open: the leaf is scored after it if it is legal.

@@ -78,8 +78,9 @@ struct SearchTables {
   int lastMoveScore[3][64];
 };
 
-inline SearchState searchState;
-inline SearchTables searchTables;
+// Of the searching thread: searches on two threads keep apart.
+inline thread_local SearchState searchState;
+inline thread_local SearchTables searchTables;
 
 // What every search starts from, whoever starts it: no nodes yet, no endgame settings, no root move.
 // The time limit, the start time, the depth and the table switch are the starter's to set.
