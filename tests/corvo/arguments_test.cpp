@@ -103,8 +103,12 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"learn in.cvp --bogus", "learn", {"'--bogus'", "unknown option"}},
       {"train solve a.pos b.lab --bogus", "train", {"'--bogus'", "unknown option"}},
       {"train openings dir out.txt --moves 99", "train", {"'99'", "does not take"}},
-      {"book build --bogus 1", "book", {"'--bogus'", "unknown option"}},
-      {"book check book.cvp --bogus", "book", {"'--bogus'", "unknown option"}},
+      {"book build --bogus 1", "book build", {"'--bogus'", "unknown option"}},
+      {"book check book.cvp --bogus", "book check", {"'--bogus'", "unknown option"}},
+      {"book check book.cvp", "book check", {"--work", "missing"}},
+      {"book build --work w --out o", "book build", {"--wthor", "missing"}},
+      {"book build --wthor a --work w --out o --max-loss 1.5x", "book build", {"--max-loss '1.5x'", "not a loss"}},
+      {"book build --wthor a --work w --out o --depth 8 --verify-depth 8", "book build", {"--verify-depth", "above --depth"}},
   };
   for (const Case& c : cases) EXPECT_TRUE(refusedWith(runCorvo(c.command), c.subcommand, c.parts)) << c.command;
 }
