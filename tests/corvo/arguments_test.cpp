@@ -95,7 +95,11 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"weights unpack nope.cvw out.dat", "weights unpack", {"IN.cvw 'nope.cvw'", "cannot open"}},
       {"book openings nope.tsv out.txt", "book openings", {"IN.tsv 'nope.tsv'", "cannot open"}},
       {"book names", "book", {"ACTION 'names'", "unknown"}},
-      {"measure eval positions.txt --count 1x", "measure", {"--count '1x'", "not a whole number"}},
+      {"measure eval positions.txt --count 1x", "measure", {"--count '1x'", "not a number of positions"}},
+      {"measure", "measure", {"ACTION", "missing", "eval or moves"}},
+      {"measure bogus positions.txt", "measure", {"ACTION 'bogus'", "unknown", "eval or moves"}},
+      // --solved may be given again; the first fault is then the missing positions file
+      {"measure eval nope.pos --solved a.lab --solved b.lab", "measure", {"cannot open nope.pos"}},
       {"measure eval positions.txt --level 5", "measure", {"--level", "not", "level"}},
       {"match a.cvw b.cvw --level +1", "match", {"--level '+1'", "not a level"}},
       {"match a.cvw b.cvw --workers ' 4'", "match", {"--workers ' 4'", "not a number of worker processes"}},
