@@ -140,25 +140,6 @@ int argumentError(const char* command, const char* argument, const char* problem
   return EXIT_BAD_INPUT;
 }
 
-bool readNumberArgument(const char* command, const char* option, const char* text, long low, long high, long& out) {
-  if (parseWholeNumber(text, low, high, out)) return true;
-  const std::string problem = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-  argumentError(command, (std::string(option) + " " + quoted(text ? text : "")).c_str(), problem.c_str());
-  return false;
-}
-
-int unreadArgumentError(const char* command, const char* argument) {
-  const std::string quotedArgument = std::string("'") + argument + "'";
-  const std::string problem = std::string("unknown option or a value it does not take (corvo help ") + command + ")";
-  return argumentError(command, quotedArgument.c_str(), problem.c_str());
-}
-
-int argumentIndex(const ArgumentSpec* specs, int count, const char* name) {
-  for (int i = 0; i < count; ++i)
-    if (!std::strcmp(specs[i].name, name)) return i;
-  return -1;
-}
-
 int readAction(const char* command, const char* const* names, int count, int argc, char** argv) {
   const std::string problem = "; it is " + listOf(names, count);
   if (argc < 2) return argumentError(command, "ACTION", ("missing" + problem).c_str()), -1;

@@ -116,17 +116,6 @@ int runAction(const char* command, const CommandAction* actions, int count, int 
 // returns false for anything else, including a number too long for a long.
 bool parseWholeNumber(const char* text, long low, long high, long& out);
 
-// The index of the argument called name, or −1; for the subcommands that read values by name.
-int argumentIndex(const ArgumentSpec* specs, int count, const char* name);
-
-// parseWholeNumber for a subcommand that reads its options by hand: on a bad value prints
-// "corvo COMMAND: OPTION 'text': not a whole number from LOW to HIGH" and returns false.
-bool readNumberArgument(const char* command, const char* option, const char* text, long low, long high, long& out);
-
-// For the subcommands that read their options by hand: names the argument they could not take (an
-// unknown option, or a value its option refuses) and where their usage is; returns EXIT_BAD_INPUT.
-int unreadArgumentError(const char* command, const char* argument);
-
 // A finite decimal number, all of text: "0.5", "2", "1e-3"; no blanks, "inf", "nan" or hex.
 bool parseRealNumber(const char* text, double& out);
 
