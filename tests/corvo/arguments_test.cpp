@@ -84,6 +84,7 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"solve", "solve", {"FILE", "missing"}},
       {"solve . ", "solve", {"FILE '.'", "is a directory"}},
       {"bench 1", "bench", {"'1'", "unexpected argument"}},
+      {"nboard --level 4", "nboard", {"'--level'", "unknown option", "it takes none"}},
       {"game", "game", {"ACTION", "missing", "show or export"}},
       {"game play x", "game", {"ACTION 'play'", "unknown"}},
       {"game show", "game show", {"FILE.cv3", "missing"}},
