@@ -29,8 +29,8 @@ std::string usageOf(const ArgumentSpec* specs, int count) {
     if (!std::strcmp(s.name, WORKER_OPTION.name)) continue;  // never typed
     std::string part = s.name;
     if (isOptionName(s.name) && s.kind != ARGUMENT_FLAG) part += std::string(" ") + s.valueName;
-    if (s.repeated) part += "...";
     if (!s.required) part = "[" + part + "]";
+    if (s.repeated) part += "...";
     if (!usage.empty()) usage += ' ';
     usage += part;
   }

@@ -28,7 +28,7 @@ constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
     "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | label IN.pos SEARCHED.lab --min-empties N --max-empties N "
     "[--level L] [--limit N] [--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--estimate-empties N] [--searched FILE]... [--search-mix M] [--stochastic] "
-    "[--checkpoint FILE] [--threads N]";
+    "[--checkpoint FILE] [--threads N] [--min-empties N] [--max-empties N]";
 
 // The label solver's own limit: beyond it only the engine (--engine) solves in reasonable time.
 constexpr long MOST_SOLVER_EMPTIES = 30;
