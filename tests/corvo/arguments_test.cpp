@@ -162,3 +162,44 @@ TEST_F(CorvoArguments, EchoedArgumentsAreEscaped) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.find('\033'), std::string::npos) << unknown.err;
 }
+
+// An option several commands take is one definition: every one of them refuses a bad value with the
+// same words after its own name.
+TEST_F(CorvoArguments, SharedOptionsRefuseAlikeEverywhere) {
+  struct Case {
+    std::string option, value;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"--level", "5", {"best", "selfplay", "measure eval p.pos", "match a b --openings o"}},
+      {"--level", "18", {"analyze", "tourney", "train label a b"}},
+      {"--jobs", "1025", {"solve f", "tourney", "label a b", "book build", "book check f"}},
+      {"--workers", "x", {"match a b", "measure eval p.pos"}},
+      {"--table-size", "8", {"solve f", "tourney", "label a b"}},
+      {"--seed", "4294967296", {"selfplay", "tourney"}},
+      {"--brain", "3", {"best", "eval", "selfplay"}},
+      {"--processes", "65", {"best", "solve f"}},
+      {"--from-year", "10000", {"measure eval p.pos", "train openings d o", "train solve a b", "book build"}},
+      {"--min-empties", "61", {"measure eval p.pos", "train solve a b", "train label a b", "train fit a b"}},
+  };
+  for (const Case& c : cases) {
+    std::string first;
+    for (const std::string& command : c.commands) {
+      const CorvoRun run = runCorvo(command + " " + c.option + " " + c.value);
+      EXPECT_EQ(run.status, 2) << command;
+      const std::string words = run.err.substr(run.err.find(": ") + 2);
+      EXPECT_EQ(words.rfind(c.option + " '" + c.value + "': not ", 0), 0u) << command << ": " << run.err;
+      if (first.empty()) first = words;
+      EXPECT_EQ(words, first) << command << " " << c.option;
+    }
+  }
+}
+
+// --jobs and --workers are one count: 0 asks for one worker per core wherever it is taken.
+TEST_F(CorvoArguments, ZeroWorkersIsOnePerCore) {
+  for (const char* command : {"match a b --openings o --workers 0", "measure eval p.pos --workers 0",
+                              "book check f --work w --jobs 0", "label a b --jobs 0 --depth 0"}) {
+    const CorvoRun run = runCorvo(command);
+    EXPECT_EQ(run.err.find("--workers '0'"), std::string::npos) << command << ": " << run.err;
+    EXPECT_EQ(run.err.find("--jobs '0'"), std::string::npos) << command << ": " << run.err;
+  }
+}
