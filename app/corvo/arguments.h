@@ -91,6 +91,12 @@ inline constexpr ArgumentSpec JSON_OPTION{"--json", ARGUMENT_FLAG, nullptr, "one
 // A worker process started by its parent command (never typed).
 inline constexpr ArgumentSpec WORKER_OPTION{"--worker", ARGUMENT_FLAG, nullptr, "a worker process of its parent"};
 
+// Sets out to the number of value when it was given; out keeps its default otherwise.
+template <typename T>
+void takeNumber(const ArgumentValue& value, T& out) {
+  if (value.given) out = static_cast<T>(value.number);
+}
+
 // The worker processes a --jobs or --workers value asks for: fallback when not given, one per core for 0.
 int workerCount(const ArgumentValue& jobs, int fallback);
 

@@ -82,17 +82,14 @@ bool parseBuild(int argc, char** argv, BuildArguments& a) {
   a.wthor = v[WTHOR].text;
   a.work = v[WORK].text;
   a.out = v[OUT].text;
-  auto number = [&](int i, int& out) {
-    if (v[i].given) out = static_cast<int>(v[i].number);
-  };
-  number(DEPTH, a.depth);
-  number(CONFIRM_DEPTH, a.confirmDepth);
-  number(VERIFY_DEPTH, a.verifyDepth);
+  takeNumber(v[DEPTH], a.depth);
+  takeNumber(v[CONFIRM_DEPTH], a.confirmDepth);
+  takeNumber(v[VERIFY_DEPTH], a.verifyDepth);
   a.jobs = workerCount(v[JOBS], a.jobs);
-  number(MAX_RECORDS, a.tree.maxRecords);
-  number(MIN_GAMES, a.tree.minGames);
-  number(MAX_PLIES, a.tree.maxPlies);
-  number(FROM_YEAR, a.tree.fromYear);
+  takeNumber(v[MAX_RECORDS], a.tree.maxRecords);
+  takeNumber(v[MIN_GAMES], a.tree.minGames);
+  takeNumber(v[MAX_PLIES], a.tree.maxPlies);
+  takeNumber(v[FROM_YEAR], a.tree.fromYear);
   if (v[MAX_LOSS].given) a.maxLossTenths = static_cast<int>(v[MAX_LOSS].real * 10 + 0.5);
   if (a.confirmDepth < 0) a.confirmDepth = a.depth > 2 ? a.depth - 2 : 0;
   if (a.verifyDepth < 0) a.verifyDepth = std::min(MAX_DEPTH, a.depth + 2);

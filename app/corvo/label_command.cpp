@@ -80,13 +80,10 @@ int parseOptions(int argc, char** argv, LabelOptions& o) {
   if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
   o.in = v[IN].text;
   o.out = v[OUT].text;
-  auto number = [&](int i, long& out) {
-    if (v[i].given) out = v[i].number;
-  };
-  number(JOBS, o.jobs);
-  number(EXACT_FROM, o.exactEmpties);
-  number(DEPTH, o.depth);
-  number(TABLE_SIZE, o.tableSize);
+  takeNumber(v[JOBS], o.jobs);
+  takeNumber(v[EXACT_FROM], o.exactEmpties);
+  takeNumber(v[DEPTH], o.depth);
+  takeNumber(v[TABLE_SIZE], o.tableSize);
   if (v[SHARD].given && !parseShard(v[SHARD].text, o.shard, o.shards))
     return argumentError(NAME, (std::string("--shard '") + v[SHARD].text + "'").c_str(),
                          (std::string("not ") + ARGUMENTS[SHARD].expects).c_str());

@@ -57,14 +57,11 @@ bool parseOptions(int argc, char** argv, Options& o, const char*& positions) {
   positions = v[POSITIONS].text;
   if (v[WEIGHTS].given) o.weights = v[WEIGHTS].text;
   o.solved.assign(v[SOLVED].texts.begin(), v[SOLVED].texts.end());
-  auto number = [&](int i, int& out) {
-    if (v[i].given) out = static_cast<int>(v[i].number);
-  };
-  number(FROM_YEAR, o.fromYear);
-  number(COUNT, o.count);
-  number(MIN_EMPTIES, o.minEmpties);
-  number(MAX_EMPTIES, o.maxEmpties);
-  number(LEVEL, o.level);
+  takeNumber(v[FROM_YEAR], o.fromYear);
+  takeNumber(v[COUNT], o.count);
+  takeNumber(v[MIN_EMPTIES], o.minEmpties);
+  takeNumber(v[MAX_EMPTIES], o.maxEmpties);
+  takeNumber(v[LEVEL], o.level);
   o.threads = workerCount(v[WORKERS], o.threads);
   return true;
 }

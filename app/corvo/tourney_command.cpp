@@ -76,15 +76,12 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
 int parseOptions(int argc, char** argv, TourneyOptions& o) {
   ArgumentValue v[ARGUMENT_COUNT];
   if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
-  auto number = [&](int i, long& out) {
-    if (v[i].given) out = v[i].number;
-  };
-  number(PAIRS, o.pairs);
-  number(LEVEL, o.level);
-  number(ENDGAME_DEPTH, o.endgameDepth);
-  number(JOBS, o.jobs);
-  number(SEED, o.seed);
-  number(TABLE_SIZE, o.tableSize);
+  takeNumber(v[PAIRS], o.pairs);
+  takeNumber(v[LEVEL], o.level);
+  takeNumber(v[ENDGAME_DEPTH], o.endgameDepth);
+  takeNumber(v[JOBS], o.jobs);
+  takeNumber(v[SEED], o.seed);
+  takeNumber(v[TABLE_SIZE], o.tableSize);
   if (v[OPENINGS].given) o.openings = v[OPENINGS].text;
   if (v[OUTPUT].given) o.output = v[OUTPUT].text;
   if (v[SAMPLE].given) o.sample = v[SAMPLE].text;

@@ -66,14 +66,11 @@ bool readSelection(const char* command, const ArgumentSpec* specs, int count, in
                    LabelSolveRequest& request, const char*& enginePath, ArgumentValue* v) {
   if (!readArguments(command, specs, count, argc, argv, v)) return false;
   request.solvedPath = v[OUT].text;
-  auto number = [&](int i, int& out) {
-    if (v[i].given) out = static_cast<int>(v[i].number);
-  };
-  number(MIN_EMPTIES, request.minEmpties);
-  number(MAX_EMPTIES, request.maxEmpties);
-  number(THREADS, request.threads);
-  number(FROM_YEAR, request.fromYear);
-  number(TO_YEAR, request.toYear);
+  takeNumber(v[MIN_EMPTIES], request.minEmpties);
+  takeNumber(v[MAX_EMPTIES], request.maxEmpties);
+  takeNumber(v[THREADS], request.threads);
+  takeNumber(v[FROM_YEAR], request.fromYear);
+  takeNumber(v[TO_YEAR], request.toYear);
   if (v[LIMIT].given) request.limit = static_cast<std::size_t>(v[LIMIT].number);
   if (v[ENGINE].given) enginePath = v[ENGINE].text;
   return true;
