@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/corvo/command.h"
 #include "app/corvo/printable_text.h"
@@ -150,10 +151,9 @@ int readAction(const char* command, const char* const* names, int count, int arg
 }
 
 int runAction(const char* command, const CommandAction* actions, int count, int argc, char** argv) {
-  constexpr int MOST_ACTIONS = 8;
-  const char* names[MOST_ACTIONS];
-  for (int i = 0; i < count && i < MOST_ACTIONS; ++i) names[i] = actions[i].name;
-  const int action = readAction(command, names, count < MOST_ACTIONS ? count : MOST_ACTIONS, argc, argv);
+  std::vector<const char*> names;
+  for (int i = 0; i < count; ++i) names.push_back(actions[i].name);
+  const int action = readAction(command, names.data(), count, argc, argv);
   return action < 0 ? EXIT_BAD_INPUT : actions[action].run(argc - 1, argv + 1);
 }
 

@@ -6,12 +6,12 @@
 // for example "corvo best: --level 5: not a level (1, 2, 3, 4, 6, 8, 10, 12, 16 or 18)".
 //
 // Options start with "--" and come in any order, each at most once unless its spec says repeated
-// (then every value is kept, in order); an option that takes a value
-// takes the next argument, whatever it looks like ("--position --moves" is a position text, and a
-// bad one). Positional arguments (names without dashes, such as "FILE") are filled in table order
-// by the arguments that are not options. "--" ends the options: what follows is positional. A command
-// with several actions ("corvo game show", "corvo train fit") reads the action first (readAction),
-// then the action's own table.
+// (then every value is kept, in order); an option that takes a value takes the next argument,
+// whatever it looks like ("--position --moves" is a position text, and a bad one). Positional
+// arguments (names without dashes, such as "FILE") are filled in table order by the arguments that
+// are not options. "--" ends the options: what follows is positional. A command with several actions
+// ("corvo game show", "corvo train fit") reads the action first (readAction), then the action's own
+// table.
 #include <cstdio>
 #include <vector>
 
