@@ -192,7 +192,8 @@ TEST_F(NboardSession, BadLinesChangeNothing) {
 }
 
 // A ping stops the search running: its answer comes after everything the search printed, and no
-// answer of that search follows it. A search after it runs to its end (the stop does not linger).
+// answer of that search follows it. A stopped go plays nothing; a stopped hint still shows what it has
+// (below). A search after it runs to its end (the stop does not linger).
 TEST_F(NboardSession, PingsInterleavedWithSearches) {
   ask("set depth 16");
   ask("set game " + LONG_GAME);
@@ -202,7 +203,7 @@ TEST_F(NboardSession, PingsInterleavedWithSearches) {
     std::vector<std::string> lines = engine.readUntil("pong 100");
     ASSERT_FALSE(lines.empty()) << command;
     EXPECT_EQ(lines.back(), "pong 100");
-    EXPECT_EQ(count(lines, "=== ") + count(lines, "search "), 0) << ::testing::PrintToString(lines);
+    EXPECT_EQ(count(lines, "=== "), 0) << ::testing::PrintToString(lines);
     EXPECT_TRUE(ask("").empty()) << command << ": output after the pong";
   }
   // A new game stops the search as well, and a bad line meanwhile keeps its place in the order.
@@ -218,6 +219,38 @@ TEST_F(NboardSession, PingsInterleavedWithSearches) {
   ask("set depth 2");
   ask("set game " + OPENING);
   EXPECT_EQ(count(search("go"), "=== "), 1);
+}
+
+// What a board does when the user moves on: a hint, at once a ping. The hint is cut short, yet
+// before the pong it reports at least one legal move with its score and depth, best first, as the
+// board shows the hint it asked for; nothing of it comes after the pong.
+TEST_F(NboardSession, HintStoppedByPingStillReports) {
+  ask("set depth 16");
+  for (const std::string& game : {LONG_GAME, OPENING}) {
+    ask("set game " + game);
+    const GameBoard board = boardOf(game);
+    engine.send("hint 3");
+    engine.send("ping 2");
+    const std::vector<std::string> lines = engine.readUntil("pong 2");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "pong 2");
+    const int searches = count(lines, "search ");
+    EXPECT_GE(searches, 1) << ::testing::PrintToString(lines);
+    EXPECT_LE(searches, 3);
+    double previous = 1e9;
+    for (const std::string& line : lines) {
+      if (line.rfind("search ", 0) != 0) continue;
+      const std::vector<std::string> w = words(line);
+      ASSERT_EQ(w.size(), 5u) << line;
+      EXPECT_TRUE(legalOn(board, w[1])) << line;
+      const double eval = std::stod(w[2]);
+      EXPECT_LE(eval, previous) << "not best first: " << line;
+      previous = eval;
+      EXPECT_EQ(w[3], "0") << line;
+      EXPECT_TRUE(w[4] == "100%" || std::stoi(w[4]) >= 1) << line;
+    }
+    EXPECT_TRUE(ask("").empty()) << "output after the pong";
+  }
 }
 
 // A book whose only record answers f5 with d6, valued +1 for white.
