@@ -82,6 +82,22 @@ TEST_F(Installed, ProgramsAndData) {
   EXPECT_TRUE(fs::exists(prefix / "share/corvalith3/openings.txt"));
 }
 
+// --version and --help answer at once, without a display to open a window on: a packager's or a
+// user's first check in a terminal.
+TEST_F(Installed, VersionAndHelpNeedNoDisplay) {
+  std::vector<std::string> programs = {"corvo"};
+  if (CORVO_WITH_UI) programs.push_back("corvalith3");
+  for (const std::string& name : programs) {
+    const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + (prefix / "bin" / name).string() + "'";
+    const Shell version = shell(run + " --version");
+    EXPECT_EQ(version.status, 0) << name << ": " << version.output;
+    EXPECT_EQ(version.output, name + " (Corvalith 3 Othello) " CORVO_VERSION "\n");
+    const Shell help = shell(run + " --help");
+    EXPECT_EQ(help.status, 0) << name << ": " << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: " + name + " ", 0), 0u) << help.output;
+  }
+}
+
 // Both manuals are in section 6 and format without warnings; corvo(6) lists every command.
 TEST_F(Installed, Manuals) {
   const fs::path corvo = prefix / "share/man/man6/corvo.6";
