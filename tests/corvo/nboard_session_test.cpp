@@ -46,6 +46,25 @@ bool legalOn(const GameBoard& board, const std::string& move) {
   return square >= 0 && isLegalMove(square % 8, square / 8, board, board.side);
 }
 
+// The search lines of a hint: each a legal move on board with the score's "0" after its eval, best
+// first. Returns their depth fields.
+std::vector<std::string> checkedHintDepths(const std::vector<std::string>& lines, const GameBoard& board) {
+  std::vector<std::string> depths;
+  double previous = 1e9;
+  for (const std::string& line : lines) {
+    if (line.rfind("search ", 0) != 0) continue;
+    const std::vector<std::string> w = words(line);
+    EXPECT_EQ(w.size(), 5u) << line;
+    if (w.size() != 5) continue;
+    EXPECT_TRUE(legalOn(board, w[1])) << line;
+    EXPECT_LE(std::stod(w[2]), previous) << "not best first: " << line;
+    previous = std::stod(w[2]);
+    EXPECT_EQ(w[3], "0") << line;
+    depths.push_back(w[4]);
+  }
+  return depths;
+}
+
 int count(const std::vector<std::string>& lines, const std::string& prefix) {
   int n = 0;
   for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
@@ -95,17 +114,7 @@ TEST_F(NboardSession, HintAndGoOnAGame) {
   const GameBoard board = boardOf(OPENING);
   std::vector<std::string> lines = search("hint 3");
   ASSERT_EQ(count(lines, "search "), 3) << ::testing::PrintToString(lines);
-  double previous = 1e9;
-  for (const std::string& line : lines) {
-    if (line.rfind("search ", 0) != 0) continue;
-    const std::vector<std::string> w = words(line);
-    ASSERT_EQ(w.size(), 5u) << line;
-    EXPECT_TRUE(legalOn(board, w[1])) << line;
-    EXPECT_LE(std::stod(w[2]), previous) << line;
-    previous = std::stod(w[2]);
-    EXPECT_EQ(w[3], "0");
-    EXPECT_EQ(w[4], "4");
-  }
+  EXPECT_EQ(checkedHintDepths(lines, board), std::vector<std::string>(3, "4"));
   EXPECT_EQ(count(lines, "nodestats "), 1);
   EXPECT_EQ(lines.back().rfind("status", 0), 0u);
 
@@ -234,21 +243,10 @@ TEST_F(NboardSession, HintStoppedByPingStillReports) {
     const std::vector<std::string> lines = engine.readUntil("pong 2");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "pong 2");
-    const int searches = count(lines, "search ");
-    EXPECT_GE(searches, 1) << ::testing::PrintToString(lines);
-    EXPECT_LE(searches, 3);
-    double previous = 1e9;
-    for (const std::string& line : lines) {
-      if (line.rfind("search ", 0) != 0) continue;
-      const std::vector<std::string> w = words(line);
-      ASSERT_EQ(w.size(), 5u) << line;
-      EXPECT_TRUE(legalOn(board, w[1])) << line;
-      const double eval = std::stod(w[2]);
-      EXPECT_LE(eval, previous) << "not best first: " << line;
-      previous = eval;
-      EXPECT_EQ(w[3], "0") << line;
-      EXPECT_TRUE(w[4] == "100%" || std::stoi(w[4]) >= 1) << line;
-    }
+    const std::vector<std::string> depths = checkedHintDepths(lines, board);
+    EXPECT_GE(depths.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_LE(depths.size(), 3u);
+    for (const std::string& depth : depths) EXPECT_TRUE(depth == "100%" || std::stoi(depth) >= 1) << depth;
     EXPECT_TRUE(ask("").empty()) << "output after the pong";
   }
 }
