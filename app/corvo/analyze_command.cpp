@@ -15,7 +15,7 @@
 
 namespace {
 constexpr const char* NAME = "analyze";
-constexpr const char* USAGE = "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16] [--exact] [--json]";
+constexpr const char* USAGE = "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16] [--exact] [--threads N] [--json]";
 
 void printText(const MoveScore* scores, int count) {
   std::printf("%-4s %7s %5s  %s\n", "move", "score", "depth", "line");
@@ -54,12 +54,14 @@ void printJson(const GameBoard& board, int level, const MoveScore* scores, int c
 
 // The levels of fixed depth: the time-dependent one has no depth to compare the moves at.
 
-enum { POSITION, MOVES, LEVEL, EXACT, JSON, ARGUMENT_COUNT };
+enum { POSITION, MOVES, LEVEL, EXACT, THREADS, PROCESSES, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     POSITION_OPTION,
     MOVES_OPTION,
     FIXED_LEVEL_OPTION,
     {"--exact", ARGUMENT_FLAG, "", ""},
+    THREADS_OPTION,
+    PROCESSES_OPTION,
     JSON_OPTION,
 };
 
@@ -78,6 +80,9 @@ int run(int argc, char** argv) {
   if (isGameOver(board)) return argumentError(NAME, given, "the game is over");
   if (countLegalMoves(board, board.side) == 0) return argumentError(NAME, given, "the side to move must pass");
 
+  const int threads = threadsArgument(NAME, values[THREADS], values[PROCESSES]);
+  if (threads == 0) return EXIT_BAD_INPUT;
+  useSessionThreads(threads);
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   MoveScore scores[64];
   unsigned long long nodes = 0;
@@ -92,6 +97,8 @@ CommandRegistration registration({NAME, USAGE, "every legal move with its score 
                                   "reply at the level (default 8), so that the scores compare. A score is in discs\n"
                                   "for the side to move; where the level reaches the end it is the exact final disc\n"
                                   "difference ('exact'). --exact solves every move to the end (slow before the last\n"
-                                  "20 or so empty squares). --json prints one JSON object instead of the table.\n"
+                                  "20 or so empty squares). --threads (1 to 256, default every core; --processes is its\n"
+                                  "old name) searches on that many threads. --json prints one JSON object instead of\n"
+                                  "the table.\n"
                                   "Example: corvo analyze --moves f5d6c3 --level 6"});
 }  // namespace

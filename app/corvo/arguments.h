@@ -52,8 +52,6 @@ constexpr const char* EXPECTS_LEVEL = "a level: 1, 2, 3, 4, 6, 8, 10, 12, 16 or 
 constexpr const char* EXPECTS_FIXED_LEVEL = "a level: 1, 2, 3, 4, 6, 8, 10, 12 or 16";
 constexpr const char* EXPECTS_BRAIN = "a brain: 0 (full engine), 1 (Greedy) or 2 (Random Max)";
 constexpr const char* EXPECTS_TABLE_SIZE = "a table size: 0 to 7";
-constexpr int MAX_SOLVE_PROCESSES = 64;
-constexpr const char* EXPECTS_SOLVE_PROCESSES = "a number of processes for one solve: 1 to 64";
 constexpr long MAX_JOBS = 1024;
 constexpr const char* EXPECTS_JOBS = "a number of worker processes: 0 (one per core) to 1024";
 constexpr long MAX_SEARCH_THREADS = 256;
@@ -69,14 +67,16 @@ inline constexpr ArgumentSpec LEVEL_OPTION{"--level", ARGUMENT_NUMBER, "N", EXPE
 inline constexpr ArgumentSpec FIXED_LEVEL_OPTION{"--level", ARGUMENT_NUMBER, "N", EXPECTS_FIXED_LEVEL, 1, 16, isFixedLevel};
 inline constexpr ArgumentSpec BRAIN_OPTION{"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2};
 inline constexpr ArgumentSpec TABLE_SIZE_OPTION{"--table-size", ARGUMENT_NUMBER, "0..7", EXPECTS_TABLE_SIZE, 0, 7};
-inline constexpr ArgumentSpec PROCESSES_OPTION{"--processes", ARGUMENT_NUMBER, "P", EXPECTS_SOLVE_PROCESSES, 1,
-                                               MAX_SOLVE_PROCESSES};
 // --jobs and --workers are one option under two names: worker processes, 0 one per core (workerCount).
 inline constexpr ArgumentSpec JOBS_OPTION{"--jobs", ARGUMENT_NUMBER, "J", EXPECTS_JOBS, 0, MAX_JOBS};
 inline constexpr ArgumentSpec WORKERS_OPTION{"--workers", ARGUMENT_NUMBER, "N", EXPECTS_JOBS, 0, MAX_JOBS};
-// Threads that share one search (not processes that take positions in turn).
-inline constexpr ArgumentSpec THREADS_OPTION{"--threads", ARGUMENT_NUMBER, "N",
-                                             "a number of threads for one search: 1 to 256", 1, MAX_SEARCH_THREADS};
+// Threads that share one search (not processes that take positions in turn); --processes is its old
+// name, kept for scripts (the helpers of a search were processes once).
+constexpr const char* EXPECTS_SEARCH_THREADS = "a number of threads for one search: 1 to 256";
+inline constexpr ArgumentSpec THREADS_OPTION{"--threads", ARGUMENT_NUMBER, "N", EXPECTS_SEARCH_THREADS, 1,
+                                             MAX_SEARCH_THREADS};
+inline constexpr ArgumentSpec PROCESSES_OPTION{"--processes", ARGUMENT_NUMBER, "N", EXPECTS_SEARCH_THREADS, 1,
+                                               MAX_SEARCH_THREADS};
 inline constexpr ArgumentSpec SEED_OPTION{"--seed", ARGUMENT_NUMBER, "S", "a seed: a whole number from 0 to 4294967295",
                                           0, 4294967295L};
 inline constexpr ArgumentSpec WEIGHTS_OPTION{"--weights", ARGUMENT_TEXT, "FILE.cvw", "a weights archive file"};

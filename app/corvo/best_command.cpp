@@ -19,16 +19,17 @@ namespace {
 constexpr const char* NAME = "best";
 constexpr const char* USAGE =
     "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16|18] [--time-limit MINUTES] [--brain 0|1|2] "
-    "[--processes P] [--json]";
+    "[--threads N] [--json]";
 constexpr int DEFAULT_LEVEL = 8;
 
-enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, PROCESSES, JSON, ARGUMENT_COUNT };
+enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, THREADS, PROCESSES, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     POSITION_OPTION,
     MOVES_OPTION,
     LEVEL_OPTION,
     {"--time-limit", ARGUMENT_NUMBER, "MINUTES", "minutes from 0 to 255 (0 unlimited)", 0, 255},
     BRAIN_OPTION,
+    THREADS_OPTION,
     PROCESSES_OPTION,
     JSON_OPTION,
 };
@@ -52,7 +53,9 @@ int run(int argc, char** argv) {
   if (isGameOver(board)) return argumentError(NAME, given, "the game is over");
   if (countLegalMoves(board, board.side) == 0) return argumentError(NAME, given, "the side to move must pass");
 
-  useSolveProcesses(values[PROCESSES].given ? static_cast<int>(values[PROCESSES].number) : 1);
+  const int threads = threadsArgument(NAME, values[THREADS], values[PROCESSES]);
+  if (threads == 0) return EXIT_BAD_INPUT;
+  useSessionThreads(threads);
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   if (moves) setSessionGame(list, board);
   else setSessionPosition(board);
@@ -83,9 +86,10 @@ CommandRegistration registration({NAME, USAGE, "the move the engine plays, with 
                                   "Searches the position (default: the start) or the game of --moves as the window's\n"
                                   "engine would at the level (default 8; 18 is timed play with --time-limit minutes\n"
                                   "per side) and prints the move and the search information. The book answers for\n"
-                                  "a game of --moves from the start. --processes (1 to 64, default 1) runs an exact\n"
-                                  "solve of 15 empties or more on that many processes sharing the table: the same\n"
-                                  "score sooner, the move one of the best. --json prints one JSON object: move,\n"
-                                  "score (discs for the side to move), exact, book, nodes, info.\n"
+                                  "a game of --moves from the start. --threads (1 to 256, default: every core; its\n"
+                                  "old name --processes is kept) searches on that many threads sharing the table: the\n"
+                                  "same depth sooner, an exact score the same, the move one of the best. --json\n"
+                                  "prints one JSON object: move, score (discs for the side to move), exact, book,\n"
+                                  "nodes (every thread's), info.\n"
                                   "Example: corvo best --moves f5d6c3 --level 10"});
 }  // namespace

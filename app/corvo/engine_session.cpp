@@ -11,12 +11,13 @@
 #include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
-#include "engine/search/solve_helpers.h"
+#include "engine/search/search_threads.h"
 #include "engine/search/table_settings.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "platform/status_channel.h"
+#include "platform/worker_pool.h"
 
 namespace {
 std::string lastText;
@@ -45,9 +46,20 @@ void startEngineSession(int sizeIndex) {
   setDeferredShownAtOnce(true);
 }
 
-void useSolveProcesses(int processes) {
-  setTableShared(processes > 1);
-  setSolveHelpers(processes - 1);
+void useSessionThreads(int threads) { useSearchThreads(sessionWorker(), threads); }
+
+int threadsArgument(const char* command, const ArgumentValue& threads, const ArgumentValue& processes) {
+  return threadsArgument(command, threads, processes, availableCores());
+}
+
+int threadsArgument(const char* command, const ArgumentValue& threads, const ArgumentValue& processes, int fallback) {
+  if (threads.given && processes.given) {
+    argumentError(command, "--threads, --processes", "give one of them, not both (--processes is the old name)");
+    return 0;
+  }
+  if (threads.given) return static_cast<int>(threads.number);
+  if (processes.given) return static_cast<int>(processes.number);
+  return fallback;
 }
 
 void setSessionPosition(const GameBoard& board) {

@@ -12,9 +12,14 @@
 // the table allocated at sizeIndex, status texts captured instead of printed.
 void startEngineSession(int sizeIndex);
 
-// Each exact solve on this many processes (--processes): the table is then allocated shared and a
-// solve starts processes - 1 helpers. Before startEngineSession; 1 (the default) solves alone.
-void useSolveProcesses(int processes);
+// The session's searches on this many threads sharing the table (--threads, or its old name
+// --processes): threads - 1 helpers beside the searching thread. 1 searches alone.
+void useSessionThreads(int threads);
+// The count --threads (or its old name --processes) gives, else fallback (every core, by default); 0,
+// with the refusal printed, when both are given.
+struct ArgumentValue;
+int threadsArgument(const char* command, const ArgumentValue& threads, const ArgumentValue& processes);
+int threadsArgument(const char* command, const ArgumentValue& threads, const ArgumentValue& processes, int fallback);
 
 // Runs body with what it prints on standard output sent to standard error (the loaders' messages,
 // which must not mix with results a script reads).

@@ -86,9 +86,16 @@ void readLines(void*) {
   }
 }
 
+enum { THREADS, PROCESSES, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {THREADS_OPTION, PROCESSES_OPTION};
+
 int run(int argc, char** argv) {
-  // It reads NBoard commands on standard input, and nothing else.
-  if (!readArguments(NAME, nullptr, 0, argc, argv, nullptr)) return EXIT_BAD_INPUT;
+  // It reads NBoard commands on standard input; its one option is the threads of its searches.
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const int threads = threadsArgument(NAME, values[THREADS], values[PROCESSES]);
+  if (threads == 0) return EXIT_BAD_INPUT;
+  useSessionThreads(threads);
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   NboardSession session;
   if (!startDetachedThread(readLines, nullptr)) return commandError(NAME, "cannot start the reader thread");
@@ -101,7 +108,7 @@ int run(int argc, char** argv) {
   return 0;
 }
 
-CommandRegistration registration({NAME, "",
+CommandRegistration registration({NAME, "[--threads N]",
                                   "the engine for an analysis board: the NBoard protocol on standard input and output",
                                   run,
                                   "Speaks version 2 of the NBoard engine protocol on standard input and output, so that\n"
@@ -111,5 +118,7 @@ CommandRegistration registration({NAME, "",
                                   "'set depth N' picks the deepest level whose midgame depth is at most N (1, 2, 3, 4,\n"
                                   "6, 8, 10, 12 or 16; N from 16 to 60 all give level 16); each level solves the end\n"
                                   "at its own depth. Until the board sets a depth, level 8 is used.\n"
-                                  "A line it cannot use is answered with a status line and changes nothing."});
+                                  "A line it cannot use is answered with a status line and changes nothing.\n"
+                                  "--threads (1 to 256, default every core; --processes is its old name) searches on\n"
+                                  "that many threads."});
 }  // namespace

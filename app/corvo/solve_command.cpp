@@ -1,7 +1,7 @@
 // corvo solve: every position of a file solved as the "Perfect" command solves it (or "Win/Loss" with
 // --wld), one line each, with nodes and time; --jobs J solves J positions at a time in worker
-// processes (0: one per core), the lines still in file order; --processes P solves each position on
-// P processes sharing one table.
+// processes (0: one per core), the lines still in file order; --threads N solves each position on N
+// threads sharing one table.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +21,7 @@
 #include "game/position_text.h"
 #include "game/rules.h"
 #include "platform/clock.h"
+#include "platform/worker_pool.h"
 
 namespace {
 constexpr const char* NAME = "solve";
@@ -37,7 +38,7 @@ std::string scoreText(int value, int side, bool wld) {
   return text;
 }
 
-enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, PROCESSES, WORKER, JSON, ARGUMENT_COUNT };
+enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, THREADS, PROCESSES, WORKER, JSON, ARGUMENT_COUNT };
 static_assert(TABLE_SIZE_OPTION.high == TABLE_SIZE_INDEX_MAX, "--table-size names every table size");
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"FILE", ARGUMENT_TEXT, "FILE", "a file of o-x positions, one a line", 0, 0, nullptr, true},
@@ -45,6 +46,7 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"--verbose", ARGUMENT_FLAG, "", ""},
     TABLE_SIZE_OPTION,
     JOBS_OPTION,
+    THREADS_OPTION,
     PROCESSES_OPTION,
     // A worker process of --jobs: solves the positions its parent sends on standard input.
     WORKER_OPTION,
@@ -227,12 +229,13 @@ int run(int argc, char** argv) {
   if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
   const bool wld = values[WLD].given, verbose = values[VERBOSE].given, json = values[JSON].given;
   const int sizeIndex = values[TABLE_SIZE].given ? static_cast<int>(values[TABLE_SIZE].number) : TABLE_SIZE_INDEX_DEFAULT;
-  const int processes = values[PROCESSES].given ? static_cast<int>(values[PROCESSES].number) : 1;
-  // the win/loss/draw passes run in one process: their table stays private. Only a process that solves
-  // takes it up (a --jobs parent hands the count to its workers).
-  const int solveProcesses = wld ? 1 : processes;
+  const int jobs = workerCount(values[JOBS], 1);
+  // Positions at a time in worker processes already take the cores: each then solves on one thread
+  // unless told otherwise (a --jobs parent hands the count to its workers).
+  const int threads = threadsArgument(NAME, values[THREADS], values[PROCESSES], jobs > 1 ? 1 : availableCores());
+  if (threads == 0) return EXIT_BAD_INPUT;
   if (values[WORKER].given) {
-    useSolveProcesses(solveProcesses);
+    useSessionThreads(threads);
     startWorkerEngine(sizeIndex);
     prepareSolving(wld);
     workerVerbose = verbose;
@@ -241,12 +244,11 @@ int run(int argc, char** argv) {
   static GameBoard boards[MAX_POSITIONS];
   int count = 0;
   if (int bad = readPositions(values[FILE_ARGUMENT].text, boards, count)) return bad;
-  const int jobs = workerCount(values[JOBS], 1);
 
   Report report{boards, count, wld, verbose, json, std::vector<Solved>(static_cast<std::size_t>(count)),
                 std::vector<char>(static_cast<std::size_t>(count), 0)};
   if (jobs <= 1 || count <= 1) {
-    useSolveProcesses(solveProcesses);
+    useSessionThreads(threads);
     startEngineSession(sizeIndex);
     prepareSolving(wld);
     printHeader(json);
@@ -255,7 +257,7 @@ int run(int argc, char** argv) {
     printHeader(json);
     catchEngineInterrupts();
     std::vector<std::string> args = {NAME, values[FILE_ARGUMENT].text, "--worker", "--table-size",
-                                     std::to_string(sizeIndex), "--processes", std::to_string(processes)};
+                                     std::to_string(sizeIndex), "--threads", std::to_string(threads)};
     if (wld) args.push_back("--wld");
     if (verbose) args.push_back("--verbose");
     const WorkerTasks tasks{TASK_BYTES, RESULT_BYTES, nextBoard, boardDone, nullptr, &report};
@@ -274,16 +276,16 @@ int run(int argc, char** argv) {
   return 0;
 }
 
-CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--jobs J] [--processes P] [--json]",
+CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 0..7] [--jobs J] [--threads N] [--json]",
                                   "solves every position of FILE (o-x lines) exactly, or win/loss/draw", run,
                                   "Reads every o-x line of FILE first (text after ';' is a comment), then solves each\n"
                                   "as the window's Perfect command does (--wld: as Win/Loss), one table row each:\n"
                                   "empties, best move, score for the side to move, nodes and seconds. --verbose adds\n"
                                   "the search information, --table-size the transposition table (0 is 4 MB, each\n"
                                   "step doubles it), --jobs solves that many positions at a time (0: one per core),\n"
-                                  "--processes (1 to 64, default 1) solves each position from 15 empties on that many\n"
-                                  "processes sharing the table: the same scores sooner, the move one of the best\n"
-                                  "(another of equal score may come), the nodes the main process's. --wld solves in\n"
-                                  "one process. --json prints one JSON object with a list of positions.\n"
-                                  "Example: corvo solve tests/data/problems/fforum-20-39.obf --processes 4"});
+                                  "--threads (1 to 256; default every core, 1 with --jobs; --processes is its old\n"
+                                  "name) solves each position on that many threads sharing the table: the same scores\n"
+                                  "sooner, the move one of the best (another of equal score may come), the nodes\n"
+                                  "every thread's. --json prints one JSON object with a list of positions.\n"
+                                  "Example: corvo solve tests/data/problems/fforum-20-39.obf --threads 4"});
 }  // namespace

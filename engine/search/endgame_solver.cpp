@@ -6,7 +6,7 @@
 #include "engine/search/alpha_beta.h"
 #include "engine/search/exact_search.h"
 #include "engine/search/search_state.h"
-#include "engine/search/solve_helpers.h"
+#include "engine/search/parallel_search.h"
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int WLD_BOUND = 6;
 constexpr int MAX_FINAL = 192;
 
-int rootSearch(int side, int alpha, int beta, int& bestMove) { return alphaBeta(side, 0, alpha, beta, bestMove); }
+int rootSearch(int side, int alpha, int beta, int& bestMove) { return parallelAlphaBeta(side, 0, alpha, beta, bestMove); }
 
 }  // namespace
 
@@ -98,9 +98,7 @@ int solveExact(int side, int& bestMove, int previous, int& incomplete) {
     st.targetDepth = e + 2;
   }
   st.phase = PHASE_ENDGAME;
-  startSolveHelpers(positionStack[0], side, bestMove, 0);
-  const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, 0);
-  stopSolveHelpers();
+  const ExactSearchResult result = parallelExactSearch(positionStack[0], side, bestMove, 0);
   if (result.move != NO_MOVE) bestMove = result.move;
   if (!result.aborted) return whiteScoreOfDiscs(result.lower, side);
   // Stopped. A late position (one wide search) passes the abort up; an early one keeps a proven bound

@@ -12,6 +12,7 @@
 #include "engine/search/alpha_beta.h"
 #include "engine/search/book.h"
 #include "engine/search/endgame_solver.h"
+#include "engine/search/parallel_search.h"
 #include "engine/search/search_info.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -20,7 +21,7 @@
 #include "platform/clock.h"
 
 namespace {
-constexpr SearchBackend ENGINE_SEARCH{alphaBeta, solveWinLossDraw, solveExact};
+constexpr SearchBackend ENGINE_SEARCH{parallelAlphaBeta, solveWinLossDraw, solveExact};
 std::atomic<const SearchBackend*> backend{&ENGINE_SEARCH};
 
 constexpr int EXACT_SOLVE_DEPTH = 22;
@@ -30,6 +31,12 @@ constexpr int TIMED_MAX_DEPTH = 28;
 void progressReport(void* worker, int move, int value, std::int64_t elapsedMs) {
   reportSearchInfo(*static_cast<const SearchWorker*>(worker), move, value, 0, elapsedMs, 1);
 }
+
+// The helpers of one computeMove, for the searches it runs.
+struct ActiveThreads {
+  explicit ActiveThreads(SearchThreads* threads) { setActiveSearchThreads(threads); }
+  ~ActiveThreads() { setActiveSearchThreads(nullptr); }
+};
 
 // The book's move, or 0 when there is none or the settings refuse it.
 int bookMove(const SearchRequest& q, int depth, int discs, int& square, int& value) {
@@ -184,6 +191,8 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   ss.timeDependent = q.timeDependent;
   ss.wldOnly = q.thinkingMode == THINK_SOLVE_WLD;
   setProgressReport(progressReport, &worker);
+  // Helpers would sample the training positions again: a tournament's searches run alone.
+  const ActiveThreads active(q.trainingNoise ? nullptr : worker.threads.get());
 
   boardToPosition(board, positionStack[0]);
   advanceAge();

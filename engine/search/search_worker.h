@@ -3,6 +3,7 @@
 // it to computeMove together with the request. Two workers on two threads search independently; they
 // share only the transposition table.
 #include <cstdint>
+#include <memory>
 
 #include "engine/search/search_request.h"
 
@@ -15,6 +16,10 @@ struct DriverState {
   const SearchRequest* request = nullptr;  // the running search's, for its reports
 };
 
+class SearchThreads;
+
 struct SearchWorker {
   DriverState driver;
+  // The helper threads of this worker's searches (search_threads.h); none: it searches alone.
+  std::shared_ptr<SearchThreads> threads;
 };

@@ -84,7 +84,7 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"solve", "solve", {"FILE", "missing"}},
       {"solve . ", "solve", {"FILE '.'", "is a directory"}},
       {"bench 1", "bench", {"'1'", "unexpected argument"}},
-      {"nboard --level 4", "nboard", {"'--level'", "unknown option", "it takes none"}},
+      {"nboard --level 4", "nboard", {"'--level'", "unknown option", "it takes [--threads N]"}},
       {"game", "game", {"ACTION", "missing", "show or export"}},
       {"game play x", "game", {"ACTION 'play'", "unknown"}},
       {"game show", "game show", {"FILE.cv3", "missing"}},
@@ -177,7 +177,8 @@ TEST_F(CorvoArguments, SharedOptionsRefuseAlikeEverywhere) {
       {"--table-size", "8", {"solve f", "tourney", "label a b"}},
       {"--seed", "4294967296", {"selfplay", "tourney"}},
       {"--brain", "3", {"best", "eval", "selfplay"}},
-      {"--processes", "65", {"best", "solve f"}},
+      {"--threads", "257", {"best", "solve f", "analyze", "nboard", "train fit a b"}},
+      {"--processes", "0", {"best", "solve f", "analyze", "nboard"}},
       {"--from-year", "10000", {"measure eval p.pos", "train openings d o", "train solve a b", "book build"}},
       {"--min-empties", "61", {"measure eval p.pos", "train solve a b", "train label a b", "train fit a b"}},
   };

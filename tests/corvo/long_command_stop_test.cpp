@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -165,28 +166,33 @@ TEST_F(LongCommandStop, AStopEndsTheWorkersKeepsWholeResultsAndFails) {
   }
 }
 
-// corvo solve --processes at Ctrl-C: the command and every helper of its solve end, the command by the
-// signal as a solve in one process does.
+// The threads of a process (its /proc task entries), 0 once it is gone.
+std::size_t threadsOf(pid_t pid) {
+  std::error_code error;
+  std::size_t n = 0;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/task", error), end;
+       !error && it != end; it.increment(error))
+    ++n;
+  return n;
+}
+
+// corvo solve --threads at Ctrl-C, with the helper threads searching: the command ends by the signal
+// as a solve on one thread does.
 class SolveStop : public CorvoFolder {};
 
-TEST_F(SolveStop, CtrlCEndsTheSolveAndItsHelpers) {
+TEST_F(SolveStop, CtrlCEndsTheThreadedSolve) {
   const std::string problems = std::string(CORVO_SOURCE_DIR) + "/tests/data/problems/fforum-20-39.obf";
-  const pid_t pid = startCorvo({"solve", problems, "--processes", "3"});
-  const std::vector<pid_t> helpers = waitForWorkers(pid, 2);
-  ASSERT_FALSE(helpers.empty()) << "no helpers started: " << read("err.txt");
+  const pid_t pid = startCorvo({"solve", problems, "--threads", "3"});
+  bool started = false;
+  for (int tries = 0; tries < 12000 && !started; ++tries) {
+    started = threadsOf(pid) >= 3;
+    if (!started) ::usleep(10000);
+  }
+  ASSERT_TRUE(started) << "no helper threads: " << read("err.txt");
   ::kill(-pid, SIGINT);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  // the helpers are not this test's children: ended() sees them gone or a zombie of their new parent
-  for (pid_t h : helpers) {
-    bool gone = false;
-    for (int tries = 0; tries < 500 && !gone; ++tries) {
-      gone = ended(h);
-      if (!gone) ::usleep(10000);
-    }
-    EXPECT_TRUE(gone) << "helper " << h << " is still running";
-  }
 }
 
 // A worker process that dies takes its task with it: the command fails with a line that says so and

@@ -28,13 +28,14 @@ std::vector<std::string> withoutTimes(const std::string& out) {
 }
 
 // With three jobs (more positions than jobs, and jobs that finish out of order) the lines come in file
-// order with the same moves, scores and node counts as one process gives; --verbose texts come along.
+// order with the same moves, scores and node counts as one process on one thread gives (each worker
+// solves on one thread); --verbose texts come along.
 TEST_F(SolveJobs, SameReportAsOneProcess) {
   std::ifstream problems(std::string(CORVO_SOURCE_DIR) + "/tests/data/problems/fforum-1-19.obf");
   std::string text, line;
   for (int i = 0; i < 7 && std::getline(problems, line); ++i) text += line + "\n";
   write("p.txt", text);
-  const CorvoRun one = runCorvo("solve p.txt --verbose");
+  const CorvoRun one = runCorvo("solve p.txt --verbose --threads 1");
   const CorvoRun three = runCorvo("solve p.txt --verbose --jobs 3");
   ASSERT_EQ(one.status, 0) << one.err;
   ASSERT_EQ(three.status, 0) << three.err;

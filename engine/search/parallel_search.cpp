@@ -1,0 +1,100 @@
+#include "engine/search/parallel_search.h"
+
+#include <cstring>
+
+#include "engine/board/ply_stacks.h"
+#include "engine/search/alpha_beta.h"
+#include "engine/search/busy_marks.h"
+#include "engine/search/search_state.h"
+#include "engine/search/search_threads.h"
+
+namespace {
+thread_local SearchThreads* activeThreads = nullptr;
+
+// What a helper copies from the main search: its root and its settings.
+struct HelperTask {
+  SearchState settings;
+  EnginePosition root;
+  int side;
+  int alpha, beta, hint;  // alphaBeta
+  int guess;              // exactSearch
+  BusyMarks marks;
+  const std::atomic<int>* stop;
+  // One count per helper, added to the main search's afterwards: a search reports every thread's nodes.
+  std::uint64_t* nodes;
+};
+
+// The helper's own search state: the main search's settings, the pool's stop flag, no clock (the main
+// search decides when to stop) and no progress reports.
+void takeSettings(const HelperTask& t) {
+  searchState = t.settings;
+  searchState.stop = t.stop;
+  searchState.budget = 0.0f;
+  searchState.extraTime = 0.0f;
+  searchState.progress = nullptr;
+  searchState.progressContext = nullptr;
+  searchState.nodeCount = 0;
+  searchState.nextCheckAt = FIRST_CHECK_AT;
+}
+
+void helpAlphaBeta(const void* context, SearchWorker&, int helper) {
+  const HelperTask& t = *static_cast<const HelperTask*>(context);
+  takeSettings(t);
+  if (searchState.phase == PHASE_MIDGAME && helper % 2 == 0) ++searchState.targetDepth;
+  positionStack[0] = t.root;
+  int hint = t.hint;
+  alphaBeta(t.side, 0, t.alpha, t.beta, hint);
+  t.nodes[helper] = searchState.nodeCount;
+}
+
+void helpExact(const void* context, SearchWorker&, int helper) {
+  const HelperTask& t = *static_cast<const HelperTask*>(context);
+  takeSettings(t);
+  busyMarks = t.marks;
+  exactSearch(t.root, t.side, t.hint, t.guess);
+  busyMarks = {};
+  t.nodes[helper] = searchState.nodeCount;
+}
+
+HelperTask taskFor(SearchThreads& threads, const EnginePosition& root, int side) {
+  HelperTask t{searchState, root, side, 0, 0, NO_MOVE, 0, {}, &threads.stopFlag(), nullptr};
+  return t;
+}
+}  // namespace
+
+void setActiveSearchThreads(SearchThreads* threads) { activeThreads = threads; }
+
+int parallelAlphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
+  SearchThreads* threads = activeThreads;
+  if (p != 0 || !threads || threads->helpers() == 0) return alphaBeta(side, p, alpha, beta, bestMove);
+  std::uint64_t nodes[MAX_THREADS_PER_SEARCH] = {};
+  HelperTask t = taskFor(*threads, positionStack[0], side);
+  t.alpha = alpha;
+  t.beta = beta;
+  t.hint = bestMove;
+  t.nodes = nodes;
+  threads->start(helpAlphaBeta, &t);
+  const int value = alphaBeta(side, 0, alpha, beta, bestMove);
+  threads->stop();
+  for (int i = 0; i < threads->helpers(); ++i) searchState.nodeCount += nodes[i];
+  return value;
+}
+
+ExactSearchResult parallelExactSearch(const EnginePosition& root, int side, int hint, int guess) {
+  SearchThreads* threads = activeThreads;
+  if (!threads || threads->helpers() == 0) return exactSearch(root, side, hint, guess);
+  std::uint64_t nodes[MAX_THREADS_PER_SEARCH] = {};
+  HelperTask t = taskFor(*threads, root, side);
+  t.hint = hint;
+  t.guess = guess;
+  t.nodes = nodes;
+  t.marks = threads->busyMarks();
+  std::memset(t.marks.locks, 0, (t.marks.mask + 1) * sizeof(std::uint32_t));
+  threads->start(helpExact, &t);
+  busyMarks = t.marks;
+  const ExactSearchResult r = exactSearch(root, side, hint, guess);
+  busyMarks = {};
+  threads->stop();
+  for (int i = 0; i < threads->helpers(); ++i) searchState.nodeCount += nodes[i];
+  return r;
+}
