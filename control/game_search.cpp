@@ -8,6 +8,7 @@
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_info.h"
+#include "engine/search/search_threads.h"
 #include "engine/search/time_allocation.h"
 #include "game/current_game.h"
 
@@ -63,6 +64,9 @@ SearchWorker& gameWorker() {
   static SearchWorker worker;
   return worker;
 }
+
+void setGameSearchThreads(int threads) { useSearchThreads(gameWorker(), threads); }
+int gameSearchThreads() { return searchThreadCount(gameWorker()); }
 
 SearchResult computeGameMove(int side, const GameBoard& board, bool analysis) {
   const SearchRequest q = gameSearchRequest(side, board, analysis);

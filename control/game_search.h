@@ -25,6 +25,10 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
 // One search at a time runs on it.
 SearchWorker& gameWorker();
 
+// The threads gameWorker's searches run on (1: alone); only while the engine is idle.
+void setGameSearchThreads(int threads);
+int gameSearchThreads();
+
 // computeMove on gameWorker with gameSearchRequest.
 SearchResult computeGameMove(int side, const GameBoard& board, bool analysis);
 

@@ -27,6 +27,7 @@ void setupCommand(int command);
 // Difficulty level, brain and time limit
 void levelCommand(int command);
 void perfectItem(int command);
+void threadsCommand(int command);
 void winLossItem(int command);
 void openingsCommand(int command);
 void tableSizeCommand(int command);

@@ -27,6 +27,7 @@
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
 #include "ui/side_panel.h"
+#include "ui/threads_setting.h"
 #include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
@@ -191,6 +192,20 @@ void searchInfoCommand(int) {
   check(cmd::SEARCH_INFO, on);
 }
 
+// Search threads: the engine stops (a play job still plays its move) and takes the new count.
+static int threadsItem(int setting) {
+  if (setting == ALL_CORES) return cmd::THREADS_ALL;
+  for (int c = cmd::THREADS_FIRST; c <= cmd::THREADS_LAST; ++c)
+    if (1 << (c - cmd::THREADS_FIRST) == setting) return c;
+  return 0;  // a count from the file that no item offers: none checked
+}
+void threadsCommand(int command) {
+  const int setting = command == cmd::THREADS_ALL ? ALL_CORES : 1 << (command - cmd::THREADS_FIRST);
+  stopEngineAndWait();
+  chooseThreadsSetting(setting);
+  checkOnly(cmd::THREADS_ALL, cmd::THREADS_LAST, threadsItem(setting));
+}
+
 // --- Names ---
 void setNamesCommand(int) { nameDialog(commandOwner); }
 void nameToDefaultCommand(int) {
@@ -286,6 +301,7 @@ void checkMenusFromSettings() {
   check(cmd::OPENINGS_FIRST + openingsMode(), true);
   check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
   checkOnly(cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, cmd::BRAIN_FIRST + currentGame.brain.load());
+  checkOnly(cmd::THREADS_ALL, cmd::THREADS_LAST, threadsItem(threadsSetting()));
 }
 
 void menusForLocalPlay() { enableRows(EnabledWhen::LocalPlay); }

@@ -27,6 +27,7 @@
 #include "ui/commands.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
+#include "ui/threads_setting.h"
 #include "ui/net_play.h"
 #include "ui/side_panel.h"
 #include "ui/tool_commands.h"
@@ -81,6 +82,10 @@ const std::vector<MenuItem>& menuBar() {
         if (open) out.push_back({MENU_END, nullptr, 0, 0});
         out.push_back({MENU_POPUP, e.text, 0, 0});
         open = true;
+      } else if (e.kind == MenuRow::Submenu) {
+        out.push_back({MENU_POPUP, e.text, 0, 0});
+      } else if (e.kind == MenuRow::SubmenuEnd) {
+        out.push_back({MENU_END, nullptr, 0, 0});
       } else if (e.kind == MenuRow::Separator) {
         out.push_back({MENU_SEPARATOR, nullptr, 0, 0});
       } else if (e.kind == MenuRow::Item) {
@@ -274,6 +279,7 @@ bool startUp(const StartOptions& options) {
   setCursor(CURSOR_ARROW);
   loadOpeningNames();
   readSettings();
+  readThreadsSetting();
   allocateTable();
   checkMenusFromSettings();
   if (windowState.panel.dialog == NO_WINDOW) createSidePanel(windowState.main);

@@ -1,6 +1,7 @@
 #include "ui/menu_table.h"
 
 #include "ui/command_ids.h"
+#include "ui/threads_setting.h"
 #include "ui/tool_commands.h"
 
 namespace {
@@ -14,9 +15,12 @@ constexpr MenuEntry M(int command, CommandHandler run, EnabledWhen when = ALWAYS
   return {MenuRow::Message, "", command, run, when};
 }
 constexpr MenuEntry SEP{MenuRow::Separator, "", 0, nullptr, ALWAYS};
+constexpr MenuEntry SUB(const char* text) { return {MenuRow::Submenu, text, 0, nullptr, ALWAYS}; }
+constexpr MenuEntry END{MenuRow::SubmenuEnd, "", 0, nullptr, ALWAYS};
 
 // Work that later parts of the program do (development tools) answers "Not available yet."
-// until its row points at it.
+// until its row points at it. The one text made at start-up (the number of cores) makes the table
+// dynamically initialised: nothing reads it before main.
 const MenuEntry TABLE[] = {
     T("&File"),
     I("&New...", cmd::NEW_GAME, newGameCommand),
@@ -123,6 +127,17 @@ const MenuEntry TABLE[] = {
     SEP,
     I("&Board Orientation", cmd::ORIENTATION, orientationCommand),
     I("Display Search &Info", cmd::SEARCH_INFO, searchInfoCommand),
+    SEP,
+    SUB("Search &Threads"),
+    I(allCoresText(), cmd::THREADS_ALL, threadsCommand),
+    I("1 Thread", cmd::THREADS_FIRST + 0, threadsCommand),
+    I("2 Threads", cmd::THREADS_FIRST + 1, threadsCommand),
+    I("4 Threads", cmd::THREADS_FIRST + 2, threadsCommand),
+    I("8 Threads", cmd::THREADS_FIRST + 3, threadsCommand),
+    I("16 Threads", cmd::THREADS_FIRST + 4, threadsCommand),
+    I("32 Threads", cmd::THREADS_FIRST + 5, threadsCommand),
+    I("64 Threads", cmd::THREADS_FIRST + 6, threadsCommand),
+    END,
 
     T("&Names"),
     I("Set Player Name(s) and Defaults", cmd::SET_NAMES, setNamesCommand),

@@ -2,10 +2,11 @@
 // The one action table: every command the window knows, with its menu text, its handler and when it
 // is enabled, in the order of the menu bar "CorvoMenu". A title row opens a menu and the item rows
 // after it are its items; message rows are commands that no item carries (they arrive only as
-// command messages). The menu bar, the command dispatch and the menu enabling all read these rows.
+// command messages). A submenu row opens a menu inside the current one, up to its end row. The menu
+// bar, the command dispatch and the menu enabling all read these rows.
 #include "ui/command_handlers.h"
 
-enum class MenuRow { Title, Item, Separator, Message };
+enum class MenuRow { Title, Item, Separator, Message, Submenu, SubmenuEnd };
 
 // The enabling states of the menus: an item of a local-only row is grayed in network play, one of a
 // network-only row in local play; the other rows are never grayed.
