@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/board/move_generation.h"
 #include "engine/board/ply_stacks.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/busy_marks.h"
@@ -37,12 +38,24 @@ void takeSettings(const HelperTask& t) {
   searchState.nextCheckAt = FIRST_CHECK_AT;
 }
 
+// The root move a helper tries first: the main search's hint for every other helper, else one of the
+// other moves, each helper another, so that the root's moves are started at once.
+int helperHint(const HelperTask& t, int helper) {
+  if (helper % 2 == 0) return t.hint;
+  std::uint64_t moves = legalMoveMask(t.root, t.side);
+  if (t.hint >= 0 && t.hint < 64) moves &= ~(std::uint64_t{1} << t.hint);
+  const int n = __builtin_popcountll(moves);
+  if (n == 0) return t.hint;
+  for (int k = (helper / 2) % n; k > 0; --k) moves &= moves - 1;
+  return __builtin_ctzll(moves);
+}
+
 void helpAlphaBeta(const void* context, SearchWorker&, int helper) {
   const HelperTask& t = *static_cast<const HelperTask*>(context);
   takeSettings(t);
   if (searchState.phase == PHASE_MIDGAME && helper % 2 == 0) ++searchState.targetDepth;
   positionStack[0] = t.root;
-  int hint = t.hint;
+  int hint = helperHint(t, helper);
   alphaBeta(t.side, 0, t.alpha, t.beta, hint);
   t.nodes[helper] = searchState.nodeCount;
 }
@@ -51,7 +64,7 @@ void helpExact(const void* context, SearchWorker&, int helper) {
   const HelperTask& t = *static_cast<const HelperTask*>(context);
   takeSettings(t);
   busyMarks = t.marks;
-  exactSearch(t.root, t.side, t.hint, t.guess);
+  exactSearch(t.root, t.side, helperHint(t, helper), t.guess);
   busyMarks = {};
   t.nodes[helper] = searchState.nodeCount;
 }
