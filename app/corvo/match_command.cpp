@@ -1,6 +1,8 @@
 // corvo match: two weight sets play each other from a list of openings, each opening once with either
 // colour, at a fixed level. The weights are process-wide, so the engine installs the mover's set and
-// clears its table before every move; worker processes share the games out.
+// clears its table before every move; worker processes share the games out. Each side searches on a
+// worker of its own, with its own threads (--threads for A, --threads-b for B), so that a match can
+// set more threads against fewer at the same time per move (--move-time, timed play).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "engine/eval/archive_container.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
+#include "control/game_search.h"
 #include "engine/search/search_driver.h"
+#include "engine/search/search_threads.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
@@ -27,7 +31,8 @@
 namespace {
 constexpr const char* NAME = "match";
 constexpr const char* USAGE =
-    "A.cvw|neutral B.cvw|neutral --openings FILE [--level N] [--count N] [--workers N]";
+    "A.cvw|neutral B.cvw|neutral --openings FILE [--level N] [--count N] [--workers N] [--threads N] [--threads-b N] "
+    "[--move-time MS]";
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -42,8 +47,15 @@ bool openingBoard(const std::string& moves, GameBoard& board) {
   return true;
 }
 
-// One game; returns black's discs minus white's.
-int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeights, int level) {
+// The searches of each side: A's and B's, each on its own threads.
+struct Sides {
+  SearchWorker a, b;
+  int moveMs = 0;  // timed play: each move's budget, the solves' too (0: the clock's share)
+};
+Sides sides;
+
+// One game; returns black's discs minus white's. blackIsA: A plays black.
+int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeights, int level, bool blackIsA) {
   while (!isGameOver(board)) {
     if (countLegalMoves(board, board.side) == 0) {
       board.side = static_cast<std::uint8_t>(opponentOf(board.side));
@@ -55,14 +67,17 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
     setSessionPosition(board);
     applyLevel(level);
     currentGame.thinkingMode = THINK_PLAY;
-    const int move = sessionMove(board.side, board).move;
+    SearchRequest q = gameSearchRequest(board.side, board, false);
+    if (sides.moveMs > 0 && q.timeDependent) q.time = q.solveTime = MoveTime{sides.moveMs * 0.001f, 0.0f};
+    SearchWorker& w = (board.side == BLACK) == blackIsA ? sides.a : sides.b;
+    const int move = computeMove(w, q).move;
     if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, board, nullptr)) return -999;
   }
   const DiscCount d = countDiscs(board);
   return d.black - d.white;
 }
 
-enum { FIRST, SECOND, OPENINGS, LEVEL, COUNT, WORKERS, ARGUMENT_COUNT };
+enum { FIRST, SECOND, OPENINGS, LEVEL, COUNT, WORKERS, THREADS, THREADS_B, MOVE_TIME, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"A.cvw|neutral", ARGUMENT_TEXT, "", "a weights archive file, or neutral", 0, 0, nullptr, true},
     {"B.cvw|neutral", ARGUMENT_TEXT, "", "a weights archive file, or neutral", 0, 0, nullptr, true},
@@ -70,6 +85,9 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     LEVEL_OPTION,
     {"--count", ARGUMENT_NUMBER, "N", "a number of openings from 1 to 1000000", 1, 1000000},
     WORKERS_OPTION,
+    THREADS_OPTION,
+    {"--threads-b", ARGUMENT_NUMBER, "N", EXPECTS_SEARCH_THREADS, 1, MAX_SEARCH_THREADS},
+    {"--move-time", ARGUMENT_NUMBER, "MS", "milliseconds from 1 to 600000", 1, 600000},
 };
 
 int run(int argc, char** argv) {
@@ -81,6 +99,11 @@ int run(int argc, char** argv) {
   const long level = values[LEVEL].given ? values[LEVEL].number : 8;
   const long count = values[COUNT].given ? values[COUNT].number : 100;
   const long workers = workerCount(values[WORKERS], 4);
+  const int threadsA = values[THREADS].given ? static_cast<int>(values[THREADS].number) : 1;
+  const int threadsB = values[THREADS_B].given ? static_cast<int>(values[THREADS_B].number) : threadsA;
+  if (values[MOVE_TIME].given && level != TIME_DEPENDENT_LEVEL)
+    return argumentError(NAME, "--move-time", "only for timed play (--level 18)");
+  sides.moveMs = values[MOVE_TIME].given ? static_cast<int>(values[MOVE_TIME].number) : 0;
   Bytes a, b;
   std::string error;
   if (!readWeightsOrNeutral(first, a, error) || !readWeightsOrNeutral(second, b, error))
@@ -104,11 +127,17 @@ int run(int argc, char** argv) {
   });
   catchEngineInterrupts();
   const WorkerOutcome outcome = runEngineWorkers(
-      diff.size(), static_cast<int>(workers), [] { startEngineWorker(nullptr); },
+      diff.size(), static_cast<int>(workers),
+      [&] {
+        startEngineWorker(nullptr);
+        useSearchThreads(sides.a, threadsA);
+        useSearchThreads(sides.b, threadsB);
+      },
       [&](std::size_t g) {
         GameBoard board;
         openingBoard(openings[g / 2], board);
-        return g % 2 == 0 ? playGame(board, a, b, static_cast<int>(level)) : -playGame(board, b, a, static_cast<int>(level));
+        return g % 2 == 0 ? playGame(board, a, b, static_cast<int>(level), true)
+                          : -playGame(board, b, a, static_cast<int>(level), false);
       },
       [&](std::size_t g, int d) {
         diff[g] = d;

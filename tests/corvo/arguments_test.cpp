@@ -105,6 +105,7 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"match a.cvw b.cvw --level +1", "match", {"--level '+1'", "not a level"}},
       {"match a.cvw b.cvw --workers ' 4'", "match", {"--workers ' 4'", "not a number of worker processes"}},
       {"match a.cvw b.cvw", "match", {"--openings", "missing"}},
+      {"match a.cvw b.cvw --openings o --move-time 50", "match", {"--move-time", "only for timed play"}},
       {"measure eval positions.txt --bogus 1", "measure", {"'--bogus'", "unknown option"}},
       {"learn in.cvp --bogus", "learn", {"'--bogus'", "unknown option"}},
       {"learn", "learn", {"IN.cvp", "missing"}},
