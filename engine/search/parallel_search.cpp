@@ -20,9 +20,11 @@ struct HelperTask {
   int alpha, beta, hint;  // alphaBeta
   int guess;              // exactSearch
   BusyMarks marks;
-  const std::atomic<int>* stop;
+  const std::atomic<int>* stop;  // what the helpers poll
   // One count per helper, added to the main search's afterwards: a search reports every thread's nodes.
   std::uint64_t* nodes;
+  ExactSearchResult* solved;  // exactSearch: each helper's result
+  std::atomic<int>* finished;  // exactSearch: set by the first helper to finish (stop points to it)
 };
 
 // The helper's own search state: the main search's settings, the pool's stop flag, no clock (the main
@@ -60,17 +62,54 @@ void helpAlphaBeta(const void* context, SearchWorker&, int helper) {
   t.nodes[helper] = searchState.nodeCount;
 }
 
+// Every thread of an exact solve stops at the first one's answer: each solves the whole position
+// from proven bounds alone, so whichever finishes first has the score (and a move that reaches it).
+// The stop the main search polls is therefore the solve's own flag, which a finished helper sets,
+// and which the main search's periodic report sets when the starter's stop is set.
+struct ExactRace {
+  std::atomic<int> done{0};
+  const std::atomic<int>* starterStop;
+  ProgressReport report;
+  void* reportContext;
+};
+
+void forwardStop(void* context, int move, int value, std::int64_t elapsedMs) {
+  ExactRace& race = *static_cast<ExactRace*>(context);
+  if (race.starterStop->load(std::memory_order_relaxed) == 1) race.done.store(1, std::memory_order_relaxed);
+  if (race.report) race.report(race.reportContext, move, value, elapsedMs);
+}
+
 void helpExact(const void* context, SearchWorker&, int helper) {
   const HelperTask& t = *static_cast<const HelperTask*>(context);
   takeSettings(t);
   busyMarks = t.marks;
-  exactSearch(t.root, t.side, helperHint(t, helper), t.guess);
+  const ExactSearchResult r = exactSearch(t.root, t.side, helperHint(t, helper), t.guess);
   busyMarks = {};
+  t.solved[helper] = r;
   t.nodes[helper] = searchState.nodeCount;
+  if (!r.aborted) t.finished->store(1, std::memory_order_relaxed);
+}
+
+// The answer of a race: a finished thread's, else the tightest bounds any thread proved (each is
+// proven, so together they hold), with the move of the highest lower bound.
+ExactSearchResult raceAnswer(const ExactSearchResult& main, const ExactSearchResult* helpers, int count) {
+  if (!main.aborted) return main;
+  for (int i = 0; i < count; ++i)
+    if (!helpers[i].aborted) return helpers[i];
+  ExactSearchResult r = main;
+  for (int i = 0; i < count; ++i) {
+    const ExactSearchResult& h = helpers[i];
+    if (h.upper < r.upper) r.upper = h.upper;
+    if (h.lower > r.lower && h.move != NO_MOVE) {
+      r.lower = h.lower;
+      r.move = h.move;
+    }
+  }
+  return r;
 }
 
 HelperTask taskFor(SearchThreads& threads, const EnginePosition& root, int side) {
-  HelperTask t{searchState, root, side, 0, 0, NO_MOVE, 0, {}, &threads.stopFlag(), nullptr};
+  HelperTask t{searchState, root, side, 0, 0, NO_MOVE, 0, {}, &threads.stopFlag(), nullptr, nullptr, nullptr};
   return t;
 }
 }  // namespace
@@ -96,18 +135,33 @@ int parallelAlphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
 ExactSearchResult parallelExactSearch(const EnginePosition& root, int side, int hint, int guess) {
   SearchThreads* threads = activeThreads;
   if (!threads || threads->helpers() == 0) return exactSearch(root, side, hint, guess);
+  SearchState& st = searchState;
+  ExactRace race;
+  race.starterStop = st.stop;
+  race.report = st.progress;
+  race.reportContext = st.progressContext;
+  if (st.stop->load(std::memory_order_relaxed) == 1) race.done.store(1);
   std::uint64_t nodes[MAX_THREADS_PER_SEARCH] = {};
+  ExactSearchResult solved[MAX_THREADS_PER_SEARCH];
   HelperTask t = taskFor(*threads, root, side);
   t.hint = hint;
   t.guess = guess;
   t.nodes = nodes;
+  t.solved = solved;
+  t.stop = &race.done;
+  t.finished = &race.done;
   t.marks = threads->busyMarks();
   std::memset(t.marks.locks, 0, (t.marks.mask + 1) * sizeof(std::uint32_t));
   threads->start(helpExact, &t);
   busyMarks = t.marks;
-  const ExactSearchResult r = exactSearch(root, side, hint, guess);
+  st.stop = &race.done;
+  setProgressReport(forwardStop, &race);
+  const ExactSearchResult mine = exactSearch(root, side, hint, guess);
+  setProgressReport(race.report, race.reportContext);
+  st.stop = race.starterStop;
   busyMarks = {};
+  race.done.store(1, std::memory_order_relaxed);
   threads->stop();
-  for (int i = 0; i < threads->helpers(); ++i) searchState.nodeCount += nodes[i];
-  return r;
+  for (int i = 0; i < threads->helpers(); ++i) st.nodeCount += nodes[i];
+  return raceAnswer(mine, solved, threads->helpers());
 }
