@@ -1,5 +1,6 @@
 #include "control/history.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
@@ -54,6 +55,14 @@ void goToEnd() {
   if (engineBusyForNavigation()) return;
   setIndex(moveListLength(currentGame.moves));
   replayCurrent();
+  redraw();
+}
+
+void goToMove(int index) {
+  if (engineBusyForNavigation()) return;
+  setIndex(index < 0 ? 0 : std::min(index, moveListLength(currentGame.moves)));
+  replayCurrent();
+  if (currentGame.moves.currentIndex() == 0) showStartComment();
   redraw();
 }
 

@@ -266,6 +266,24 @@ void scrollEditLines(Window dialog, int id, int lines) {
   changed(dialog, id);
 }
 
+bool clickControlAt(Window dialog, int id, int x, int y) {
+  ControlRecord* control = controlRecord(dialog, id);
+  if (!control || control->kind != ControlKind::OWNER_DRAWN_BUTTON) return false;
+  control->clickX = x;
+  control->clickY = y;
+  const bool clicked = clickControl(dialog, id);
+  if ((control = controlRecord(dialog, id)) != nullptr) control->clickX = control->clickY = -1;
+  return clicked;
+}
+
+bool controlClickPoint(Window dialog, int id, int& x, int& y) {
+  const ControlRecord* control = controlRecord(dialog, id);
+  if (!control || control->clickX < 0) return false;
+  x = control->clickX;
+  y = control->clickY;
+  return true;
+}
+
 bool clickControl(Window dialog, int id) {
   ControlRecord* control = controlRecord(dialog, id);
   if (!control || !control->enabled || !control->visible) return false;

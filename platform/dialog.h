@@ -107,4 +107,9 @@ int editLineCount(Window dialog, int id);
 // What the user does, as the backends report it and tests script it: a click on a button, check box
 // or radio button; typing replaces an edit's whole text (one notification).
 bool clickControl(Window dialog, int id);
+// A click on an owner-drawn button at (x, y) inside it, for the buttons that are pictures of many
+// things (the review graph): the point is kept for controlClickPoint, then as clickControl.
+bool clickControlAt(Window dialog, int id, int x, int y);
+// Where the last click on an owner-drawn button fell; false when it is not known (a keyboard press).
+bool controlClickPoint(Window dialog, int id, int& x, int& y);
 bool userEditText(Window dialog, int id, const char* text);

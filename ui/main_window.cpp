@@ -31,6 +31,7 @@
 #include "ui/side_panel.h"
 #include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
+#include "ui/review_graph.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -255,6 +256,7 @@ bool startUp(const StartOptions& options) {
   // before the new game (its labels), and the engine's tables last (their message boxes need the
   // window).
   resetWindowState();
+  clearReviewGraph();
   const std::vector<MenuItem>& menu = menuBar();
   MainWindowSpec spec{MAIN_WINDOW_CLASS, WINDOW_TITLE, CLIENT_WIDTH, CLIENT_HEIGHT, mainWindowProc,
                       menu.data(), static_cast<int>(menu.size()), "CorvoIcon"};

@@ -504,6 +504,8 @@ class QtWindowSystem final : public WindowSystem {
         return button;
       }
       case ControlKind::OWNER_DRAWN_BUTTON: {
+        // the button reports its clicks itself, with the point (OwnerDrawnButton::mouseReleaseEvent);
+        // a key press (space) still clicks it without one
         auto* button = new OwnerDrawnButton(dialog, id, parent);
         QObject::connect(button, &QAbstractButton::clicked, [dialog, id] { clickControl(dialog, id); });
         return button;
