@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "engine/search/thinking_thread.h"
 #include "control/computer_move.h"
 #include "control/history.h"
 #include "control/player_labels.h"
+#include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

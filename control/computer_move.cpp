@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/search/analysis.h"
-#include "engine/search/thinking_thread.h"
+#include "control/analysis.h"
+#include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

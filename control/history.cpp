@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "engine/search/thinking_thread.h"
+#include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/search/thinking_thread.h"
 #include "control/history.h"
+#include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/rules.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/search/thinking_thread.h"
 #include "control/player_labels.h"
+#include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "engine/search/thinking_thread.h"
+#include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "game/rules.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/search/thinking_thread.h"
+#include "control/history.h"
+#include "control/new_game.h"
+#include "control/thinking_thread.h"
 #include "files/game_log.h"
 #include "files/saved_game.h"
 #include "files/slots/game_state_slots.h"
 #include "files/transcript.h"
-#include "control/history.h"
-#include "control/new_game.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "platform/status_channel.h"

@@ -49,7 +49,8 @@ int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& 
   const bool exact = 64 - root.discCount <= settings.exactEmpties;
   clearTable();
   std::memset(&searchTables, 0, sizeof searchTables);
-  startSearch(board, exact ? PHASE_ENDGAME : PHASE_MIDGAME, exact ? 65 - root.discCount : settings.depth);
+  startSearch(board, exact ? PHASE_ENDGAME : PHASE_MIDGAME, exact ? 65 - root.discCount : settings.depth,
+              &currentGame.stopRequested.atomicValue());
   int best = NO_MOVE;
   int stopped = 0;
   const int score = exact && settings.nullWindowExact ? solveExact(board.side, best, 0, stopped)

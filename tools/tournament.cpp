@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
+#include "control/game_search.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -16,7 +18,7 @@
 namespace {
 // One game from the opening on the current game's board; false when stopped or when the engine's
 // answer cannot be played (which would otherwise repeat for ever).
-bool playGame(const MoveList& opening, std::uint8_t* line, int& black, int& white) {
+bool playGame(SearchWorker& worker, const MoveList& opening, std::uint8_t* line, int& black, int& white) {
   CurrentGame& g = currentGame;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
@@ -27,7 +29,7 @@ bool playGame(const MoveList& opening, std::uint8_t* line, int& black, int& whit
     g.previousBoard = g.board;
   }
   while (countLegalMoves(g.board, g.board.side) > 0) {
-    const int s = computeMove(g.board.side, g.board, 0);
+    const int s = computeMove(worker, gameSearchRequest(g.board.side, g.board, false)).move;
     if (g.stopRequested.load()) return false;
     {
       std::lock_guard<std::mutex> lock(g.positionLock);
@@ -78,9 +80,10 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   seedThreadRandom(pairSeed(settings.seed, pair));
   clearTable();
   std::memset(&searchTables, 0, sizeof searchTables);
-  driverState.lastSolveDiscs = 0;
-  if (!playGame(opening, r.firstMoves, r.firstBlack, r.firstWhite)) return -1;
-  if (!playGame(opening, r.secondMoves, r.secondBlack, r.secondWhite)) return -1;
+  // Each pair on a worker of its own, so that nothing carries over from the pair before.
+  const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite)) return -1;
+  if (!playGame(*worker, opening, r.secondMoves, r.secondBlack, r.secondWhite)) return -1;
   r.played = 1;
   return 1;
 }

@@ -2,22 +2,22 @@
 
 #include <cstring>
 
-#include "engine/board/perft.h"
-#include "engine/search/analysis.h"
-#include "engine/search/book.h"
-#include "engine/search/search_driver.h"
-#include "engine/search/table_settings.h"
-#include "engine/search/thinking_thread.h"
-#include "engine/search/transposition_table.h"
+#include "control/analysis.h"
 #include "control/clocks.h"
 #include "control/game_control.h"
+#include "control/game_search.h"
 #include "control/new_game.h"
 #include "control/player_labels.h"
+#include "control/thinking_thread.h"
+#include "engine/board/perft.h"
+#include "engine/search/book.h"
+#include "engine/search/table_settings.h"
+#include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "game/rules.h"
-#include "platform/clock.h"
 #include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/menu.h"
 #include "platform/status_channel.h"
 #include "ui/board_view.h"
@@ -229,7 +229,7 @@ void engineRunCommand(int) {
       std::lock_guard<std::mutex> hold(currentGame.positionLock);
       board = currentGame.board;
     }
-    int move = computeMove(board.side, board, 0);
+    int move = computeGameMove(board.side, board, false).move;
     if (move < 0 || move > 63 || !isLegalMove(move % 8, move / 8, board, board.side)) break;
     currentGame.clockReference.store(monotonicMs() - 333);
     {

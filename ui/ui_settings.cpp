@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "control/game_search.h"
 #include "engine/search/book.h"
-#include "engine/search/search_driver.h"
 #include "engine/search/table_settings.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
@@ -23,8 +23,8 @@ void copyText(char* out, int capacity, const char* text) {
 }
 }  // namespace
 
-bool searchInfoShown() { return driverState.searchInfoShown.load() != 0; }
-void setSearchInfoShown(bool shown) { driverState.searchInfoShown.store(shown ? 1 : 0); }
+bool searchInfoShown() { return gameSearchSettings.searchInfoShown.load() != 0; }
+void setSearchInfoShown(bool shown) { gameSearchSettings.searchInfoShown.store(shown ? 1 : 0); }
 const char* serverAddress() { return serverAddressText; }
 void setServerAddress(const char* address) {
   copyText(serverAddressText, SERVER_ADDRESS_EDIT_CHARS + 1, address);

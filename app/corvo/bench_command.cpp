@@ -64,12 +64,12 @@ int run(int argc, char** argv) {
     setSessionPosition(board);
     currentGame.thinkingMode = solve ? THINK_SOLVE_EXACT : THINK_PLAY;
     clearTable();
-    driverState.lastSolveDiscs = 0;
     const std::int64_t start = monotonicMs();
-    const int move = computeMove(board.side, board, 0);
+    const SearchResult result = sessionMove(board.side, board, false, true);
+    const int move = result.move;
     const std::int64_t elapsed = monotonicMs() - start;
-    totalNodes += searchState.nodeCount;
-    if (solve) endgameNodes += searchState.nodeCount;
+    totalNodes += result.nodes;
+    if (solve) endgameNodes += result.nodes;
     totalMs += elapsed;
     const DiscCount discs = countDiscs(board);
     std::printf("%-8s %4d %7d %4s %14llu %9.3f\n", solve ? "solve" : "depth 10", i + 1, 64 - discs.white - discs.black,

@@ -60,8 +60,8 @@ int run(int argc, char** argv) {
   currentGame.timeLimitMinutes = static_cast<std::uint8_t>(minutes);
   currentGame.brain = brain;
   currentGame.thinkingMode = THINK_PLAY;
-  driverState.searchInfoShown = 1;
-  const int move = computeMove(board.side, board, 0);
+  const SearchResult result = sessionMove(board.side, board, true);
+  const int move = result.move;
   if (values[JSON].given) {
     bool exact = false;
     const double score = lastScoreForMover(board.side, exact);
@@ -69,8 +69,8 @@ int run(int argc, char** argv) {
     out.text("move", moveName(move));
     out.number("score", score);
     out.flag("exact", exact);
-    out.flag("book", driverState.bookCount > 0);
-    out.number("nodes", static_cast<unsigned long long>(searchState.nodeCount));
+    out.flag("book", result.fromBook);
+    out.number("nodes", static_cast<unsigned long long>(result.nodes));
     out.text("info", lastSearchInfo());
     std::printf("%s\n", out.close().c_str());
   } else {

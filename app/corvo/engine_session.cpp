@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "app/corvo/arguments.h"
+#include "control/game_search.h"
 #include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
@@ -81,18 +82,38 @@ std::string lastSearchInfo() {
   return out;
 }
 
+namespace {
+SearchResult lastResult;
+}  // namespace
+
+SearchWorker& sessionWorker() {
+  static SearchWorker worker;
+  return worker;
+}
+
+SearchResult sessionMove(int side, const GameBoard& board, bool showInfo, bool fresh) {
+  SearchRequest q = gameSearchRequest(side, board, false);
+  q.searchInfoShown = showInfo;
+  if (fresh) sessionWorker().driver.lastSolveDiscs = 0;
+  lastResult = computeMove(sessionWorker(), q);
+  return lastResult;
+}
+
+const SearchResult& lastSessionResult() { return lastResult; }
+
 std::string moveName(int move) {
   if (move < 0 || move >= 64) return "--";
   return {static_cast<char>('a' + move % 8), static_cast<char>('1' + move / 8)};
 }
 
 double lastScoreForMover(int mover, bool& exact) {
-  const int v = mover == WHITE ? driverState.lastValue : -driverState.lastValue;
+  const SearchResult& r = lastResult;
+  const int v = mover == WHITE ? r.value : -r.value;
   exact = false;
-  if (driverState.bookCount > 0) return v;
+  if (r.fromBook) return v;
   if (searchState.phase != PHASE_MIDGAME) {
     if (searchState.wldFirst == 1) return v > 0 ? 1 : v < 0 ? -1 : 0;
-    exact = !driverState.lastBoundOnly;
+    exact = !r.boundOnly;
     return v / 3;
   }
   return v * 0.3125;

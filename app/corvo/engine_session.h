@@ -3,6 +3,8 @@
 // current game set up for one search.
 #include <string>
 
+#include "engine/search/search_request.h"
+#include "engine/search/search_worker.h"
 #include "game/game_board.h"
 #include "game/move_list.h"
 
@@ -28,10 +30,18 @@ void setSessionGame(const GameBoard& start, const MoveList& moves, const GameBoa
 // The last search-information text the engine wrote, with "\r\n" turned into "\n".
 std::string lastSearchInfo();
 
+// The session's search: computeMove on the session's worker, asked as the current game asks
+// (gameSearchRequest), with the search information shown when showInfo. The answer is kept for the
+// queries below. The worker's carry-over (a solve makes timed play keep solving) is dropped first when
+// fresh.
+SearchResult sessionMove(int side, const GameBoard& board, bool showInfo = false, bool fresh = false);
+const SearchResult& lastSessionResult();
+SearchWorker& sessionWorker();
+
 // A move as text ("d3"), "--" for NO_MOVE.
 std::string moveName(int move);
 
-// The score of computeMove's last answer in discs for mover: the search score, the exact disc
+// The score of sessionMove's last answer in discs for mover: the search score, the exact disc
 // difference (exact set), +1 / 0 / -1 when only won, drawn or lost is known, or the book's own value.
 double lastScoreForMover(int mover, bool& exact);
 

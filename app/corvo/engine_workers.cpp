@@ -101,10 +101,8 @@ int engineExactScore(const GameBoard& board) {
   }
   setSessionPosition(b);
   clearTable();
-  driverState.lastSolveDiscs = 0;
   currentGame.thinkingMode = THINK_SOLVE_EXACT;
   applyLevel(1);
-  computeMove(b.side, b, 0);
-  const int white = driverState.lastValue / 3;
+  const int white = sessionMove(b.side, b, false, true).value / 3;
   return sign * (b.side == WHITE ? white : -white);
 }

@@ -55,7 +55,7 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
     setSessionPosition(board);
     applyLevel(level);
     currentGame.thinkingMode = THINK_PLAY;
-    const int move = computeMove(board.side, board, 0);
+    const int move = sessionMove(board.side, board).move;
     if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, board, nullptr)) return -999;
   }
   const DiscCount d = countDiscs(board);

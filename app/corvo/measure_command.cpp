@@ -99,7 +99,7 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
     setSessionPosition(board);
     applyLevel(o.level);
     currentGame.thinkingMode = THINK_PLAY;
-    return computeMove(board.side, board, 0);
+    return sessionMove(board.side, board).move;
   };
   std::size_t done = 0;
   ProgressMeter meter(static_cast<long>(sample.size() * 2), 0, [](long d, long total, double, bool) {

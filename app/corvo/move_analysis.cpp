@@ -63,10 +63,11 @@ MoveScore scoreMove(const AnalysisRequest& request, int square, unsigned long lo
     const bool solve = request.exact || left <= setting->endgameDepth + 2;
     currentGame.thinkingMode = solve ? THINK_SOLVE_EXACT : THINK_PLAY;
     setSessionPosition(child);
-    const int reply = computeMove(child.side, child, 0);
-    nodes += searchState.nodeCount;
-    score.value = driverState.lastValue;
-    score.exact = solve && !driverState.lastBoundOnly;
+    const SearchResult result = sessionMove(child.side, child);
+    const int reply = result.move;
+    nodes += result.nodes;
+    score.value = result.value;
+    score.exact = solve && !result.boundOnly;
     score.depth = solve ? left : request.level;
     extendLine(child, reply, score.line);
   }
@@ -82,7 +83,6 @@ int analyzeMoves(const AnalysisRequest& request, MoveScore* out, unsigned long l
   if (isGameOver(board) || countLegalMoves(board, board.side) == 0) return 0;
   applyLevel(request.level);
   currentGame.brain = BRAIN_FULL;
-  driverState.searchInfoShown = 0;
   int count = 0;
   for (int square = 0; square < 64; ++square) {
     if (!isLegalMove(square % 8, square / 8, board, board.side)) continue;

@@ -110,13 +110,13 @@ void go(NboardSession& s) {
   currentGame.brain = BRAIN_FULL;
   currentGame.thinkingMode = THINK_PLAY;
   const std::int64_t start = monotonicMs();
-  const int move = computeMove(s.board.side, s.board, 0);
+  const int move = sessionMove(s.board.side, s.board).move;
   const std::int64_t elapsed = monotonicMs() - start;
   if (currentGame.stopRequested.load()) return status("go: stopped");
   bool exact = false;
   const double discs = lastScoreForMover(s.board.side, exact);
   say("=== " + moveName(move) + "/" + discsText(discs, exact) + "/" + secondsText(elapsed));
-  say("nodestats " + std::to_string(searchState.nodeCount) + " " + secondsText(elapsed));
+  say("nodestats " + std::to_string(lastSessionResult().nodes) + " " + secondsText(elapsed));
   say("status");
 }
 

@@ -25,7 +25,7 @@ int engineSearchTenths(const GameBoard& board, int level) {
   clearTable();
   applyLevel(level);
   currentGame.thinkingMode = THINK_PLAY;
-  computeMove(b.side, b, 0);
+  sessionMove(b.side, b);
   bool exact = false;
   return sign * static_cast<int>(std::lround(10 * lastScoreForMover(b.side, exact)));
 }

@@ -10,10 +10,10 @@
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
-#include "engine/search/engine_init.h"
-#include "engine/search/search_driver.h"
-#include "engine/search/transposition_table.h"
+#include "control/game_search.h"
 #include "control/new_game.h"
+#include "engine/search/engine_init.h"
+#include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 #include "game/level_table.h"
@@ -52,7 +52,7 @@ GameOutcome playOneGame() {
   g.thinkingMode = THINK_PLAY;
   while (!isGameOver(g.board)) {
     const int side = g.board.side;
-    const int move = computeMove(side, g.board, 0);
+    const int move = computeGameMove(side, g.board, false).move;
     int played = 0;
     if (move >= 0 && move < 64) {
       std::lock_guard<std::mutex> lock(g.positionLock);

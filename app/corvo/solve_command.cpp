@@ -112,8 +112,7 @@ struct Solved {
 constexpr int TASK_BYTES = 4 + static_cast<int>(sizeof(GameBoard));
 constexpr int RESULT_BYTES = static_cast<int>(sizeof(Solved));
 
-void prepareSolving(bool wld, bool verbose) {
-  driverState.searchInfoShown = verbose ? 1 : 0;
+void prepareSolving(bool wld) {
   currentGame.thinkingMode = wld ? THINK_SOLVE_WLD : THINK_SOLVE_EXACT;
   // The lowest level: with --wld only the last 4 empties are solved exactly instead.
   applyLevel(1);
@@ -127,12 +126,12 @@ Solved solveOne(const GameBoard& board, int index, bool verbose) {
   r.index = index;
   setSessionPosition(board);
   clearTable();
-  driverState.lastSolveDiscs = 0;
   const std::int64_t start = monotonicMs();
-  r.move = computeMove(board.side, board, 0);
+  const SearchResult result = sessionMove(board.side, board, verbose, true);
+  r.move = result.move;
   r.elapsedMs = monotonicMs() - start;
-  r.value = driverState.lastValue;
-  r.nodes = searchState.nodeCount;
+  r.value = result.value;
+  r.nodes = result.nodes;
   if (verbose) std::snprintf(r.info, sizeof r.info, "%s", lastSearchInfo().c_str());
   return r;
 }
@@ -234,7 +233,7 @@ int run(int argc, char** argv) {
   if (values[WORKER].given) {
     useSolveProcesses(solveProcesses);
     startWorkerEngine(sizeIndex);
-    prepareSolving(wld, verbose);
+    prepareSolving(wld);
     workerVerbose = verbose;
     return serveTasks(TASK_BYTES, RESULT_BYTES, solveTask);
   }
@@ -249,7 +248,7 @@ int run(int argc, char** argv) {
   if (jobs <= 1 || count <= 1) {
     useSolveProcesses(solveProcesses);
     startEngineSession(sizeIndex);
-    prepareSolving(wld, verbose);
+    prepareSolving(wld);
     printHeader(json);
     for (int i = 0; i < count; ++i) report.add(solveOne(boards[i], i, verbose));
   } else {

@@ -1,4 +1,4 @@
 #include "engine/board/ply_stacks.h"
 
-EnginePosition positionStack[POSITION_STACK_SIZE];
-MoveListEntry plyMoveLists[PLY_MOVE_LISTS][MOVE_LIST_SIZE];
+thread_local EnginePosition positionStack[POSITION_STACK_SIZE];
+thread_local MoveListEntry plyMoveLists[PLY_MOVE_LISTS][MOVE_LIST_SIZE];

@@ -116,7 +116,7 @@ int evaluate(const EnginePosition& p) {
   if (p.blackCount == p.discCount) return -400;
   // The weak brains play their own evaluation in the midgame only.
   if (searchState.phase == PHASE_MIDGAME) {
-    const int brain = currentGame.brain.load(std::memory_order_relaxed);
+    const int brain = searchState.brain;
     if (brain == BRAIN_GREEDY) return greedyEval(p);
     if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
   }
@@ -128,7 +128,7 @@ int evaluate(const EnginePosition& p) {
 
 bool evaluationIsRepeatable() {
   if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return false;
-  return searchState.phase != PHASE_MIDGAME || currentGame.brain.load(std::memory_order_relaxed) != BRAIN_RANDOM_MAX;
+  return searchState.phase != PHASE_MIDGAME || searchState.brain != BRAIN_RANDOM_MAX;
 }
 
 int greedyEval(const EnginePosition& p) {

@@ -13,13 +13,14 @@
 #include "engine/search/search_state.h"
 
 namespace {
-int orderedEval[SEARCH_PLIES][64];
-std::uint64_t orderedSquares[SEARCH_PLIES];  // bit s: orderedEval[ply][s] holds the child of s
+// Each searching thread has its own.
+thread_local int orderedEval[SEARCH_PLIES][64];
+thread_local std::uint64_t orderedSquares[SEARCH_PLIES];  // bit s: orderedEval[ply][s] holds the child of s
 // The scored children themselves, on the plies the one-ply ordering reaches (sortPlyLimit is at most
 // 15), so that the search copies them instead of making them again.
 constexpr int KEPT_CHILD_PLIES = 16;
-EnginePosition orderedChildren[KEPT_CHILD_PLIES][64];
-std::uint64_t childSquares[SEARCH_PLIES];  // bit s: orderedChildren[ply][s] is the child of s
+thread_local EnginePosition orderedChildren[KEPT_CHILD_PLIES][64];
+thread_local std::uint64_t childSquares[SEARCH_PLIES];  // bit s: orderedChildren[ply][s] is the child of s
 }  // namespace
 
 const EnginePosition* orderedChild(int ply, int square) {

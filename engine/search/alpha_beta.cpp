@@ -13,7 +13,6 @@
 #include "engine/search/search_state.h"
 #include "engine/search/solve_seven.h"
 #include "engine/search/transposition_table.h"
-#include "game/current_game.h"
 #include "platform/clock.h"
 
 namespace {
@@ -32,10 +31,8 @@ static_assert(SHALLOW_BASE_PLY + SHALLOW_MAX_MODE < SEARCH_PLIES, "shallow area 
 constexpr int sortPlyLimit[31] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 7, 8, 9, 10, 10,
                                   11, 12, 13, 14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 14};
 
-ProgressReport progressReport = nullptr;
-
 // The next sibling of the child being searched at each ply, made ahead (see alphaBeta).
-EnginePosition nextChild[SEARCH_PLIES];
+thread_local EnginePosition nextChild[SEARCH_PLIES];
 
 
 // A reply to the corner the last move left open: the leaf is scored after it if it is legal.
@@ -92,11 +89,14 @@ int orderChildren(MoveListEntry* list, int side, int count, int c, int& bestMove
 
 }  // namespace
 
-void setProgressReport(ProgressReport report) { progressReport = report; }
+void setProgressReport(ProgressReport report, void* context) {
+  searchState.progress = report;
+  searchState.progressContext = context;
+}
 
 void publishProgress() {
   const SearchState& st = searchState;
-  if (progressReport) progressReport(st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
+  if (st.progress) st.progress(st.progressContext, st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
 }
 
 int checkTime(float extra) {
@@ -127,7 +127,7 @@ namespace {
 inline int periodicCheck(SearchState& st) {
   if (st.nodeCount <= st.nextCheckAt) return 0;
   st.nextCheckAt = st.nodeCount + (st.phase == PHASE_MIDGAME ? CHECK_INTERVAL_MIDGAME : CHECK_INTERVAL_OTHER);
-  if (progressReport) progressReport(st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
+  if (st.progress) st.progress(st.progressContext, st.rootBestMove, st.rootBestScore, monotonicMs() - st.startTime);
   return checkTime(st.extraTime);
 }
 
@@ -280,7 +280,7 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   int probeValue = NO_PROBE_VALUE;
   if (p == 0) st.rootBestMove = bestMove;
   // a stop request ends every node at once
-  if (currentGame.stopRequested.load(std::memory_order_relaxed) == 1) return ABORT_SCORE;
+  if (st.stop->load(std::memory_order_relaxed) == 1) return ABORT_SCORE;
   if (periodicCheck(st) == ABORT_SCORE) return ABORT_SCORE;
   if (p == 0) {
     int exact;

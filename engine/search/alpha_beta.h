@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/search/final_score.h"
+#include "engine/search/search_state.h"
 
 // Searches positionStack[p] with side to move; children go to slot p + 1. bestMove: hint on entry,
 // on return the move that last improved the node's bound (at the root: the best move). Returns
@@ -22,10 +23,8 @@ constexpr int SHALLOW_BASE_PLY = 72;
 // in the shallow search area of the stack, widened by 80 on both sides.
 int shallowSearch(int side, int k, int& hint, int alpha, int beta, int mode);
 
-// Called at every periodic check with the best root move and score known so far and the elapsed
-// milliseconds; the value is only a bound. The driver connects its search-information report; nullptr
-// (the default) reports nothing.
-using ProgressReport = void (*)(int move, int value, std::int64_t elapsedMs);
-void setProgressReport(ProgressReport report);
+// The periodic report (SearchState.progress): the driver connects its search-information report;
+// nullptr reports nothing.
+void setProgressReport(ProgressReport report, void* context = nullptr);
 // Publishes SearchState's root best move and score now, as the periodic check does.
 void publishProgress();

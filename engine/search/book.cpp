@@ -16,6 +16,9 @@
 OpeningBook openingBook;
 
 int openingsMode() { return openingBook.openingsMode.load(); }
+int openingsModeAfterProbe(int mode) {
+  return mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR ? mode : OPENINGS_BY_LEVEL;
+}
 void setOpeningsMode(int mode) { openingBook.openingsMode.store(mode); }
 
 namespace {
@@ -133,12 +136,10 @@ namespace {
 // one probe, and a mode the book does not know falls back to the level's choice.
 int randomnessForMode(int moreRandom) {
   const int mode = openingBook.openingsMode.load(std::memory_order_relaxed);
-  if (mode == OPENINGS_SMALL_RANDOMNESS) {
-    openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
-    return 0;
-  }
+  const int after = openingsModeAfterProbe(mode);
+  if (after != mode) openingBook.openingsMode.store(after, std::memory_order_relaxed);
+  if (mode == OPENINGS_SMALL_RANDOMNESS) return 0;
   if (mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR) return 1;
-  if (mode != OPENINGS_BY_LEVEL) openingBook.openingsMode.store(OPENINGS_BY_LEVEL, std::memory_order_relaxed);
   return moreRandom;
 }
 

@@ -78,11 +78,13 @@ extern OpeningBook openingBook;
 // saved settings change and the next probe reads.
 int openingsMode();
 void setOpeningsMode(int mode);
+// The mode a probe leaves behind: the small randomness lasts one probe, and a mode the book does not
+// know falls back to the level's choice.
+int openingsModeAfterProbe(int mode);
 
 // Turns the game's played moves (byte 0 of moves) by the symmetry that makes the first move c4 and
 // applies the f5/f6 exchange and the c3-d3-c5 rule.
 void normalizeGame(const MoveList& moves, NormalizedGame& out);
-void normalizeGame(NormalizedGame& out);  // the current game
 
 // Reads the book; a missing file is reported by a message box and leaves the book empty. Returns the
 // number of records read, -1 when the file is missing.
@@ -94,11 +96,8 @@ int writeBook();  // to the file loadBook read
 
 // The book move for the position after the played moves: the value, or BOOK_NO_MOVE with count 0.
 int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out);
-int probeBook(int side, int moreRandom, BookProbe& out);  // the current game
 
 // The developer keys: the last move becomes the reply, valued c - 50 (c '0' … '4'); or the records of
 // the last move are removed. The texts go to the status box at once. 1 when the book changed.
 int addBookPosition(const MoveList& moves, int c);
-int addBookPosition(int c);
 int removeBookPosition(const MoveList& moves);
-int removeBookPosition();

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/search/book.h"
-#include "game/current_game.h"
+#include "game/move_list.h"
 #include "platform/status_channel.h"
 
 namespace {
@@ -40,11 +40,6 @@ bool saveEdit() {
   std::snprintf(text, sizeof text, "Cannot write the book %s: the change is not made.", path);
   say(text);
   return false;
-}
-
-MoveList copyCurrentMoves() {
-  std::lock_guard<std::mutex> hold(currentGame.positionLock);
-  return currentGame.moves;
 }
 }  // namespace
 
@@ -136,10 +131,3 @@ int removeBookPosition(const MoveList& moves) {
   return saved ? 1 : 0;
 }
 
-void normalizeGame(NormalizedGame& out) { normalizeGame(currentGame.moves, out); }
-
-int probeBook(int side, int moreRandom, BookProbe& out) { return probeBook(currentGame.moves, side, moreRandom, out); }
-
-int addBookPosition(int c) { return addBookPosition(copyCurrentMoves(), c); }
-
-int removeBookPosition() { return removeBookPosition(copyCurrentMoves()); }

@@ -9,7 +9,7 @@ struct BusyMarks {
   std::uint32_t* locks = nullptr;
   std::uint32_t mask = 0;
 };
-inline BusyMarks busyMarks;
+inline thread_local BusyMarks busyMarks;
 
 inline void markBusy(std::uint32_t key1, std::uint32_t key2) {
   std::atomic_ref<std::uint32_t>(busyMarks.locks[key1 & busyMarks.mask]).store(key2, std::memory_order_relaxed);

@@ -10,7 +10,7 @@
 
 namespace {
 // Mobility of the opponent is counted into a list of its own, away from every list the search uses.
-MoveListEntry mobilityScratch[MOVE_LIST_SIZE];
+thread_local MoveListEntry mobilityScratch[MOVE_LIST_SIZE];
 }  // namespace
 
 int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha, int beta) {

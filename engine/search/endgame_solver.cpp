@@ -8,7 +8,6 @@
 #include "engine/search/search_state.h"
 #include "engine/search/solve_helpers.h"
 #include "engine/search/transposition_table.h"
-#include "game/current_game.h"
 #include "platform/clock.h"
 
 namespace {
@@ -69,14 +68,14 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
     result = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
   }
   // continue with the exact stage or stop here
-  const bool timeDependent = currentGame.timeDependent.load(std::memory_order_relaxed);
+  const bool timeDependent = st.timeDependent;
   if (analysis) {
     st.wldFirst = 0;
     st.wldPruning = 0;
   } else if (timeDependent) {
     if (result == ABORT_SCORE) {
       result = kept;
-    } else if (!(currentGame.thinkingMode.load(std::memory_order_relaxed) == THINK_SOLVE_WLD || r < 40)) {
+    } else if (!(st.wldOnly || r < 40)) {
       st.wldFirst = 0;
       st.wldPruning = 0;
     }

@@ -7,7 +7,6 @@
 #include "engine/search/last_empties.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
-#include "game/current_game.h"
 #include "platform/clock.h"
 
 namespace {
@@ -83,7 +82,7 @@ struct Solver {
   // Polls the stop flag and, at the periodic check, publishes progress and reads the clock.
   bool stopped() {
     SearchState& st = searchState;
-    if (currentGame.stopRequested.load(std::memory_order_relaxed) == 1) aborted = true;
+    if (st.stop->load(std::memory_order_relaxed) == 1) aborted = true;
     if (st.nodeCount > st.nextCheckAt) {
       st.nextCheckAt = st.nodeCount + CHECK_INTERVAL;
       publishProgress();

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "engine/search/book.h"
-#include "game/current_game.h"
+#include "game/move_list.h"
 
 OpeningNames openingNames;
 
@@ -48,15 +48,6 @@ int findOpening(const MoveList& moves, int n) {
     if (match && text[2 * n] == ' ') return e;
   }
   return NO_OPENING;
-}
-
-int findOpening(int n) {
-  MoveList moves;
-  {
-    std::lock_guard<std::mutex> hold(currentGame.positionLock);
-    moves = currentGame.moves;
-  }
-  return findOpening(moves, n);
 }
 
 const char* openingName(int index) {

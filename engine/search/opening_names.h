@@ -21,7 +21,6 @@ int loadOpeningNames(const char* path = OPENING_NAMES_FILE);
 
 // The first entry of exactly n moves that the game's first n moves follow; NO_OPENING when none.
 int findOpening(const MoveList& moves, int n);
-int findOpening(int n);  // the current game (takes the position lock for its copy)
 
 // The entry's name; "" for NO_OPENING or any index without an entry.
 const char* openingName(int index);

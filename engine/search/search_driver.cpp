@@ -14,9 +14,8 @@
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_info.h"
 #include "engine/search/search_state.h"
-#include "engine/search/time_allocation.h"
 #include "engine/search/transposition_table.h"
-#include "game/current_game.h"
+#include "game/current_game.h"  // the brain and thinking-mode values
 #include "game/rules.h"
 #include "platform/clock.h"
 
@@ -28,18 +27,22 @@ constexpr int EXACT_SOLVE_DEPTH = 22;
 constexpr int TIMED_MAX_DEPTH = 28;
 
 // The periodic checks of the search report the best root move so far; the value is only a bound.
-void progressReport(int move, int value, std::int64_t elapsedMs) { reportSearchInfo(move, value, 0, elapsedMs, 1); }
+void progressReport(void* worker, int move, int value, std::int64_t elapsedMs) {
+  reportSearchInfo(*static_cast<const SearchWorker*>(worker), move, value, 0, elapsedMs, 1);
+}
 
 // The book's move, or 0 when there is none or the settings refuse it.
-int bookMove(int side, const GameBoard& board, int depth, int discs, int& square, int& value) {
+int bookMove(const SearchRequest& q, int depth, int discs, int& square, int& value) {
+  const int side = q.side;
+  const GameBoard& board = q.board;
   BookProbe probe;
-  const int r = probeBook(side, depth <= 8 ? 1 : 0, probe);
+  const int r = probeBook(q.moves, side, depth <= 8 ? 1 : 0, probe);
   if (r == BOOK_NO_MOVE || probe.count <= 0) return 0;
-  const int mode = openingBook.openingsMode.load();
-  const int brain = currentGame.brain.load();
+  const int mode = openingsModeAfterProbe(q.openingsMode);
+  const int brain = q.brain;
   if (mode == OPENINGS_OFF_AFTER_FOUR && discs > 12) return 0;
   if (mode == OPENINGS_BY_LEVEL && brain != BRAIN_FULL && (discs > 12 || brain == BRAIN_RANDOM_MAX)) return 0;
-  if (currentGame.level.load() <= 2 && mode == OPENINGS_BY_LEVEL && discs > 8) return 0;
+  if (q.level <= 2 && mode == OPENINGS_BY_LEVEL && discs > 8) return 0;
   // A book file comes from outside: a reply that is not a legal move here is not played.
   if (!isLegalMove(probe.column, probe.row, board, side)) return 0;
   square = probe.column + 8 * probe.row;
@@ -48,9 +51,11 @@ int bookMove(int side, const GameBoard& board, int depth, int discs, int& square
 }
 // What the stages of one computeMove share.
 struct MoveSearch {
+  DriverState& driver;
+  const SearchRequest& request;
   int side;
   const GameBoard& board;
-  int analysis;
+  bool analysis;
   int discs;
   int empties;
   int mode;  // thinkingMode
@@ -63,6 +68,11 @@ struct MoveSearch {
   int boundOnly = 0;
 };
 
+void useTime(const MoveTime& t) {
+  searchState.budget = t.budget;
+  searchState.extraTime = t.extra;
+}
+
 bool isSolveMode(int mode) { return mode == THINK_SOLVE_EXACT || mode == THINK_SOLVE_WLD; }
 
 // Whether to solve the end instead of searching the midgame, and how; "Random Max" never solves by
@@ -71,7 +81,7 @@ void decideEndgame(MoveSearch& m) {
   SearchState& ss = searchState;
   bool exactAtOnce = false;
   if (m.brain != BRAIN_RANDOM_MAX) {
-    const int endgameDepth = currentGame.endgameDepth.load();
+    const int endgameDepth = m.request.endgameDepth;
     if ((m.brain == BRAIN_FULL && m.empties <= endgameDepth + 2) || m.mode == THINK_SOLVE_WLD) {
       ss.phase = PHASE_ENDGAME;
       ss.wldFirst = 1;
@@ -83,14 +93,14 @@ void decideEndgame(MoveSearch& m) {
       exactAtOnce = true;
     }
   }
-  const int lastSolve = driverState.lastSolveDiscs;
+  const int lastSolve = m.driver.lastSolveDiscs;
   if (!exactAtOnce && m.timeDependent && ss.phase == PHASE_MIDGAME &&
       (lastSolve == m.discs - 1 || lastSolve == m.discs - 2)) {
-    allocateTime(m.side, 1, m.analysis);
+    useTime(m.request.solveTime);
     ss.phase = PHASE_ENDGAME;
     ss.wldFirst = 1;
   }
-  driverState.lastSolveDiscs = 0;
+  m.driver.lastSolveDiscs = 0;
   // A solve asked for by the user takes as long as it takes.
   if (isSolveMode(m.mode)) ss.budget = 0.0f;
 }
@@ -99,18 +109,19 @@ void decideEndgame(MoveSearch& m) {
 // enough to the end, timed play and analysis switch to the endgame solve.
 void deepenMidgame(MoveSearch& m, const SearchBackend& search) {
   SearchState& ss = searchState;
-  driverState.maxDepth = m.depth;
+  DriverState& driver = m.driver;
+  driver.maxDepth = m.depth;
   int depth = m.depth <= 4 ? m.depth : m.depth <= 6 ? m.depth - 2 : 6;
   m.bestMove = NO_MOVE;
   const bool open = m.timeDependent || m.analysis;
-  if (open && evalSettings.samplingMode.load() == 0) driverState.maxDepth = TIMED_MAX_DEPTH;
-  while (depth <= driverState.maxDepth && m.value != ABORT_SCORE) {
+  if (open && !m.request.trainingNoise) driver.maxDepth = TIMED_MAX_DEPTH;
+  while (depth <= driver.maxDepth && m.value != ABORT_SCORE) {
     m.previous = m.value;
     ss.targetDepth = static_cast<unsigned>(depth);
     m.value = search.alphaBeta(m.side, 0, -399, 399, m.bestMove);
     depth += 2;
     if (m.empties <= (depth - 2) + 8 && open && m.value != ABORT_SCORE) {
-      allocateTime(m.side, 1, m.analysis);
+      useTime(m.request.solveTime);
       ss.phase = PHASE_ENDGAME;
       ss.wldFirst = 1;
       break;
@@ -136,7 +147,7 @@ void searchPosition(MoveSearch& m, const SearchBackend& search) {
   if (ss.phase == PHASE_ENDGAME) ss.targetDepth = static_cast<unsigned>(m.depth);
   if (ss.phase == PHASE_MIDGAME) deepenMidgame(m, search);
   if (ss.phase == PHASE_ENDGAME) {
-    driverState.lastSolveDiscs = m.discs;
+    m.driver.lastSolveDiscs = m.discs;
     if (ss.wldFirst == 1) m.value = search.solveWinLossDraw(m.side, m.bestMove, m.analysis, m.previous);
     if (ss.wldFirst == 0) m.value = search.solveExact(m.side, m.bestMove, m.previous, m.boundOnly);
   }
@@ -154,34 +165,44 @@ int playableMove(int move, const GameBoard& board, int side) {
 
 void setSearchBackend(const SearchBackend* b) { backend.store(b ? b : &ENGINE_SEARCH); }
 
-int computeMove(int side, const GameBoard& board, int analysis) {
+SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   SearchState& ss = searchState;
+  DriverState& driver = worker.driver;
   const SearchBackend& search = *backend.load();
+  const int side = q.side;
+  const GameBoard& board = q.board;
+  SearchResult result;
   // The board tables are filled once per process; a caller that skipped the start-up (a tool, a test)
   // would otherwise search a board without moves.
   initBoardTables();
-  driverState.bookCount = 0;
-  driverState.maxDepth = currentGame.level.load();
+  driver.request = &q;
+  driver.bookCount = 0;
+  driver.maxDepth = q.level;
   resetSearchState(PHASE_MIDGAME);
-  setProgressReport(progressReport);
+  ss.stop = q.stop ? q.stop : &NEVER_STOPPED;
+  ss.brain = q.brain;
+  ss.timeDependent = q.timeDependent;
+  ss.wldOnly = q.thinkingMode == THINK_SOLVE_WLD;
+  setProgressReport(progressReport, &worker);
 
   boardToPosition(board, positionStack[0]);
   advanceAge();
   const int discs = positionStack[0].discCount;
-  if (discs == 64) return 0;
+  if (discs == 64) {
+    result.move = 0;
+    return result;
+  }
   // A side that must pass has no move to find (the root search would answer with the opponent's).
-  if (countLegalMoves(board, side) == 0) return NO_MOVE;
-  driverState.rootDiscs = discs;
+  if (countLegalMoves(board, side) == 0) return result;
+  driver.rootDiscs = discs;
 
-  allocateTime(side, 0, analysis);
+  useTime(q.time);
   ss.startTime = monotonicMs();
-  MoveSearch m{side, board, analysis, discs, 64 - discs, currentGame.thinkingMode.load(), currentGame.brain.load(),
-               currentGame.timeDependent.load(), currentGame.level.load()};
+  MoveSearch m{driver, q, side, board, q.analysis, discs, 64 - discs, q.thinkingMode, q.brain, q.timeDependent, q.level};
   decideEndgame(m);
 
   // The book only for games from the standard start.
-  if (!isSolveMode(m.mode) && !std::memcmp(&currentGame.startBoard, &currentGame.standardStart, sizeof(GameBoard)))
-    driverState.bookCount = bookMove(side, board, m.depth, discs, m.bestMove, m.value);
+  if (!isSolveMode(m.mode) && q.bookAllowed) driver.bookCount = bookMove(q, m.depth, discs, m.bestMove, m.value);
 
   // A search this deep reaches the end anyway.
   if (discs + m.depth > 64) {
@@ -189,14 +210,28 @@ int computeMove(int side, const GameBoard& board, int analysis) {
     ss.phase = PHASE_ENDGAME;
   }
 
-  if (driverState.bookCount == 0)
+  if (driver.bookCount == 0)
     searchPosition(m, search);
   else
     ss.targetDepth = static_cast<unsigned>(m.depth);
   const int bestMove = playableMove(m.bestMove, board, side);
 
-  driverState.lastValue = m.value;
-  driverState.lastBoundOnly = m.boundOnly;
-  reportSearchInfo(NO_MOVE, m.value, driverState.bookCount, monotonicMs() - ss.startTime, m.boundOnly);
-  return bestMove;
+  const std::int64_t elapsed = monotonicMs() - ss.startTime;
+  reportSearchInfo(worker, NO_MOVE, m.value, driver.bookCount, elapsed, m.boundOnly);
+  result.move = bestMove;
+  result.value = m.value;
+  result.boundOnly = m.boundOnly != 0;
+  result.exact = ss.phase == PHASE_ENDGAME && ss.wldFirst == 0 && !result.boundOnly && driver.bookCount == 0 &&
+                 m.value != ABORT_SCORE && m.value != NO_ITERATION_VALUE;
+  result.fromBook = driver.bookCount > 0;
+  result.bookCount = driver.bookCount;
+  result.nodes = ss.nodeCount;
+  result.elapsedMs = elapsed;
+  result.depth = shownDepth(worker);
+  if (bestMove >= 0 && bestMove < 64) {
+    result.pv[0] = bestMove;
+    result.pvLength = 1;
+  }
+  driver.request = nullptr;
+  return result;
 }

@@ -9,12 +9,10 @@
 #include "engine/board/engine_position.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
-#include "game/current_game.h"
+#include "game/current_game.h"  // the thinking-mode values
 #include "platform/status_channel.h"
 
 namespace {
-std::atomic<BoardRedraw> boardRedraw{nullptr};
-
 struct Text {
   char buffer[DEFERRED_STATUS_CHARS + 1];
   int length = 0;
@@ -42,15 +40,11 @@ bool isShownResult(int value) { return value == SHOWN_WIN || value == SHOWN_LOSS
 
 // The best root move, the root move being searched and the start of its line. A new best move moves
 // the suggestion frame on the board.
-void addMoveLine(Text& text, int move, int shownDepth) {
+void addMoveLine(Text& text, const SearchProgress& progress, int move, int shownDepth) {
   const SearchState& ss = searchState;
   text.add("Move: ");
   text.addSquare(move);
-  if (move != currentGame.suggestionSquare.load()) {
-    currentGame.suggestionSquare.store(move);
-    BoardRedraw redraw = boardRedraw.load();
-    if (redraw && currentGame.animationFrame.load() < 0) redraw();
-  }
+  if (progress.bestMove) progress.bestMove(progress.context, move);
   if (ss.rootMoveSquare != NO_CORNER && isSquare(ss.rootMoveSquare)) {
     text.add(" (");
     text.addSquare(ss.rootMoveSquare);
@@ -134,24 +128,30 @@ void addCounts(Text& text, int shownDepth, std::int64_t elapsed) {
 }
 }  // namespace
 
-void setBoardRedraw(BoardRedraw redraw) { boardRedraw.store(redraw); }
+int shownDepth(const SearchWorker& worker) {
+  const int depth = static_cast<int>(searchState.targetDepth);
+  const int empties = 64 - worker.driver.rootDiscs;
+  return depth > empties ? empties : depth;
+}
 
-void reportSearchInfo(int move, int value, int bookMove, std::int64_t elapsed, int boundOnly) {
-  if (!driverState.searchInfoShown.load() && currentGame.thinkingMode.load() != THINK_ANALYSE) return;
+void reportSearchInfo(const SearchWorker& worker, int move, int value, int bookMove, std::int64_t elapsed,
+                      int boundOnly) {
+  const SearchRequest* q = worker.driver.request;
+  if (!q || (!q->searchInfoShown && q->thinkingMode != THINK_ANALYSE)) return;
   const SearchState& ss = searchState;
-  const int side = currentGame.board.side;
+  const int side = q->shownSide;
   const bool endgame = ss.phase == PHASE_ENDGAME || ss.phase == PHASE_SHALLOW;
   Text text;
-  // The depth never claims more than the empty squares.
-  int shownDepth = static_cast<int>(ss.targetDepth);
-  if (shownDepth > 64 - driverState.rootDiscs) shownDepth = 64 - driverState.rootDiscs;
+  const int depth = shownDepth(worker);
 
-  if (move != NO_MOVE && isSquare(move)) addMoveLine(text, move, shownDepth);
+  if (move != NO_MOVE && isSquare(move)) addMoveLine(text, q->progress, move, depth);
   value = valueForSideToMove(value, side, endgame);
   text.add(endgame ? "Final Eval: " : "Eval: ");
   addValue(text, value, side, endgame, bookMove, boundOnly);
   if (endgame && isShownResult(value)) addProofMarks(text, move);
   text.add(" \r\n");
-  if (!bookMove) addCounts(text, shownDepth, elapsed);
-  writeStatus(text.buffer, 1);
+  if (!bookMove) addCounts(text, depth, elapsed);
+  if (q->progress.info) q->progress.info(q->progress.context, text.buffer);
 }
+
+void showSearchInfoInStatus(void*, const char* text) { writeStatus(text, 1); }

@@ -6,7 +6,7 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
-void startSearch(const GameBoard& board, int phase, int depth) {
+void startSearch(const GameBoard& board, int phase, int depth, const std::atomic<int>* stop) {
   resetSearchState(phase);
   SearchState& st = searchState;
   st.rootMoveIndex = 0;
@@ -15,6 +15,8 @@ void startSearch(const GameBoard& board, int phase, int depth) {
   st.startTime = monotonicMs();
   st.targetDepth = static_cast<unsigned>(depth);
   st.tableEnabled = 1;
+  st.stop = stop ? stop : &NEVER_STOPPED;
+  st.brain = 0;  // BRAIN_FULL
   boardToPosition(board, positionStack[0]);
   advanceAge();
 }

@@ -5,6 +5,7 @@
 // Header-only on purpose: the evaluation (which lies below the search) reads the phase, the target
 // depth and the endgame pruning settings and writes lastMoveScore, so the instances are inline
 // variables rather than symbols of the search library.
+#include <atomic>
 #include <cstdint>
 
 // Scores.
@@ -31,6 +32,13 @@ constexpr int PHASE_SHALLOW = 3;  // 1- or 3-ply searches producing endgame orde
 // main line.
 constexpr int SEARCH_PLIES = 128;
 
+// The stop flag of a search whose starter gave none.
+inline const std::atomic<int> NEVER_STOPPED{0};
+
+// Called at every periodic check with the best root move and score known so far and the elapsed
+// milliseconds; the value is only a bound.
+using ProgressReport = void (*)(void* context, int move, int value, std::int64_t elapsedMs);
+
 // The node count of a search's first progress report and time check.
 constexpr std::uint64_t FIRST_CHECK_AT = 100000;
 
@@ -51,6 +59,14 @@ struct SearchState {
   int wldFirst = 0;                    // endgame-solve settings (read by the shallow cut test)
   int wldPruning = 0;
   int cutoffMargin = 0;
+  // What the starter asked for: the search ends when *stop reads 1; the evaluation plays brain; timed
+  // play and a win/loss/draw solve decide how the endgame stages go on.
+  const std::atomic<int>* stop = &NEVER_STOPPED;
+  int brain = 0;
+  bool timeDependent = false;
+  bool wldOnly = false;
+  ProgressReport progress = nullptr;
+  void* progressContext = nullptr;
 };
 
 // Per-ply and per-square tables of the search; they keep their contents from one search to the next.
@@ -62,8 +78,9 @@ struct SearchTables {
   int lastMoveScore[3][64];
 };
 
-inline SearchState searchState;
-inline SearchTables searchTables;
+// Of the searching thread: searches on two threads keep apart.
+inline thread_local SearchState searchState;
+inline thread_local SearchTables searchTables;
 
 // What every search starts from, whoever starts it: no nodes yet, no endgame settings, no root move.
 // The time limit, the start time, the depth and the table switch are the starter's to set.

@@ -9,7 +9,7 @@
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
-int emptiesList[SEVEN_EMPTIES];
+thread_local int emptiesList[SEVEN_EMPTIES];
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr int USED = 66;
 
 // Squares listed by the row scan of buildEmptiesList, marked with a generation number that is new for
 // every call, on a 10 x 10 grid whose border spares the neighbour test any bounds check.
-unsigned gridMark[100];
-unsigned gridGeneration = 0;
+thread_local unsigned gridMark[100];
+thread_local unsigned gridGeneration = 0;
 
 inline int gridIndex(int square) { return (square / 8 + 1) * 10 + square % 8 + 1; }
 

@@ -7,7 +7,7 @@ constexpr int SEVEN_EMPTIES = 7;
 
 // The empty squares of the position being solved, in the order they are tried; an entry is 66 while
 // its square is occupied deeper in the solver. Scratch of the searching thread.
-extern int emptiesList[SEVEN_EMPTIES];
+extern thread_local int emptiesList[SEVEN_EMPTIES];
 
 // Fills emptiesList from a position with 57 discs: corners, the rest row by row, the hint first, then
 // squares without an empty neighbour ahead of the others.

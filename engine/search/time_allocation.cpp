@@ -1,15 +1,8 @@
 #include "engine/search/time_allocation.h"
 
-#include "engine/search/search_driver.h"
-#include "engine/search/search_state.h"
-#include "game/current_game.h"
-
-void allocateTime(int side, int solving, int analysis) {
+MoveTime allocateTime(int minutes, int used, int discs, bool timeDependent, bool analysis, bool solving) {
   // Two seconds stay in reserve.
-  const int minutes = currentGame.timeLimitMinutes.load();
-  const int used = side == BLACK ? currentGame.blackSeconds.load() : currentGame.whiteSeconds.load();
   const int remaining = minutes * 60 - used - 2;
-  const int discs = driverState.rootDiscs;
   // Spread over the moves still to come before the end is solved (about move 53).
   float budget;
   if (remaining < 2 || remaining > 100000) budget = 2.0f;
@@ -17,14 +10,12 @@ void allocateTime(int side, int solving, int analysis) {
   else if (solving) budget = static_cast<float>(remaining) * 0.5f;
   else budget = 2.0f * static_cast<float>(remaining) / static_cast<float>(53 - discs);
   float extra = 0.0f;
-  // Fixed-depth play and analysis run without a clock.
-  if (!currentGame.timeDependent.load() || analysis) {
+  if (!timeDependent || analysis) {
     budget = 0.0f;
   } else if (budget <= 0.0f || budget > 100000.0f) {
     budget = 2.0f;
   } else if (static_cast<float>(remaining) - 1.8f * budget > 2.0f) {
     extra = 0.8f * budget;
   }
-  searchState.budget = budget;
-  searchState.extraTime = extra;
+  return MoveTime{budget, extra};
 }

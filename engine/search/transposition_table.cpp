@@ -97,7 +97,10 @@ void clearTable() {
   std::memset(static_cast<void*>(tableState.table), 0, buckets * sizeof(TTBucket));
 }
 
-void advanceAge() { tableState.currentAge = (tableState.currentAge + 1) & 15; }
+// Searches on other threads read the age while one starts: one word, read and written whole (two
+// searches starting at once may age the table by one step instead of two, which does no harm).
+int tableAge() { return std::atomic_ref<int>(tableState.currentAge).load(std::memory_order_relaxed); }
+void advanceAge() { std::atomic_ref<int>(tableState.currentAge).store((tableAge() + 1) & 15, std::memory_order_relaxed); }
 
 std::size_t tableBucketCount() { return static_cast<std::size_t>(tableState.mask) + 1; }
 
@@ -134,15 +137,16 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
                     int move) {
   TTBucket& bucket = tableBucket(key1);
+  const int age = tableAge();
   // bound type
   int t = value <= alpha ? BOUND_UPPER : value >= beta ? BOUND_LOWER : BOUND_EXACT;
   // entry 0 keeps a deeper result of this search or of this position; anything else replaces it
   // (another process may replace entry 0 meanwhile: then one of the two results is lost, never mixed)
   const TTEntry deep = loadEntry(bucket.entry[0]);
-  bool keepDeep = entryDepth(deep) > remaining && (entryAge(deep) == tableState.currentAge || deep.lock == key2);
+  bool keepDeep = entryDepth(deep) > remaining && (entryAge(deep) == age || deep.lock == key2);
   TTEntry e;
   e.lock = key2;
-  e.packed = static_cast<std::int16_t>(static_cast<std::uint16_t>(value * 32 + tableState.currentAge));
+  e.packed = static_cast<std::int16_t>(static_cast<std::uint16_t>(value * 32 + age));
   e.move = static_cast<std::uint8_t>(move);
   e.info = static_cast<std::uint8_t>(t * 64 + (remaining & 63));
   storeEntry(keepDeep ? bucket.entry[1] : bucket.entry[0], e);

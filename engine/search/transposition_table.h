@@ -60,6 +60,8 @@ void allocateTable();
 void setTableShared(bool shared);
 void clearTable();
 void advanceAge();
+// The age advanceAge set last (0..15); stores mark their entries with it.
+int tableAge();
 
 // Number of buckets the index mask addresses (mask + 1).
 std::size_t tableBucketCount();

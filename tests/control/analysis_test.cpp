@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 
+#include "control/analysis.h"
 #include "control_fixture.h"
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
-#include "engine/search/analysis.h"
 #include "engine/search/transposition_table.h"
 
 using namespace control_test;

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/search/engine_init.h"
-#include "engine/search/thinking_thread.h"
-#include "files/slots/game_state_slots.h"
 #include "control/game_control.h"
+#include "control/thinking_thread.h"
+#include "engine/search/engine_init.h"
+#include "files/slots/game_state_slots.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"

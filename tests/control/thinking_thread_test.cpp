@@ -1,8 +1,8 @@
 // The thinking thread with stand-in searches whose duration and answer the test decides.
 #include <cstring>
 
+#include "control/analysis.h"
 #include "control_fixture.h"
-#include "engine/search/analysis.h"
 
 using namespace control_test;
 

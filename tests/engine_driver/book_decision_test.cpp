@@ -53,7 +53,7 @@ class BookDecision : public DriverTest {
     openingBook.openingsMode = mode;
     GameBoard board = playGame(LINE.substr(0, 2 * moves));
     script().calls.clear();
-    int move = computeMove(board.side, board, 0);
+    int move = computeMoveOfGame(board.side, board, 0);
     const bool book = script().calls.empty();
     if (book && moves > 0) {
       EXPECT_EQ(move, squareFromText(LINE.c_str() + 2 * moves)) << moves;
@@ -93,10 +93,10 @@ TEST_F(BookDecision, RefusalRules) {
 TEST_F(BookDecision, BookMoveReport) {
   ASSERT_TRUE(playsBook(4, 8, BRAIN_FULL, OPENINGS_BY_LEVEL));
   EXPECT_EQ(lastReport(), "Eval: 0 (book)  \r\n");
-  EXPECT_EQ(driverState.bookCount, 1);
+  EXPECT_EQ(lastResult().bookCount, 1);
   ASSERT_FALSE(playsBook(5, 1, BRAIN_FULL, OPENINGS_BY_LEVEL));
   EXPECT_NE(lastReport().find("Depth: "), std::string::npos);
-  EXPECT_EQ(driverState.bookCount, 0);
+  EXPECT_EQ(lastResult().bookCount, 0);
 }
 
 // The book answers only games from the standard start, and never the solve commands.
@@ -105,13 +105,13 @@ TEST_F(BookDecision, OnlyGamesFromTheStartAndNotWhenSolving) {
   GameBoard board = playGame(LINE.substr(0, 8));
   currentGame.startBoard.squares[0] = WHITE;  // a set-up game that reached the same moves
   script().calls.clear();
-  computeMove(board.side, board, 0);
+  computeMoveOfGame(board.side, board, 0);
   EXPECT_FALSE(script().calls.empty());
   for (int mode : {THINK_SOLVE_EXACT, THINK_SOLVE_WLD}) {
     board = playGame(LINE.substr(0, 8));
     currentGame.thinkingMode = mode;
     script().calls.clear();
-    computeMove(board.side, board, 0);
+    computeMoveOfGame(board.side, board, 0);
     EXPECT_FALSE(script().calls.empty()) << mode;
   }
 }

@@ -72,9 +72,9 @@ TEST_F(DriverTest, EndgameDecision) {
     }
     if (c.kinds[0] != 'm') {
       EXPECT_EQ(script().calls[0].phase, PHASE_ENDGAME) << c.what;
-      EXPECT_EQ(driverState.lastSolveDiscs, 64 - c.empties) << c.what;
+      EXPECT_EQ(gameWorker().driver.lastSolveDiscs, 64 - c.empties) << c.what;
     } else {
-      EXPECT_EQ(driverState.lastSolveDiscs, 0) << c.what;
+      EXPECT_EQ(gameWorker().driver.lastSolveDiscs, 0) << c.what;
     }
   }
 }
@@ -87,7 +87,7 @@ TEST_F(DriverTest, SolveModesHaveNoTimeLimit) {
     applyLevel(18);
     setPosition(boardWithEmpties(30));
     script().calls.clear();
-    computeMove(BLACK, boardWithEmpties(30), 0);
+    computeMoveOfGame(BLACK, boardWithEmpties(30), 0);
     ASSERT_FALSE(script().calls.empty());
     EXPECT_EQ(script().calls[0].budget, 0.0f);
   }
@@ -112,17 +112,17 @@ TEST_F(DriverTest, TimeDependentSolves) {
   EXPECT_EQ(run(boardWithEmpties(26), 18), "mmmmmmmw");
   EXPECT_EQ(depths()[6], 18u);
   EXPECT_FLOAT_EQ(script().calls[7].budget, 149.0f);  // half of what is left
-  EXPECT_EQ(driverState.lastSolveDiscs, 38);
+  EXPECT_EQ(gameWorker().driver.lastSolveDiscs, 38);
   EXPECT_EQ(run(boardWithEmpties(39), 18)[0], 'm');
-  EXPECT_EQ(driverState.lastSolveDiscs, 0);
+  EXPECT_EQ(gameWorker().driver.lastSolveDiscs, 0);
   for (int gap : {1, 2}) {
-    driverState.lastSolveDiscs = 64 - 30 - gap;
+    gameWorker().driver.lastSolveDiscs = 64 - 30 - gap;
     EXPECT_EQ(run(boardWithEmpties(30), 18), "w") << gap;
   }
-  driverState.lastSolveDiscs = 64 - 30 - 3;
+  gameWorker().driver.lastSolveDiscs = 64 - 30 - 3;
   EXPECT_EQ(run(boardWithEmpties(30), 18)[0], 'm');
   // Without time-dependent play the last solve does not carry over.
-  driverState.lastSolveDiscs = 64 - 30 - 1;
+  gameWorker().driver.lastSolveDiscs = 64 - 30 - 1;
   EXPECT_EQ(run(boardWithEmpties(30), 16)[0], 'm');
 }
 
@@ -135,14 +135,14 @@ TEST_F(DriverTest, AbortKeepsTheBestKnown) {
   script().abortRootBestMove = 20;
   EXPECT_EQ(run(boardWithEmpties(40), 10), "mm");
   EXPECT_EQ(lastMove_, 20);
-  EXPECT_EQ(driverState.lastValue, -96);
+  EXPECT_EQ(lastResult().value, -96);
   EXPECT_NE(lastReport().find("Depth: 8 "), std::string::npos) << lastReport();
 
   script().abortRootMoveIndex = 1;
   script().abortRootBestScore = 99999;  // nothing recorded in this search yet
   EXPECT_EQ(run(boardWithEmpties(40), 10), "mm");
   EXPECT_EQ(lastMove_, script().bestMove);
-  EXPECT_EQ(driverState.lastValue, script().midgameValue);
+  EXPECT_EQ(lastResult().value, script().midgameValue);
   EXPECT_NE(lastReport().find("Depth: 6 "), std::string::npos) << lastReport();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/game_search.h"
 #include "engine/board/line_tables.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
@@ -94,6 +95,16 @@ inline int fakeExact(int, int& bestMove, int, int& incomplete) {
 }
 inline const SearchBackend FAKE_SEARCH{fakeAlphaBeta, fakeWinLossDraw, fakeExact};
 
+// computeMove as the window asks for it, the answer kept for the checks.
+inline SearchResult& lastResult() {
+  static SearchResult r;
+  return r;
+}
+inline int computeMoveOfGame(int side, const GameBoard& board, int analysis) {
+  lastResult() = computeGameMove(side, board, analysis != 0);
+  return lastResult().move;
+}
+
 inline std::vector<std::string>& statusTexts() {
   static std::vector<std::string> texts;
   return texts;
@@ -127,8 +138,8 @@ class DriverTest : public ::testing::Test {
     setClockSource(&TEST_CLOCK);
     setStatusSink(captureStatus);
     setDeferredShownAtOnce(true);
-    driverState.searchInfoShown = 1;
-    driverState.lastSolveDiscs = 0;
+    gameSearchSettings.searchInfoShown = 1;
+    gameWorker().driver.lastSolveDiscs = 0;
     searchState = SearchState{};
   }
   void TearDown() override {
@@ -136,7 +147,7 @@ class DriverTest : public ::testing::Test {
     setClockSource(nullptr);
     setStatusSink(nullptr);
     setDeferredShownAtOnce(false);
-    driverState.searchInfoShown = 0;
+    gameSearchSettings.searchInfoShown = 0;
     resetCurrentGame();
   }
   // Runs computeMove on board at level and returns the kinds of searches it ran, e.g. "mmm" or "wx".
@@ -144,7 +155,7 @@ class DriverTest : public ::testing::Test {
     applyLevel(level);
     setPosition(board);
     script().calls.clear();
-    lastMove_ = computeMove(board.side, board, analysis);
+    lastMove_ = computeMoveOfGame(board.side, board, analysis);
     std::string kinds;
     for (const Call& c : script().calls) kinds += c.kind;
     return kinds;

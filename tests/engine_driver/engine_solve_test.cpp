@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "driver_fixture.h"
 #include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
@@ -78,7 +79,7 @@ class EngineSolve : public ::testing::Test {
     clearMoveList(currentGame.moves);
     currentGame.thinkingMode = mode;
     applyLevel(1);
-    return computeMove(b.side, b, 0);
+    return computeMoveOfGame(b.side, b, 0);
   }
 };
 }  // namespace
@@ -93,14 +94,14 @@ TEST_F(EngineSolve, PerfectAndWinLossAgreeWithMinimax) {
     int move = solve(b, THINK_SOLVE_EXACT);
     ASSERT_TRUE(move >= 0 && move < 64) << trial;
     ASSERT_TRUE(isLegalMove(move % 8, move / 8, b, b.side)) << trial;
-    EXPECT_EQ(driverState.lastValue, 3 * expected) << trial;
-    EXPECT_EQ(driverState.lastBoundOnly, 0) << trial;
+    EXPECT_EQ(lastResult().value, 3 * expected) << trial;
+    EXPECT_EQ(lastResult().boundOnly, 0) << trial;
     GameBoard after = b;
     playMove(move % 8, move / 8, after, nullptr);
     EXPECT_EQ(minimax(after), expected) << trial;
 
     solve(b, THINK_SOLVE_WLD);
-    const int v = driverState.lastValue;
+    const int v = lastResult().value;
     EXPECT_EQ(v > 0, expected > 0) << trial << " " << v;
     EXPECT_EQ(v < 0, expected < 0) << trial << " " << v;
   }
@@ -117,7 +118,7 @@ TEST_F(EngineSolve, PlaysLegalMovesThroughAGame) {
     applyLevel(level);
     currentGame.thinkingMode = THINK_PLAY;
     while (!isGameOver(b)) {
-      int move = computeMove(b.side, b, 0);
+      int move = computeMoveOfGame(b.side, b, 0);
       ASSERT_TRUE(move >= 0 && move < 64 && isLegalMove(move % 8, move / 8, b, b.side)) << level << " " << move;
       playMove(move % 8, move / 8, b, &currentGame.moves);
       currentGame.board = b;

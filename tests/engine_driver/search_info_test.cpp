@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "control/game_search.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_info.h"
 #include "engine/search/search_state.h"
@@ -32,14 +33,14 @@ class SearchInfo : public ::testing::Test {
     shown.clear();
     setStatusSink(capture);
     setDeferredShownAtOnce(true);
-    driverState.searchInfoShown = 1;
+    gameSearchSettings.searchInfoShown = 1;
     searchState = SearchState{};
     for (int& m : searchTables.lineMove) m = NO_MOVE;
   }
   void TearDown() override {
     setStatusSink(nullptr);
     setDeferredShownAtOnce(false);
-    driverState.searchInfoShown = 0;
+    gameSearchSettings.searchInfoShown = 0;
     setBoardRedraw(nullptr);
   }
   std::string report(const InfoCase& c) {
@@ -51,9 +52,12 @@ class SearchInfo : public ::testing::Test {
     searchState.rootMoveIndex = c.rootMoveIndex;
     searchState.targetDepth = static_cast<unsigned>(c.depth);
     searchState.nodeCount = c.nodes;
-    driverState.rootDiscs = c.discs;
+    const SearchRequest q = gameSearchRequest(c.side, currentGame.board, false);
+    SearchWorker worker;
+    worker.driver.request = &q;
+    worker.driver.rootDiscs = c.discs;
     shown.clear();
-    reportSearchInfo(c.move, c.value, c.book, c.elapsed, c.boundOnly);
+    reportSearchInfo(worker, c.move, c.value, c.book, c.elapsed, c.boundOnly);
     return shown.empty() ? std::string("(nothing)") : shown.back();
   }
 };
@@ -138,7 +142,7 @@ TEST_F(SearchInfo, ProgressLines) {
 // The text is built only with the option on or while analysing.
 TEST_F(SearchInfo, OnlyWithTheOptionOrAnalysis) {
   const InfoCase c{"", WHITE, PHASE_MIDGAME, 0, 0, 0, 2, 8, 20, 10, NO_MOVE, 0, 0, 0, 0, ""};
-  driverState.searchInfoShown = 0;
+  gameSearchSettings.searchInfoShown = 0;
   EXPECT_EQ(report(c), "(nothing)");
   currentGame.thinkingMode = THINK_ANALYSE;
   EXPECT_NE(report(c), "(nothing)");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/search/search_driver.h"
-#include "engine/search/search_state.h"
+#include "control/game_search.h"
+#include "driver_fixture.h"
 #include "engine/search/time_allocation.h"
 #include "game/current_game.h"
 
@@ -29,10 +29,11 @@ TEST(AllocateTime, BudgetAndExtraTime) {
     currentGame.blackSeconds = c.blackUsed;
     currentGame.whiteSeconds = c.whiteUsed;
     currentGame.timeDependent = c.timeDependent != 0;
-    driverState.rootDiscs = c.discs;
-    allocateTime(c.side, c.solving, c.analysis);
-    EXPECT_NEAR(searchState.budget, c.budget, 1e-3) << c.minutes << " " << c.discs;
-    EXPECT_NEAR(searchState.extraTime, c.extra, 1e-3) << c.minutes << " " << c.discs;
+    // Game control reads the side's clock into the request.
+    const SearchRequest q = gameSearchRequest(c.side, drivertest::boardWithEmpties(64 - c.discs), c.analysis);
+    const MoveTime& t = c.solving ? q.solveTime : q.time;
+    EXPECT_NEAR(t.budget, c.budget, 1e-3) << c.minutes << " " << c.discs;
+    EXPECT_NEAR(t.extra, c.extra, 1e-3) << c.minutes << " " << c.discs;
   }
   resetCurrentGame();
 }

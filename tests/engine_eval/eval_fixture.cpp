@@ -33,7 +33,7 @@ void useWeights(const std::vector<std::uint8_t>& file) {
   initBoardTables();
   ASSERT_EQ(installWeights(file.data(), file.size()), 1);
   searchState.phase = PHASE_MIDGAME;
-  currentGame.brain.store(BRAIN_FULL);
+  searchState.brain = BRAIN_FULL;
   evalSettings.samplingMode.store(0);
 }
 

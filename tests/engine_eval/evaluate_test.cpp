@@ -200,7 +200,7 @@ TEST(Evaluate, WipeOutsComeFirst) {
   ScratchDirectory scratch;
   for (int brain = 0; brain <= 2; ++brain) {
     for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
-      currentGame.brain.store(brain);
+      searchState.brain = brain;
       searchState.phase = phase;
       evalSettings.samplingMode.store(1);
       EXPECT_EQ(evaluate(positionOf(allWhite)), 400);
@@ -208,7 +208,7 @@ TEST(Evaluate, WipeOutsComeFirst) {
     }
   }
   evalSettings.samplingMode.store(0);
-  currentGame.brain.store(BRAIN_FULL);
+  searchState.brain = BRAIN_FULL;
   searchState.phase = PHASE_MIDGAME;
 }
 
@@ -375,18 +375,18 @@ TEST(Evaluate, BrainsOnlyInMidgame) {
   useWeights(randomWeights(8));
   const EnginePosition p = positionOf(randomGameBoards(4, 1)[30]);
   const int pattern = patternEval(p);
-  currentGame.brain.store(BRAIN_GREEDY);
+  searchState.brain = BRAIN_GREEDY;
   EXPECT_EQ(evaluate(p), greedyEval(p));
   searchState.phase = PHASE_ENDGAME;
   EXPECT_EQ(evaluate(p), pattern);
   searchState.phase = PHASE_MIDGAME;
-  currentGame.brain.store(BRAIN_RANDOM_MAX);
+  searchState.brain = BRAIN_RANDOM_MAX;
   seedThreadRandom(77);
   std::uint32_t mirror = 77;
   const int base = evaluate(p) - ((lcgNext(mirror) & 31) - 15);
   EXPECT_EQ(evaluate(p), base + ((lcgNext(mirror) & 31) - 15));
   EXPECT_EQ(randomMaxEval(p), base + ((lcgNext(mirror) & 31) - 15));
-  currentGame.brain.store(7);  // unknown brains play the pattern evaluation
+  searchState.brain = 7;  // unknown brains play the pattern evaluation
   EXPECT_EQ(evaluate(p), pattern);
-  currentGame.brain.store(BRAIN_FULL);
+  searchState.brain = BRAIN_FULL;
 }

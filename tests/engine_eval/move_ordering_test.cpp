@@ -157,13 +157,13 @@ TEST(OrderMovesByEval, KeysFromChildEvaluation) {
 TEST(OrderMovesByEval, KeepsEachScoredChildsEvaluation) {
   useWeights(noisyWeights());
   const int savedPhase = searchState.phase;
-  const int savedBrain = currentGame.brain.load();
+  const int savedBrain = searchState.brain;
   searchState.phase = PHASE_MIDGAME;
   for (const GameBoard& b : randomGameBoards(8, 5)) {
     positionStack[2] = positionOf(b);
     const int side = b.side;
     for (int brain : {BRAIN_FULL, BRAIN_RANDOM_MAX}) {
-      currentGame.brain.store(brain);
+      searchState.brain = brain;
       MoveListEntry list[MOVE_LIST_SIZE];
       int count = 0;
       generateMoves(positionStack[2], side, list, count, NO_PREFERRED);
@@ -186,7 +186,7 @@ TEST(OrderMovesByEval, KeepsEachScoredChildsEvaluation) {
       for (int i = 1; i <= count; ++i) ASSERT_FALSE(orderedChildEval(3, list[i].move.square, value));
     }
   }
-  currentGame.brain.store(savedBrain);
+  searchState.brain = savedBrain;
   searchState.phase = savedPhase;
 }
 
@@ -195,12 +195,12 @@ TEST(OrderMovesByEval, KeepsEachScoredChildsEvaluation) {
 // forgetOrderedEvals, none for squares that were not scored.
 TEST(OrderMovesByEval, KeepsEachScoredChildsRecord) {
   useWeights(noisyWeights());
-  const int savedBrain = currentGame.brain.load();
+  const int savedBrain = searchState.brain;
   for (const GameBoard& b : randomGameBoards(8, 7)) {
     const int side = b.side;
     for (int ply : {1, 3, 15, 16, 40}) {
       for (int brain : {BRAIN_FULL, BRAIN_RANDOM_MAX}) {
-        currentGame.brain.store(brain);
+        searchState.brain = brain;
         positionStack[ply - 1] = positionOf(b);
         MoveListEntry list[MOVE_LIST_SIZE];
         int count = 0;
@@ -231,5 +231,5 @@ TEST(OrderMovesByEval, KeepsEachScoredChildsRecord) {
       }
     }
   }
-  currentGame.brain.store(savedBrain);
+  searchState.brain = savedBrain;
 }

@@ -71,7 +71,7 @@ class AlphaBetaTest : public ::testing::Test {
     setClockSource(nullptr);
   }
   static int search(const GameBoard& b, int phase, int depth, int alpha, int beta, int& move) {
-    startSearch(b, phase, depth);
+    startSearch(b, phase, depth, &currentGame.stopRequested.atomicValue());
     return alphaBeta(b.side, 0, alpha, beta, move);
   }
 };
@@ -212,7 +212,7 @@ TEST_F(AlphaBetaTest, CheckTimeByRootMove) {
 }
 
 std::uint64_t nodesAtStop = 0;
-void stopNow(int, int, std::int64_t) {
+void stopNow(void*, int, int, std::int64_t) {
   currentGame.stopRequested.store(1);
   nodesAtStop = searchState.nodeCount;
 }
@@ -230,7 +230,7 @@ TEST_F(AlphaBetaTest, StopFlagAbortsEveryNode) {
   setProgressReport(stopNow);
   for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
     clearTable();
-    startSearch(b, phase, phase == PHASE_MIDGAME ? 12 : 26);
+    startSearch(b, phase, phase == PHASE_MIDGAME ? 12 : 26, &currentGame.stopRequested.atomicValue());
     searchState.nextCheckAt = 5000;
     move = NO_MOVE;
     EXPECT_EQ(alphaBeta(b.side, 0, -6, 6, move), ABORT_SCORE);

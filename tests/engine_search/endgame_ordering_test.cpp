@@ -33,7 +33,7 @@ class EndgameOrderingTest : public ::testing::Test {
   int prepare(std::uint32_t seed, int empties, int depth) {
     GameBoard b;
     if (!randomPlayedPosition(seed, empties, b) || countLegalMoves(b, b.side) < 3) return 0;
-    startSearch(b, PHASE_ENDGAME, depth);
+    startSearch(b, PHASE_ENDGAME, depth, &currentGame.stopRequested.atomicValue());
     positionStack[1] = positionStack[0];
     side_ = b.side;
     count_ = 0;
@@ -123,7 +123,7 @@ TEST_F(EndgameOrderingTest, TableOffNeitherProbesNorStores) {
     searchState.tableEnabled = 0;
     prepareEngine();
     int exact = referenceScore(b);
-    startSearch(b, PHASE_ENDGAME, 12);
+    startSearch(b, PHASE_ENDGAME, 12, &currentGame.stopRequested.atomicValue());
     searchState.tableEnabled = 0;
     int move = NO_MOVE;
     // (a window of every final result: a wider one hands the root to the bitboard exact search)

@@ -20,8 +20,8 @@ class EndgameSolverTest : public ::testing::Test {
   void SetUp() override {
     useRandomWeights(11);
     clearTable();
-    currentGame.timeDependent.store(false);
-    currentGame.thinkingMode.store(THINK_SOLVE_EXACT);
+    searchState.timeDependent = false;
+    searchState.wldOnly = false;
   }
 };
 
@@ -65,9 +65,9 @@ TEST_F(EndgameSolverTest, WinLossDrawHasTheSignOfTheExactScore) {
     GameBoard b;
     if (!randomPlayedPosition(seed * 13, 10, b) || countLegalMoves(b, b.side) == 0) continue;
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 22);
+    startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
     searchState.wldFirst = 1;
-    currentGame.thinkingMode.store(THINK_SOLVE_WLD);
+    searchState.wldOnly = true;
     int move = NO_MOVE;
     int previous = -1001;
     int v = solveWinLossDraw(b.side, move, 0, previous);
@@ -98,7 +98,7 @@ TEST_F(EndgameSolverTest, StoppedExactStage) {
     GameBoard b;
     ASSERT_TRUE(randomPlayedPosition(3, empties, b));
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 22);
+    startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
     currentGame.stopRequested.store(1);
     int move = 19;
     int incomplete = 0;
@@ -128,7 +128,7 @@ TEST_F(EndgameSolverTest, ThirdPassGate) {
     std::string squares = std::string(64 - c.discs, '-') + std::string(c.discs, 'O');
     GameBoard b = boardFromText(squares, BLACK);
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 22);
+    startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
     searchState.wldFirst = 1;
     searchState.budget = c.budget;
     searchState.startTime = fakeNow;

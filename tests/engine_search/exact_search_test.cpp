@@ -17,7 +17,7 @@ namespace {
 
 ExactSearchResult solveBoard(const GameBoard& b, int guess = 0) {
   prepareEngine();
-  startSearch(b, PHASE_ENDGAME, 22);
+  startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
   return exactSearch(positionStack[0], b.side, NO_MOVE, guess);
 }
 
@@ -85,13 +85,13 @@ TEST(ExactSearch, AgreesWithTheLineSearch) {
     if (!randomPlayedPosition(seed * 31, empties, b) || countLegalMoves(b, b.side) == 0) continue;
     if (seed % 2) clearTable();
     const ExactSearchResult r = solveBoard(b);
-    startSearch(b, PHASE_ENDGAME, empties + 2);
+    startSearch(b, PHASE_ENDGAME, empties + 2, &currentGame.stopRequested.atomicValue());
     int move = NO_MOVE;
     // (a window wider than every final result would hand the root to the exact search itself)
     const int slow = alphaBeta(b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move);
     EXPECT_EQ(whiteScoreOfDiscs(r.lower, b.side), slow) << "seed " << seed;
     EXPECT_EQ(r.lower, r.upper);
-    startSearch(b, PHASE_ENDGAME, empties + 1);
+    startSearch(b, PHASE_ENDGAME, empties + 1, &currentGame.stopRequested.atomicValue());
     move = NO_MOVE;
     EXPECT_EQ(alphaBeta(b.side, 0, -3000, 3000, move), slow) << "seed " << seed;
     ASSERT_TRUE(move >= 0 && move < 64 && isLegalMove(move % 8, move / 8, b, b.side));
@@ -104,7 +104,7 @@ TEST(ExactSearch, TableOffLeavesTheTableAlone) {
   ASSERT_TRUE(randomPlayedPosition(9, 13, b));
   prepareEngine();
   clearTable();
-  startSearch(b, PHASE_ENDGAME, 22);
+  startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
   searchState.tableEnabled = 0;
   const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
   searchState.tableEnabled = 1;
@@ -124,7 +124,7 @@ TEST(ExactSearch, RootWithMoreMovesThanGamesReach) {
   ASSERT_GT(countLegalMoves(b, b.side), 32);
   prepareEngine();
   clearTable();
-  startSearch(b, PHASE_ENDGAME, 22);
+  startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
   currentGame.stopRequested.store(1);
   const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
   currentGame.stopRequested.store(0);
@@ -146,7 +146,7 @@ TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
     if (!randomPlayedPosition(seed * 3, 11, b) || countLegalMoves(b, b.side) == 0) continue;
     clearTable();
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 13);
+    startSearch(b, PHASE_ENDGAME, 13, &currentGame.stopRequested.atomicValue());
     searchState.budget = 0.5f;  // every clock reading is a second later: the second root move stops it
     searchState.startTime = steppingNow;
     const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);

@@ -92,7 +92,7 @@ TEST_F(ParallelSolve, RandomPositionsKeepTheirScores) {
 // other case both: the answer is the one of the solve alone.
 int helpersToKill = 0;
 int helpersKilled = 0;
-void killHelpers(int, int, std::int64_t) {
+void killHelpers(void*, int, int, std::int64_t) {
   for (; helpersKilled < helpersToKill && helpersKilled < runningHelpers(); ++helpersKilled) {
     ::kill(helperProcessId(helpersKilled), SIGKILL);
   }

@@ -8,8 +8,8 @@
 #include "engine/board/ply_stacks.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/search/endgame_solver.h"
-#include "engine/search/search_state.h"
 #include "engine/search/search_start.h"
+#include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
@@ -57,7 +57,7 @@ int solveExactly(const GameBoard& board, int* bestMove, int* incomplete) {
   int discs = 0;
   for (int s = 0; s < 64; ++s) discs += board.squares[s] != EMPTY;
   int depth = discs + 22 > 64 ? 65 - discs : 22;
-  startSearch(board, PHASE_ENDGAME, depth);
+  startSearch(board, PHASE_ENDGAME, depth, &currentGame.stopRequested.atomicValue());
   int move = NO_MOVE;
   int notDone = 0;
   int v = solveExact(board.side, move, -1001, notDone);

@@ -1,4 +1,5 @@
 // Start-up and the board frame: clocks that start with play, labels that turn with the board.
+#include "control/game_search.h"
 #include "engine/search/search_info.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/command_ids.h"
@@ -42,7 +43,10 @@ TEST_F(WindowTest, ProgressReportMovesTheFrame) {
   const int left = cellLeft(square, 0), top = cellTop(square, 0);
   EXPECT_FALSE(headlessFrameAt(main(), left, top));
   currentGame.thinkingMode = THINK_ANALYSE;  // analysis reports whatever the option says
-  reportSearchInfo(square, 0, 0, 0, 0);
+  const SearchRequest q = gameSearchRequest(currentGame.board.side, currentGame.board, true);
+  SearchWorker worker;
+  worker.driver.request = &q;
+  reportSearchInfo(worker, square, 0, 0, 0, 0);
   headlessRunPending();
   EXPECT_TRUE(headlessFrameAt(main(), left, top));
 }

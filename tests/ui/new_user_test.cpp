@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
+#include "control/game_search.h"
 #include "platform/clipboard.h"
 #include "platform/headless/headless.h"
+#include "platform/menu.h"
 #include "platform/message_report.h"
-#include "engine/search/search_driver.h"
 #include "platform/status_channel.h"
 #include "tests/ui/window_fixture.h"
-#include "platform/menu.h"
 #include "ui/command_ids.h"
 #include "ui/menu_table.h"
 
@@ -82,7 +82,7 @@ TEST_F(NewUser, MarksFollowTheSideChosenAtTheEndOfSetUp) {
 TEST_F(NewUser, ResultStaysAfterTheComputersLastMove) {
   setMoveComputer(nullptr);  // the engine itself, which reports its search
   headlessChooseMenu(cmd::SEARCH_INFO);
-  ASSERT_NE(driverState.searchInfoShown.load(), 0);
+  ASSERT_NE(gameSearchSettings.searchInfoShown.load(), 0);
   // White to move takes h8 and the board is full.
   setClipboardText((std::string(61, 'O') + "XX- O").c_str());
   ASSERT_TRUE(headlessChooseMenu(cmd::READ_OX_POSITION));

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/search/thinking_thread.h"
+#include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "platform/clock.h"

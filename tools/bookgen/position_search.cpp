@@ -3,6 +3,7 @@
 #include "engine/search/alpha_beta.h"
 #include "engine/search/search_start.h"
 #include "engine/search/search_state.h"
+#include "game/current_game.h"
 #include "game/rules.h"
 
 PositionValue searchPosition(const GameBoard& board, int depth) {
@@ -14,7 +15,7 @@ PositionValue searchPosition(const GameBoard& board, int depth) {
   PositionValue result{0, -1};
   int best = NO_MOVE;
   for (int d = depth % 2 ? 1 : 2; d <= depth; d += 2) {
-    startSearch(board, PHASE_MIDGAME, d);
+    startSearch(board, PHASE_MIDGAME, d, &currentGame.stopRequested.atomicValue());
     const int value = alphaBeta(board.side, 0, -399, 399, best);
     if (value == ABORT_SCORE) break;
     result = PositionValue{value, best};

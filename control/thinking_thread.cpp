@@ -1,9 +1,9 @@
-#include "engine/search/thinking_thread.h"
+#include "control/thinking_thread.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "engine/search/search_driver.h"
+#include "control/game_search.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -16,7 +16,7 @@ std::atomic<ThinkingResultHandler> jobHandler{nullptr};
 
 int runComputer(int side, const GameBoard& board, int analysis) {
   MoveComputer computer = moveComputer.load();
-  return computer ? computer(side, board, analysis) : computeMove(side, board, analysis);
+  return computer ? computer(side, board, analysis) : computeGameMove(side, board, analysis != 0).move;
 }
 
 void thinkingJob() {

@@ -27,7 +27,7 @@ void waitForEngineIdle();
 // best move). Used before the window thread changes the position.
 void stopEngineAndWait();
 
-// Seams for tests and tools. nullptr restores the search driver's computeMove / the platform thread.
+// Seams for tests and tools. nullptr restores computeGameMove / the platform thread.
 using MoveComputer = int (*)(int side, const GameBoard& board, int analysis);
 void setMoveComputer(MoveComputer computer);
 using ThreadStarter = bool (*)(void (*entry)(void*), void* argument);

@@ -1,10 +1,11 @@
-#include "engine/search/analysis.h"
+#include "control/analysis.h"
 
 #include <cstdio>
 
 #include "engine/board/engine_position.h"
 #include "engine/board/hash_keys.h"
 #include "engine/eval/evaluate.h"
+#include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/status_channel.h"
@@ -23,6 +24,7 @@ int evaluateBoard(const GameBoard& board) {
   if (currentGame.engineBusy != 0) return 0;
   EnginePosition position;
   boardToPosition(board, position);
+  searchState.brain = currentGame.brain.load();
   const int v = evaluate(position);
   char text[64];
   std::snprintf(text, sizeof text, "Evaluation: %.2f", v * DISCS_PER_UNIT);

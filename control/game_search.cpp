@@ -1,0 +1,75 @@
+#include "control/game_search.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "control/analysis.h"
+#include "engine/eval/eval_settings.h"
+#include "engine/search/book.h"
+#include "engine/search/search_driver.h"
+#include "engine/search/search_info.h"
+#include "engine/search/time_allocation.h"
+#include "game/current_game.h"
+
+GameSearchSettings gameSearchSettings;
+
+namespace {
+std::atomic<BoardRedraw> boardRedraw{nullptr};
+
+// A new best move moves the suggestion frame on the board.
+void frameBestMove(void*, int move) {
+  if (move == currentGame.suggestionSquare.load()) return;
+  currentGame.suggestionSquare.store(move);
+  BoardRedraw redraw = boardRedraw.load();
+  if (redraw && currentGame.animationFrame.load() < 0) redraw();
+}
+
+MoveList copyCurrentMoves() {
+  std::lock_guard<std::mutex> hold(currentGame.positionLock);
+  return currentGame.moves;
+}
+}  // namespace
+
+SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis) {
+  const CurrentGame& g = currentGame;
+  SearchRequest q;
+  q.side = side;
+  q.board = board;
+  q.level = g.level.load();
+  q.endgameDepth = g.endgameDepth.load();
+  q.brain = g.brain.load();
+  q.thinkingMode = g.thinkingMode.load();
+  q.openingsMode = openingsMode();
+  q.timeDependent = g.timeDependent.load();
+  const int minutes = g.timeLimitMinutes.load();
+  const int used = side == BLACK ? g.blackSeconds.load() : g.whiteSeconds.load();
+  const int discs = countOccupied(board);
+  q.time = allocateTime(minutes, used, discs, q.timeDependent, analysis, false);
+  q.solveTime = allocateTime(minutes, used, discs, q.timeDependent, analysis, true);
+  q.analysis = analysis;
+  q.trainingNoise = evalSettings.samplingMode.load() != 0;
+  q.searchInfoShown = gameSearchSettings.searchInfoShown.load() != 0;
+  q.shownSide = g.board.side;
+  // The thinking thread is the only writer of the record while it searches, and tools run alone.
+  q.bookAllowed = !std::memcmp(&g.startBoard, &g.standardStart, sizeof(GameBoard));
+  q.moves = g.moves;
+  q.stop = &currentGame.stopRequested.atomicValue();
+  q.progress.info = showSearchInfoInStatus;
+  q.progress.bestMove = frameBestMove;
+  return q;
+}
+
+SearchWorker& gameWorker() {
+  static SearchWorker worker;
+  return worker;
+}
+
+SearchResult computeGameMove(int side, const GameBoard& board, bool analysis) {
+  const SearchRequest q = gameSearchRequest(side, board, analysis);
+  return computeMove(gameWorker(), q);
+}
+
+void setBoardRedraw(BoardRedraw redraw) { boardRedraw.store(redraw); }
+
+int addBookPosition(int c) { return addBookPosition(copyCurrentMoves(), c); }
+int removeBookPosition() { return removeBookPosition(copyCurrentMoves()); }

@@ -1,0 +1,39 @@
+#pragma once
+// How game control asks the engine: the request for a search as the current game's settings, clocks
+// and stop flag ask for it, the worker the window's searches run on, and the window updates the
+// search's progress turns into (the search-information text, the suggestion frame and its redraw).
+#include <atomic>
+
+#include "engine/search/search_request.h"
+#include "engine/search/search_worker.h"
+#include "game/game_board.h"
+
+struct GameSearchSettings {
+  // The "Display Search Info" option: the search-information text is built only when it is on (or
+  // while analysing). A setting the window and the settings file change.
+  std::atomic<int> searchInfoShown{0};
+};
+extern GameSearchSettings gameSearchSettings;
+
+// A search for side on board with the current game's level, endgame depth, brain, thinking mode and
+// time-dependent play, the time the side's clock leaves, the openings mode, the book (for games from
+// the standard start, after the game's moves), the training noise of the evaluation settings and
+// the game's stop flag. Progress goes to the status box and frames the best move on the board.
+SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis);
+
+// The worker of the window's searches (the thinking thread) and of the tools that play as it does.
+// One search at a time runs on it.
+SearchWorker& gameWorker();
+
+// computeMove on gameWorker with gameSearchRequest.
+SearchResult computeGameMove(int side, const GameBoard& board, bool analysis);
+
+// The board view's redraw, called when a progress report moves the suggestion frame while no flip
+// animation runs, on the searching thread: the window connects a queued repaint request. nullptr (the
+// default) draws nothing.
+using BoardRedraw = void (*)();
+void setBoardRedraw(BoardRedraw redraw);
+
+// The developer keys on the current game's moves (see the book's addBookPosition/removeBookPosition).
+int addBookPosition(int c);
+int removeBookPosition();

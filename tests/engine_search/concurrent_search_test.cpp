@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "engine/search/search_driver.h"
+#include "engine/search/transposition_table.h"
+#include "game/current_game.h"
+#include "reference_minimax.h"
+#include "search_fixture.h"
+
+namespace {
+// A midgame search and an exact solve, each as the driver runs it for its own worker.
+SearchRequest midgameRequest(const GameBoard& board) {
+  SearchRequest q;
+  q.side = board.side;
+  q.board = board;
+  q.level = 8;
+  q.endgameDepth = 4;
+  q.thinkingMode = THINK_PLAY;
+  return q;
+}
+SearchRequest solveRequest(const GameBoard& board) {
+  SearchRequest q = midgameRequest(board);
+  q.thinkingMode = THINK_SOLVE_EXACT;
+  return q;
+}
+
+struct Answer {
+  int move, value;
+  bool exact;
+};
+Answer answerOf(const SearchResult& r) { return Answer{r.move, r.value, r.exact}; }
+
+// Two searches at once on two threads, with a worker each and the one shared table, give the answers
+// each gives alone: nothing of one search's state reaches the other.
+TEST(ConcurrentSearch, TwoWorkersOnTwoThreadsAnswerAsAlone) {
+  useRandomWeights(5);
+  GameBoard midgame;
+  ASSERT_TRUE(randomPlayedPosition(17, 36, midgame));
+  const std::vector<ProblemPosition> problems = readProblems("fforum-1-19.obf");
+  ASSERT_GE(problems.size(), 2u);
+  const GameBoard& ending = problems[0].board;
+  const SearchRequest qm = midgameRequest(midgame), qs = solveRequest(ending);
+
+  auto first = std::make_unique<SearchWorker>(), second = std::make_unique<SearchWorker>();
+  clearTable();
+  const Answer aloneMidgame = answerOf(computeMove(*first, qm));
+  clearTable();
+  const SearchResult solvedAlone = computeMove(*second, qs);
+  const Answer aloneSolve = answerOf(solvedAlone);
+  ASSERT_TRUE(aloneSolve.exact);
+  EXPECT_EQ(aloneSolve.value / 3 * (ending.side == WHITE ? 1 : -1), problems[0].score);
+
+  for (int round = 0; round < 3; ++round) {
+    clearTable();
+    SearchResult midgameResult, solveResult;
+    std::thread a([&] { midgameResult = computeMove(*first, qm); });
+    std::thread b([&] { solveResult = computeMove(*second, qs); });
+    a.join();
+    b.join();
+    const Answer m = answerOf(midgameResult), s = answerOf(solveResult);
+    EXPECT_EQ(m.move, aloneMidgame.move) << round;
+    EXPECT_EQ(m.value, aloneMidgame.value) << round;
+    EXPECT_EQ(s.move, aloneSolve.move) << round;
+    EXPECT_EQ(s.value, aloneSolve.value) << round;
+    EXPECT_TRUE(s.exact) << round;
+  }
+}
+}  // namespace
