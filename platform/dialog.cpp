@@ -144,11 +144,6 @@ ControlRecord* controlRecord(Window dialog, int id) {
 
 bool hasControl(Window dialog, int id) { return controlRecord(dialog, id) != nullptr; }
 
-ControlKind controlKind(Window dialog, int id) {
-  ControlRecord* control = controlRecord(dialog, id);
-  return control ? control->kind : ControlKind::LABEL;
-}
-
 void setControlText(Window dialog, int id, const char* text) {
   ControlRecord* control = controlRecord(dialog, id);
   if (!control) return;
@@ -214,18 +209,6 @@ void enableControl(Window dialog, int id, bool enabled) {
   changed(dialog, id);
 }
 
-bool isControlEnabled(Window dialog, int id) {
-  ControlRecord* control = controlRecord(dialog, id);
-  return control && control->enabled;
-}
-
-void showControl(Window dialog, int id, bool visible) {
-  ControlRecord* control = controlRecord(dialog, id);
-  if (!control || control->visible == visible) return;
-  control->visible = visible;
-  changed(dialog, id);
-}
-
 void setControlTooltip(Window dialog, int id, const char* text) {
   ControlRecord* control = controlRecord(dialog, id);
   if (!control || control->tooltip == (text ? text : "")) return;
@@ -236,11 +219,6 @@ void setControlTooltip(Window dialog, int id, const char* text) {
 const char* controlTooltip(Window dialog, int id) {
   ControlRecord* control = controlRecord(dialog, id);
   return control ? control->tooltip.c_str() : "";
-}
-
-bool isControlVisible(Window dialog, int id) {
-  ControlRecord* control = controlRecord(dialog, id);
-  return control && control->visible;
 }
 
 void invalidateControl(Window dialog, int id) {

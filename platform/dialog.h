@@ -74,7 +74,6 @@ const char* dialogName(Window dialog);
 Window findDialog(const char* name);
 
 bool hasControl(Window dialog, int id);
-ControlKind controlKind(Window dialog, int id);
 
 // Control texts. Multi-line edits keep "\r\n" line breaks. Setting an edit's text sends
 // NOTIFY_EDIT_CHANGED to the dialog procedure before returning.
@@ -92,12 +91,9 @@ bool isChecked(Window dialog, int id);
 void checkRadioButton(Window dialog, int first, int last, int id);
 
 void enableControl(Window dialog, int id, bool enabled);
-bool isControlEnabled(Window dialog, int id);
-void showControl(Window dialog, int id, bool visible);
 // The short text the window system shows when the pointer rests on the control; "" for none.
 void setControlTooltip(Window dialog, int id, const char* text);
 const char* controlTooltip(Window dialog, int id);  // valid until the control changes
-bool isControlVisible(Window dialog, int id);
 // Asks for MSG_DRAW_ITEM of an owner-drawn button.
 void invalidateControl(Window dialog, int id);
 // Scrolls a multi-line edit by lines (positive: towards the end).

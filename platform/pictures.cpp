@@ -19,17 +19,11 @@ const PictureInfo PICTURES[] = {
     {"flip5", 32, 32, 0, 0},     {"flip6", 32, 32, 0, 0},     {"skin", 233, 462, 0, 0},
     {"CorvoIcon", 64, 64, 0, 0}, {"wcursor", 32, 32, 16, 16}, {"bcursor", 32, 32, 16, 16},
 };
-constexpr int PICTURE_COUNT = sizeof PICTURES / sizeof PICTURES[0];
 
 // Pictures rendered at each scale are kept for the program's life: a few hundred kilobytes.
 std::mutex cacheLock;
 std::map<std::pair<std::string, long>, std::unique_ptr<RgbaImage>> cache;
 }  // namespace
-
-const PictureInfo* pictureTable(int* count) {
-  if (count) *count = PICTURE_COUNT;
-  return PICTURES;
-}
 
 const PictureInfo* findPicture(const char* name) {
   if (!name) return nullptr;

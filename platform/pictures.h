@@ -10,8 +10,6 @@ struct PictureInfo {
   int hotX, hotY;     // cursors only: the hot spot
 };
 
-// The table of every picture; count returned through count.
-const PictureInfo* pictureTable(int* count);
 // nullptr for an unknown name.
 const PictureInfo* findPicture(const char* name);
 

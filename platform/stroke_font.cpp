@@ -98,12 +98,6 @@ double segmentDistance(Point p, Point a, Point b) {
 }
 }  // namespace
 
-double strokeTextWidth(const char* text, double size) {
-  double n = 0;
-  for (const char* c = text; c && *c; ++c) ++n;
-  return n * ADVANCE * size / CELL_UNITS;
-}
-
 void drawStrokeText(RgbaImage& image, double scale, double x, double y, double size, const char* text, Rgba colour) {
   if (!text) return;
   double unit = size / CELL_UNITS * scale;  // device pixels per glyph unit

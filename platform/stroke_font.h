@@ -5,5 +5,3 @@
 
 // Draws text with its cell top left at logical (x, y), cell height `size` logical pixels.
 void drawStrokeText(RgbaImage& image, double scale, double x, double y, double size, const char* text, Rgba colour);
-// The advance of the text in logical pixels at that size.
-double strokeTextWidth(const char* text, double size);

@@ -53,15 +53,14 @@ void printJson(const GameBoard& board, int level, const MoveScore* scores, int c
 }
 
 // The levels of fixed depth: the time-dependent one has no depth to compare the moves at.
-bool isFixedLevel(long level) { return isLevel(level) && level != TIME_DEPENDENT_LEVEL; }
 
 enum { POSITION, MOVES, LEVEL, EXACT, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
-    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
-    {"--moves", ARGUMENT_TEXT, "f5d6c3...", "the moves of a game from the start, such as f5d6c3"},
-    {"--level", ARGUMENT_NUMBER, "N", "a level: 1, 2, 3, 4, 6, 8, 10, 12 or 16", 1, 16, isFixedLevel},
+    POSITION_OPTION,
+    MOVES_OPTION,
+    FIXED_LEVEL_OPTION,
     {"--exact", ARGUMENT_FLAG, "", ""},
-    {"--json", ARGUMENT_FLAG, "", ""},
+    JSON_OPTION,
 };
 
 int run(int argc, char** argv) {

@@ -4,24 +4,43 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/corvo/command.h"
 #include "app/corvo/printable_text.h"
 #include "game/level_table.h"
 #include "game/position_text.h"
+#include "platform/worker_pool.h"
 
 namespace {
 bool isOptionName(const char* name) { return name[0] == '-' && name[1] == '-'; }
 
 std::string quoted(const char* text) { return std::string("'") + text + "'"; }
 
+// The usage line of a table: "[--level N] [--wld] FILE [DEPTH]".
+std::string usageOf(const ArgumentSpec* specs, int count) {
+  std::string usage;
+  for (int i = 0; i < count; ++i) {
+    const ArgumentSpec& s = specs[i];
+    if (!std::strcmp(s.name, WORKER_OPTION.name)) continue;  // never typed
+    std::string part = s.name;
+    if (isOptionName(s.name) && s.kind != ARGUMENT_FLAG) part += std::string(" ") + s.valueName;
+    if (!s.required) part = "[" + part + "]";
+    if (s.repeated) part += "...";
+    if (!usage.empty()) usage += ' ';
+    usage += part;
+  }
+  return usage;
+}
+
 std::string withUsage(const char* problem, const ArgumentSpec* specs, int count) {
-  char usage[512];
-  formatUsage(specs, count, usage, sizeof usage);
-  return *usage ? std::string(problem) + " (it takes " + usage + ")" : std::string(problem) + " (it takes none)";
+  const std::string usage = usageOf(specs, count);
+  return usage.empty() ? std::string(problem) + " (it takes none)" : std::string(problem) + " (it takes " + usage + ")";
 }
 
 int findOption(const ArgumentSpec* specs, int count, const char* text) {
@@ -48,6 +67,13 @@ bool readValue(const char* command, const ArgumentSpec& spec, const char* text, 
         return false;
       }
       break;
+    case ARGUMENT_REAL:
+      if (!parseRealNumber(text, value.real) || value.real < static_cast<double>(spec.low) ||
+          value.real > static_cast<double>(spec.high)) {
+        argumentError(command, argument.c_str(), (std::string("not ") + spec.expects).c_str());
+        return false;
+      }
+      break;
     case ARGUMENT_POSITION:
       if (!parsePositionText(text, value.board)) {
         argumentError(command, argument.c_str(), (std::string("not ") + spec.expects).c_str());
@@ -64,11 +90,24 @@ bool readValue(const char* command, const ArgumentSpec& spec, const char* text, 
       break;
   }
   value.given = true;
+  value.texts.push_back(text);
   return true;
+}
+
+std::string listOf(const char* const* names, int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + names[i];
+  return list;
 }
 }  // namespace
 
 bool isLevel(long level) { return level <= 255 && levelSettingForLevel(static_cast<int>(level)) != nullptr; }
+bool isFixedLevel(long level) { return isLevel(level) && level != TIME_DEPENDENT_LEVEL; }
+
+int workerCount(const ArgumentValue& jobs, int fallback) {
+  if (!jobs.given) return fallback;
+  return jobs.number > 0 ? static_cast<int>(jobs.number) : availableCores();
+}
 
 bool parseWholeNumber(const char* text, long low, long high, long& out) {
   if (!text || !*text) return false;
@@ -83,11 +122,15 @@ bool parseWholeNumber(const char* text, long low, long high, long& out) {
   return true;
 }
 
-bool readNumberArgument(const char* command, const char* option, const char* text, long low, long high, long& out) {
-  if (parseWholeNumber(text, low, high, out)) return true;
-  const std::string problem = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-  argumentError(command, (std::string(option) + " " + quoted(text ? text : "")).c_str(), problem.c_str());
-  return false;
+bool parseRealNumber(const char* text, double& out) {
+  if (!text || !*text) return false;
+  for (const char* c = text; *c; ++c)
+    if (!std::strchr("0123456789.eE+-", *c)) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (*end || !std::isfinite(v)) return false;
+  out = v;
+  return true;
 }
 
 int argumentError(const char* command, const char* argument, const char* problem) {
@@ -98,16 +141,20 @@ int argumentError(const char* command, const char* argument, const char* problem
   return EXIT_BAD_INPUT;
 }
 
-int unreadArgumentError(const char* command, const char* argument) {
-  const std::string quotedArgument = std::string("'") + argument + "'";
-  const std::string problem = std::string("unknown option or a value it does not take (corvo help ") + command + ")";
-  return argumentError(command, quotedArgument.c_str(), problem.c_str());
+int readAction(const char* command, const char* const* names, int count, int argc, char** argv) {
+  const std::string problem = "; it is " + listOf(names, count);
+  if (argc < 2) return argumentError(command, "ACTION", ("missing" + problem).c_str()), -1;
+  for (int i = 0; i < count; ++i)
+    if (!std::strcmp(argv[1], names[i])) return i;
+  argumentError(command, ("ACTION " + quoted(argv[1])).c_str(), ("unknown" + problem).c_str());
+  return -1;
 }
 
-int argumentIndex(const ArgumentSpec* specs, int count, const char* name) {
-  for (int i = 0; i < count; ++i)
-    if (!std::strcmp(specs[i].name, name)) return i;
-  return -1;
+int runAction(const char* command, const CommandAction* actions, int count, int argc, char** argv) {
+  std::vector<const char*> names;
+  for (int i = 0; i < count; ++i) names.push_back(actions[i].name);
+  const int action = readAction(command, names.data(), count, argc, argv);
+  return action < 0 ? EXIT_BAD_INPUT : actions[action].run(argc - 1, argv + 1);
 }
 
 bool readArguments(const char* command, const ArgumentSpec* specs, int count, int argc, char** argv,
@@ -128,7 +175,7 @@ bool readArguments(const char* command, const ArgumentSpec* specs, int count, in
         argumentError(command, quoted(text).c_str(), withUsage("unknown option", specs, count).c_str());
         return false;
       }
-      if (values[s].given) {
+      if (values[s].given && !specs[s].repeated) {
         argumentError(command, text, "given twice");
         return false;
       }
@@ -169,17 +216,4 @@ std::FILE* openArgumentFile(const char* command, const char* argument, const cha
   std::FILE* file = std::fopen(path, mode);
   if (!file) argumentError(command, named.c_str(), (std::string("cannot open it: ") + std::strerror(errno)).c_str());
   return file;
-}
-
-void formatUsage(const ArgumentSpec* specs, int count, char* out, std::size_t size) {
-  std::string usage;
-  for (int i = 0; i < count; ++i) {
-    const ArgumentSpec& s = specs[i];
-    std::string part = s.name;
-    if (isOptionName(s.name) && s.kind != ARGUMENT_FLAG) part += std::string(" ") + s.valueName;
-    if (!s.required) part = "[" + part + "]";
-    if (!usage.empty()) usage += ' ';
-    usage += part;
-  }
-  std::snprintf(out, size, "%s", usage.c_str());
 }

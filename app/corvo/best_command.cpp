@@ -24,13 +24,13 @@ constexpr int DEFAULT_LEVEL = 8;
 
 enum { POSITION, MOVES, LEVEL, TIME_LIMIT, BRAIN, PROCESSES, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
-    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
-    {"--moves", ARGUMENT_TEXT, "f5d6c3...", "the moves of a game from the start, such as f5d6c3"},
-    {"--level", ARGUMENT_NUMBER, "N", EXPECTS_LEVEL, 1, 18, isLevel},
+    POSITION_OPTION,
+    MOVES_OPTION,
+    LEVEL_OPTION,
     {"--time-limit", ARGUMENT_NUMBER, "MINUTES", "minutes from 0 to 255 (0 unlimited)", 0, 255},
-    {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
-    {"--processes", ARGUMENT_NUMBER, "P", EXPECTS_SOLVE_PROCESSES, 1, MAX_SOLVE_PROCESSES},
-    {"--json", ARGUMENT_FLAG, nullptr, "one JSON object instead of text"},
+    BRAIN_OPTION,
+    PROCESSES_OPTION,
+    JSON_OPTION,
 };
 
 int run(int argc, char** argv) {

@@ -25,18 +25,40 @@
 
 namespace {
 constexpr const char* NAME = "book";
-constexpr const char* BUILD_USAGE =
-    "usage: corvo book build --wthor DIR --work DIR --out FILE [--depth N] [--jobs N] [--max-records N] "
-    "[--confirm-depth N] [--verify-depth N] [--min-games N] [--max-plies N] [--from-year YEAR] [--max-loss DISCS]";
-constexpr const char* CHECK_USAGE = "usage: corvo book check FILE --work DIR [--depth N] [--sample N] [--jobs N]";
+constexpr const char* BUILD = "book build";
+constexpr const char* CHECK = "book check";
+constexpr int MAX_DEPTH = 30;
 
-// corvo's one number rule: plain digits within the bounds
-bool readInt(const char* text, int low, int high, int& value) {
-  long v = 0;
-  if (!parseWholeNumber(text, low, high, v)) return false;
-  value = static_cast<int>(v);
-  return true;
-}
+// What build and check share: the work folder, the depth of the searches and the worker processes.
+constexpr ArgumentSpec WORK_OPTION{"--work", ARGUMENT_TEXT, "DIR", "the work folder that keeps every search", 0, 0,
+                                   nullptr, true};
+constexpr ArgumentSpec DEPTH_OPTION{"--depth", ARGUMENT_NUMBER, "N", "a search depth: 1 to 30", 1, MAX_DEPTH};
+
+enum { WTHOR, WORK, OUT, DEPTH, CONFIRM_DEPTH, VERIFY_DEPTH, JOBS, MAX_RECORDS, MIN_GAMES, MAX_PLIES, FROM_YEAR, MAX_LOSS,
+       BUILD_COUNT };
+const ArgumentSpec BUILD_ARGUMENTS[BUILD_COUNT] = {
+    {"--wthor", ARGUMENT_TEXT, "DIR", "a folder of WTHOR game files", 0, 0, nullptr, true},
+    WORK_OPTION,
+    {"--out", ARGUMENT_TEXT, "FILE", "the book file to write", 0, 0, nullptr, true},
+    DEPTH_OPTION,
+    {"--confirm-depth", ARGUMENT_NUMBER, "N", "a search depth: 0 (none) to 30", 0, MAX_DEPTH},
+    {"--verify-depth", ARGUMENT_NUMBER, "N", "a search depth: 0 (none) to 30", 0, MAX_DEPTH},
+    JOBS_OPTION,
+    {"--max-records", ARGUMENT_NUMBER, "N", "a number of book records: 1 to the book's capacity", 1, BOOK_CAPACITY},
+    {"--min-games", ARGUMENT_NUMBER, "N", "a number of games: 1 to 10000000", 1, 10000000},
+    {"--max-plies", ARGUMENT_NUMBER, "N", "a number of moves: 1 to 41", 1, 41},
+    FROM_YEAR_OPTION,
+    {"--max-loss", ARGUMENT_REAL, "DISCS", "a loss in discs: 0 to 64", 0, 64},
+};
+
+enum { CHECK_FILE, CHECK_WORK, CHECK_DEPTH, CHECK_SAMPLE, CHECK_JOBS, CHECK_COUNT };
+const ArgumentSpec CHECK_ARGUMENTS[CHECK_COUNT] = {
+    {"FILE", ARGUMENT_TEXT, "", "a book file", 0, 0, nullptr, true},
+    WORK_OPTION,
+    DEPTH_OPTION,
+    {"--sample", ARGUMENT_NUMBER, "N", "every how many positions to check: 1 to 1000000", 1, 1000000},
+    JOBS_OPTION,
+};
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -54,39 +76,33 @@ struct BuildArguments {
   BookTreeOptions tree;
 };
 
-bool parseBuild(int argc, char** argv, BuildArguments& a, bool& reported) {
-  for (int i = 1; i < argc; ++i) {
-    if (i + 1 >= argc) return false;
-    const char* option = argv[i];
-    const char* value = argv[++i];
-    double loss = 0;
-    bool ok = true;
-    if (!std::strcmp(option, "--wthor")) a.wthor = value;
-    else if (!std::strcmp(option, "--work")) a.work = value;
-    else if (!std::strcmp(option, "--out")) a.out = value;
-    else if (!std::strcmp(option, "--depth")) ok = readInt(value, 1, 30, a.depth);
-    else if (!std::strcmp(option, "--confirm-depth")) ok = readInt(value, 0, 30, a.confirmDepth);
-    else if (!std::strcmp(option, "--verify-depth")) ok = readInt(value, 0, 30, a.verifyDepth);
-    else if (!std::strcmp(option, "--jobs")) ok = readInt(value, 1, 256, a.jobs);
-    else if (!std::strcmp(option, "--max-records")) ok = readInt(value, 1, BOOK_CAPACITY, a.tree.maxRecords);
-    else if (!std::strcmp(option, "--min-games")) ok = readInt(value, 1, 10000000, a.tree.minGames);
-    else if (!std::strcmp(option, "--max-plies")) ok = readInt(value, 1, 41, a.tree.maxPlies);
-    else if (!std::strcmp(option, "--from-year")) ok = readInt(value, 0, 3000, a.tree.fromYear);
-    else if (!std::strcmp(option, "--max-loss") && std::sscanf(value, "%lf", &loss) == 1 && loss >= 0 && loss <= 64)
-      a.maxLossTenths = static_cast<int>(loss * 10 + 0.5);
-    else ok = false;
-    if (!ok) return unreadArgumentError(NAME, option), reported = true, false;
-  }
+bool parseBuild(int argc, char** argv, BuildArguments& a) {
+  ArgumentValue v[BUILD_COUNT];
+  if (!readArguments(BUILD, BUILD_ARGUMENTS, BUILD_COUNT, argc, argv, v)) return false;
+  a.wthor = v[WTHOR].text;
+  a.work = v[WORK].text;
+  a.out = v[OUT].text;
+  takeNumber(v[DEPTH], a.depth);
+  takeNumber(v[CONFIRM_DEPTH], a.confirmDepth);
+  takeNumber(v[VERIFY_DEPTH], a.verifyDepth);
+  a.jobs = workerCount(v[JOBS], a.jobs);
+  takeNumber(v[MAX_RECORDS], a.tree.maxRecords);
+  takeNumber(v[MIN_GAMES], a.tree.minGames);
+  takeNumber(v[MAX_PLIES], a.tree.maxPlies);
+  takeNumber(v[FROM_YEAR], a.tree.fromYear);
+  if (v[MAX_LOSS].given) a.maxLossTenths = static_cast<int>(v[MAX_LOSS].real * 10 + 0.5);
   if (a.confirmDepth < 0) a.confirmDepth = a.depth > 2 ? a.depth - 2 : 0;
-  if (a.verifyDepth < 0) a.verifyDepth = std::min(30, a.depth + 2);
-  return a.wthor && a.work && a.out && a.confirmDepth < a.depth && (a.verifyDepth == 0 || a.verifyDepth > a.depth);
+  if (a.verifyDepth < 0) a.verifyDepth = std::min(MAX_DEPTH, a.depth + 2);
+  if (a.confirmDepth >= a.depth) return argumentError(BUILD, "--confirm-depth", "must be below --depth"), false;
+  if (a.verifyDepth != 0 && a.verifyDepth <= a.depth)
+    return argumentError(BUILD, "--verify-depth", "must be 0 (none) or above --depth"), false;
+  return true;
 }
 }  // namespace
 
 int runBookBuild(int argc, char** argv) {
   BuildArguments a;
-  bool reported = false;
-  if (!parseBuild(argc, argv, a, reported)) return reported ? EXIT_BAD_INPUT : commandError(NAME, BUILD_USAGE);
+  if (!parseBuild(argc, argv, a)) return EXIT_BAD_INPUT;
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   std::string error;
   auto start = std::chrono::steady_clock::now();
@@ -154,21 +170,13 @@ int runBookBuild(int argc, char** argv) {
 }
 
 int runBookCheck(int argc, char** argv) {
-  const char* path = nullptr;
-  const char* work = nullptr;
-  int depth = 14, sample = 1, jobs = defaultJobs();
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    bool ok = true;
-    if (!std::strcmp(argv[i], "--work") && hasValue) work = argv[++i];
-    else if (!std::strcmp(argv[i], "--depth") && hasValue) ok = readInt(argv[++i], 1, 30, depth);
-    else if (!std::strcmp(argv[i], "--sample") && hasValue) ok = readInt(argv[++i], 1, 1000000, sample);
-    else if (!std::strcmp(argv[i], "--jobs") && hasValue) ok = readInt(argv[++i], 1, 256, jobs);
-    else if (argv[i][0] != '-' && !path) path = argv[i];
-    else ok = false;
-    if (!ok) return unreadArgumentError(NAME, argv[i]);
-  }
-  if (!path || !work) return commandError(NAME, CHECK_USAGE);
+  ArgumentValue v[CHECK_COUNT];
+  if (!readArguments(CHECK, CHECK_ARGUMENTS, CHECK_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
+  const char* path = v[CHECK_FILE].text;
+  const char* work = v[CHECK_WORK].text;
+  const int depth = v[CHECK_DEPTH].given ? static_cast<int>(v[CHECK_DEPTH].number) : 14;
+  const int sample = v[CHECK_SAMPLE].given ? static_cast<int>(v[CHECK_SAMPLE].number) : 1;
+  const int jobs = workerCount(v[CHECK_JOBS], defaultJobs());
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   const auto start = std::chrono::steady_clock::now();
   const FarmOptions farm{work, weightsStamp(WEIGHTS_ARCHIVE_FILE), jobs, 10};

@@ -130,16 +130,16 @@ const ArgumentSpec OPENINGS_ARGUMENTS[ARGUMENT_COUNT] = {
     {"OUT.txt", ARGUMENT_TEXT, "", "the opening names file to write", 0, 0, nullptr, true},
 };
 
-int run(int argc, char** argv) {
-  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is openings, build or check");
-  if (!std::strcmp(argv[1], "build")) return runBookBuild(argc - 1, argv + 1);
-  if (!std::strcmp(argv[1], "check")) return runBookCheck(argc - 1, argv + 1);
-  if (std::strcmp(argv[1], "openings"))
-    return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(),
-                         "unknown; it is openings, build or check");
+int runOpenings(int argc, char** argv) {
   ArgumentValue values[ARGUMENT_COUNT];
-  if (!readArguments(COMMAND, OPENINGS_ARGUMENTS, ARGUMENT_COUNT, argc - 1, argv + 1, values)) return EXIT_BAD_INPUT;
+  if (!readArguments(COMMAND, OPENINGS_ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
   return convertOpenings(values[IN].text, values[OUT].text);
+}
+
+const CommandAction ACTIONS[] = {{"openings", runOpenings}, {"build", runBookBuild}, {"check", runBookCheck}};
+
+int run(int argc, char** argv) {
+  return runAction(NAME, ACTIONS, 3, argc, argv);
 }
 
 CommandRegistration registration(

@@ -23,10 +23,10 @@ const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw] [--j
 
 enum { POSITION, BRAIN, WEIGHTS, JSON, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
-    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
-    {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
-    {"--weights", ARGUMENT_TEXT, "FILE.cvw", "a weights archive file"},
-    {"--json", ARGUMENT_FLAG, nullptr, "one JSON object instead of text"},
+    POSITION_OPTION,
+    BRAIN_OPTION,
+    WEIGHTS_OPTION,
+    JSON_OPTION,
 };
 
 int runEval(int argc, char** argv) {

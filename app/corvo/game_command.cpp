@@ -58,11 +58,10 @@ int exportGgf(int argc, char** argv) {
   return 0;
 }
 
+const CommandAction ACTIONS[] = {{"show", showGame}, {"export", exportGgf}};
+
 int runGame(int argc, char** argv) {
-  if (argc >= 2 && !std::strcmp(argv[1], "show")) return showGame(argc - 1, argv + 1);
-  if (argc >= 2 && !std::strcmp(argv[1], "export")) return exportGgf(argc - 1, argv + 1);
-  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is show or export");
-  return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(), "unknown; it is show or export");
+  return runAction(NAME, ACTIONS, 2, argc, argv);
 }
 
 CommandRegistration registration({NAME, "show FILE.cv3 | export --ggf IN.cv3 OUT.ggf",

@@ -60,27 +60,39 @@ bool parseShard(const char* text, long& k, long& n) {
   return parseWholeNumber(first.c_str(), 1, 1000000, k) && parseWholeNumber(slash + 1, 1, 1000000, n) && k <= n;
 }
 
+enum { IN, OUT, JOBS, EXACT_FROM, DEPTH, SHARD, RESUME, NULL_WINDOW, TABLE_SIZE, WORKER, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    // Both files are required of all but a worker, which takes its inputs on standard input.
+    {"IN.cvp", ARGUMENT_TEXT, "", "a file of sampled positions (19-byte records)"},
+    {"OUT.cvp", ARGUMENT_TEXT, "", "the file the labelled records are appended to"},
+    JOBS_OPTION,
+    {"--exact-from", ARGUMENT_NUMBER, "EMPTIES", "a number of empty squares: 0 to 60", 0, 60},
+    {"--depth", ARGUMENT_NUMBER, "D", "a search depth: 1 to 60", 1, 60},
+    {"--shard", ARGUMENT_TEXT, "K/N", "a share K/N of the inputs, 1 <= K <= N <= 1000000"},
+    {"--resume", ARGUMENT_FLAG, nullptr, "skip the inputs the output holds"},
+    {"--null-window", ARGUMENT_FLAG, nullptr, "exact scores by null-window searches"},
+    TABLE_SIZE_OPTION,
+    WORKER_OPTION,
+};
+
 int parseOptions(int argc, char** argv, LabelOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool ok = true, takesValue = true;
-    if (!std::strcmp(a, "--jobs")) ok = parseWholeNumber(v, 1, 1024, o.jobs);
-    else if (!std::strcmp(a, "--exact-from")) ok = parseWholeNumber(v, 0, 60, o.exactEmpties);
-    else if (!std::strcmp(a, "--depth")) ok = parseWholeNumber(v, 1, 60, o.depth);
-    else if (!std::strcmp(a, "--table-size")) ok = parseWholeNumber(v, 0, 7, o.tableSize);
-    else if (!std::strcmp(a, "--shard")) ok = parseShard(v, o.shard, o.shards);
-    else if (!std::strcmp(a, "--resume")) o.resume = true, takesValue = false;
-    else if (!std::strcmp(a, "--null-window")) o.nullWindow = true, takesValue = false;
-    else if (!std::strcmp(a, "--worker")) o.worker = true, takesValue = false;
-    else if (a[0] == '-') return commandError(NAME, (std::string("unknown option ") + a + " (usage: corvo label " + USAGE + ")").c_str());
-    else if (!o.in) o.in = a, takesValue = false;
-    else if (!o.out) o.out = a, takesValue = false;
-    else return commandError(NAME, (std::string("usage: corvo label ") + USAGE).c_str());
-    if (!ok) return commandError(NAME, (std::string("bad value for ") + a + " (usage: corvo label " + USAGE + ")").c_str());
-    if (takesValue) ++i;
-  }
-  if (!o.worker && (!o.in || !o.out)) return commandError(NAME, (std::string("usage: corvo label ") + USAGE).c_str());
+  ArgumentValue v[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
+  o.in = v[IN].text;
+  o.out = v[OUT].text;
+  takeNumber(v[JOBS], o.jobs);
+  takeNumber(v[EXACT_FROM], o.exactEmpties);
+  takeNumber(v[DEPTH], o.depth);
+  takeNumber(v[TABLE_SIZE], o.tableSize);
+  if (v[SHARD].given && !parseShard(v[SHARD].text, o.shard, o.shards))
+    return argumentError(NAME, (std::string("--shard '") + v[SHARD].text + "'").c_str(),
+                         (std::string("not ") + ARGUMENTS[SHARD].expects).c_str());
+  o.resume = v[RESUME].given;
+  o.nullWindow = v[NULL_WINDOW].given;
+  o.worker = v[WORKER].given;
+  for (int i : {IN, OUT})
+    if (!o.worker && !v[i].given)
+      return argumentError(NAME, ARGUMENTS[i].name, (std::string("missing; it takes ") + ARGUMENTS[i].expects).c_str());
   return 0;
 }
 

@@ -31,25 +31,24 @@ struct LearnOptions {
   const char* stats = LEARN_STATS_FILE;
 };
 
+enum { IN, PASSES, WEIGHTS, START, STATS, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"IN.cvp", ARGUMENT_TEXT, "", "a file of solved positions (19-byte records)", 0, 0, nullptr, true},
+    {"--passes", ARGUMENT_NUMBER, "P", "a number of passes from 1 to 1000000", 1, 1000000},
+    // The float weights the passes write, not an archive the engine reads.
+    {"--weights", ARGUMENT_TEXT, "gradienE.val", "the float weights file to write"},
+    {"--start", ARGUMENT_TEXT, "FILE", "a float weights file to start from"},
+    {"--stats", ARGUMENT_TEXT, "stats.txt", "the file the stats lines are appended to"},
+};
+
 int parseOptions(int argc, char** argv, LearnOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool ok = v != nullptr;
-    if (!std::strcmp(a, "--passes")) ok = parseWholeNumber(v, 1, 1000000, o.passes);
-    else if (!std::strcmp(a, "--weights") && ok) o.weights = v;
-    else if (!std::strcmp(a, "--start") && ok) o.start = v;
-    else if (!std::strcmp(a, "--stats") && ok) o.stats = v;
-    else if (a[0] != '-' && !o.in) {
-      o.in = a;
-      continue;
-    } else {
-      return unreadArgumentError(NAME, a);
-    }
-    if (!ok) return commandError(NAME, (std::string("bad value for ") + a + " (usage: corvo learn " + USAGE + ")").c_str());
-    ++i;
-  }
-  if (!o.in) return commandError(NAME, (std::string("usage: corvo learn ") + USAGE).c_str());
+  ArgumentValue v[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
+  o.in = v[IN].text;
+  if (v[PASSES].given) o.passes = v[PASSES].number;
+  if (v[WEIGHTS].given) o.weights = v[WEIGHTS].text;
+  if (v[START].given) o.start = v[START].text;
+  if (v[STATS].given) o.stats = v[STATS].text;
   return 0;
 }
 

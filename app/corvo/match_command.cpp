@@ -62,33 +62,28 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
   return d.black - d.white;
 }
 
-// A number option by corvo's one rule; −1, with the message printed, for anything else.
-long numberOption(const char* key, const char* value, long low, long high) {
-  long v = 0;
-  return readNumberArgument(NAME, key, value, low, high, v) ? v : -1;
-}
+enum { FIRST, SECOND, OPENINGS, LEVEL, COUNT, WORKERS, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"A.cvw|neutral", ARGUMENT_TEXT, "", "a weights archive file, or neutral", 0, 0, nullptr, true},
+    {"B.cvw|neutral", ARGUMENT_TEXT, "", "a weights archive file, or neutral", 0, 0, nullptr, true},
+    {"--openings", ARGUMENT_TEXT, "FILE", "a file of openings, one move string a line", 0, 0, nullptr, true},
+    LEVEL_OPTION,
+    {"--count", ARGUMENT_NUMBER, "N", "a number of openings from 1 to 1000000", 1, 1000000},
+    WORKERS_OPTION,
+};
 
 int run(int argc, char** argv) {
-  if (argc < 3) return commandError(NAME, USAGE);
-  const char* openingsPath = nullptr;
-  long level = 8, count = 100, workers = 4;
-  for (int i = 3; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--openings") && hasValue) openingsPath = argv[++i];
-    else if (!std::strcmp(argv[i], "--level") && hasValue) level = numberOption(argv[i], argv[i + 1], 1, 18), ++i;
-    else if (!std::strcmp(argv[i], "--count") && hasValue) count = numberOption(argv[i], argv[i + 1], 1, 1000000), ++i;
-    else if (!std::strcmp(argv[i], "--workers") && hasValue) workers = numberOption(argv[i], argv[i + 1], 1, 64), ++i;
-    else
-      return argumentError(NAME, (std::string("'") + argv[i] + "'").c_str(),
-                           (std::string(hasValue ? "unknown option (usage: " : "unknown option or missing value (usage: ") +
-                            USAGE + ")").c_str());
-    if (level < 0 || count < 0 || workers < 0) return EXIT_BAD_INPUT;
-  }
-  if (!openingsPath || !levelSettingForLevel(static_cast<int>(level)) || count < 1 || workers < 1 || workers > 64)
-    return commandError(NAME, USAGE);
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const char* first = values[FIRST].text;
+  const char* second = values[SECOND].text;
+  const char* openingsPath = values[OPENINGS].text;
+  const long level = values[LEVEL].given ? values[LEVEL].number : 8;
+  const long count = values[COUNT].given ? values[COUNT].number : 100;
+  const long workers = workerCount(values[WORKERS], 4);
   Bytes a, b;
   std::string error;
-  if (!readWeightsOrNeutral(argv[1], a, error) || !readWeightsOrNeutral(argv[2], b, error))
+  if (!readWeightsOrNeutral(first, a, error) || !readWeightsOrNeutral(second, b, error))
     return commandError(NAME, error.c_str());
   std::vector<std::string> openings;
   std::ifstream in(openingsPath);
@@ -137,7 +132,7 @@ int run(int argc, char** argv) {
     else ++losses;
   }
   if (games == 0) return commandError(NAME, "no game was finished");
-  std::printf("%s against %s, level %ld, %zu openings: %d games, %d won, %d drawn, %d lost\n", argv[1], argv[2], level,
+  std::printf("%s against %s, level %ld, %zu openings: %d games, %d won, %d drawn, %d lost\n", first, second, level,
               openings.size(), games, wins, draws, losses);
   std::printf("points %.1f of %d (%.1f %%), average disc difference %+.2f\n", points, games, 100.0 * points / games,
               discs / games);

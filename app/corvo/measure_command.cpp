@@ -36,35 +36,33 @@ struct Options {
   int fromYear = 2023, count = 200, minEmpties = 20, maxEmpties = 24, level = 12, threads = 8;
 };
 
-// A number option by corvo's one rule; false, with the message printed, for anything else.
-bool readNumberOption(const char* key, const char* value, long low, long high, int& out) {
-  long v = 0;
-  if (!readNumberArgument(NAME, key, value, low, high, v)) return false;
-  out = static_cast<int>(v);
-  return true;
-}
+enum { POSITIONS, WEIGHTS, SOLVED, FROM_YEAR, COUNT, MIN_EMPTIES, MAX_EMPTIES, LEVEL, WORKERS, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"POSITIONS.pos", ARGUMENT_TEXT, "", "a positions file of corvo train positions", 0, 0, nullptr, true},
+    WEIGHTS_OR_NEUTRAL_OPTION,
+    {"--solved", ARGUMENT_TEXT, "FILE", "a file of exact labels", 0, 0, nullptr, false, true},
+    FROM_YEAR_OPTION,
+    {"--count", ARGUMENT_NUMBER, "N", "a number of positions from 1 to 100000000", 1, 100000000},
+    MIN_EMPTIES_OPTION,
+    MAX_EMPTIES_OPTION,
+    LEVEL_OPTION,
+    WORKERS_OPTION,
+};
+const char* const ACTIONS[] = {"eval", "moves"};
 
-// False when an option is wrong; its message is then printed.
-bool parseOptions(int argc, char** argv, Options& o, bool& reported) {
-  reported = true;
-  for (int i = 3; i < argc; ++i) {
-    const char* key = argv[i];
-    if (i + 1 >= argc) return argumentError(NAME, key, "missing value"), false;
-    const char* value = argv[++i];
-    bool ok = true;
-    if (!std::strcmp(key, "--weights")) o.weights = value;
-    else if (!std::strcmp(key, "--solved")) o.solved.push_back(value);
-    else if (!std::strcmp(key, "--from-year")) ok = readNumberOption(key, value, 0, 9999, o.fromYear);
-    else if (!std::strcmp(key, "--count")) ok = readNumberOption(key, value, 1, 100000000, o.count);
-    else if (!std::strcmp(key, "--min-empties")) ok = readNumberOption(key, value, 0, 60, o.minEmpties);
-    else if (!std::strcmp(key, "--max-empties")) ok = readNumberOption(key, value, 0, 60, o.maxEmpties);
-    else if (!std::strcmp(key, "--level")) ok = readNumberOption(key, value, 1, 18, o.level);
-    else if (!std::strcmp(key, "--workers")) ok = readNumberOption(key, value, 1, 1024, o.threads);
-    else return unreadArgumentError(NAME, key), false;
-    if (!ok) return false;
-  }
-  if (!levelSettingForLevel(o.level))
-    return argumentError(NAME, ("--level '" + std::to_string(o.level) + "'").c_str(), (std::string("not ") + EXPECTS_LEVEL).c_str()), false;
+// False when an argument is wrong; its message is then printed.
+bool parseOptions(int argc, char** argv, Options& o, const char*& positions) {
+  ArgumentValue v[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, v)) return false;
+  positions = v[POSITIONS].text;
+  if (v[WEIGHTS].given) o.weights = v[WEIGHTS].text;
+  o.solved.assign(v[SOLVED].texts.begin(), v[SOLVED].texts.end());
+  takeNumber(v[FROM_YEAR], o.fromYear);
+  takeNumber(v[COUNT], o.count);
+  takeNumber(v[MIN_EMPTIES], o.minEmpties);
+  takeNumber(v[MAX_EMPTIES], o.maxEmpties);
+  takeNumber(v[LEVEL], o.level);
+  o.threads = workerCount(v[WORKERS], o.threads);
   return true;
 }
 
@@ -155,17 +153,17 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
 
 int run(int argc, char** argv) {
   Options o;
-  bool reported = false;
-  if (argc < 3 || (std::strcmp(argv[1], "eval") && std::strcmp(argv[1], "moves")) || !parseOptions(argc, argv, o, reported))
-    return reported ? EXIT_BAD_INPUT : commandError(NAME, USAGE);
+  const char* positions = nullptr;
+  const int action = readAction(NAME, ACTIONS, 2, argc, argv);
+  if (action < 0 || !parseOptions(argc - 1, argv + 1, o, positions)) return EXIT_BAD_INPUT;
   std::vector<TrainingPosition> all;
   std::string error;
-  if (!loadLabelledPositions(argv[2], o.solved, all, error)) return commandError(NAME, error.c_str());
+  if (!loadLabelledPositions(positions, o.solved, all, error)) return commandError(NAME, error.c_str());
   const std::vector<TrainingPosition> test = positionsByYear(all, o.fromYear, false);
   std::vector<std::uint8_t> weights;
   if (!readWeightsOrNeutral(o.weights, weights, error)) return commandError(NAME, error.c_str());
   std::printf("%zu positions of the games from %d on\n", test.size(), o.fromYear);
-  if (!std::strcmp(argv[1], "eval")) return measureEval(test, weights);
+  if (action == 0) return measureEval(test, weights);
   return measureMoves(test, weights, o);
 }
 

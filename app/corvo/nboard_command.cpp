@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/move_analysis.h"
@@ -85,8 +86,9 @@ void readLines(void*) {
   }
 }
 
-int run(int argc, char**) {
-  if (argc > 1) return commandError(NAME, "takes no arguments (it reads NBoard commands on standard input)");
+int run(int argc, char** argv) {
+  // It reads NBoard commands on standard input, and nothing else.
+  if (!readArguments(NAME, nullptr, 0, argc, argv, nullptr)) return EXIT_BAD_INPUT;
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
   NboardSession session;
   if (!startDetachedThread(readLines, nullptr)) return commandError(NAME, "cannot start the reader thread");

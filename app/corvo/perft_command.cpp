@@ -19,7 +19,7 @@ constexpr int DEFAULT_DEPTH = 7;
 enum { DEPTH, POSITION, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"DEPTH", ARGUMENT_NUMBER, "DEPTH", "a depth: a whole number from 1 to 14", 1, PERFT_MAX_DEPTH},
-    {"--position", ARGUMENT_POSITION, "TEXT", EXPECTS_POSITION},
+    POSITION_OPTION,
 };
 static_assert(PERFT_MAX_DEPTH == 14, "the depth's message names the bound");
 

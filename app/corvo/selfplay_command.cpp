@@ -69,10 +69,10 @@ GameOutcome playOneGame() {
 
 enum { LEVEL, GAMES, BRAIN, SEED, ARGUMENT_COUNT };
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
-    {"--level", ARGUMENT_NUMBER, "N", EXPECTS_LEVEL, 1, 18, isLevel},
+    LEVEL_OPTION,
     {"--games", ARGUMENT_NUMBER, "K", "a number of games from 1 to 100000", 1, MAX_GAMES},
-    {"--brain", ARGUMENT_NUMBER, "B", EXPECTS_BRAIN, 0, 2},
-    {"--seed", ARGUMENT_NUMBER, "S", "a seed: a whole number from 0 to 4294967295", 0, 4294967295L},
+    BRAIN_OPTION,
+    SEED_OPTION,
 };
 
 // The engine set up for the games; with a seed (and fixed depths) time runs on a virtual clock, so

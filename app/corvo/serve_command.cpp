@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "net/net_events.h"
 #include "net/net_frame.h"
@@ -25,10 +26,6 @@ constexpr int POLL_MS = 200;
 
 volatile std::sig_atomic_t stopSignal = 0;
 void onSignal(int signal) { stopSignal = signal; }
-
-int usageError(const std::string& message) {
-  return commandError(NAME, (message + " (usage: corvo serve " + USAGE + ")").c_str());
-}
 
 // One line per event; the status texts' line breaks become " / ".
 void logLine(const char* text) {
@@ -53,18 +50,6 @@ void watchTable(int, const NetPayload&) {}
 std::intptr_t serverWindowProc(Window window, int message, std::intptr_t a, std::intptr_t b) {
   if (NetHandleWindowMessage(window, message, a, b)) return 1;
   return defaultWindowProc(window, message, a, b);
-}
-
-// 0 … 65535 in plain decimal (0: any free port); -1 otherwise.
-int portOf(const char* text) {
-  long port = 0;
-  if (!*text) return -1;
-  for (const char* c = text; *c; ++c) {
-    if (*c < '0' || *c > '9') return -1;
-    port = port * 10 + (*c - '0');
-    if (port > 65535) return -1;
-  }
-  return static_cast<int>(port);
 }
 
 void installSignals() {
@@ -101,22 +86,19 @@ int runServer(int port, const char* name) {
   return 0;
 }
 
+enum { PORT, SERVER_NAME, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"--port", ARGUMENT_NUMBER, "N", "a port: a whole number from 0 (any free one) to 65535", 0, 65535},
+    {"--name", ARGUMENT_TEXT, "NAME", "the server's name, at most 39 characters"},
+};
+
 int runServe(int argc, char** argv) {
-  int port = NET_PORT;
-  const char* name = "Server";
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--port")) {
-      if (i + 1 >= argc) return usageError("--port needs a number");
-      port = portOf(argv[++i]);
-      if (port < 0) return usageError("the port is a whole number from 0 to 65535");
-    } else if (!std::strcmp(argv[i], "--name")) {
-      if (i + 1 >= argc || !*argv[i + 1]) return usageError("--name needs a name");
-      name = argv[++i];
-    } else {
-      return usageError(std::string("unknown argument '") + argv[i] + "'");
-    }
-  }
-  if (std::strlen(name) > NET_NAME_CHARS) return usageError("a name has at most 39 characters");
+  ArgumentValue values[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, values)) return EXIT_BAD_INPUT;
+  const int port = values[PORT].given ? static_cast<int>(values[PORT].number) : NET_PORT;
+  const char* name = values[SERVER_NAME].given ? values[SERVER_NAME].text : "Server";
+  if (std::strlen(name) > NET_NAME_CHARS)
+    return argumentError(NAME, (std::string("--name '") + name + "'").c_str(), "longer than 39 characters");
   return runServer(port, name);
 }
 

@@ -38,16 +38,17 @@ std::string scoreText(int value, int side, bool wld) {
 }
 
 enum { FILE_ARGUMENT, WLD, VERBOSE, TABLE_SIZE, JOBS, PROCESSES, WORKER, JSON, ARGUMENT_COUNT };
+static_assert(TABLE_SIZE_OPTION.high == TABLE_SIZE_INDEX_MAX, "--table-size names every table size");
 const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"FILE", ARGUMENT_TEXT, "FILE", "a file of o-x positions, one a line", 0, 0, nullptr, true},
     {"--wld", ARGUMENT_FLAG, "", ""},
     {"--verbose", ARGUMENT_FLAG, "", ""},
-    {"--table-size", ARGUMENT_NUMBER, "0..7", EXPECTS_TABLE_SIZE, 0, TABLE_SIZE_INDEX_MAX},
-    {"--jobs", ARGUMENT_NUMBER, "J", "a number of jobs: 0 (one per core) to 1024", 0, 1024},
-    {"--processes", ARGUMENT_NUMBER, "P", EXPECTS_SOLVE_PROCESSES, 1, MAX_SOLVE_PROCESSES},
+    TABLE_SIZE_OPTION,
+    JOBS_OPTION,
+    PROCESSES_OPTION,
     // A worker process of --jobs: solves the positions its parent sends on standard input.
-    {"--worker", ARGUMENT_FLAG, "", ""},
-    {"--json", ARGUMENT_FLAG, "", ""},
+    WORKER_OPTION,
+    JSON_OPTION,
 };
 
 // One line of a positions file: an o-x position, then optionally a comment after ';' (as the published
@@ -240,8 +241,7 @@ int run(int argc, char** argv) {
   static GameBoard boards[MAX_POSITIONS];
   int count = 0;
   if (int bad = readPositions(values[FILE_ARGUMENT].text, boards, count)) return bad;
-  const long jobsWanted = values[JOBS].given ? values[JOBS].number : 1;
-  const int jobs = static_cast<int>(jobsWanted > 0 ? jobsWanted : availableCores());
+  const int jobs = workerCount(values[JOBS], 1);
 
   Report report{boards, count, wld, verbose, json, std::vector<Solved>(static_cast<std::size_t>(count)),
                 std::vector<char>(static_cast<std::size_t>(count), 0)};

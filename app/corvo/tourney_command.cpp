@@ -59,28 +59,33 @@ std::string absolute(const std::string& path) {
   return std::string(here) + "/" + path;
 }
 
+enum { PAIRS, OPENINGS, LEVEL, ENDGAME_DEPTH, JOBS, SAMPLE, SEED, OUTPUT, TABLE_SIZE, WORKER, ARGUMENT_COUNT };
+const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
+    {"--pairs", ARGUMENT_NUMBER, "N", "a number of pairs from 1 to 1000000", 1, 1000000},
+    {"--openings", ARGUMENT_TEXT, "FILE", "a file of 12-move openings such as outBoards.txt"},
+    FIXED_LEVEL_OPTION,
+    {"--endgame-depth", ARGUMENT_NUMBER, "E", "a number of empty squares: 0 to 30", 0, 30},
+    JOBS_OPTION,
+    {"--sample", ARGUMENT_TEXT, "DIR", "the folder the training files are appended in"},
+    SEED_OPTION,
+    {"--output", ARGUMENT_TEXT, "FILE", "the tournament record to write"},
+    TABLE_SIZE_OPTION,
+    WORKER_OPTION,
+};
+
 int parseOptions(int argc, char** argv, TourneyOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool ok = v != nullptr;
-    if (!std::strcmp(a, "--worker")) {
-      o.worker = true;
-      continue;
-    }
-    if (!std::strcmp(a, "--pairs")) ok = parseWholeNumber(v, 1, 1000000, o.pairs);
-    else if (!std::strcmp(a, "--level")) ok = parseWholeNumber(v, 1, 16, o.level) && levelSettingForLevel(static_cast<int>(o.level));
-    else if (!std::strcmp(a, "--endgame-depth")) ok = parseWholeNumber(v, 0, 30, o.endgameDepth);
-    else if (!std::strcmp(a, "--jobs")) ok = parseWholeNumber(v, 1, 1024, o.jobs);
-    else if (!std::strcmp(a, "--seed")) ok = parseWholeNumber(v, 0, 4294967295L, o.seed);
-    else if (!std::strcmp(a, "--table-size")) ok = parseWholeNumber(v, 0, 7, o.tableSize);
-    else if (!std::strcmp(a, "--openings") && ok) o.openings = v;
-    else if (!std::strcmp(a, "--output") && ok) o.output = v;
-    else if (!std::strcmp(a, "--sample") && ok) o.sample = v;
-    else return commandError(NAME, (std::string("unknown argument ") + a + " (usage: corvo tourney " + USAGE + ")").c_str());
-    if (!ok) return commandError(NAME, (std::string("bad value for ") + a + " (usage: corvo tourney " + USAGE + ")").c_str());
-    ++i;
-  }
+  ArgumentValue v[ARGUMENT_COUNT];
+  if (!readArguments(NAME, ARGUMENTS, ARGUMENT_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
+  takeNumber(v[PAIRS], o.pairs);
+  takeNumber(v[LEVEL], o.level);
+  takeNumber(v[ENDGAME_DEPTH], o.endgameDepth);
+  takeNumber(v[JOBS], o.jobs);
+  takeNumber(v[SEED], o.seed);
+  takeNumber(v[TABLE_SIZE], o.tableSize);
+  if (v[OPENINGS].given) o.openings = v[OPENINGS].text;
+  if (v[OUTPUT].given) o.output = v[OUTPUT].text;
+  if (v[SAMPLE].given) o.sample = v[SAMPLE].text;
+  o.worker = v[WORKER].given;
   return 0;
 }
 
@@ -199,7 +204,7 @@ int run(int argc, char** argv) {
     applyTournamentSettings(workerSettings);
     return serveTasks(sizeof(std::int32_t), sizeof(PairResult), playTask);
   }
-  const int jobs = static_cast<int>(o.jobs > 0 ? o.jobs : availableCores());
+  const int jobs = static_cast<int>(o.jobs > 0 ? o.jobs : availableCores());  // 0: one per core
   std::fprintf(stderr, "corvo tourney: %ld pairs at level %ld, seed %ld, %d jobs\n", o.pairs, o.level, o.seed, jobs);
   TourneyRun run;
   run.settings = settingsOf(o);

@@ -3,6 +3,7 @@
 // stages and writes a weights file for `corvo weights pack`.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,38 +28,79 @@ constexpr const char* USAGE =
     "positions WTHOR_FOLDER OUT.pos | solve IN.pos SOLVED.lab [--min-empties N] [--max-empties N] [--limit N] "
     "[--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | label IN.pos SEARCHED.lab --min-empties N --max-empties N "
     "[--level L] [--limit N] [--threads N] [--from-year Y] [--to-year Y] [--engine WEIGHTS.cvw] | openings WTHOR_FOLDER OUT.txt [--from-year Y] [--moves N] [--count N] | fit IN.pos OUT.dat [--solved FILE]... [--holdout-from YEAR] [--passes N] [--rate R] [--final-rate R] [--momentum M] [--prior P] [--estimate-weight W] [--estimate-empties N] [--searched FILE]... [--search-mix M] [--stochastic] "
-    "[--checkpoint FILE] [--threads N]";
+    "[--checkpoint FILE] [--threads N] [--min-empties N] [--max-empties N]";
 
-// corvo's one number rule: plain digits within the bounds
-bool readInt(const char* text, long low, long high, long& value) { return parseWholeNumber(text, low, high, value); }
+// The label solver's own limit: beyond it only the engine (--engine) solves in reasonable time.
+constexpr long MOST_SOLVER_EMPTIES = 30;
 
-// The options solve and label share: which positions, how many, on how many workers, with which
-// weights. i is at the option and moves past its value; false when argv[i] is none of them or its value
-// is unreadable (i then names the value).
-bool readSelectionOption(int argc, char** argv, int& i, LabelSolveRequest& request, const char*& enginePath,
-                         long mostEmpties) {
-  long v = 0;
-  const bool hasValue = i + 1 < argc;
-  if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) request.minEmpties = int(v);
-  else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, mostEmpties, v)) request.maxEmpties = int(v);
-  else if (!std::strcmp(argv[i], "--limit") && hasValue && readInt(argv[++i], 0, 1L << 40, v)) request.limit = std::size_t(v);
-  else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) request.threads = int(v);
-  else if (!std::strcmp(argv[i], "--engine") && hasValue) enginePath = argv[++i];
-  else if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.fromYear = int(v);
-  else if (!std::strcmp(argv[i], "--to-year") && hasValue && readInt(argv[++i], 0, 9999, v)) request.toYear = int(v);
-  else return false;
+// solve and label take the same selection of positions; label also takes its level (the last entry).
+enum { IN, OUT, MIN_EMPTIES, MAX_EMPTIES, LIMIT, THREADS, ENGINE, FROM_YEAR, TO_YEAR, LEVEL, SELECTION_COUNT };
+constexpr ArgumentSpec labelsFile(const char* out, const char* expectsOut) {
+  return {out, ARGUMENT_TEXT, "", expectsOut, 0, 0, nullptr, true};
+}
+const ArgumentSpec SOLVE_ARGUMENTS[SELECTION_COUNT - 1] = {
+    {"IN.pos", ARGUMENT_TEXT, "", "a positions file of corvo train positions", 0, 0, nullptr, true},
+    labelsFile("SOLVED.lab", "the exact labels file, read first and appended to"),
+    MIN_EMPTIES_OPTION,
+    MAX_EMPTIES_OPTION,
+    {"--limit", ARGUMENT_NUMBER, "N", "a number of positions: 0 (all) to 1099511627776", 0, 1L << 40},
+    // Positions at a time, each in a worker process: not threads of one search.
+    {"--threads", ARGUMENT_NUMBER, "N", "a number of positions at a time: 1 to 256", 1, 256},
+    {"--engine", ARGUMENT_TEXT, "WEIGHTS.cvw", "a weights archive file, or neutral"},
+    FROM_YEAR_OPTION,
+    {"--to-year", ARGUMENT_NUMBER, "Y", "a year: 0 to 9999", 0, 9999},
+};
+ArgumentSpec labelArgument(int i) {
+  if (i == LEVEL) return FIXED_LEVEL_OPTION;
+  ArgumentSpec spec = SOLVE_ARGUMENTS[i];
+  if (i == OUT) spec = labelsFile("SEARCHED.lab", "the search labels file, read first and appended to");
+  return spec;
+}
+const ArgumentSpec LABEL_ARGUMENTS[SELECTION_COUNT] = {
+    labelArgument(0), labelArgument(1), labelArgument(2), labelArgument(3), labelArgument(4),
+    labelArgument(5), labelArgument(6), labelArgument(7), labelArgument(8), labelArgument(9),
+};
+
+// Reads the arguments of solve or label into request; false once a message is printed.
+bool readSelection(const char* command, const ArgumentSpec* specs, int count, int argc, char** argv,
+                   LabelSolveRequest& request, const char*& enginePath, ArgumentValue* v) {
+  if (!readArguments(command, specs, count, argc, argv, v)) return false;
+  request.solvedPath = v[OUT].text;
+  takeNumber(v[MIN_EMPTIES], request.minEmpties);
+  takeNumber(v[MAX_EMPTIES], request.maxEmpties);
+  takeNumber(v[THREADS], request.threads);
+  takeNumber(v[FROM_YEAR], request.fromYear);
+  takeNumber(v[TO_YEAR], request.toYear);
+  if (v[LIMIT].given) request.limit = static_cast<std::size_t>(v[LIMIT].number);
+  if (v[ENGINE].given) enginePath = v[ENGINE].text;
   return true;
 }
 
+enum { WTHOR_FOLDER, WTHOR_OUT, WTHOR_FROM_YEAR, MOVES, OPENINGS_COUNT, OPENINGS_ARGUMENT_COUNT };
+const ArgumentSpec OPENINGS_ARGUMENTS[OPENINGS_ARGUMENT_COUNT] = {
+    {"WTHOR_FOLDER", ARGUMENT_TEXT, "", "a folder of WTHOR game files", 0, 0, nullptr, true},
+    {"OUT.txt", ARGUMENT_TEXT, "", "the openings file to write", 0, 0, nullptr, true},
+    FROM_YEAR_OPTION,
+    {"--moves", ARGUMENT_NUMBER, "N", "a number of moves from 1 to 40", 1, 40},
+    {"--count", ARGUMENT_NUMBER, "N", "a number of openings from 1 to 100000", 1, 100000},
+};
+const ArgumentSpec POSITIONS_ARGUMENTS[2] = {
+    OPENINGS_ARGUMENTS[WTHOR_FOLDER],
+    {"OUT.pos", ARGUMENT_TEXT, "", "the positions file to write", 0, 0, nullptr, true},
+};
+
 int positionsStep(int argc, char** argv) {
-  if (argc != 4) return commandError(NAME, USAGE);
+  ArgumentValue v[2];
+  if (!readArguments("train positions", POSITIONS_ARGUMENTS, 2, argc, argv, v)) return EXIT_BAD_INPUT;
+  const char* folder = v[WTHOR_FOLDER].text;
+  const char* outPath = v[WTHOR_OUT].text;
   std::vector<WthorFile> files;
   std::string error;
-  if (readWthorFolder(argv[2], files, error) != 0) return commandError(NAME, error.c_str());
+  if (readWthorFolder(folder, files, error) != 0) return commandError(NAME, error.c_str());
   std::vector<TrainingPosition> positions;
   const int games = collectWthorPositions(files, positions);
-  if (!writeTrainingPositions(argv[3], positions, error)) return commandError(NAME, error.c_str());
-  std::printf("%s: %zu positions of %d games\n", argv[3], positions.size(), games);
+  if (!writeTrainingPositions(outPath, positions, error)) return commandError(NAME, error.c_str());
+  std::printf("%s: %zu positions of %d games\n", outPath, positions.size(), games);
   return 0;
 }
 
@@ -104,27 +146,28 @@ long solveWithEngine(const std::vector<TrainingPosition>& positions, const Label
 }
 
 int solveStep(int argc, char** argv) {
-  if (argc < 4) return commandError(NAME, USAGE);
   LabelSolveRequest request;
   const char* enginePath = nullptr;
-  request.solvedPath = argv[3];
   request.threads = defaultJobs();
-  for (int i = 4; i < argc; ++i) {
-    if (!readSelectionOption(argc, argv, i, request, enginePath, 30)) return unreadArgumentError(NAME, argv[i]);
-  }
+  ArgumentValue v[SELECTION_COUNT - 1];
+  if (!readSelection("train solve", SOLVE_ARGUMENTS, SELECTION_COUNT - 1, argc, argv, request, enginePath, v))
+    return EXIT_BAD_INPUT;
+  if (v[MAX_EMPTIES].number > MOST_SOLVER_EMPTIES)
+    return argumentError("train solve", (std::string("--max-empties '") + v[MAX_EMPTIES].text + "'").c_str(),
+                         "more empty squares than the solver takes (0 to 30)");
   std::vector<TrainingPosition> positions;
   std::string error;
-  if (!readTrainingPositions(argv[2], positions, error)) return commandError(NAME, error.c_str());
+  if (!readTrainingPositions(v[IN].text, positions, error)) return commandError(NAME, error.c_str());
   bool stopped = false;
   const long solved = enginePath ? solveWithEngine(positions, request, enginePath, error, stopped)
                                  : solveMissingLabels(positions, request, error);
   if (solved < 0) return commandError(NAME, error.c_str());
   if (stopped) {
     std::fprintf(stderr, "corvo train: interrupted; %s holds %ld new exact labels (running it again goes on)\n",
-                 argv[3], solved);
+                 request.solvedPath.c_str(), solved);
     return EXIT_INTERRUPTED;
   }
-  std::printf("%s: %ld new exact labels\n", argv[3], solved);
+  std::printf("%s: %ld new exact labels\n", request.solvedPath.c_str(), solved);
   return 0;
 }
 
@@ -132,19 +175,15 @@ int solveStep(int argc, char** argv) {
 // weights of enginePath in worker processes, appended in batches (a stopped run resumes). The file
 // holds solved-label records whose score is the search's, rounded to discs.
 int labelStep(int argc, char** argv) {
-  if (argc < 4) return commandError(NAME, USAGE);
   LabelSolveRequest request;
   const char* enginePath = "neutral";
-  long level = 8;
-  request.solvedPath = argv[3];
   request.threads = defaultJobs();
   request.minEmpties = -1;
   request.maxEmpties = -1;
-  for (int i = 4; i < argc; ++i) {
-    long v = 0;
-    if (!std::strcmp(argv[i], "--level") && i + 1 < argc && readInt(argv[++i], 1, 16, v)) level = v;
-    else if (!readSelectionOption(argc, argv, i, request, enginePath, 60)) return unreadArgumentError(NAME, argv[i]);
-  }
+  ArgumentValue v[SELECTION_COUNT];
+  if (!readSelection("train label", LABEL_ARGUMENTS, SELECTION_COUNT, argc, argv, request, enginePath, v))
+    return EXIT_BAD_INPUT;
+  const long level = v[LEVEL].given ? v[LEVEL].number : 8;
   if (request.minEmpties < 0 || request.maxEmpties < request.minEmpties)
     return commandError(NAME, "label needs --min-empties and --max-empties (min ≤ max)");
   // A level that would solve there gives exact or won/lost results, not a search estimate.
@@ -154,7 +193,7 @@ int labelStep(int argc, char** argv) {
   std::vector<std::uint8_t> weights;
   std::vector<BitBoard> todo;
   std::string error;
-  if (!readTrainingPositions(argv[2], positions, error) || !readWeightsOrNeutral(enginePath, weights, error) ||
+  if (!readTrainingPositions(v[IN].text, positions, error) || !readWeightsOrNeutral(enginePath, weights, error) ||
       !boardsToSolve(positions, request, todo, error))
     return commandError(NAME, error.c_str());
   positions.clear();
@@ -190,48 +229,76 @@ int labelStep(int argc, char** argv) {
   if (failed) return commandError(NAME, error.c_str());
   if (outcome == WORKERS_INTERRUPTED) {
     std::fprintf(stderr, "corvo train: interrupted; %s holds %zu new search labels (running it again goes on)\n",
-                 argv[3], done);
+                 request.solvedPath.c_str(), done);
     return EXIT_INTERRUPTED;
   }
-  std::printf("%s: %zu new search labels at level %ld\n", argv[3], done, level);
+  std::printf("%s: %zu new search labels at level %ld\n", request.solvedPath.c_str(), done, level);
   return 0;
 }
 
+enum { FIT_IN, FIT_OUT, SOLVED, SEARCHED, SEARCH_MIX, CHECKPOINT, HOLDOUT_FROM, PASSES, FIT_THREADS, RATE,
+       FINAL_RATE, PRIOR, ESTIMATE_WEIGHT, ESTIMATE_EMPTIES, MOMENTUM, STOCHASTIC, FIT_MIN_EMPTIES, FIT_MAX_EMPTIES,
+       FIT_COUNT };
+const ArgumentSpec FIT_ARGUMENTS[FIT_COUNT] = {
+    SOLVE_ARGUMENTS[IN],
+    {"OUT.dat", ARGUMENT_TEXT, "", "the raw weights file to write", 0, 0, nullptr, true},
+    {"--solved", ARGUMENT_TEXT, "FILE", "a file of exact labels", 0, 0, nullptr, false, true},
+    {"--searched", ARGUMENT_TEXT, "FILE", "a file of search labels", 0, 0, nullptr, false, true},
+    {"--search-mix", ARGUMENT_REAL, "M", "a share from 0 to 1", 0, 1},
+    {"--checkpoint", ARGUMENT_TEXT, "FILE", "the fit's checkpoint file, read first and rewritten"},
+    {"--holdout-from", ARGUMENT_NUMBER, "YEAR", "a year: 1900 to 3000", 1900, 3000},
+    {"--passes", ARGUMENT_NUMBER, "N", "a number of passes from 1 to 100000", 1, 100000},
+    THREADS_OPTION,
+    {"--rate", ARGUMENT_REAL, "R", "a rate above 0 and below 10", 0, 10},
+    {"--final-rate", ARGUMENT_REAL, "R", "a rate above 0", 0, LONG_MAX},
+    {"--prior", ARGUMENT_REAL, "P", "a prior from 0", 0, LONG_MAX},
+    {"--estimate-weight", ARGUMENT_REAL, "W", "a weight above 0, at most 1", 0, 1},
+    {"--estimate-empties", ARGUMENT_NUMBER, "N", "a number of empty squares: 0 to 60", 0, 60},
+    {"--momentum", ARGUMENT_REAL, "M", "a momentum from 0, below 1", 0, 1},
+    {"--stochastic", ARGUMENT_FLAG, nullptr, "stochastic steps instead of batch passes"},
+    MIN_EMPTIES_OPTION,
+    MAX_EMPTIES_OPTION,
+};
+
+// The open ends the table's closed bounds leave: a rate or weight of 0, a momentum of 1.
+bool readOpenBound(const ArgumentValue* v, int i, bool good, double& out) {
+  if (!v[i].given) return true;
+  if (!good) {
+    argumentError("train fit", (std::string(FIT_ARGUMENTS[i].name) + " '" + v[i].text + "'").c_str(),
+                  (std::string("not ") + FIT_ARGUMENTS[i].expects).c_str());
+    return false;
+  }
+  out = v[i].real;
+  return true;
+}
+
 int fitStep(int argc, char** argv) {
-  if (argc < 4) return commandError(NAME, USAGE);
+  ArgumentValue v[FIT_COUNT];
+  if (!readArguments("train fit", FIT_ARGUMENTS, FIT_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
   FitOptions options;
   options.threads = defaultJobs();
-  std::vector<std::string> solvedPaths, searchedPaths;
-  double searchMix = 1.0;
-  std::string checkpoint;
-  long holdoutFrom = 2023, minEmpties = 0, maxEmpties = 60;
-  for (int i = 4; i < argc; ++i) {
-    long v = 0;
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--solved") && hasValue) solvedPaths.push_back(argv[++i]);
-    else if (!std::strcmp(argv[i], "--searched") && hasValue) searchedPaths.push_back(argv[++i]);
-    else if (!std::strcmp(argv[i], "--search-mix") && hasValue) searchMix = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--checkpoint") && hasValue) checkpoint = argv[++i];
-    else if (!std::strcmp(argv[i], "--holdout-from") && hasValue && readInt(argv[++i], 1900, 3000, v)) holdoutFrom = v;
-    else if (!std::strcmp(argv[i], "--passes") && hasValue && readInt(argv[++i], 1, 100000, v)) options.passes = int(v);
-    else if (!std::strcmp(argv[i], "--threads") && hasValue && readInt(argv[++i], 1, 256, v)) options.threads = int(v);
-    else if (!std::strcmp(argv[i], "--rate") && hasValue) options.rate = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--final-rate") && hasValue) options.finalRate = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--prior") && hasValue) options.prior = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--estimate-weight") && hasValue) options.estimateWeight = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--estimate-empties") && hasValue && readInt(argv[++i], 0, 60, v)) options.estimateEmpties = int(v);
-    else if (!std::strcmp(argv[i], "--momentum") && hasValue) options.momentum = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--stochastic")) options.method = FIT_STOCHASTIC;
-    else if (!std::strcmp(argv[i], "--min-empties") && hasValue && readInt(argv[++i], 0, 60, v)) minEmpties = v;
-    else if (!std::strcmp(argv[i], "--max-empties") && hasValue && readInt(argv[++i], 0, 60, v)) maxEmpties = v;
-    else return unreadArgumentError(NAME, argv[i]);
-  }
-  if (!(options.rate > 0 && options.rate < 10 && options.finalRate > 0 && options.momentum >= 0 && options.momentum < 1 && options.estimateWeight > 0 && options.estimateWeight <= 1 &&
-        options.prior >= 0 && searchMix >= 0 && searchMix <= 1))
-    return commandError(NAME, "--rate and --final-rate take numbers in 0…10, --momentum 0…1, --prior from 0, --estimate-weight and --search-mix 0…1");
+  const std::vector<std::string> solvedPaths(v[SOLVED].texts.begin(), v[SOLVED].texts.end());
+  const std::vector<std::string> searchedPaths(v[SEARCHED].texts.begin(), v[SEARCHED].texts.end());
+  const double searchMix = v[SEARCH_MIX].given ? v[SEARCH_MIX].real : 1.0;
+  const std::string checkpoint = v[CHECKPOINT].given ? v[CHECKPOINT].text : "";
+  const long holdoutFrom = v[HOLDOUT_FROM].given ? v[HOLDOUT_FROM].number : 2023;
+  const long minEmpties = v[FIT_MIN_EMPTIES].given ? v[FIT_MIN_EMPTIES].number : 0;
+  const long maxEmpties = v[FIT_MAX_EMPTIES].given ? v[FIT_MAX_EMPTIES].number : 60;
+  if (v[PASSES].given) options.passes = static_cast<int>(v[PASSES].number);
+  if (v[FIT_THREADS].given) options.threads = static_cast<int>(v[FIT_THREADS].number);
+  if (v[ESTIMATE_EMPTIES].given) options.estimateEmpties = static_cast<int>(v[ESTIMATE_EMPTIES].number);
+  if (v[STOCHASTIC].given) options.method = FIT_STOCHASTIC;
+  if (!readOpenBound(v, RATE, v[RATE].real > 0 && v[RATE].real < 10, options.rate) ||
+      !readOpenBound(v, FINAL_RATE, v[FINAL_RATE].real > 0, options.finalRate) ||
+      !readOpenBound(v, PRIOR, true, options.prior) ||
+      !readOpenBound(v, ESTIMATE_WEIGHT, v[ESTIMATE_WEIGHT].real > 0, options.estimateWeight) ||
+      !readOpenBound(v, MOMENTUM, v[MOMENTUM].real < 1, options.momentum))
+    return EXIT_BAD_INPUT;
+  const char* positionsPath = v[FIT_IN].text;
+  const char* outPath = v[FIT_OUT].text;
   std::vector<TrainingPosition> all;
   std::string error;
-  if (!loadLabelledPositions(argv[2], solvedPaths, all, error)) return commandError(NAME, error.c_str());
+  if (!loadLabelledPositions(positionsPath, solvedPaths, all, error)) return commandError(NAME, error.c_str());
   if (!searchedPaths.empty()) {
     std::vector<SolvedLabel> searched;
     for (const std::string& path : searchedPaths)
@@ -259,26 +326,23 @@ int fitStep(int argc, char** argv) {
   });
   if (!checkpoint.empty() && !writeFitWeights(checkpoint, weights, error)) return commandError(NAME, error.c_str());
   const std::vector<std::uint8_t> file = quantiseWeights(weights);
-  if (!writeFileAtomically(argv[3], file.data(), file.size())) return commandError(NAME, "cannot write the weights file");
-  std::printf("%s: weights of %zu positions\n", argv[3], train.size());
+  if (!writeFileAtomically(outPath, file.data(), file.size())) return commandError(NAME, "cannot write the weights file");
+  std::printf("%s: weights of %zu positions\n", outPath, train.size());
   printEvalErrorTable(stdout, test, file.data());
   return 0;
 }
 
 // Distinct openings of the games from a year on, as move strings: the starts of a match.
 int openingsStep(int argc, char** argv) {
-  if (argc < 4) return commandError(NAME, USAGE);
-  long fromYear = 2023, moves = 8, count = 100;
-  for (int i = 4; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--from-year") && hasValue && readInt(argv[++i], 0, 9999, fromYear)) continue;
-    if (!std::strcmp(argv[i], "--moves") && hasValue && readInt(argv[++i], 1, 40, moves)) continue;
-    if (!std::strcmp(argv[i], "--count") && hasValue && readInt(argv[++i], 1, 100000, count)) continue;
-    return unreadArgumentError(NAME, argv[i]);
-  }
+  ArgumentValue v[OPENINGS_ARGUMENT_COUNT];
+  if (!readArguments("train openings", OPENINGS_ARGUMENTS, OPENINGS_ARGUMENT_COUNT, argc, argv, v)) return EXIT_BAD_INPUT;
+  const long fromYear = v[WTHOR_FROM_YEAR].given ? v[WTHOR_FROM_YEAR].number : 2023;
+  const long moves = v[MOVES].given ? v[MOVES].number : 8;
+  const long count = v[OPENINGS_COUNT].given ? v[OPENINGS_COUNT].number : 100;
+  const char* outPath = v[WTHOR_OUT].text;
   std::vector<WthorFile> files;
   std::string error;
-  if (readWthorFolder(argv[2], files, error) != 0) return commandError(NAME, error.c_str());
+  if (readWthorFolder(v[WTHOR_FOLDER].text, files, error) != 0) return commandError(NAME, error.c_str());
   std::vector<std::string> openings;
   for (const WthorFile& f : files) {
     if (f.gamesYear < fromYear) continue;
@@ -291,22 +355,18 @@ int openingsStep(int argc, char** argv) {
       if (!known) openings.push_back(line);
     }
   }
-  FILE* out = std::fopen(argv[3], "w");
+  FILE* out = std::fopen(outPath, "w");
   if (!out) return commandError(NAME, "cannot write the openings file");
   for (const std::string& o : openings) std::fprintf(out, "%s\n", o.c_str());
   if (std::fclose(out) != 0) return commandError(NAME, "cannot write the openings file");
-  std::printf("%s: %zu openings of %ld moves\n", argv[3], openings.size(), moves);
+  std::printf("%s: %zu openings of %ld moves\n", outPath, openings.size(), moves);
   return 0;
 }
 
-int run(int argc, char** argv) {
-  if (argc >= 2 && !std::strcmp(argv[1], "openings")) return openingsStep(argc, argv);
-  if (argc >= 2 && !std::strcmp(argv[1], "positions")) return positionsStep(argc, argv);
-  if (argc >= 2 && !std::strcmp(argv[1], "solve")) return solveStep(argc, argv);
-  if (argc >= 2 && !std::strcmp(argv[1], "fit")) return fitStep(argc, argv);
-  if (argc >= 2 && !std::strcmp(argv[1], "label")) return labelStep(argc, argv);
-  return commandError(NAME, USAGE);
-}
+const CommandAction ACTIONS[] = {
+    {"positions", positionsStep}, {"solve", solveStep}, {"label", labelStep}, {"openings", openingsStep}, {"fit", fitStep}};
+
+int run(int argc, char** argv) { return runAction(NAME, ACTIONS, 5, argc, argv); }
 
 const CommandRegistration registration({NAME, USAGE,
                                         "rebuilds the evaluation weights from the WTHOR games: positions, exact "

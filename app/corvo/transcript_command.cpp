@@ -67,11 +67,10 @@ int exportTranscript(int argc, char** argv) {
   return 0;
 }
 
+const CommandAction ACTIONS[] = {{"import", importTranscript}, {"export", exportTranscript}};
+
 int runTranscript(int argc, char** argv) {
-  if (argc >= 2 && !std::strcmp(argv[1], "import")) return importTranscript(argc - 1, argv + 1);
-  if (argc >= 2 && !std::strcmp(argv[1], "export")) return exportTranscript(argc - 1, argv + 1);
-  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is import or export");
-  return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(), "unknown; it is import or export");
+  return runAction(NAME, ACTIONS, 2, argc, argv);
 }
 
 CommandRegistration registration({NAME, "import IN.txt OUT.cv3 | export IN.cv3 OUT.txt",

@@ -97,11 +97,12 @@ const ArgumentSpec UNPACK_ARGUMENTS[ARGUMENT_COUNT] = {
     {"OUT.dat", ARGUMENT_TEXT, "", "the raw weights file to write", 0, 0, nullptr, true},
 };
 
+const char* const ACTIONS[] = {"pack", "unpack"};
+
 int run(int argc, char** argv) {
-  const bool packing = argc >= 2 && !std::strcmp(argv[1], "pack");
-  if (argc < 2) return argumentError(NAME, "ACTION", "missing; it is pack or unpack");
-  if (!packing && std::strcmp(argv[1], "unpack"))
-    return argumentError(NAME, (std::string("ACTION '") + argv[1] + "'").c_str(), "unknown; it is pack or unpack");
+  const int action = readAction(NAME, ACTIONS, 2, argc, argv);
+  if (action < 0) return EXIT_BAD_INPUT;
+  const bool packing = action == 0;
   ArgumentValue values[ARGUMENT_COUNT];
   if (!readArguments(packing ? "weights pack" : "weights unpack", packing ? PACK_ARGUMENTS : UNPACK_ARGUMENTS,
                      ARGUMENT_COUNT, argc - 1, argv + 1, values))

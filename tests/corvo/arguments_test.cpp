@@ -84,6 +84,7 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"solve", "solve", {"FILE", "missing"}},
       {"solve . ", "solve", {"FILE '.'", "is a directory"}},
       {"bench 1", "bench", {"'1'", "unexpected argument"}},
+      {"nboard --level 4", "nboard", {"'--level'", "unknown option", "it takes none"}},
       {"game", "game", {"ACTION", "missing", "show or export"}},
       {"game play x", "game", {"ACTION 'play'", "unknown"}},
       {"game show", "game show", {"FILE.cv3", "missing"}},
@@ -95,16 +96,47 @@ TEST_F(CorvoArguments, MessagesNameSubcommandArgumentAndFault) {
       {"weights unpack nope.cvw out.dat", "weights unpack", {"IN.cvw 'nope.cvw'", "cannot open"}},
       {"book openings nope.tsv out.txt", "book openings", {"IN.tsv 'nope.tsv'", "cannot open"}},
       {"book names", "book", {"ACTION 'names'", "unknown"}},
-      {"measure eval positions.txt --count 1x", "measure", {"--count '1x'", "not a whole number"}},
+      {"measure eval positions.txt --count 1x", "measure", {"--count '1x'", "not a number of positions"}},
+      {"measure", "measure", {"ACTION", "missing", "eval or moves"}},
+      {"measure bogus positions.txt", "measure", {"ACTION 'bogus'", "unknown", "eval or moves"}},
+      // --solved may be given again; the first fault is then the missing positions file
+      {"measure eval nope.pos --solved a.lab --solved b.lab", "measure", {"cannot open nope.pos"}},
       {"measure eval positions.txt --level 5", "measure", {"--level", "not", "level"}},
-      {"match a.cvw b.cvw --level +1", "match", {"--level '+1'", "not a whole number"}},
-      {"match a.cvw b.cvw --workers ' 4'", "match", {"--workers ' 4'", "not a whole number"}},
+      {"match a.cvw b.cvw --level +1", "match", {"--level '+1'", "not a level"}},
+      {"match a.cvw b.cvw --workers ' 4'", "match", {"--workers ' 4'", "not a number of worker processes"}},
+      {"match a.cvw b.cvw", "match", {"--openings", "missing"}},
       {"measure eval positions.txt --bogus 1", "measure", {"'--bogus'", "unknown option"}},
       {"learn in.cvp --bogus", "learn", {"'--bogus'", "unknown option"}},
-      {"train solve a.pos b.lab --bogus", "train", {"'--bogus'", "unknown option"}},
-      {"train openings dir out.txt --moves 99", "train", {"'99'", "does not take"}},
-      {"book build --bogus 1", "book", {"'--bogus'", "unknown option"}},
-      {"book check book.cvp --bogus", "book", {"'--bogus'", "unknown option"}},
+      {"learn", "learn", {"IN.cvp", "missing"}},
+      {"tourney --level 18", "tourney", {"--level '18'", "not a level: 1, 2, 3, 4, 6, 8, 10, 12 or 16"}},
+      {"tourney --pairs 0", "tourney", {"--pairs '0'", "not a number of pairs"}},
+      {"label in.cvp", "label", {"OUT.cvp", "missing"}},
+      {"label in.cvp out.cvp --shard 3/2", "label", {"--shard '3/2'", "not a share K/N"}},
+      {"label in.cvp out.cvp --depth 61", "label", {"--depth '61'", "not a search depth"}},
+      {"tourney --worker 1", "tourney", {"'1'", "unexpected argument"}},
+      {"learn in.cvp --passes 0", "learn", {"--passes '0'", "not a number of passes"}},
+      {"serve --port 65536", "serve", {"--port '65536'", "not a port"}},
+      {"serve --name " + std::string(40, 'n'), "serve", {"--name", "longer than 39 characters"}},
+      {"serve --bogus", "serve", {"'--bogus'", "unknown option", "--port N"}},
+      {"train solve a.pos b.lab --bogus", "train solve", {"'--bogus'", "unknown option"}},
+      {"train openings dir out.txt --moves 99", "train openings", {"--moves '99'", "not a number of moves"}},
+      {"train", "train", {"ACTION", "missing", "positions, solve, label, openings or fit"}},
+      {"train positions dir", "train positions", {"OUT.pos", "missing"}},
+      {"train solve a.pos b.lab --max-empties 31", "train solve", {"--max-empties '31'", "0 to 30"}},
+      {"train label a.pos b.lab --level 5", "train label", {"--level '5'", "not a level"}},
+      {"train fit a.pos b.dat --rate 0.5x", "train fit", {"--rate '0.5x'", "not a rate"}},
+      {"train fit a.pos b.dat --rate 0", "train fit", {"--rate '0'", "not a rate above 0"}},
+      {"train fit a.pos b.dat --momentum 1", "train fit", {"--momentum '1'", "below 1"}},
+      {"train fit a.pos b.dat --prior nan", "train fit", {"--prior 'nan'", "not a prior"}},
+      {"train fit a.pos b.dat --threads 257", "train fit", {"--threads '257'", "1 to 256"}},
+      // the labels files may be given again: the first fault is then the missing positions file
+      {"train fit nope.pos b.dat --solved a.lab --solved b.lab --rate 1e-1", "train", {"nope.pos"}},
+      {"book build --bogus 1", "book build", {"'--bogus'", "unknown option"}},
+      {"book check book.cvp --bogus", "book check", {"'--bogus'", "unknown option"}},
+      {"book check book.cvp", "book check", {"--work", "missing"}},
+      {"book build --work w --out o", "book build", {"--wthor", "missing"}},
+      {"book build --wthor a --work w --out o --max-loss 1.5x", "book build", {"--max-loss '1.5x'", "not a loss"}},
+      {"book build --wthor a --work w --out o --depth 8 --verify-depth 8", "book build", {"--verify-depth", "above --depth"}},
   };
   for (const Case& c : cases) EXPECT_TRUE(refusedWith(runCorvo(c.command), c.subcommand, c.parts)) << c.command;
 }
@@ -129,4 +161,45 @@ TEST_F(CorvoArguments, EchoedArgumentsAreEscaped) {
   const CorvoRun unknown = runCorvo("\"$(printf '\\033[2J')\"");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.find('\033'), std::string::npos) << unknown.err;
+}
+
+// An option several commands take is one definition: every one of them refuses a bad value with the
+// same words after its own name.
+TEST_F(CorvoArguments, SharedOptionsRefuseAlikeEverywhere) {
+  struct Case {
+    std::string option, value;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"--level", "5", {"best", "selfplay", "measure eval p.pos", "match a b --openings o"}},
+      {"--level", "18", {"analyze", "tourney", "train label a b"}},
+      {"--jobs", "1025", {"solve f", "tourney", "label a b", "book build", "book check f"}},
+      {"--workers", "x", {"match a b", "measure eval p.pos"}},
+      {"--table-size", "8", {"solve f", "tourney", "label a b"}},
+      {"--seed", "4294967296", {"selfplay", "tourney"}},
+      {"--brain", "3", {"best", "eval", "selfplay"}},
+      {"--processes", "65", {"best", "solve f"}},
+      {"--from-year", "10000", {"measure eval p.pos", "train openings d o", "train solve a b", "book build"}},
+      {"--min-empties", "61", {"measure eval p.pos", "train solve a b", "train label a b", "train fit a b"}},
+  };
+  for (const Case& c : cases) {
+    std::string first;
+    for (const std::string& command : c.commands) {
+      const CorvoRun run = runCorvo(command + " " + c.option + " " + c.value);
+      EXPECT_EQ(run.status, 2) << command;
+      const std::string words = run.err.substr(run.err.find(": ") + 2);
+      EXPECT_EQ(words.rfind(c.option + " '" + c.value + "': not ", 0), 0u) << command << ": " << run.err;
+      if (first.empty()) first = words;
+      EXPECT_EQ(words, first) << command << " " << c.option;
+    }
+  }
+}
+
+// --jobs and --workers are one count: 0 asks for one worker per core wherever it is taken.
+TEST_F(CorvoArguments, ZeroWorkersIsOnePerCore) {
+  for (const char* command : {"match a b --openings o --workers 0", "measure eval p.pos --workers 0",
+                              "book check f --work w --jobs 0", "label a b --jobs 0 --depth 0"}) {
+    const CorvoRun run = runCorvo(command);
+    EXPECT_EQ(run.err.find("--workers '0'"), std::string::npos) << command << ": " << run.err;
+    EXPECT_EQ(run.err.find("--jobs '0'"), std::string::npos) << command << ": " << run.err;
+  }
 }

@@ -52,3 +52,29 @@ TEST(CorvoHelp, ManualSectionNamesEveryCommand) {
     EXPECT_NE(run.out.find(".B corvo " + name), std::string::npos) << name;
 }
 }  // namespace
+
+// The options a command's table takes, as its refusal of an unknown option lists them ("(it takes
+// FILE [--wld] ...)"), are all in its help: the hand-written usage keeps up with the tables.
+TEST(CorvoHelp, HelpNamesEveryOptionTheCommandTakes) {
+  for (const char* command : {"analyze", "best", "eval", "selfplay", "perft", "solve", "export",
+                              "game export", "book build", "book check", "train solve", "train label",
+                              "train openings", "train fit", "measure eval", "match", "learn", "serve", "tourney",
+                              "label"}) {
+    const CorvoRun run = runCorvo(std::string(command) + " --no-such-option");
+    const std::size_t takes = run.err.find("(it takes ");
+    ASSERT_NE(takes, std::string::npos) << command << ": " << run.err;
+    const std::string name = std::string(command).substr(0, std::string(command).find(' '));
+    const std::string help = runCorvo("help " + name).out;
+    std::istringstream options(run.err.substr(takes));
+    int named = 0;
+    for (std::string word; options >> word;) {
+      const std::size_t dashes = word.find("--");
+      if (dashes == std::string::npos) continue;
+      std::string option = word.substr(dashes);
+      while (!option.empty() && !std::islower(static_cast<unsigned char>(option.back()))) option.pop_back();
+      ++named;
+      EXPECT_NE(help.find(option), std::string::npos) << command << ": " << option << " is not in its help";
+    }
+    EXPECT_GT(named, 0) << command;
+  }
+}

@@ -1,5 +1,7 @@
 // corvo's argument parser: the input is the argument list, separated by NUL bytes. Whatever is
-// accepted holds only values the specs allow; a number reads back as its own digits.
+// accepted holds only values the specs allow; a number reads back as its own digits, a real number
+// is finite and in bounds, and only a repeated option holds more than one value.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ const ArgumentSpec SPECS[] = {
     {"--seed", ARGUMENT_NUMBER, "S", "a seed", 0, 4294967295L},
     {"--wld", ARGUMENT_FLAG, "", ""},
     {"--moves", ARGUMENT_TEXT, "f5d6", "moves"},
+    {"--solved", ARGUMENT_TEXT, "FILE", "a labels file", 0, 0, nullptr, false, true},
+    {"--rate", ARGUMENT_REAL, "R", "a rate", 0, 10},
 };
 constexpr int COUNT = sizeof SPECS / sizeof SPECS[0];
 }  // namespace
@@ -53,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(parsePositionText(values[i].text, again));
       FUZZ_CHECK(!std::memcmp(&again, &values[i].board, sizeof again));
     }
+    if (s.kind == ARGUMENT_REAL)
+      FUZZ_CHECK(std::isfinite(values[i].real) && values[i].real >= s.low && values[i].real <= s.high);
     if (s.kind == ARGUMENT_TEXT) FUZZ_CHECK(values[i].text && *values[i].text);
+    // Only a repeated option keeps more than one value; the last one is its text.
+    FUZZ_CHECK(s.kind == ARGUMENT_FLAG || (!values[i].texts.empty() && values[i].texts.back() == values[i].text));
+    FUZZ_CHECK(s.repeated || values[i].texts.size() <= 1);
   }
   return 0;
 }

@@ -45,8 +45,6 @@ int toBookFrame(const BookLine& line, int square) {
   return line.marker ? transpose(s) : s;
 }
 
-int fromBookFrame(const BookLine& line, int square) { return toBookFrame(line, square); }
-
 std::uint8_t bookMoveByteOf(const BookLine& line, int square) {
   const int s = toBookFrame(line, square);
   return bookMoveByte(s % 8, s / 8);

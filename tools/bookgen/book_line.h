@@ -18,9 +18,8 @@ struct BookLine {
 // does not start from one of the four first moves or the book cannot name it.
 bool bookLineOf(const MoveList& moves, BookLine& out);
 
-// A square of the real game in the line's own (normalized) frame, and back.
+// A square of the real game in the line's own (normalized) frame; the same turn maps it back.
 int toBookFrame(const BookLine& line, int square);
-int fromBookFrame(const BookLine& line, int square);
 
 // The book move byte of a real square, in the line's frame.
 std::uint8_t bookMoveByteOf(const BookLine& line, int square);

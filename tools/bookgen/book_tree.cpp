@@ -151,13 +151,6 @@ int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& opt
   return 1;
 }
 
-int findBookNode(const BookTree& tree, const std::string& key) {
-  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
-    if (tree.nodes[i].key == key) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 BookTree pruneTree(const BookTree& tree, int minGames, std::vector<int>& original) {
   BookTree out;
   out.games = tree.games;

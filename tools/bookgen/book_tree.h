@@ -52,5 +52,3 @@ int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& opt
 // The part of tree that minGames games reach; original[i] is the index in tree of node i.
 BookTree pruneTree(const BookTree& tree, int minGames, std::vector<int>& original);
 
-// Index of the node with this key, -1 when none.
-int findBookNode(const BookTree& tree, const std::string& key);
