@@ -78,6 +78,12 @@ function(corvo_program name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
+# corvo_gzip(IN OUT): a rule making OUT, IN compressed as Debian keeps manuals and changelogs: gzip -9n,
+# the best compression without a name or time in the header, so the bytes repeat from build to build.
+function(corvo_gzip in out)
+  add_custom_command(OUTPUT ${out} COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${in} ${out} DEPENDS ${in} VERBATIM)
+endfunction()
+
 # The tests' own helpers ("tests/support/…", "tests/<folder>/…") are not part of any library.
 add_library(corvo_test_support INTERFACE)
 file(MAKE_DIRECTORY ${CORVO_INCLUDE_ROOT}/corvo_test_support)

@@ -14,4 +14,5 @@ corvo_need_packages() {
 }
 # What the programs need to build and run; the tests, benchmarks and install checks need the rest.
 CORVO_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core)
-CORVO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev appstream desktop-file-utils groff-base)
+# dpkg-dev (dpkg-shlibdeps) and lintian: the package test (tests/package).
+CORVO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev appstream desktop-file-utils groff-base dpkg-dev lintian)

@@ -4,8 +4,8 @@ namespace {
 using K = ControlKind;
 const ControlTemplate CONTROLS[] = {
     {-1, K::ICON, "CorvoIcon", 10, 10, 21, 20, 0},
-    {-1, K::CENTERED_LABEL, "Corvalith 3 Othello for Windows", 36, 14, 140, 9, 0},
-    {-1, K::CENTERED_LABEL, "Version 1.50", 36, 28, 140, 9, 0},
+    {-1, K::CENTERED_LABEL, "Corvalith 3 Othello for Linux", 36, 14, 140, 9, 0},
+    {-1, K::CENTERED_LABEL, "Version " CORVO_VERSION, 36, 28, 140, 9, 0},
     {1, K::DEFAULT_BUTTON, "OK", 66, 52, 50, 14, 0},
 };
 const DialogTemplate ABOUT_BOX{"AboutBox", "About Corvalith 3", 0, 0, 182, 76, 0, CONTROLS,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -30,9 +31,33 @@ std::string absoluteArgument(const char* argument) {
   std::filesystem::path full = std::filesystem::absolute(text, error);
   return error ? text : full.string();
 }
+constexpr char USAGE[] =
+    "Usage: corvalith3 [GAME.cv3]\n"
+    "Corvalith 3 Othello: play and analyse Othello against a strong engine, in a window.\n"
+    "A saved game given is loaded at start-up. The window keeps its settings, book and weights in\n"
+    "$XDG_DATA_HOME/corvalith3 (~/.local/share/corvalith3), filled from the installed data on\n"
+    "the first start. The engine on the command line is corvo (corvo --help).\n\n"
+    "  --help       this text\n"
+    "  --version    the program's version\n";
+
+// Answered before the window system starts, so that they work without a display.
+bool answeredAtOnce(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(USAGE, stdout);
+      return true;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("corvalith3 (Corvalith 3 Othello) %s\n", CORVO_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (answeredAtOnce(argc, argv)) return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   std::string savedGame = argc > 1 ? absoluteArgument(argv[1]) : "";
   std::string folder = userWorkingFolder();
   if (folder.empty() || seedWorkingFolder(folder, dataFolderCandidates(programPath(argv[0]))) < 0 ||

@@ -5,6 +5,7 @@
 
 #include "app/corvo/command.h"
 #include "app/corvo/printable_text.h"
+#include "engine/eval/weights_archive.h"
 
 namespace {
 constexpr int MAX_COMMANDS = 64;
@@ -115,6 +116,8 @@ int runCommandLine(int argc, char** argv) {
         printCommandHelp(*c);
         return 0;
       }
+      // JSON is for scripts, which read standard error too: no loading dots there.
+      if (!std::strcmp(argv[i], "--json")) setWeightsProgressShown(false);
     }
     return c->run(argc - 1, argv + 1);
   }

@@ -78,16 +78,22 @@ MoveScore scoreMove(const AnalysisRequest& request, int square, unsigned long lo
 }
 }  // namespace
 
-int analyzeMoves(const AnalysisRequest& request, MoveScore* out, unsigned long long& nodes) {
+int analyzeMoves(const AnalysisRequest& request, MoveScore* out, unsigned long long& nodes, bool* stopped) {
   const GameBoard& board = request.board;
+  if (stopped) *stopped = false;
   if (isGameOver(board) || countLegalMoves(board, board.side) == 0) return 0;
   applyLevel(request.level);
   currentGame.brain = BRAIN_FULL;
   int count = 0;
   for (int square = 0; square < 64; ++square) {
     if (!isLegalMove(square % 8, square / 8, board, board.side)) continue;
-    out[count++] = scoreMove(request, square, nodes);
-    if (currentGame.stopRequested.load()) return -1;
+    const MoveScore score = scoreMove(request, square, nodes);
+    if (currentGame.stopRequested.load()) {
+      if (!stopped) return -1;
+      *stopped = true;
+      break;
+    }
+    out[count++] = score;
   }
   std::stable_sort(out, out + count, [](const MoveScore& a, const MoveScore& b) { return a.discs > b.discs; });
   return count;

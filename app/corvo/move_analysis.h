@@ -26,8 +26,11 @@ struct AnalysisRequest {
 // Scores the moves of board.side, best first, into out (room for 64 entries) and adds the nodes
 // searched to nodes. Returns the number of moves; 0 when the side to move has none (it must pass, or
 // the game is over); -1 when currentGame.stopRequested was raised before the last move was scored.
-// Needs startEngineSession first; leaves the session's game at the last move searched.
-int analyzeMoves(const AnalysisRequest& request, MoveScore* out, unsigned long long& nodes);
+// With stopped given, a stop instead returns the moves scored before it (best first; the move whose
+// search it cut is left out) and sets *stopped. Needs startEngineSession first; leaves the session's
+// game at the last move searched.
+int analyzeMoves(const AnalysisRequest& request, MoveScore* out, unsigned long long& nodes,
+                 bool* stopped = nullptr);
 
 // The score for the mover in discs as text: "+4" exact, "+1.25" otherwise.
 std::string scoreText(const MoveScore& score);

@@ -131,6 +131,17 @@ void hintLine(const MoveScore& m, const char* first, const std::string& eval) {
   say(std::string(first) + " " + m.line + " " + eval + " 0 " + (m.exact ? std::string("100%") : std::to_string(m.depth)));
 }
 
+// A hint cut short before any move was scored still shows the board a best move with its score and
+// depth: every move scored at the lowest level, a matter of milliseconds, with the stop held back
+// meanwhile. The stop stays raised afterwards, as the line that raised it is still waiting.
+int quickScores(const GameBoard& board, MoveScore* out, unsigned long long& nodes) {
+  currentGame.stopRequested = 0;
+  bool stoppedAgain = false;
+  const int count = analyzeMoves(AnalysisRequest{board, LEVEL_TABLE[0].level, false}, out, nodes, &stoppedAgain);
+  currentGame.stopRequested = 1;
+  return count;
+}
+
 void hint(NboardSession& s, const std::string& value) {
   int wanted = 0;
   if (!readNumber(value, 1, 64, wanted)) return status("hint: " + quoted(value) + " is not a number of moves from 1 to 64");
@@ -139,9 +150,11 @@ void hint(NboardSession& s, const std::string& value) {
   MoveScore scores[64];
   unsigned long long nodes = 0;
   const std::int64_t start = monotonicMs();
-  const int count = analyzeMoves(AnalysisRequest{s.board, s.level, false}, scores, nodes);
+  bool stopped = false;
+  int count = analyzeMoves(AnalysisRequest{s.board, s.level, false}, scores, nodes, &stopped);
+  if (stopped && count == 0) count = quickScores(s.board, scores, nodes);
   const std::int64_t elapsed = monotonicMs() - start;
-  if (count < 0) return status("hint: stopped");
+  if (stopped && count == 0) return status("hint: stopped");
   if (mustPass(s)) {
     // The opponent's best reply decides what the pass is worth.
     MoveScore pass = scores[0];
@@ -160,7 +173,7 @@ void hint(NboardSession& s, const std::string& value) {
     }
   }
   say("nodestats " + std::to_string(nodes) + " " + secondsText(elapsed));
-  say("status");
+  say(stopped ? "status hint: stopped; the moves scored so far are shown" : "status");
 }
 
 // The first word and the rest of line.

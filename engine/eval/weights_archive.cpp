@@ -1,5 +1,8 @@
 #include "engine/eval/weights_archive.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -23,8 +26,16 @@ int readArchiveFile(const char* path, std::uint8_t* destination, std::size_t cap
   return result;
 }
 
+namespace {
+std::atomic<bool> progressShown{true};
+}  // namespace
+
+void setWeightsProgressShown(bool shown) { progressShown = shown; }
+
 int readWeightsArchive(std::uint8_t* destination, std::size_t capacity, const char* path) {
-  const int result = readArchiveFile(path, destination, capacity, nullptr, stdout);
+  // A line of dots is for someone watching; in a pipe or a log file it is only noise.
+  std::FILE* progress = progressShown && ::isatty(STDOUT_FILENO) == 1 ? stdout : nullptr;
+  const int result = readArchiveFile(path, destination, capacity, nullptr, progress);
   if (result == ARCHIVE_MISSING) std::printf("%s not found \n", path);
   if (result == ARCHIVE_INVALID) std::printf("[%s] Not a valid archive file\n ", path);
   std::fflush(stdout);

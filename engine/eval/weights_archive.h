@@ -14,10 +14,15 @@ constexpr char WEIGHTS_LOAD_ERROR[] = "Error Loading Pattern Weights from Patter
 // Decodes the member "newcoeff.dat" of the archive at path into destination (capacity bytes) and
 // returns 1; 0 when the archive holds no usable member of that name (none with data, or none whose
 // data decodes into capacity); −1 when the file is missing or its first header is invalid. Reports
-// on standard output: "%s not found \n", "[%s] Not a valid archive file\n ", and a "." per 4096
-// decoded symbols. destination is untouched unless the result is 1.
+// on standard output: "%s not found \n", "[%s] Not a valid archive file\n ", and, when standard
+// output is a terminal and the progress is shown (setWeightsProgressShown), a "." per 4096 decoded
+// symbols. destination is untouched unless the result is 1.
 int readWeightsArchive(std::uint8_t* destination, std::size_t capacity = WEIGHTS_BUFFER_BYTES,
                        const char* path = WEIGHTS_ARCHIVE_FILE);
+
+// Whether loading may show its dots at all (on by default); a command whose output a script reads
+// turns them off.
+void setWeightsProgressShown(bool shown);
 
 // The same without messages, with the finer results of archive_container.h (ARCHIVE_MISSING when
 // the file cannot be opened) and the decoded length.

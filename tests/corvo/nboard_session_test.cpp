@@ -46,6 +46,25 @@ bool legalOn(const GameBoard& board, const std::string& move) {
   return square >= 0 && isLegalMove(square % 8, square / 8, board, board.side);
 }
 
+// The search lines of a hint: each a legal move on board with the score's "0" after its eval, best
+// first. Returns their depth fields.
+std::vector<std::string> checkedHintDepths(const std::vector<std::string>& lines, const GameBoard& board) {
+  std::vector<std::string> depths;
+  double previous = 1e9;
+  for (const std::string& line : lines) {
+    if (line.rfind("search ", 0) != 0) continue;
+    const std::vector<std::string> w = words(line);
+    EXPECT_EQ(w.size(), 5u) << line;
+    if (w.size() != 5) continue;
+    EXPECT_TRUE(legalOn(board, w[1])) << line;
+    EXPECT_LE(std::stod(w[2]), previous) << "not best first: " << line;
+    previous = std::stod(w[2]);
+    EXPECT_EQ(w[3], "0") << line;
+    depths.push_back(w[4]);
+  }
+  return depths;
+}
+
 int count(const std::vector<std::string>& lines, const std::string& prefix) {
   int n = 0;
   for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
@@ -95,17 +114,7 @@ TEST_F(NboardSession, HintAndGoOnAGame) {
   const GameBoard board = boardOf(OPENING);
   std::vector<std::string> lines = search("hint 3");
   ASSERT_EQ(count(lines, "search "), 3) << ::testing::PrintToString(lines);
-  double previous = 1e9;
-  for (const std::string& line : lines) {
-    if (line.rfind("search ", 0) != 0) continue;
-    const std::vector<std::string> w = words(line);
-    ASSERT_EQ(w.size(), 5u) << line;
-    EXPECT_TRUE(legalOn(board, w[1])) << line;
-    EXPECT_LE(std::stod(w[2]), previous) << line;
-    previous = std::stod(w[2]);
-    EXPECT_EQ(w[3], "0");
-    EXPECT_EQ(w[4], "4");
-  }
+  EXPECT_EQ(checkedHintDepths(lines, board), std::vector<std::string>(3, "4"));
   EXPECT_EQ(count(lines, "nodestats "), 1);
   EXPECT_EQ(lines.back().rfind("status", 0), 0u);
 
@@ -192,7 +201,8 @@ TEST_F(NboardSession, BadLinesChangeNothing) {
 }
 
 // A ping stops the search running: its answer comes after everything the search printed, and no
-// answer of that search follows it. A search after it runs to its end (the stop does not linger).
+// answer of that search follows it. A stopped go plays nothing; a stopped hint still shows what it has
+// (below). A search after it runs to its end (the stop does not linger).
 TEST_F(NboardSession, PingsInterleavedWithSearches) {
   ask("set depth 16");
   ask("set game " + LONG_GAME);
@@ -202,7 +212,7 @@ TEST_F(NboardSession, PingsInterleavedWithSearches) {
     std::vector<std::string> lines = engine.readUntil("pong 100");
     ASSERT_FALSE(lines.empty()) << command;
     EXPECT_EQ(lines.back(), "pong 100");
-    EXPECT_EQ(count(lines, "=== ") + count(lines, "search "), 0) << ::testing::PrintToString(lines);
+    EXPECT_EQ(count(lines, "=== "), 0) << ::testing::PrintToString(lines);
     EXPECT_TRUE(ask("").empty()) << command << ": output after the pong";
   }
   // A new game stops the search as well, and a bad line meanwhile keeps its place in the order.
@@ -218,6 +228,27 @@ TEST_F(NboardSession, PingsInterleavedWithSearches) {
   ask("set depth 2");
   ask("set game " + OPENING);
   EXPECT_EQ(count(search("go"), "=== "), 1);
+}
+
+// What a board does when the user moves on: a hint, at once a ping. The hint is cut short, yet
+// before the pong it reports at least one legal move with its score and depth, best first, as the
+// board shows the hint it asked for; nothing of it comes after the pong.
+TEST_F(NboardSession, HintStoppedByPingStillReports) {
+  ask("set depth 16");
+  for (const std::string& game : {LONG_GAME, OPENING}) {
+    ask("set game " + game);
+    const GameBoard board = boardOf(game);
+    engine.send("hint 3");
+    engine.send("ping 2");
+    const std::vector<std::string> lines = engine.readUntil("pong 2");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "pong 2");
+    const std::vector<std::string> depths = checkedHintDepths(lines, board);
+    EXPECT_GE(depths.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_LE(depths.size(), 3u);
+    for (const std::string& depth : depths) EXPECT_TRUE(depth == "100%" || std::stoi(depth) >= 1) << depth;
+    EXPECT_TRUE(ask("").empty()) << "output after the pong";
+  }
 }
 
 // A book whose only record answers f5 with d6, valued +1 for white.

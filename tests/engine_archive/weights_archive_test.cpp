@@ -248,9 +248,8 @@ TEST_F(InScratchFolder, ReadWeightsArchiveResults) {
   writeFile(WEIGHTS_ARCHIVE_FILE, sampleArchive());
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(readWeightsArchive(destination.data()), 1);
-  const std::string dots = ::testing::internal::GetCapturedStdout();
-  EXPECT_GT(dots.size(), 0u);
-  EXPECT_EQ(dots, std::string(dots.size(), '.'));
+  // The progress dots are for a terminal; captured output is a file (tests/corvo checks a terminal).
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(std::equal(weights.begin(), weights.end(), destination.begin()));
 }
 

@@ -15,26 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/shell_run.h"
+
 namespace {
 namespace fs = std::filesystem;
-
-struct Shell {
-  int status;
-  std::string output;  // standard output and error together
-};
-
-Shell shell(const std::string& command) {
-  Shell result{-1, {}};
-  if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return result;
-}
-
-bool have(const char* tool) { return shell(std::string("command -v ") + tool).status == 0; }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,13 +64,37 @@ TEST_F(Installed, ProgramsAndData) {
     EXPECT_EQ(access((prefix / "bin/corvalith3").c_str(), X_OK), 0);
   }
   EXPECT_TRUE(fs::exists(prefix / "share/corvalith3/openings.txt"));
+  // The licence and where the data files came from, beside the history.
+  const std::string copyright = readFile(prefix / "share/doc/corvalith3/copyright");
+  EXPECT_NE(copyright.find("License: GPL-3+"), std::string::npos);
+  EXPECT_NE(copyright.find("WTHOR"), std::string::npos);
+  EXPECT_TRUE(fs::exists(prefix / "share/doc/corvalith3/changelog.gz"));
 }
 
-// Both manuals are in section 6 and format without warnings; corvo(6) lists every command.
+// --version and --help answer at once, without a display to open a window on: a packager's or a
+// user's first check in a terminal.
+TEST_F(Installed, VersionAndHelpNeedNoDisplay) {
+  std::vector<std::string> programs = {"corvo"};
+  if (CORVO_WITH_UI) programs.push_back("corvalith3");
+  for (const std::string& name : programs) {
+    const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + (prefix / "bin" / name).string() + "'";
+    const Shell version = shell(run + " --version");
+    EXPECT_EQ(version.status, 0) << name << ": " << version.output;
+    EXPECT_EQ(version.output, name + " (Corvalith 3 Othello) " CORVO_VERSION "\n");
+    const Shell help = shell(run + " --help");
+    EXPECT_EQ(help.status, 0) << name << ": " << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: " + name + " ", 0), 0u) << help.output;
+  }
+}
+
+// Both manuals are in section 6, gzipped as Debian keeps them, and format without warnings; corvo(6)
+// lists every command.
 TEST_F(Installed, Manuals) {
-  const fs::path corvo = prefix / "share/man/man6/corvo.6";
+  const fs::path corvo = prefix / "share/man/man6/corvo.6.gz";
   ASSERT_TRUE(fs::exists(corvo));
-  const std::string page = readFile(corvo);
+  const Shell unpacked = shell("gzip -dc '" + corvo.string() + "'");
+  ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+  const std::string& page = unpacked.output;
   const Shell list = shell(std::string("'") + (prefix / "bin/corvo").string() + "' --help");
   std::istringstream in(list.output);
   int commands = 0;
@@ -99,11 +107,11 @@ TEST_F(Installed, Manuals) {
   }
   EXPECT_GT(commands, 5);
   std::vector<fs::path> pages = {corvo};
-  if (CORVO_WITH_UI) pages.push_back(prefix / "share/man/man6/corvalith3.6");
+  if (CORVO_WITH_UI) pages.push_back(prefix / "share/man/man6/corvalith3.6.gz");
   for (const fs::path& p : pages) {
     ASSERT_TRUE(fs::exists(p)) << p;
     if (!have("groff")) continue;
-    const Shell check = shell("groff -k -man -ww -z '" + p.string() + "'");
+    const Shell check = shell("gzip -dc '" + p.string() + "' | groff -k -man -ww -z");
     EXPECT_EQ(check.status, 0) << p;
     EXPECT_EQ(check.output, "") << p;
   }

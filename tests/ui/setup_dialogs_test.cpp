@@ -148,5 +148,5 @@ TEST_F(Dialogs, AboutBox) {
   const DialogTemplate& t = aboutDialogTemplate();
   std::vector<std::string> texts;
   for (int i = 0; i < t.controlCount; ++i) texts.emplace_back(t.controls[i].text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"CorvoIcon", "Corvalith 3 Othello for Windows", "Version 1.50", "OK"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"CorvoIcon", "Corvalith 3 Othello for Linux", "Version " CORVO_VERSION, "OK"}));
 }
