@@ -69,6 +69,7 @@ bool reviewGame(const GameBoard& start, const MoveList& moves, int count, const 
   out.complete = true;
   for (int i = total - 1; i >= 0; --i) {
     ReviewEntry& e = out.entries[static_cast<std::size_t>(i)];
+    if (progress) progress(context, total - 1 - i, total, e.ply);
     const int n = scorer.scoreMoves(boards[static_cast<std::size_t>(i)], e.empties <= exactFrom, scores);
     if (n <= 0) {
       out.complete = false;
@@ -90,8 +91,8 @@ bool reviewGame(const GameBoard& start, const MoveList& moves, int count, const 
     e.loss = e.bestScore > e.score ? e.bestScore - e.score : 0.0;
     e.exact = scores[played].exact && scores[best].exact;
     e.reviewed = true;
-    if (progress) progress(context, total - i, total, e.ply);
   }
+  if (progress && out.complete) progress(context, total, total, 0);
   summarizeReview(out);
   return true;
 }

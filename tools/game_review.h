@@ -61,7 +61,8 @@ struct ReviewOptions {
   int exactFrom = 20;  // exact scores where this many empties or fewer remain before the move
 };
 
-// Called after each ply is scored: done of total plies, and the ply just scored.
+// Called before each ply is scored (done of total plies scored so far, and the ply now scored) and
+// once when all are (ply 0).
 using ReviewProgress = void (*)(void* context, int done, int total, int ply);
 
 // The moves of a game: the start board and the first count entries of moves, replayed by the rules.

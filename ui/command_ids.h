@@ -33,5 +33,7 @@ constexpr int ANIMATION_NONE = 675, ANIMATION_FAST = 676, ANIMATION_MEDIUM = 677
 constexpr int PASTE_TRANSCRIPT = 927, NEXT_TRANSCRIPT = 928;
 constexpr int OPENINGS_FIRST = 1200, TABLE_SIZE_FIRST = 1210, TABLE_CLEAR = 1219, BRAIN_FIRST = 1220;
 constexpr int READ_OX_POSITION = 2955, PERFT = 2956, FILE_GAME = 2958, TABLE_INFO = 2977;
+// Outside the numbers above: the program's own additions.
+constexpr int REVIEW_GAME = 3100;
 constexpr int RESIGN = 40035, CHANGE_TABLE = 40036, TAKE_BACK = 40037;
 }  // namespace cmd

@@ -41,6 +41,7 @@ const MenuEntry TABLE[] = {
     I("&Self Play this game", cmd::SELF_PLAY, computerModeCommand),
     SEP,
     I("&Suggest Move (m)", cmd::SUGGEST, suggestCommand, LOCAL),
+    I("&Review Game", cmd::REVIEW_GAME, reviewGameCommand, LOCAL),
 
     T("&Edit"),
     I("&Copy Game State", cmd::COPY_STATE, copyStateItem, LOCAL),

@@ -14,14 +14,20 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 #include "platform/thread.h"
+#include "control/game_search.h"
+#include "game/level_table.h"
+#include "tools/game_review.h"
 #include "tools/learning_pass.h"
+#include "tools/move_scoring.h"
 #include "tools/learning_tables.h"
 #include "tools/training_file.h"
 #include "tools/position_solving.h"
 #include "tools/tournament.h"
 #include "tools/weights_export.h"
 #include "ui/board_view.h"
+#include "ui/command_ids.h"
 #include "ui/commands.h"
+#include "ui/review_graph.h"
 #include "ui/side_panel.h"
 
 namespace {
@@ -44,6 +50,13 @@ struct ToolJob {
   SolveSummary solved;
   LearnStats learned;
   int savedComputerMode = COMPUTER_OFF;
+  // the review: the game as it stood at the command, and the ply being scored
+  GameBoard reviewStart{};
+  MoveList reviewMoves{};
+  int reviewCount = 0;
+  int reviewLevel = 12;
+  std::atomic<int> reviewPly{0};
+  GameReview review;
 };
 ToolJob job;
 
@@ -65,6 +78,20 @@ void setLabel(int id, const char* text) {
 
 void afterPair(int pair) { job.done.store(pair); }
 
+void reviewProgress(void*, int done, int, int ply) {
+  job.done.store(done);
+  job.reviewPly.store(ply);
+}
+
+void runReview() {
+  WorkerReviewScorer scorer(gameWorker(), job.reviewLevel, &currentGame.stopRequested.atomicValue());
+  ReviewOptions options;
+  const LevelSetting* setting = levelSettingForLevel(job.reviewLevel);
+  options.exactFrom = setting ? setting->endgameDepth : MIN_EXACT_EMPTIES;
+  reviewGame(job.reviewStart, job.reviewMoves, job.reviewCount, options, scorer, job.review, reviewProgress, nullptr);
+  job.outcome = job.review.complete ? 1 : -1;
+}
+
 void runJob(void*) {
   switch (job.command) {
     case 223:
@@ -78,6 +105,9 @@ void runJob(void*) {
     case 345:
       job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
       job.outcome = 1;
+      break;
+    case cmd::REVIEW_GAME:
+      runReview();
       break;
   }
   evalSettings.samplingMode = 0;
@@ -165,6 +195,24 @@ void finishSolving() {
   showAsStart(job.solved.any ? job.solved.lastBoard : boardSnapshot());
 }
 
+void finishReview() {
+  CurrentGame& g = currentGame;
+  g.computerMode = job.savedComputerMode;
+  int reviewed = 0;
+  for (const ReviewEntry& e : job.review.entries) reviewed += e.reviewed;
+  char text[160];
+  if (job.outcome == -1) {
+    std::snprintf(text, sizeof text, "Review stopped: %d of %d moves reviewed.", reviewed,
+                  static_cast<int>(job.review.entries.size()));
+  } else {
+    std::snprintf(text, sizeof text, "Review done: Black loses %.2f, White %.2f a move on average.",
+                  job.review.black.averageLoss, job.review.white.averageLoss);
+  }
+  writeStatus(text, 0);
+  suppressNextComment();
+  if (reviewed > 0) showReviewGraph(job.review, job.reviewStart, job.reviewMoves);
+}
+
 void showProgress() {
   const long done = job.done.load();
   const std::int64_t now = monotonicMs();
@@ -172,6 +220,11 @@ void showProgress() {
   job.shownDone = done;
   job.shownAt = now;
   char text[160];
+  if (job.command == cmd::REVIEW_GAME) {
+    std::snprintf(text, sizeof text, "Reviewing move %d of %ld\u2026", job.reviewPly.load(), job.total);
+    writeStatus(text, 0);
+    return;
+  }
   if (job.command == 223) {
     std::snprintf(text, sizeof text, "%ld", done);
     setLabel(panel::MOVE_COUNTER, text);
@@ -193,6 +246,7 @@ void toolTimerTick() {
   }
   if (state != JOB_FINISHED) return;
   if (job.command == 223) finishTournament();
+  else if (job.command == cmd::REVIEW_GAME) finishReview();
   else if (job.command == 344) finishLearning();
   else finishSolving();
   job.state = JOB_IDLE;
@@ -217,6 +271,32 @@ void solvePositionsCommand(int) {
   if (toolJobActive() || currentGame.engineBusy.load()) return;
   writeStatus("Solving Positions...", 0);
   startJob(345, recordsIn(SAMPLED_ENDGAME_FILE));
+}
+
+void reviewGameCommand(int) {
+  CurrentGame& g = currentGame;
+  if (toolJobActive() || g.engineBusy.load()) return;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    job.reviewStart = g.startBoard;
+    job.reviewMoves = g.moves;
+  }
+  job.reviewCount = moveListLength(job.reviewMoves);
+  if (job.reviewCount <= 0) {
+    writeStatus("No moves to review.", 0);
+    return;
+  }
+  // the level chosen for play, unless it is the time-dependent one, which has no depth to compare at
+  const int level = g.level.load();
+  job.reviewLevel = g.timeDependent.load() || !levelSettingForLevel(level) ? 12 : level;
+  job.review = GameReview{};
+  job.reviewPly = job.reviewCount;
+  clearReviewGraph();
+  if (startJob(cmd::REVIEW_GAME, job.reviewCount)) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Reviewing move %d of %d\u2026", job.reviewCount, job.reviewCount);
+    writeStatus(text, 0);
+  }
 }
 
 void exportWeightsCommand(int) {

@@ -8,6 +8,8 @@ void tournamentCommand(int command);
 void learnCommand(int command);
 void solvePositionsCommand(int command);
 void exportWeightsCommand(int command);
+// Game → "Review Game": every move of the game shown scored on the thinking thread, then the graph.
+void reviewGameCommand(int command);
 
 // Key N: the next solved position with its stored result and the learning tables' evaluation.
 void nextSolvedPosition();

@@ -9,7 +9,6 @@
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/json_text.h"
-#include "app/corvo/review_scorer.h"
 #include "app/corvo/saved_game_argument.h"
 #include "files/ggf.h"
 #include "files/saved_game.h"
@@ -19,6 +18,7 @@
 #include "game/rules.h"
 #include "platform/atomic_file.h"
 #include "tools/game_review.h"
+#include "tools/move_scoring.h"
 
 namespace {
 constexpr const char* NAME = "review";
@@ -201,13 +201,14 @@ int run(int argc, char** argv) {
   options.exactFrom = values[EXACT_FROM].given ? static_cast<int>(values[EXACT_FROM].number) : setting->endgameDepth;
   const int threads = values[THREADS].given ? static_cast<int>(values[THREADS].number) : 0;
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
-  EngineReviewScorer scorer(level, threads);
+  (void)threads;  // one search at a time until the search runs on threads
+  WorkerReviewScorer scorer(sessionWorker(), level, nullptr);
   GameReview review;
   const bool json = values[JSON].given;
   ReviewProgress progress = nullptr;
   if (!json) {
     progress = [](void*, int done, int total, int ply) {
-      std::fprintf(stderr, "review: move %d (%d of %d)\n", ply, done, total);
+      if (ply > 0) std::fprintf(stderr, "review: move %d (%d of %d done)\n", ply, done, total);
     };
   }
   if (!reviewGame(game.start, game.moves, game.count, options, scorer, review, progress, nullptr)) {

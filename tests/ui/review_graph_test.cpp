@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "control/history.h"
@@ -7,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/review_graph.h"
+#include "ui/tool_commands.h"
 
 namespace {
 using namespace ui_test;
@@ -107,4 +109,126 @@ TEST_F(ReviewGraph, NewGameClearsIt) {
   settle();
   EXPECT_EQ(reviewGraphModel(), nullptr);
   EXPECT_EQ(reviewGraphWindow(), NO_WINDOW);
+}
+
+namespace {
+// The exact disc difference for the side to move, by plain minimax over the rules.
+int windowMinimax(const GameBoard& board) {
+  if (isGameOver(board)) {
+    const DiscCount c = countDiscs(board);
+    return board.side == BLACK ? c.black - c.white : c.white - c.black;
+  }
+  int best = -65;
+  for (int sq = 0; sq < 64; ++sq) {
+    if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
+    GameBoard child = board;
+    playMove(sq % 8, sq / 8, child, nullptr);
+    best = std::max(best, child.side == board.side ? windowMinimax(child) : -windowMinimax(child));
+  }
+  return best;
+}
+
+// Eight empties, so that the whole game is solved exactly.
+GameBoard lateBoard() {
+  const char* rows =
+      "XXXXXXXX"
+      "XXOOOOXX"
+      "XOXOXOOX"
+      "XOOXOXOX"
+      "XOXOOOXX"
+      "XXOOXOX-"
+      "XOOOXO--"
+      "XXO-----";
+  GameBoard b{};
+  for (int i = 0; i < 64; ++i) b.squares[i] = rows[i] == 'X' ? BLACK : rows[i] == 'O' ? WHITE : EMPTY;
+  b.side = BLACK;
+  return b;
+}
+
+class ReviewCommand : public WindowTest {
+ protected:
+  int storeLateGame() {
+    GameBoard board = lateBoard();
+    MoveList moves;
+    clearMoveList(moves);
+    int n = 0;
+    while (!isGameOver(board)) {
+      const int sq = firstLegal(board);
+      recordMove(moves, sq);
+      ++n;
+      playMove(sq % 8, sq / 8, board, nullptr);
+    }
+    moves.setCurrentIndex(n);
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    currentGame.startBoard = lateBoard();
+    currentGame.moves = moves;
+    currentGame.board = board;
+    return n;
+  }
+  void runUntilIdle() {
+    for (int i = 0; i < 2000 && toolJobActive(); ++i) tick();
+    settle();
+  }
+};
+}  // namespace
+
+// Review Game on a stored set-up game scores every move from its start board, exactly, with the
+// solver's scores of every legal move, and fills the graph with one bar per move.
+TEST_F(ReviewCommand, ReviewsEveryMoveExactly) {
+  const int n = storeLateGame();
+  ASSERT_TRUE(headlessChooseMenu(3100));
+  runUntilIdle();
+  const GameReview* review = reviewGraphModel();
+  ASSERT_NE(review, nullptr) << status();
+  ASSERT_EQ(static_cast<int>(review->entries.size()), n);
+  EXPECT_TRUE(review->complete);
+  GameBoard board = lateBoard();
+  for (const ReviewEntry& e : review->entries) {
+    SCOPED_TRACE(e.ply);
+    EXPECT_TRUE(e.exact);
+    int best = -65, played = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+      if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
+      GameBoard child = board;
+      playMove(sq % 8, sq / 8, child, nullptr);
+      const int v = child.side == board.side ? windowMinimax(child) : -windowMinimax(child);
+      best = std::max(best, v);
+      if (sq == e.square) played = v;
+    }
+    EXPECT_EQ(e.bestScore, best);
+    EXPECT_EQ(e.score, played);
+    playMove(e.square % 8, e.square / 8, board, nullptr);
+  }
+  EXPECT_NE(reviewGraphWindow(), NO_WINDOW);
+}
+
+// S stops a review and keeps what was reviewed: a whole game cannot be reviewed before the stop
+// lands, so the graph shows the late moves scored before it, and the status says so.
+TEST_F(ReviewCommand, StopKeepsWhatWasReviewed) {
+  GameBoard board = startBoard();
+  MoveList moves;
+  clearMoveList(moves);
+  int n = 0;
+  while (!isGameOver(board)) {
+    const int sq = firstLegal(board);
+    recordMove(moves, sq);
+    ++n;
+    playMove(sq % 8, sq / 8, board, nullptr);
+  }
+  moves.setCurrentIndex(n);
+  {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    currentGame.startBoard = startBoard();
+    currentGame.moves = moves;
+    currentGame.board = board;
+  }
+  ASSERT_TRUE(headlessChooseMenu(3100));
+  EXPECT_NE(status().find("Reviewing move"), std::string::npos) << status();
+  headlessPressKey('S');
+  runUntilIdle();
+  EXPECT_NE(status().find("Review stopped"), std::string::npos) << status();
+  if (const GameReview* review = reviewGraphModel()) {
+    EXPECT_FALSE(review->complete);
+    EXPECT_FALSE(review->entries.front().reviewed);
+  }
 }
