@@ -83,8 +83,12 @@ void reviewProgress(void*, int done, int, int ply) {
   job.reviewPly.store(ply);
 }
 
+std::atomic<ReviewScorer*> reviewScorerStandIn{nullptr};
+
 void runReview() {
-  WorkerReviewScorer scorer(gameWorker(), job.reviewLevel, &currentGame.stopRequested.atomicValue());
+  WorkerReviewScorer engineScorer(gameWorker(), job.reviewLevel, &currentGame.stopRequested.atomicValue());
+  ReviewScorer* standIn = reviewScorerStandIn.load();
+  ReviewScorer& scorer = standIn ? *standIn : engineScorer;
   ReviewOptions options;
   const LevelSetting* setting = levelSettingForLevel(job.reviewLevel);
   options.exactFrom = setting ? setting->endgameDepth : MIN_EXACT_EMPTIES;
@@ -272,6 +276,8 @@ void solvePositionsCommand(int) {
   writeStatus("Solving Positions...", 0);
   startJob(345, recordsIn(SAMPLED_ENDGAME_FILE));
 }
+
+void setReviewScorer(ReviewScorer* scorer) { reviewScorerStandIn.store(scorer); }
 
 void reviewGameCommand(int) {
   CurrentGame& g = currentGame;

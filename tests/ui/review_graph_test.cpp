@@ -202,33 +202,36 @@ TEST_F(ReviewCommand, ReviewsEveryMoveExactly) {
   EXPECT_NE(reviewGraphWindow(), NO_WINDOW);
 }
 
-// S stops a review and keeps what was reviewed: a whole game cannot be reviewed before the stop
-// lands, so the graph shows the late moves scored before it, and the status says so.
+// S stops a review and keeps what was reviewed: the graph shows the late moves scored before the
+// stop, and the status says so.
 TEST_F(ReviewCommand, StopKeepsWhatWasReviewed) {
-  GameBoard board = startBoard();
-  MoveList moves;
-  clearMoveList(moves);
-  int n = 0;
-  while (!isGameOver(board)) {
-    const int sq = firstLegal(board);
-    recordMove(moves, sq);
-    ++n;
-    playMove(sq % 8, sq / 8, board, nullptr);
-  }
-  moves.setCurrentIndex(n);
-  {
-    std::lock_guard<std::mutex> hold(currentGame.positionLock);
-    currentGame.startBoard = startBoard();
-    currentGame.moves = moves;
-    currentGame.board = board;
-  }
+  // Scores every move 0; from its third call on it waits for the stop, which it then reports.
+  struct GatedScorer : ReviewScorer {
+    std::atomic<int> calls{0};
+    int scoreMoves(const GameBoard& board, bool exact, ReviewMoveScore* out) override {
+      if (++calls >= 3) {
+        while (!currentGame.stopRequested.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return -1;
+      }
+      int n = 0;
+      for (int sq = 0; sq < 64; ++sq)
+        if (isLegalMove(sq % 8, sq / 8, board, board.side)) out[n++] = {sq, 0.0, exact};
+      return n;
+    }
+  } scorer;
+  const int n = storeLateGame();
+  setReviewScorer(&scorer);
   ASSERT_TRUE(headlessChooseMenu(3100));
+  while (scorer.calls.load() < 3) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  tick();
   EXPECT_NE(status().find("Reviewing move"), std::string::npos) << status();
   headlessPressKey('S');
   runUntilIdle();
-  EXPECT_NE(status().find("Review stopped"), std::string::npos) << status();
-  if (const GameReview* review = reviewGraphModel()) {
-    EXPECT_FALSE(review->complete);
-    EXPECT_FALSE(review->entries.front().reviewed);
-  }
+  setReviewScorer(nullptr);
+  EXPECT_NE(status().find("Review stopped: 2 of " + std::to_string(n)), std::string::npos) << status();
+  const GameReview* review = reviewGraphModel();
+  ASSERT_NE(review, nullptr);
+  EXPECT_FALSE(review->complete);
+  EXPECT_TRUE(review->entries.back().reviewed);
+  EXPECT_FALSE(review->entries.front().reviewed);
 }
