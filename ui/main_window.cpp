@@ -25,6 +25,7 @@
 #include "ui/command_ids.h"
 #include "ui/commands.h"
 #include "platform/clock.h"
+#include "ui/art/picture_art.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
 #include "ui/net_play.h"
@@ -255,6 +256,7 @@ bool startUp(const StartOptions& options) {
   // before the new game (its labels), and the engine's tables last (their message boxes need the
   // window).
   resetWindowState();
+  usePictureArt();  // before the window: its icon is one of them
   const std::vector<MenuItem>& menu = menuBar();
   MainWindowSpec spec{MAIN_WINDOW_CLASS, WINDOW_TITLE, CLIENT_WIDTH, CLIENT_HEIGHT, mainWindowProc,
                       menu.data(), static_cast<int>(menu.size()), "CorvoIcon"};
