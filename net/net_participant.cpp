@@ -159,13 +159,7 @@ void ApplyRemoteMove(int column, int row) {
   }
   GameBoard shown = boardSnapshot();
   if (!isLegalMove(column, row, shown, shown.side)) return;
-  int played;
-  {
-    std::lock_guard<std::mutex> lock(g.positionLock);
-    g.previousBoard = g.board;
-    played = playMove(column, row, g.board, &g.moves);
-  }
-  if (played != 1) return;
+  if (playCurrentMove(column, row) != 1) return;
   g.animationFrame = 0;
   g.clockReference = monotonicMs() - CLOCK_GRACE_MS;
 }

@@ -232,11 +232,7 @@ void engineRunCommand(int) {
     int move = computeMove(board.side, board, 0);
     if (move < 0 || move > 63 || !isLegalMove(move % 8, move / 8, board, board.side)) break;
     currentGame.clockReference.store(monotonicMs() - 333);
-    {
-      std::lock_guard<std::mutex> hold(currentGame.positionLock);
-      currentGame.previousBoard = currentGame.board;
-      playMove(move % 8, move / 8, currentGame.board, &currentGame.moves);
-    }
+    playCurrentMove(move % 8, move / 8);
     startAnimation();
   }
   currentGame.level.store(static_cast<std::uint8_t>(saved));
