@@ -8,7 +8,7 @@
 #include "game/rules.h"
 
 namespace {
-// Whether the to-start and to-end buttons read "BL" and "WH".
+// Whether the window was told of a set-up and not yet of its end.
 bool setupButtonsShown = false;
 
 // The painted board becomes the game's start position. A side to move without a legal move passes
@@ -38,9 +38,8 @@ void toggleSetup() {
   // Painting changes the board, which a running job would still read and play on.
   stopEngineAndWait();
   g.setupState = SETUP_REQUESTED;
-  if (gameView().setLabel) {
-    gameView().setLabel(BUTTON_TO_START, "BL");
-    gameView().setLabel(BUTTON_TO_END, "WH");
+  if (gameView().setupButtons) {
+    gameView().setupButtons(true);
     setupButtonsShown = true;
   }
 }
@@ -69,8 +68,7 @@ void endSetup(int side) {
 }
 
 void restoreSetupButtons() {
-  if (!setupButtonsShown || !gameView().setLabel) return;
-  gameView().setLabel(BUTTON_TO_START, "<<");
-  gameView().setLabel(BUTTON_TO_END, ">>");
+  if (!setupButtonsShown || !gameView().setupButtons) return;
+  gameView().setupButtons(false);
   setupButtonsShown = false;
 }
