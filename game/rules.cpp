@@ -79,6 +79,16 @@ int playMove(int column, int row, GameBoard& board, MoveList* list) {
   return 1;
 }
 
+GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n) {
+  GameBoard board = start;
+  for (int k = 1; k <= n && 2 * k + 1 < MOVE_LIST_BYTES; ++k) {
+    const char* text = list.entry(k);
+    if (text[0] == 0) continue;
+    playMove(text[0] - 'a', text[1] - '1', board, nullptr);
+  }
+  return board;
+}
+
 GameResult gameResult(const GameBoard& board) {
   DiscCount count = countDiscs(board);
   if (count.black > count.white) return GameResult::BlackWins;
