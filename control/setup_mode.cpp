@@ -9,7 +9,7 @@
 
 namespace {
 // Whether the window was told of a set-up and not yet of its end.
-bool setupButtonsShown = false;
+bool setupReported = false;
 
 // The painted board becomes the game's start position. A side to move without a legal move passes
 // at once, as it does after any move, so that the game goes on when the other side can move. The
@@ -38,9 +38,9 @@ void toggleSetup() {
   // Painting changes the board, which a running job would still read and play on.
   stopEngineAndWait();
   g.setupState = SETUP_REQUESTED;
-  if (gameView().setupButtons) {
-    gameView().setupButtons(true);
-    setupButtonsShown = true;
+  if (gameView().setupChanged) {
+    gameView().setupChanged(true);
+    setupReported = true;
   }
 }
 
@@ -68,7 +68,7 @@ void endSetup(int side) {
 }
 
 void restoreSetupButtons() {
-  if (!setupButtonsShown || !gameView().setupButtons) return;
-  gameView().setupButtons(false);
-  setupButtonsShown = false;
+  if (!setupReported || !gameView().setupChanged) return;
+  gameView().setupChanged(false);
+  setupReported = false;
 }

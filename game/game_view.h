@@ -15,8 +15,8 @@ struct GameView {
   void (*namesChanged)();  // whiteName and blackName of the current game are to be shown
   // The computer mode changed from oldMode to newMode (COMPUTER_* of current_game.h).
   void (*computerModeChanged)(int oldMode, int newMode);
-  // Set-up began (true: the buttons that choose who moves after it) or is over (false).
-  void (*setupButtons)(bool settingUp);
+  // Set-up began (true: the window offers the choice of who moves after it) or is over (false).
+  void (*setupChanged)(bool settingUp);
   void (*setTitle)(const char* title);
   void (*redrawBoard)();   // draw the current position (any thread, see above)
   void (*setWaitCursor)();

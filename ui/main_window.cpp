@@ -49,7 +49,7 @@ void viewComputerModeChanged(int oldMode, int newMode) {
     checkMenuItem(windowState.main, cmd::COMPUTER_WHITE + mode - 1, mode == newMode);
 }
 // During set-up the to-start and to-end buttons choose the side to move.
-void viewSetupButtons(bool settingUp) {
+void viewSetupChanged(bool settingUp) {
   if (windowState.panel.dialog == NO_WINDOW) return;
   setControlText(windowState.panel.dialog, panel::TO_START, settingUp ? "BL" : "<<");
   setControlText(windowState.panel.dialog, panel::TO_END, settingUp ? "WH" : ">>");
@@ -68,7 +68,7 @@ void viewRefreshPanel() {
   else
     refreshGameRules(withoutPanel);
 }
-const GameView WINDOW_VIEW{viewNamesChanged, viewComputerModeChanged, viewSetupButtons, viewSetTitle,    viewRedrawBoard,
+const GameView WINDOW_VIEW{viewNamesChanged, viewComputerModeChanged, viewSetupChanged,  viewSetTitle,    viewRedrawBoard,
                            viewWaitCursor,   viewBeep,                viewAnimationStep, viewRefreshPanel};
 
 // Nobody can play while a box stands (its loop keeps the timer going): the clocks wait.

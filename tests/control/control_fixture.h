@@ -61,7 +61,7 @@ inline void clearEngineSleeps() {
 struct Recorder {
   std::string whiteNameShown, blackNameShown;
   std::vector<std::pair<int, int>> modeChanges;  // old and new mode
-  int setupButtons = -1;                         // -1 never told, 1 set-up began, 0 it ended
+  int setupChanges = -1;                        // -1 never told, 1 set-up began, 0 it ended
   std::string title;
   int waitCursors = 0;
   int beeps = 0;
@@ -104,7 +104,7 @@ inline const GameView RECORDING_VIEW{
       rec->blackNameShown = currentGame.blackName;
     },
     [](int oldMode, int newMode) { rec->modeChanges.emplace_back(oldMode, newMode); },
-    [](bool settingUp) { rec->setupButtons = settingUp ? 1 : 0; },
+    [](bool settingUp) { rec->setupChanges = settingUp ? 1 : 0; },
     [](const char* title) { rec->title = title; },
     [] { ++rec->redraws; },
     [] { ++rec->waitCursors; },

@@ -177,7 +177,7 @@ TEST_F(FlowTest, HistoryStepping) {
 // board is the painted one, so the book is not used.
 TEST_F(FlowTest, SetupPaintAndEnginePlays) {
   toggleSetup();
-  EXPECT_EQ(recorder.setupButtons, 1);
+  EXPECT_EQ(recorder.setupChanges, 1);
   EXPECT_EQ(setupPaint(0, 0, false, false), 0);  // not active before the panel's refresh
   tick();
   ASSERT_EQ(currentGame.setupState, SETUP_ACTIVE);
@@ -362,5 +362,5 @@ TEST_F(FlowTest, RefreshCarriesSetUpInAndOut) {
   EXPECT_EQ(recorder.status.back(), "Game On! \r\n");
   EXPECT_EQ(currentGame.blackSeconds, 0);
   restoreSetupButtons();
-  EXPECT_EQ(recorder.setupButtons, 0);
+  EXPECT_EQ(recorder.setupChanges, 0);
 }
