@@ -1,7 +1,8 @@
 # Each library's public include folder holds only its own headers, staged in the build tree at their
 # source paths (build/include/<target>/<folder>/*.h, links to the sources). A library therefore sees
 # its own headers and those of what it links, and an include against the grain fails to build.
-# scripts/check-layers checks the finer rules of the README's Layout table.
+# scripts/check-layers checks the includes against the same DEPS before a build, and the README's Layout
+# table against them.
 set(CORVO_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 
 # In a sanitizer build, where instrumented code compiles slowly, every library and program reads the

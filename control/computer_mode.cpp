@@ -20,14 +20,9 @@ void setComputerMode(int mode) {
     g.suggestionSquare = NO_SUGGESTION;
     if (gameView().redrawBoard) gameView().redrawBoard();
   }
-  if ((old == COMPUTER_ANALYSE || mode == COMPUTER_ANALYSE) && gameView().repaintControl)
-    gameView().repaintControl(BUTTON_ANALYSE);
   g.computerMode = mode;
   refreshPlayerLabels();
-  if (gameView().checkMenu) {
-    for (int m = COMPUTER_WHITE; m <= COMPUTER_ANALYSE; ++m) gameView().checkMenu(MENU_COMPUTER_WHITE + m - 1, false);
-    if (mode >= COMPUTER_WHITE && mode <= COMPUTER_ANALYSE) gameView().checkMenu(MENU_COMPUTER_WHITE + mode - 1, true);
-  }
+  if (gameView().computerModeChanged) gameView().computerModeChanged(old, mode);
   // A computer that takes a side drops the moves after the displayed position. A play job may be
   // recording its move right now; at the last position the entry is already 0 and nothing is written.
   if (mode != COMPUTER_OFF && mode != COMPUTER_ANALYSE) {

@@ -8,8 +8,8 @@
 #include "game/rules.h"
 
 namespace {
-// Whether the to-start and to-end buttons read "BL" and "WH".
-bool setupButtonsShown = false;
+// Whether the window was told of a set-up and not yet of its end.
+bool setupReported = false;
 
 // The painted board becomes the game's start position. A side to move without a legal move passes
 // at once, as it does after any move, so that the game goes on when the other side can move. The
@@ -38,10 +38,9 @@ void toggleSetup() {
   // Painting changes the board, which a running job would still read and play on.
   stopEngineAndWait();
   g.setupState = SETUP_REQUESTED;
-  if (gameView().setLabel) {
-    gameView().setLabel(BUTTON_TO_START, "BL");
-    gameView().setLabel(BUTTON_TO_END, "WH");
-    setupButtonsShown = true;
+  if (gameView().setupChanged) {
+    gameView().setupChanged(true);
+    setupReported = true;
   }
 }
 
@@ -69,8 +68,7 @@ void endSetup(int side) {
 }
 
 void restoreSetupButtons() {
-  if (!setupButtonsShown || !gameView().setLabel) return;
-  gameView().setLabel(BUTTON_TO_START, "<<");
-  gameView().setLabel(BUTTON_TO_END, ">>");
-  setupButtonsShown = false;
+  if (!setupReported || !gameView().setupChanged) return;
+  gameView().setupChanged(false);
+  setupReported = false;
 }

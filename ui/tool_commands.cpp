@@ -10,7 +10,6 @@
 #include "engine/eval/eval_settings.h"
 #include "control/new_game.h"
 #include "game/current_game.h"
-#include "game/game_view.h"
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 #include "platform/thread.h"
@@ -29,6 +28,7 @@
 #include "ui/commands.h"
 #include "ui/review_graph.h"
 #include "ui/side_panel.h"
+#include "ui/window_state.h"
 
 namespace {
 constexpr int PROGRESS_EVERY_MS = 500;
@@ -73,7 +73,7 @@ long recordsIn(const char* name) {
 }
 
 void setLabel(int id, const char* text) {
-  if (gameView().setLabel) gameView().setLabel(id, text);
+  if (windowState.panel.dialog != NO_WINDOW) setControlText(windowState.panel.dialog, id, text);
 }
 
 void afterPair(int pair) { job.done.store(pair); }

@@ -13,6 +13,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
+#include "ui/art/picture_art.h"
 
 namespace {
 int timerTicks = 0;
@@ -111,6 +112,7 @@ TEST(QtBackend, OffscreenWindowScreenshot) {
   static int argc = 1;
   static char name[] = "platform_qt_tests";
   static char* argv[] = {name, nullptr};
+  usePictureArt();  // as the window program does before its first window
   ASSERT_TRUE(useQtWindowSystem(argc, argv));
   MainWindowSpec spec{"CorvoClass", "Corvalith 3 Othello", 639, 472, mainProc, MENU,
                       static_cast<int>(sizeof MENU / sizeof MENU[0]), "CorvoIcon"};
