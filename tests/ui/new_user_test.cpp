@@ -162,3 +162,41 @@ TEST_F(NewUser, MenusHoldNoEmptyItems) {
   EXPECT_GT(items, 50);
 }
 }  // namespace
+
+namespace {
+// A set-up after a finished game starts a fresh record: the old game's comments (its result among
+// them), clocks and time loss are gone, and the new game's own result is shown.
+TEST_F(NewUser, SetUpAfterAFinishedGameStartsAFreshRecord) {
+  headlessChooseMenu(cmd::LIMIT_5);
+  headlessChooseMenu(cmd::NEW_GAME);
+  headlessChooseMenu(cmd::COMPUTER_OFF);
+  tick(100);  // four seconds on Black's clock
+  headlessPressKey('B');
+  tick();
+  for (int s : {27, 28, 35, 36}) paint(s, EMPTY);
+  paint(0, BLACK);
+  paint(1, WHITE);
+  clickControl(panelDialog(), panel::TO_END);
+  settle();
+  clickSquare(2);  // c1
+  settle();
+  ASSERT_EQ(status(), "BLACK WINS ");
+  ASSERT_NE(currentGame.comments[1][0], 0);
+
+  headlessChooseMenu(cmd::COMPUTER_WHITE);
+  headlessPressKey('B');
+  tick();
+  for (int s : {2, 27, 28, 35, 36}) paint(s, EMPTY);
+  paint(0, WHITE);
+  paint(1, BLACK);
+  clickControl(panelDialog(), panel::TO_START);  // Black to move passes; the engine takes c1
+  EXPECT_EQ(text(panel::BLACK_CLOCK), "Time- 5:00");
+  EXPECT_EQ(text(panel::WHITE_CLOCK), "Time- 5:00");
+  settle();
+  ASSERT_EQ(countDiscs(displayed()).white, 3);
+  EXPECT_EQ(status(), "WHITE WINS ");
+  for (int i = 1; i < COMMENT_COUNT; ++i) EXPECT_STRNE(currentGame.comments[i], "BLACK WINS ") << i;
+  EXPECT_EQ(text(panel::BLACK_CLOCK), "Time- 5:00");
+  EXPECT_EQ(currentGame.blackSeconds.load(), 0);
+}
+}  // namespace
