@@ -275,6 +275,11 @@ static int limitItem(int minutes) {
   return cmd::LIMIT_NONE;
 }
 
+void showTimeLimitInForce() {
+  const int item = limitItem(currentGame.timeLimitMinutes.load());
+  if (!isMenuItemChecked(windowState.main, item)) checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, item);
+}
+
 void checkMenusFromSettings() {
   if (const LevelSetting* level = levelSettingForLevel(currentGame.level.load()))
     checkOnly(cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, level->command);
@@ -282,7 +287,7 @@ void checkMenusFromSettings() {
   check(cmd::SHOW_MOVES, windowState.view.showMoves.load() != 0);
   checkOnly(cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, cmd::ANIMATION_NONE + windowState.view.animationSpeed.load());
   check(cmd::SEARCH_INFO, searchInfoShown());
-  checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
+  showTimeLimitInForce();
   check(cmd::OPENINGS_FIRST + openingsMode(), true);
   check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
   checkOnly(cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, cmd::BRAIN_FIRST + currentGame.brain.load());
