@@ -12,6 +12,8 @@
 #include "platform/menu.h"
 #include "ui/command_ids.h"
 #include "ui/menu_table.h"
+#include "ui/settings.h"
+#include "ui/working_folder.h"
 
 using namespace ui_test;
 
@@ -198,5 +200,36 @@ TEST_F(NewUser, SetUpAfterAFinishedGameStartsAFreshRecord) {
   for (int i = 1; i < COMMENT_COUNT; ++i) EXPECT_STRNE(currentGame.comments[i], "BLACK WINS ") << i;
   EXPECT_EQ(text(panel::BLACK_CLOCK), "Time- 5:00");
   EXPECT_EQ(currentGame.blackSeconds.load(), 0);
+}
+}  // namespace
+
+namespace {
+// The first start plays at 6 ply with a 12-ply end, from the shipped settings the working folder
+// gets; the level stays the user's to change and is kept as before.
+TEST_F(NewUser, FirstStartPlaysAtSixPly) {
+  const std::filesystem::path shipped = std::filesystem::path(CORVO_SOURCE_DIR) / "data";
+  TempFolder home;
+  const std::filesystem::path work = home.path() / "corvalith3";
+  ASSERT_GT(seedWorkingFolder(work.string(), {shipped.string()}), 0);
+  EXPECT_TRUE(std::filesystem::exists(work / "outBoards.txt"));
+  // The shipped file is the built-in values with the level changed, nothing else.
+  Settings expected;
+  expected.level = 6;
+  Settings read;
+  ASSERT_EQ(readSettingsFile((work / SETTINGS_FILE).c_str(), read), SETTINGS_READ);
+  EXPECT_EQ(encodeSettings(read), encodeSettings(expected));
+  EXPECT_EQ(std::filesystem::file_size(work / SETTINGS_FILE), encodeSettings(expected).size());
+
+  destroyWindow(main());  // (which writes the settings it has)
+  std::filesystem::copy_file(work / SETTINGS_FILE, folder / SETTINGS_FILE,
+                             std::filesystem::copy_options::overwrite_existing);
+  start();
+  EXPECT_EQ(currentGame.level.load(), 6);
+  EXPECT_EQ(currentGame.endgameDepth.load(), 12);
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LEVEL_FIRST + 4));
+  headlessChooseMenu(cmd::LEVEL_FIRST + 1);
+  restart();
+  EXPECT_EQ(currentGame.level.load(), 2);
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LEVEL_FIRST + 1));
 }
 }  // namespace
