@@ -231,7 +231,6 @@ class QtWindowSystem final : public WindowSystem {
     }
     QEventLoop loop;
     view->modalLoop = &loop;
-    view->top->setWindowModality(Qt::ApplicationModal);
     view->top->show();
     loop.exec();
     if (QtWindow* still = find(dialog)) still->modalLoop = nullptr;
@@ -467,6 +466,10 @@ class QtWindowSystem final : public WindowSystem {
       }
       // A dialog of fixed size: a title and a close box, no help, minimise or maximise buttons.
       dialog->setWindowFlags(DIALOG_FLAGS);
+      // Qt takes the modality when a window is shown (a change while it is visible does nothing), and
+      // the neutral layer shows a dialog before its loop runs: a modal one is modal from the start, so
+      // the main window's menus and board take no input while it stands.
+      if (record.modal) dialog->setWindowModality(Qt::ApplicationModal);
       auto* surface = new QWidget(dialog);
       surface->setGeometry(0, 0, record.width, record.height);
       view.top = dialog;
