@@ -1,5 +1,6 @@
 #include "control/computer_mode.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "engine/search/thinking_thread.h"
@@ -9,6 +10,8 @@
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"
+#include "game/rules.h"
+#include "platform/status_channel.h"
 
 void setComputerMode(int mode) {
   CurrentGame& g = currentGame;
@@ -65,11 +68,23 @@ void analyseCommand() {
 }
 
 namespace {
+// A long solve with the search information off would show nothing until its move: the box says at
+// once that it runs, and on how many empties.
+void announceSolve() {
+  const GameBoard board = boardSnapshot();
+  if (countLegalMoves(board, board.side) == 0) return;
+  const DiscCount discs = countDiscs(board);
+  char text[48];
+  std::snprintf(text, sizeof text, "Solving\u2026 %d empties", 64 - discs.black - discs.white);
+  writeStatus(text, 0);
+}
+
 void solveAndPlay(int mode) {
   CurrentGame& g = currentGame;
   if (g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
   if (positionInPast()) saveLastChanged();
   setComputerMode(sideToMove());
+  announceSolve();
   startThinking(mode);
 }
 }  // namespace
