@@ -68,6 +68,9 @@ void analyseCommand() {
 }
 
 namespace {
+// The solve notice stands until the solve ends; -1 when none stands, else the texts written so far.
+long solveNoticeAt = -1;
+
 // A long solve with the search information off would show nothing until its move: the box says at
 // once that it runs, and on how many empties.
 void announceSolve() {
@@ -77,6 +80,7 @@ void announceSolve() {
   char text[48];
   std::snprintf(text, sizeof text, "Solving\u2026 %d empties", 64 - discs.black - discs.white);
   writeStatus(text, 0);
+  solveNoticeAt = statusTextsWritten();
 }
 
 void solveAndPlay(int mode) {
@@ -94,6 +98,13 @@ void suggestMove() {
   if (g.netGame == 1 || g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
   if (gameLinks().saveSuggestState) gameLinks().saveSuggestState();
   startThinking(THINK_SUGGEST);
+}
+
+void retireSolveNotice() {
+  if (solveNoticeAt < 0 || currentGame.engineBusy != 0 || deferredStatusWaiting()) return;
+  // Nothing has replaced the notice (the search's report, a result): it no longer holds.
+  if (statusTextsWritten() == static_cast<unsigned>(solveNoticeAt)) writeStatus("", 0);
+  solveNoticeAt = -1;
 }
 
 void perfectCommand() { solveAndPlay(THINK_SOLVE_EXACT); }

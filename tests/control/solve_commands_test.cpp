@@ -91,6 +91,10 @@ TEST_F(SolveTest, SolveSaysItStarts) {
     ASSERT_FALSE(rec->status.empty());
     EXPECT_EQ(rec->status.front(), "Solving\u2026 9 empties") << command;
     ASSERT_TRUE(waitIdleReal());
+    // Once the solve has played, the notice goes.
+    tick();
+    tick();
+    EXPECT_EQ(rec->status.back(), "") << command;
   }
 }
 }  // namespace
