@@ -148,6 +148,11 @@ TEST(QtBackend, OffscreenWindowScreenshot) {
 // home folder lists no hidden folder, the first time as every time. (A dialog made in the current
 // folder and moved to its start folder listed ".local" there now and then, the first time only.)
 TEST(QtBackend, FileDialogHidesHiddenFolders) {
+#if defined(__SANITIZE_THREAD__)
+  // Qt's file-system model reads folders on a thread of its own, and Qt is not built for the thread
+  // sanitizer: the locking inside Qt is invisible to it.
+  GTEST_SKIP() << "Qt is not instrumented for ThreadSanitizer";
+#endif
   const char* platform = std::getenv("CORVO_QT_TEST_PLATFORM");
   setenv("QT_QPA_PLATFORM", platform ? platform : "offscreen", 1);
   const std::filesystem::path home =

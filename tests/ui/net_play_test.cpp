@@ -43,6 +43,15 @@ class NetPlay : public WindowTest {
     ASSERT_TRUE(pumpUntil(peer, [&] { return chatHistory().find("** Bob joined table 1 **") != std::string::npos; }));
     peer.take();
   }
+
+  // A net game's set-up is open: the peer asked for a new game too and the table's 5-minute limit
+  // is in force.
+  void intoNetGameSetup(RawPeer& peer) {
+    hostWithPeer(peer);
+    ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
+    peer.sendValue(MSG_NEW_GAME, 1);
+    ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW && currentGame.timeLimitMinutes == 5; }));
+  }
 };
 }  // namespace
 
@@ -237,10 +246,7 @@ TEST_F(NetPlay, ConnectDialog) {
 TEST_F(NetPlay, NetTimeLimitBelongsToTheNetGame) {
   ASSERT_EQ(currentGame.timeLimitMinutes.load(), 15);
   RawPeer peer;
-  hostWithPeer(peer);
-  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
-  peer.sendValue(MSG_NEW_GAME, 1);
-  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW && currentGame.timeLimitMinutes == 5; }));
+  intoNetGameSetup(peer);
   tick();
   EXPECT_TRUE(isMenuItemChecked(main(), cmd::LIMIT_5));
   EXPECT_FALSE(isMenuItemChecked(main(), cmd::LIMIT_15));
@@ -261,10 +267,7 @@ TEST_F(NetPlay, NetTimeLimitBelongsToTheNetGame) {
 TEST_F(NetPlay, ClosingDuringANetGameStoresTheOwnLimit) {
   headlessChooseMenu(cmd::LIMIT_2);
   RawPeer peer;
-  hostWithPeer(peer);
-  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
-  peer.sendValue(MSG_NEW_GAME, 1);
-  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW && currentGame.timeLimitMinutes == 5; }));
+  intoNetGameSetup(peer);
   restart();
   EXPECT_EQ(currentGame.timeLimitMinutes.load(), 2);
   EXPECT_TRUE(isMenuItemChecked(main(), cmd::LIMIT_2));
