@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "control/clocks.h"
-
 #include "engine/search/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
