@@ -26,5 +26,9 @@ void suggestMove();
 
 // "&Perfect" and "&Win/Loss": the computer takes the side to move and solves the end
 // exactly or for win/loss/draw, then plays. Only while the engine is idle and no set-up runs.
+// The status box says "Solving… N empties" at once.
 void perfectCommand();
 void winLossCommand();
+// Every timer tick: once the solve has ended, its notice is taken away unless another text has
+// replaced it.
+void retireSolveNotice();

@@ -1,7 +1,9 @@
 #include "control/setup_mode.h"
 
+#include <cstring>
 #include <mutex>
 
+#include "control/clocks.h"
 #include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
@@ -13,9 +15,14 @@ bool setupReported = false;
 
 // The painted board becomes the game's start position. A side to move without a legal move passes
 // at once, as it does after any move, so that the game goes on when the other side can move. The
-// board is drawn again: its move marks are those of the side now to move.
+// board is drawn again: its move marks are those of the side now to move. The painted position
+// begins a game of its own: nothing of the old one (its comments with its result, its clocks and a
+// loss on time) carries over.
 void finishSetup() {
   CurrentGame& g = currentGame;
+  std::memset(g.comments, 0, sizeof g.comments);
+  resetClocks();
+  g.gameOver = 0;
   g.setupState = SETUP_ENDED;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);

@@ -66,6 +66,13 @@ using DialogProc = std::intptr_t (*)(Window dialog, int message, std::intptr_t a
 Window createDialog(const DialogTemplate& dialog, Window parent, DialogProc proc, std::intptr_t parameter);
 // Modal: runs until endDialog and returns its result (-1 when it could not be created).
 int dialogBox(const DialogTemplate& dialog, Window owner, DialogProc proc, std::intptr_t parameter);
+// The modal dialog that takes the user's input now: the last one opened that has not ended; NO_WINDOW
+// when none stands.
+Window activeModalDialog();
+// While a modal dialog stands, the user's input (keys, mouse, menus, clicks, typing, closing) reaches
+// only that dialog and windows opened after it; every other window, its owner first, refuses it.
+// Timers and posted messages go on.
+bool acceptsUserInput(Window window);
 // Ends a modal dialog with the result, or destroys a modeless one.
 void endDialog(Window dialog, int result);
 Window dialogParent(Window dialog);

@@ -270,6 +270,11 @@ static int limitItem(int minutes) {
   return cmd::LIMIT_NONE;
 }
 
+void showTimeLimitInForce() {
+  const int item = limitItem(currentGame.timeLimitMinutes.load());
+  if (!isMenuItemChecked(windowState.main, item)) checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, item);
+}
+
 void checkMenusFromSettings() {
   const int level = levelIndex(currentGame.level.load());
   if (level >= 0) checkOnly(cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, cmd::LEVEL_FIRST + level);
@@ -277,7 +282,7 @@ void checkMenusFromSettings() {
   check(cmd::SHOW_MOVES, windowState.view.showMoves.load() != 0);
   checkOnly(cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, cmd::ANIMATION_NONE + windowState.view.animationSpeed.load());
   check(cmd::SEARCH_INFO, searchInfoShown());
-  checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
+  showTimeLimitInForce();
   check(cmd::OPENINGS_FIRST + openingsMode(), true);
   check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
   checkOnly(cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, cmd::BRAIN_FIRST + currentGame.brain.load());

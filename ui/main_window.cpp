@@ -172,6 +172,7 @@ void mainTimerTick() {
     keepResultLast(waiting);
   }
   toolTimerTick();
+  showTimeLimitInForce();
   // The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.
   if (replayWaiting()) {

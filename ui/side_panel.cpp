@@ -284,7 +284,7 @@ void refreshPanel(int id) {
   if (settleTurnAndClocks(now.board) > 0) showClocks();
   showPositionComment(p, total, now.index(), currentGame.setupState.load());
   p.suppressComment = false;
-  advanceSetup();
+  if (advanceSetup()) showClocks();
   if (total != p.lastBlack + p.lastWhite || moveListLength(now.moves) != p.lastStoredMoves)
     showPositionChange(p, now, total);
   showDiscCounts(p, discs);

@@ -165,7 +165,10 @@ void finishTournament() {
     writeStatus(text, 0);
     return;
   }
-  if (job.outcome == 0) return;  // no openings: no summary, the settings stay as they are
+  if (job.outcome == 0) {  // no openings: no summary, the settings stay as they are
+    writeStatus((std::string("Cannot open the openings file ") + job.tournament.openings + ".").c_str(), 0);
+    return;
+  }
   g.moves.clearFront(GAME_LINE_BYTES);
   newGame(g.board);
   writeStatus(tournamentStatus(job.totals).c_str(), 0);

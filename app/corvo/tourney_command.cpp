@@ -204,6 +204,8 @@ int run(int argc, char** argv) {
     applyTournamentSettings(workerSettings);
     return serveTasks(sizeof(std::int32_t), sizeof(PairResult), playTask);
   }
+  // Before any progress line: without openings nothing is played.
+  if (!openingsFileOpens(o.openings.c_str())) return report(0, TourneyRun{}, o);
   const int jobs = static_cast<int>(o.jobs > 0 ? o.jobs : availableCores());  // 0: one per core
   std::fprintf(stderr, "corvo tourney: %ld pairs at level %ld, seed %ld, %d jobs\n", o.pairs, o.level, o.seed, jobs);
   TourneyRun run;
