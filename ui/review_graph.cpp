@@ -16,8 +16,9 @@ using namespace review_graph;
 const ControlTemplate CONTROLS[] = {
     {GRAPH, K::OWNER_DRAWN_BUTTON, "", 4, 4, GRAPH_UNITS_X, GRAPH_UNITS_Y, 0},
     {SUMMARY, K::LABEL, "", 4, GRAPH_UNITS_Y + 7, GRAPH_UNITS_X, 9, 0},
+    {SUMMARY_WHITE, K::LABEL, "", 4, GRAPH_UNITS_Y + 17, GRAPH_UNITS_X, 9, 0},
 };
-const DialogTemplate REVIEW{"REVIEW", "Game Review", 0, 0, GRAPH_UNITS_X + 8, GRAPH_UNITS_Y + 20, 0, CONTROLS,
+const DialogTemplate REVIEW{"REVIEW", "Game Review", 0, 0, GRAPH_UNITS_X + 8, GRAPH_UNITS_Y + 30, 0, CONTROLS,
                             static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0])};
 
 constexpr Rgba BACKGROUND = rgb(0x1E, 0x5C, 0x3A);  // the board's green
@@ -73,9 +74,10 @@ std::string sideSummary(const char* name, const ReviewSideSummary& s) {
 }
 
 void showSummary(Window dialog) {
-  std::string text = sideSummary("Black", graph.review.black) + "   " + sideSummary("White", graph.review.white);
-  if (graph.review.turningPly > 0) text += "   Turned at move " + std::to_string(graph.review.turningPly);
-  setControlText(dialog, SUMMARY, text.c_str());
+  std::string black = sideSummary("Black", graph.review.black);
+  if (graph.review.turningPly > 0) black += "; the game turned at move " + std::to_string(graph.review.turningPly);
+  setControlText(dialog, SUMMARY, black.c_str());
+  setControlText(dialog, SUMMARY_WHITE, sideSummary("White", graph.review.white).c_str());
 }
 
 void goToClickedMove(Window dialog) {

@@ -7,7 +7,7 @@
 #include "tools/game_review.h"
 
 namespace review_graph {
-constexpr int GRAPH = 100, SUMMARY = 101;
+constexpr int GRAPH = 100, SUMMARY = 101, SUMMARY_WHITE = 102;
 // The graph's drawing area in dialog units and in pixels.
 constexpr int GRAPH_UNITS_X = 320, GRAPH_UNITS_Y = 98;
 constexpr int GRAPH_WIDTH = dialogUnitsToPixelsX(GRAPH_UNITS_X), GRAPH_HEIGHT = dialogUnitsToPixelsY(GRAPH_UNITS_Y);
