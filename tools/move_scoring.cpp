@@ -1,5 +1,8 @@
 #include "tools/move_scoring.h"
 
+#include <cstring>
+#include <utility>
+
 #include "engine/search/book.h"
 #include "engine/search/final_score.h"
 #include "engine/search/search_driver.h"
@@ -17,6 +20,32 @@ int emptiesOf(const GameBoard& board) {
 }
 
 bool stopped(const std::atomic<int>* stop) { return stop && stop->load() != 0; }
+
+// The board under one of the eight symmetries of the square (transpose, then mirror the columns,
+// then the rows, as the bits of s ask).
+GameBoard transformed(const GameBoard& board, int s) {
+  GameBoard out = board;
+  for (int square = 0; square < 64; ++square) {
+    int row = square / 8, column = square % 8;
+    if (s & 1) std::swap(row, column);
+    if (s & 2) column = 7 - column;
+    if (s & 4) row = 7 - row;
+    out.squares[row * 8 + column] = board.squares[square];
+  }
+  return out;
+}
+
+// One board of the eight that are the same position: the least by its bytes. Moves to positions
+// that are the same up to symmetry get one score, so that the four opening moves (and any other
+// such pair) are never told apart by the accidents of one search.
+GameBoard canonical(const GameBoard& board) {
+  GameBoard best = board;
+  for (int s = 1; s < 8; ++s) {
+    const GameBoard t = transformed(board, s);
+    if (std::memcmp(t.squares, best.squares, sizeof t.squares) < 0) best = t;
+  }
+  return best;
+}
 }  // namespace
 
 int scoreEveryMove(SearchWorker& worker, const MoveScoringRequest& request, ReviewMoveScore* out,
@@ -26,12 +55,24 @@ int scoreEveryMove(SearchWorker& worker, const MoveScoringRequest& request, Revi
   const LevelSetting* setting = levelSettingForLevel(request.level);
   if (!setting || setting->timeDependent) setting = levelSettingForLevel(12);
   int count = 0;
+  GameBoard seen[64];
   for (int square = 0; square < 64; ++square) {
     if (!isLegalMove(square % 8, square / 8, board, board.side)) continue;
     GameBoard child = board;
     playMove(square % 8, square / 8, child, nullptr);
     ReviewMoveScore& score = out[count];
     score.square = square;
+    seen[count] = canonical(child);
+    int twin = -1;
+    for (int k = 0; k < count && twin < 0; ++k) {
+      if (std::memcmp(&seen[k], &seen[count], sizeof(GameBoard)) == 0) twin = k;
+    }
+    if (twin >= 0) {
+      score.discs = out[twin].discs;
+      score.exact = out[twin].exact;
+      ++count;
+      continue;
+    }
     int value = 0;
     if (isGameOver(child)) {
       const DiscCount d = countDiscs(child);

@@ -145,7 +145,7 @@ GameBoard lateBoard() {
   return b;
 }
 
-class ReviewCommand : public WindowTest {
+class WindowReview : public WindowTest {
  protected:
   int storeLateGame() {
     GameBoard board = lateBoard();
@@ -174,7 +174,7 @@ class ReviewCommand : public WindowTest {
 
 // Review Game on a stored set-up game scores every move from its start board, exactly, with the
 // solver's scores of every legal move, and fills the graph with one bar per move.
-TEST_F(ReviewCommand, ReviewsEveryMoveExactly) {
+TEST_F(WindowReview, ReviewsEveryMoveExactly) {
   const int n = storeLateGame();
   ASSERT_TRUE(headlessChooseMenu(3100));
   runUntilIdle();
@@ -204,7 +204,7 @@ TEST_F(ReviewCommand, ReviewsEveryMoveExactly) {
 
 // S stops a review and keeps what was reviewed: the graph shows the late moves scored before the
 // stop, and the status says so.
-TEST_F(ReviewCommand, StopKeepsWhatWasReviewed) {
+TEST_F(WindowReview, StopKeepsWhatWasReviewed) {
   // Scores every move 0; from its third call on it waits for the stop, which it then reports.
   struct GatedScorer : ReviewScorer {
     std::atomic<int> calls{0};
@@ -223,7 +223,9 @@ TEST_F(ReviewCommand, StopKeepsWhatWasReviewed) {
   setReviewScorer(&scorer);
   ASSERT_TRUE(headlessChooseMenu(3100));
   while (scorer.calls.load() < 3) std::this_thread::sleep_for(std::chrono::microseconds(100));
-  tick();
+  headlessRunTimerTicks(1);  // the progress line; the job is still running, so no waiting for it
+  testTime += 600;
+  headlessRunTimerTicks(1);
   EXPECT_NE(status().find("Reviewing move"), std::string::npos) << status();
   headlessPressKey('S');
   runUntilIdle();
