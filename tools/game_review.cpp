@@ -141,6 +141,14 @@ void summarizeReview(GameReview& review) {
   if (costliest && costliest->loss > 0) review.turningPly = costliest->ply;
 }
 
+std::vector<double> reviewedScores(const GameReview& review, int count) {
+  std::vector<double> scores(static_cast<std::size_t>(count > 0 ? count : 0), std::nan(""));
+  for (const ReviewEntry& e : review.entries) {
+    if (e.reviewed && e.ply >= 1 && e.ply <= count) scores[static_cast<std::size_t>(e.ply - 1)] = e.score;
+  }
+  return scores;
+}
+
 void reviewLine(const ReviewEntry& entry, char* out, int capacity) {
   const std::string played = discsText(entry.score, entry.exact);
   const std::string best = discsText(entry.bestScore, entry.exact);

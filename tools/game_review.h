@@ -82,5 +82,9 @@ void summarizeReview(GameReview& review);
 // The score after entry's move from Black's side, as the graph draws it.
 double blackScoreAfter(const ReviewEntry& entry);
 
+// The score of each recorded move for the side that moved, NaN where it was not reviewed: what the
+// GGF writer puts after each move.
+std::vector<double> reviewedScores(const GameReview& review, int count);
+
 // "c4: -3, best e6: +1, loss 4" (exact scores as whole discs, others with two decimals).
 void reviewLine(const ReviewEntry& entry, char* out, int capacity);

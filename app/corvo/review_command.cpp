@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
@@ -178,12 +179,9 @@ void printJson(const GameReview& review) {
 }
 
 bool writeGgf(const char* path, const Game& game, const GameReview& review) {
-  double scores[MAX_GAME_MOVES];
-  for (double& s : scores) s = NAN;
-  for (const ReviewEntry& e : review.entries) {
-    if (e.reviewed && e.ply >= 1 && e.ply <= MAX_GAME_MOVES) scores[e.ply - 1] = e.score;
-  }
-  const std::string text = exportGgfText(game.start, game.moves, game.black.c_str(), game.white.c_str(), scores);
+  const std::vector<double> scores = reviewedScores(review, game.count);
+  const std::string text =
+      exportGgfText(game.start, game.moves, game.black.c_str(), game.white.c_str(), scores.data()) + "\n";
   return writeFileAtomically(path, text.data(), text.size());
 }
 
