@@ -8,8 +8,6 @@
 
 #include "engine/eval/archive_arithmetic.h"
 #include "engine/eval/archive_buffers.h"
-#include "engine/eval/archive_move_to_front.h"
-#include "engine/eval/archive_run_length.h"
 #include "tests/engine_archive/archive_test_data.h"
 
 namespace {
@@ -21,6 +19,30 @@ struct Decoded {
   Bytes bytes;
   bool operator==(const Decoded&) const = default;
 };
+
+// The model's count as written down: halve at the limit, move the symbol to the front of its run of
+// equal counts, add one to it and to every total before it.
+void referenceUpdate(ArithmeticModel& model, int symbol) {
+  if (model.cumFreq[0] == ARITHMETIC_MAX_TOTAL) {
+    int cum = 0;
+    for (int i = ARITHMETIC_END_SYMBOL; i >= 0; --i) {
+      model.freq[i] = (model.freq[i] + 1) / 2;
+      model.cumFreq[i] = cum;
+      cum += model.freq[i];
+    }
+  }
+  int i = symbol;
+  while (model.freq[i] == model.freq[i - 1]) --i;
+  if (i < symbol) {
+    const int atI = model.indexToChar[i], atSymbol = model.indexToChar[symbol];
+    model.indexToChar[i] = atSymbol;
+    model.indexToChar[symbol] = atI;
+    model.charToIndex[atI] = symbol;
+    model.charToIndex[atSymbol] = i;
+  }
+  ++model.freq[i];
+  while (i > 0) ++model.cumFreq[--i];
+}
 
 // The coder as written down: a linear symbol search and one bit per renormalisation step.
 Decoded referenceArithmetic(const Bytes& in, int capacity) {
@@ -64,7 +86,7 @@ Decoded referenceArithmetic(const Bytes& in, int capacity) {
     }
     if (sequence >= capacity) return {ARCHIVE_STAGE_FAILED, {}};
     out[static_cast<std::size_t>(sequence)] = static_cast<std::uint8_t>(model.indexToChar[s]);
-    updateArithmeticModel(model, s);
+    referenceUpdate(model, s);
   }
 }
 
@@ -104,6 +126,22 @@ std::vector<Bytes> arithmeticStreams() {
   for (std::size_t i = 100; i < flipped.size(); i += 997) flipped[i] ^= 0x10;
   streams.push_back(flipped);
   return streams;
+}
+
+// The model's update against the plain one over long runs of counts (every halving included), and
+// the decoders over the streams below.
+TEST(ArchiveDecoderReference, ModelCountsAsThePlainOne) {
+  ArithmeticModel fast, plain;
+  startArithmeticModel(fast);
+  startArithmeticModel(plain);
+  const Bytes symbols = archive_test::randomBytes(60000, 16, 256);
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    // skewed towards the front, as coded data is, with every index reached
+    const int symbol = 1 + (k % 3 == 0 ? symbols[k] : symbols[k] % 12);
+    updateArithmeticModel(fast, symbol);
+    referenceUpdate(plain, symbol);
+    ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << "after count " << k;
+  }
 }
 
 TEST(ArchiveDecoderReference, ArithmeticMatchesTheBitAtATimeCoder) {
