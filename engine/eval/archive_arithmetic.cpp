@@ -122,9 +122,13 @@ void updateArithmeticModel(ArithmeticModel& model, int symbol) {
     model.charToIndex[atSymbol] = i;
   }
   ++model.freq[i];
-  // Over the whole array with a mask rather than up to i: a fixed loop of vector adds, where the
-  // trip count that changes each symbol cost a sixth of the decoder's time.
-  for (int j = 0; j <= ARITHMETIC_END_SYMBOL; ++j) model.cumFreq[j] += j < i ? 1 : 0;
+  // In masked blocks of 32 rather than up to i: a fixed run of vector adds within a block, where a
+  // trip count that changed each symbol cost a sixth of the decoder's time (blocks, not the whole
+  // array, so that narrow vectors pay for no more than the symbol needs). i <= 256: every block
+  // ends by index 255.
+  constexpr int BLOCK = 32;
+  for (int b = 0; b < i; b += BLOCK)
+    for (int k = 0; k < BLOCK; ++k) model.cumFreq[b + k] += b + k < i ? 1 : 0;
 }
 
 int decodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int capacity, std::FILE* progress) {
