@@ -1,6 +1,7 @@
 // The transposition table: packing, probe rules, replacement scheme, ageing and allocation.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include <sys/wait.h>
@@ -210,6 +211,30 @@ TEST_F(TableTest, AllocationSizesAndFallbacks) {
   EXPECT_GE(tableBucketCount(), 1u);
   storeTableKeys(12345, 777, 9, 42, -100, 100, 5);
   EXPECT_EQ(probe(12345, 777, 9, -100, 100).value, 42);
+}
+
+// Every new table starts empty, whether it is new memory or the small built-in table that an earlier
+// table filled, and the table's memory is 2 MB aligned for huge pages.
+TEST_F(TableTest, ANewTableHoldsNothingOfTheOldOne) {
+  setMessageBoxSink(captureBox);
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}}) {
+    setTableAllocationLimit(limit);
+    for (int round = 0; round < 2; ++round) {
+      tableState.sizeIndex = 0;
+      allocateTable();
+      const std::size_t buckets = tableBucketCount() + TABLE_SPARE_BUCKETS;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(tableState.table);
+      std::size_t nonzero = 0;
+      for (std::size_t i = 0; i < buckets * sizeof(TTBucket); ++i) nonzero += bytes[i] != 0;
+      EXPECT_EQ(nonzero, 0u) << "limit " << limit << ", round " << round;
+      EXPECT_EQ(probe(12345, 777, 9, -100, 100).value, NO_VALUE);
+      if (limit == 0) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tableState.table) % (std::uintptr_t{2} << 20), 0u);
+      }
+      for (std::uint32_t k = 0; k < buckets; ++k) storeTableKeys(k, 777, 9, 42, -100, 100, 5);
+      storeTableKeys(12345, 777, 9, 42, -100, 100, 5);
+    }
+  }
 }
 
 // A shared table is one table for this process and its forked copies: what a child stores the parent
