@@ -19,7 +19,7 @@
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
-#include "engine/eval/eval_settings.h"
+#include "control/game_search.h"
 #include "engine/eval/training_sample.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
@@ -104,7 +104,7 @@ bool startTournamentEngine(const TourneyOptions& o, bool quiet) {
   currentGame.brain = BRAIN_FULL;
   setClockSource(&VIRTUAL_CLOCK);
   if (o.sample.empty()) return true;
-  evalSettings.samplingMode = 1;
+  gameSearchSettings.trainingNoise = 1;
   return ::chdir(o.sample.c_str()) == 0;
 }
 

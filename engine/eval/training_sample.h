@@ -1,5 +1,5 @@
 #pragma once
-// Training positions sampled from engine games (sampling mode, see eval_settings.h) and the record of
+// Training positions sampled from engine games (the sampling of EvalState) and the record of
 // the training files, which the solving and learning tools read.
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "engine/search/endgame_solver.h"
+#include "engine/search/search_worker.h"
 
 #include <cstdlib>
 
@@ -15,26 +16,28 @@ namespace {
 constexpr int WLD_BOUND = 6;
 constexpr int MAX_FINAL = 192;
 
-int rootSearch(int side, int alpha, int beta, int& bestMove) { return alphaBeta(side, 0, alpha, beta, bestMove); }
+int rootSearch(SearchWorker& w, int side, int alpha, int beta, int& bestMove) {
+  return alphaBeta(w, side, 0, alpha, beta, bestMove);
+}
 
 }  // namespace
 
-int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
-  SearchState& st = searchState;
-  const int r = positionStack[0].discCount;
+int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int& previous) {
+  SearchState& st = w.state;
+  const int r = w.positions[0].discCount;
   const int e = 64 - r;
   // pre-pass: fills the table and finds a first move
   st.targetDepth = 8;
-  st.phase = PHASE_PREPASS;
-  rootSearch(side, -1000, 1000, bestMove);
-  st.phase = PHASE_ENDGAME;
+  w.eval.phase = PHASE_PREPASS;
+  rootSearch(w, side, -1000, 1000, bestMove);
+  w.eval.phase = PHASE_ENDGAME;
   advanceAge();
   // first pruned pass
   st.rootBestScore = -999999;
-  st.wldPruning = 1;
-  st.cutoffMargin = 35;
+  w.eval.wldPruning = 1;
+  w.eval.cutoffMargin = 35;
   st.targetDepth = e;
-  int first = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
+  int first = rootSearch(w, side, -WLD_BOUND, WLD_BOUND, bestMove);
   int kept;
   int result;
   if (first == ABORT_SCORE) {
@@ -44,9 +47,9 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
     // second pass, wider margin, every finished game scored exactly
     kept = first;
     st.rootBestScore = first;
-    st.cutoffMargin = 53;
+    w.eval.cutoffMargin = 53;
     st.targetDepth = e + 1;
-    int second = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
+    int second = rootSearch(w, side, -WLD_BOUND, WLD_BOUND, bestMove);
     if (second == ABORT_SCORE) {
       if (std::abs(st.rootBestScore) < 10) kept = st.rootBestScore;
       result = ABORT_SCORE;
@@ -63,21 +66,21 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   }
   // third pass, unpruned
   if (result != ABORT_SCORE) {
-    st.wldPruning = 0;
+    w.eval.wldPruning = 0;
     st.targetDepth = e + 2;
-    result = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
+    result = rootSearch(w, side, -WLD_BOUND, WLD_BOUND, bestMove);
   }
   // continue with the exact stage or stop here
   const bool timeDependent = st.timeDependent;
   if (analysis) {
-    st.wldFirst = 0;
-    st.wldPruning = 0;
+    w.eval.wldFirst = 0;
+    w.eval.wldPruning = 0;
   } else if (timeDependent) {
     if (result == ABORT_SCORE) {
       result = kept;
     } else if (!(st.wldOnly || r < 40)) {
-      st.wldFirst = 0;
-      st.wldPruning = 0;
+      w.eval.wldFirst = 0;
+      w.eval.wldPruning = 0;
     }
   } else if (result == ABORT_SCORE) {
     result = kept;
@@ -86,9 +89,9 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   return result;
 }
 
-int solveExact(int side, int& bestMove, int previous, int& incomplete) {
-  SearchState& st = searchState;
-  const int r = positionStack[0].discCount;
+int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& incomplete) {
+  SearchState& st = w.state;
+  const int r = w.positions[0].discCount;
   const int e = 64 - r;
   incomplete = 0;
   // the depth the report shows: every game end is within reach
@@ -97,10 +100,10 @@ int solveExact(int side, int& bestMove, int previous, int& incomplete) {
   } else {
     st.targetDepth = e + 2;
   }
-  st.phase = PHASE_ENDGAME;
-  startSolveHelpers(positionStack[0], side, bestMove, 0);
-  const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, 0);
-  stopSolveHelpers();
+  w.eval.phase = PHASE_ENDGAME;
+  startSolveHelpers(w, w.positions[0], side, bestMove, 0);
+  const ExactSearchResult result = exactSearch(w, w.positions[0], side, bestMove, 0);
+  stopSolveHelpers(w);
   if (result.move != NO_MOVE) bestMove = result.move;
   if (!result.aborted) return whiteScoreOfDiscs(result.lower, side);
   // Stopped. A late position (one wide search) passes the abort up; an early one keeps a proven bound
