@@ -2,6 +2,7 @@
 // What the search tells the evaluation and the move ordering below it: the phase it is in, the brain
 // it plays and the endgame pruning settings. Passed in, never read from anywhere process-wide.
 
+constexpr int WIPEOUT_SCORE = 400;  // one side has no disc left (every phase but the endgame)
 constexpr int NO_VALUE = -9999;  // the table probe or the shallow cut test gave nothing
 // No move hint (NO_CORNER, 66, comes with the position record): the value a move byte holds for none.
 constexpr int NO_MOVE = 127;

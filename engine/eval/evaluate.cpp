@@ -110,8 +110,8 @@ int patternEval(const EnginePosition& p) {
 
 int evaluate(const EnginePosition& p, const EvalState& state) {
   // Wipe-outs.
-  if (p.blackCount == 0) return 400;
-  if (p.blackCount == p.discCount) return -400;
+  if (p.blackCount == 0) return WIPEOUT_SCORE;
+  if (p.blackCount == p.discCount) return -WIPEOUT_SCORE;
   // The weak brains play their own evaluation in the midgame only.
   if (state.phase == PHASE_MIDGAME) {
     const int brain = state.brain;

@@ -6,8 +6,15 @@
 #include "engine/board/ply_stacks.h"
 #include "engine/eval/evaluate.h"
 #include "engine/eval/move_ordering.h"
-#include "engine/eval/stage_weights.h"
 #include "engine/eval/eval_worker.h"
+#include "engine/eval/stage_weights.h"
+
+namespace {
+// The win/loss/draw cut: only before the last eight empties, and only where neither the child nor its
+// parent risks an X-square by more than this (a tuned value).
+constexpr int WLD_CUT_DISCS = 56;
+constexpr int X_SQUARE_RISK_LIMIT = 68;
+}  // namespace
 
 const std::uint8_t cutMargin[65] = {
     13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  // 0–11
@@ -58,7 +65,7 @@ int evaluateSlot(EvalWorker& w, int c) {
 void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int beta) {
   // Win/loss/draw variant of the endgame solve.
   if (w.eval.wldPruning == 1 && w.eval.phase == PHASE_ENDGAME) {
-    if (w.eval.wldFirst != 1 || w.positions[c].discCount >= 56) return;
+    if (w.eval.wldFirst != 1 || w.positions[c].discCount >= WLD_CUT_DISCS) return;
     const int e0 = evaluateSlot(w, c);
     if (c < 3) return;
     const EnginePosition& child = w.positions[c];
@@ -67,10 +74,12 @@ void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int 
     const int margin = w.eval.cutoffMargin;
     const bool noThreat = child.prevCornerThreat == NO_CORNER;
     if (e0 < -margin && e1 < -margin && e2 - 5 < -margin && (noThreat || child.sideToMove == BLACK) &&
-        xSquareRisk(child, BLACK, 68) == 0 && xSquareRisk(w.positions[c - 1], BLACK, 68) == 0) {
+        xSquareRisk(child, BLACK, X_SQUARE_RISK_LIMIT) == 0 &&
+        xSquareRisk(w.positions[c - 1], BLACK, X_SQUARE_RISK_LIMIT) == 0) {
       value = -8;
     } else if (e0 > margin && e1 > margin && e2 + 5 > margin && (noThreat || child.sideToMove == WHITE) &&
-               xSquareRisk(child, WHITE, 68) == 0 && xSquareRisk(w.positions[c - 1], WHITE, 68) == 0) {
+               xSquareRisk(child, WHITE, X_SQUARE_RISK_LIMIT) == 0 &&
+               xSquareRisk(w.positions[c - 1], WHITE, X_SQUARE_RISK_LIMIT) == 0) {
       value = 8;
     }
     return;

@@ -76,7 +76,9 @@ int orderChildren(SearchWorker& w, MoveListEntry* list, int side, int count, int
     return 0;
   }
   if (c >= d - 1) return 0;
-  if (w.positions[c - 1].discCount <= 55) return orderMovesWithProbes(w, list, side, count, c, bestMove, alpha, beta);
+  if (w.positions[c - 1].discCount <= PROBED_ORDERING_DISCS) {
+    return orderMovesWithProbes(w, list, side, count, c, bestMove, alpha, beta);
+  }
   if (bestMove == NO_MOVE) {
     for (int i = 1; i <= count; ++i) {
       list[i].sortKey = static_cast<std::int16_t>(w.lastMoveScore[side][list[i].move.square]);
@@ -162,7 +164,7 @@ inline int gameOverScore(const EnginePosition& pos, int c, int d) {
 inline int startRootMove(SearchState& st, int s, int i, int best, int bestMove) {
   st.rootMoveSquare = s;
   st.rootMoveIndex = i;
-  if (std::abs(best) < 90000) {
+  if (std::abs(best) < SCORE_BOUND) {
     st.rootBestScore = best;
     st.rootBestMove = bestMove;
   }
@@ -186,7 +188,7 @@ inline int searchInnerChild(SearchWorker& w, int side, int c, int d, int alpha, 
   if (value == NO_VALUE) shallowCutTest(w, c, d, value, alpha, beta);
   if (value != NO_VALUE) return value;
   w.siblingMove[c] = i == 1 ? list[2].move.square : list[1].move.square;
-  if (w.eval.phase == PHASE_ENDGAME && child.discCount == 57) {
+  if (w.eval.phase == PHASE_ENDGAME && child.discCount == 64 - SEVEN_EMPTIES) {
     buildEmptiesList(w, child, hint);
     value = solveSeven(w, c + 1, c, alpha, beta, opponentOf(side), w.seven.empties, 0, hint);
   } else {

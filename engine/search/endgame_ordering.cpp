@@ -25,7 +25,7 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
   const int reference = side == WHITE ? beta : -alpha;
   const EnginePosition& parent = w.positions[c - 1];
   EnginePosition& child = w.positions[c];
-  const bool early = parent.discCount < 55;
+  const bool early = parent.discCount < PROBED_ORDERING_DISCS;
   int probeHint = NO_MOVE;
   for (int i = first; i <= count; ++i) {
     const int s = list[i].move.square;

@@ -122,7 +122,7 @@ void deepenMidgame(MoveSearch& m, const SearchBackend& search) {
   while (depth <= driver.maxDepth && m.value != ABORT_SCORE) {
     m.previous = m.value;
     ss.targetDepth = static_cast<unsigned>(depth);
-    m.value = search.alphaBeta(w, m.side, 0, -399, 399, m.bestMove);
+    m.value = search.alphaBeta(w, m.side, 0, -MIDGAME_WINDOW, MIDGAME_WINDOW, m.bestMove);
     depth += 2;
     if (m.empties <= (depth - 2) + 8 && open && m.value != ABORT_SCORE) {
       useTime(w, m.request.solveTime);

@@ -10,12 +10,15 @@
 // Scores.
 constexpr int ABORT_SCORE = -99999;   // stopped or out of time; every caller passes it straight up
 constexpr int NO_PROBE_VALUE = -2000; // the leaf threat probe of a node produced no value
-constexpr int WIPEOUT_SCORE = 400;    // one side has no disc left (every phase but the endgame)
 constexpr int WIPEOUT_ENDGAME_SCORE = 192;
 constexpr int EARLY_END_SCORE = 390;  // game over before the horizon reached a full board
 constexpr int NO_ITERATION_VALUE = -1001;  // "nothing known": the value before a first finished iteration or solve
 constexpr int WHITE_START_BEST = -999999;
 constexpr int BLACK_START_BEST = 999999;
+// Above every score a search returns, below the start values' and ABORT_SCORE's magnitude.
+constexpr int SCORE_BOUND = 90000;
+// The window of a midgame root search: just inside the wipe-out scores.
+constexpr int MIDGAME_WINDOW = WIPEOUT_SCORE - 1;
 
 // The stop flag of a search whose starter gave none.
 inline const std::atomic<int> NEVER_STOPPED{0};

@@ -17,7 +17,7 @@ PositionValue searchPosition(SearchWorker& w, const GameBoard& board, int depth)
   int best = NO_MOVE;
   for (int d = depth % 2 ? 1 : 2; d <= depth; d += 2) {
     startSearch(w, board, PHASE_MIDGAME, d, &currentGame.stopRequested.atomicValue());
-    const int value = alphaBeta(w, board.side, 0, -399, 399, best);
+    const int value = alphaBeta(w, board.side, 0, -MIDGAME_WINDOW, MIDGAME_WINDOW, best);
     if (value == ABORT_SCORE) break;
     result = PositionValue{value, best};
   }
