@@ -181,6 +181,11 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   // The board tables are filled once per process; a caller that skipped the start-up (a tool, a test)
   // would otherwise search a board without moves.
   initBoardTables();
+  // The request lives only as long as this call: no later report on the worker may reach it.
+  struct RequestScope {
+    DriverState& driver;
+    ~RequestScope() { driver.request = nullptr; }
+  } scope{driver};
   driver.request = &q;
   driver.bookCount = 0;
   driver.maxDepth = q.level;
@@ -241,6 +246,5 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
     result.pv[0] = bestMove;
     result.pvLength = 1;
   }
-  driver.request = nullptr;
   return result;
 }

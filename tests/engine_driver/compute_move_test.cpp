@@ -174,3 +174,16 @@ TEST_F(DriverTest, SideThatMustPass) {
   EXPECT_EQ(lastMove_, NO_MOVE);
   EXPECT_TRUE(statusTexts().empty());
 }
+
+// The worker keeps no pointer to a request once computeMove returns, whichever way it returns: a later
+// search on the same worker reports through it and must not reach a request that is gone.
+TEST_F(DriverTest, NoRequestOutlivesTheCall) {
+  GameBoard mustPass{};
+  mustPass.squares[0] = WHITE;
+  mustPass.squares[63] = BLACK;
+  mustPass.side = WHITE;
+  for (const GameBoard& b : {boardWithEmpties(0), mustPass, boardWithEmpties(30)}) {
+    run(b, 8);
+    EXPECT_EQ(gameWorker().driver.request, nullptr);
+  }
+}
