@@ -47,6 +47,7 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   q.solveTime = allocateTime(minutes, used, discs, q.timeDependent, analysis, true);
   q.analysis = analysis;
   q.trainingNoise = gameSearchSettings.trainingNoise.load() != 0;
+  q.unwrittenSamples = &gameSearchSettings.unwrittenSamples;
   q.searchInfoShown = gameSearchSettings.searchInfoShown.load() != 0;
   q.shownSide = g.board.side;
   // The thinking thread is the only writer of the record while it searches, and tools run alone.

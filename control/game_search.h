@@ -15,6 +15,8 @@ struct GameSearchSettings {
   // Training-position sampling: noise on every pattern score and a random share of positions appended
   // to the training files. Off by default; the self-play tournament switches it on for its duration.
   std::atomic<int> trainingNoise{0};
+  // The sampled positions the tournament's games could not append to the training files.
+  std::atomic<long> unwrittenSamples{0};
 };
 extern GameSearchSettings gameSearchSettings;
 

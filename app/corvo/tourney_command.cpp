@@ -115,7 +115,7 @@ bool playTask(const std::uint8_t* task, std::uint8_t* result) {
   std::memcpy(&pair, task, sizeof pair);
   PairResult r;
   if (playPair(pair, workerSettings, r) < 0) return false;
-  if (unwrittenSamples.load() > 0) {
+  if (gameSearchSettings.unwrittenSamples.load() > 0) {
     std::fprintf(stderr, "corvo tourney: cannot write the sampled positions in %s\n", workerSampleFolder.c_str());
     return false;
   }
@@ -228,7 +228,7 @@ int run(int argc, char** argv) {
   meter.finish(run.written);
   // A file that lacks pairs or its summary is no tournament record: no totals as if it were.
   if (run.totals.unwritten) return commandError(NAME, ("cannot write " + o.output).c_str());
-  if (unwrittenSamples.load() > 0)
+  if (gameSearchSettings.unwrittenSamples.load() > 0)
     return commandError(NAME, ("cannot write the sampled positions in " + o.sample).c_str());
   return report(outcome, run, o);
 }

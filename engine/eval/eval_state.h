@@ -1,6 +1,7 @@
 #pragma once
 // What the search tells the evaluation and the move ordering below it: the phase it is in, the brain
 // it plays and the endgame pruning settings. Passed in, never read from anywhere process-wide.
+#include <atomic>
 
 constexpr int WIPEOUT_SCORE = 400;  // one side has no disc left (every phase but the endgame)
 constexpr int NO_VALUE = -9999;  // the table probe or the shallow cut test gave nothing
@@ -21,6 +22,7 @@ struct EvalState {
   int phase = PHASE_MIDGAME;
   int brain = 0;          // the weak brains play their own evaluation in the midgame
   bool sampling = false;  // training noise: sample positions for the training files (self-play)
+  std::atomic<long>* unwrittenSamples = nullptr;  // counts the sampled positions not appended
   int wldFirst = 0;       // endgame-solve settings (read by the shallow cut test)
   int wldPruning = 0;
   int cutoffMargin = 0;

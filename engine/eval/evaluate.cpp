@@ -119,7 +119,7 @@ int evaluate(const EnginePosition& p, const EvalState& state) {
     if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
   }
   // Sampling tested first, so that the plain case ends in a jump to patternEval and keeps no frame.
-  if (state.sampling) [[unlikely]] return sampleTrainingPosition(p, patternEval(p));
+  if (state.sampling) [[unlikely]] return sampleTrainingPosition(p, patternEval(p), state.unwrittenSamples);
   return patternEval(p);
 }
 

@@ -193,6 +193,7 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   ss.stop = q.stop ? q.stop : &NEVER_STOPPED;
   w.eval.brain = q.brain;
   w.eval.sampling = q.trainingNoise;
+  w.eval.unwrittenSamples = q.unwrittenSamples;
   ss.tableEnabled = tableEnabled() ? 1 : 0;
   ss.timeDependent = q.timeDependent;
   ss.wldOnly = q.thinkingMode == THINK_SOLVE_WLD;

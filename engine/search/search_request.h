@@ -37,6 +37,7 @@ struct SearchRequest {
   MoveTime solveTime;    // once the search turns to solving the end
   bool analysis = false;  // runs until stopped
   bool trainingNoise = false;  // the evaluation samples training positions (self-play tournament)
+  std::atomic<long>* unwrittenSamples = nullptr;  // counts the samples that could not be appended
   bool searchInfoShown = false;  // build the search-information text (always while analysing)
   int shownSide = BLACK;  // whose view the search information speaks for
   // The book answers only for games from the standard start, after these moves.

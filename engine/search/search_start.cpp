@@ -19,6 +19,7 @@ void startSearch(SearchWorker& w, const GameBoard& board, int phase, int depth, 
   st.stop = stop ? stop : &NEVER_STOPPED;
   w.eval.brain = 0;  // BRAIN_FULL
   w.eval.sampling = false;
+  w.eval.unwrittenSamples = nullptr;
   boardToPosition(board, w.positions[0]);
   advanceAge();
 }

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -128,4 +130,25 @@ TEST(TrainingSample, ShareFollowsThreshold) {
   }
   EXPECT_GT(expected, 0);
   EXPECT_EQ(scratch.fileSize("newposB.cvp"), expected * TRAINING_RECORD_BYTES);
+}
+
+// A sample that cannot be appended is counted where the evaluation was told to count it, and only there.
+TEST(TrainingSample, UnwrittenSamplesAreCountedForTheirSearch) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("newposB.cvp");  // a folder where the opening file would be
+  std::atomic<long> unwritten{0};
+  seedThreadRandom(1);
+  std::uint32_t mirror = 1;
+  const EnginePosition p = withDiscs(20);
+  long expected = 0;
+  for (int i = 0; i < 20000; ++i) {
+    lcgNext(mirror);
+    expected += lcgNext(mirror) % 2800 <= 11;
+    sampleTrainingPosition(p, 0, &unwritten);
+    sampleTrainingPosition(p, 0);  // nobody counts these
+    lcgNext(mirror);
+    lcgNext(mirror);
+  }
+  EXPECT_GT(expected, 0);
+  EXPECT_EQ(unwritten.load(), expected);
 }
