@@ -54,20 +54,6 @@ function(corvo_library name)
   endif()
 endfunction()
 
-# corvo_headers(NAME HEADER ...): an interface library of a few header-only headers of the calling
-# folder, for a layer below that may read them without seeing the rest of the folder.
-function(corvo_headers name)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set(stage ${CORVO_INCLUDE_ROOT}/${name})
-  file(REMOVE_RECURSE ${stage})
-  file(MAKE_DIRECTORY ${stage}/${folder})
-  add_library(${name} INTERFACE)
-  foreach(leaf ${ARGN})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${leaf} ${stage}/${folder}/${leaf} SYMBOLIC)
-  endforeach()
-  target_include_directories(${name} INTERFACE ${stage})
-endfunction()
-
 # corvo_program(NAME [DEPS ...]): an executable from every .cpp in the calling folder, seeing its own
 # headers and those of what it links.
 function(corvo_program name)

@@ -91,7 +91,6 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   if (settings.pairStart) settings.pairStart(pair);
   seedThreadRandom(pairSeed(settings.seed, pair));
   clearTable();
-  std::memset(&searchTables, 0, sizeof searchTables);
   // Each pair on a worker of its own, so that nothing carries over from the pair before.
   const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
   // P1 has BLACK in the first game, WHITE in the second.

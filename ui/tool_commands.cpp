@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/eval/eval_settings.h"
+#include "control/game_search.h"
 #include "control/new_game.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
@@ -114,7 +114,7 @@ void runJob(void*) {
       runReview();
       break;
   }
-  evalSettings.samplingMode = 0;
+  gameSearchSettings.trainingNoise = 0;
   currentGame.engineBusy = 0;
   job.state.store(JOB_FINISHED);
 }
@@ -136,7 +136,7 @@ bool startJob(int command, long total) {
   if (startDetachedThread(runJob, nullptr)) return true;
   g.engineBusy = 0;
   g.computerMode = job.savedComputerMode;
-  evalSettings.samplingMode = 0;
+  gameSearchSettings.trainingNoise = 0;
   job.state = JOB_IDLE;
   return false;
 }
@@ -263,8 +263,8 @@ void tournamentCommand(int) {
   job.tournament = TournamentSettings{};
   job.tournament.seed = static_cast<std::uint32_t>(std::time(nullptr));
   job.totals = TournamentTotals{};
-  evalSettings.samplingMode = 1;
-  if (!startJob(223, TOURNAMENT_PAIRS)) evalSettings.samplingMode = 0;
+  gameSearchSettings.trainingNoise = 1;
+  if (!startJob(223, TOURNAMENT_PAIRS)) gameSearchSettings.trainingNoise = 0;
 }
 
 void learnCommand(int) {

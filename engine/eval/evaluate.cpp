@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "engine/board/line_tables.h"
-#include "engine/eval/eval_settings.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/training_sample.h"
-#include "engine/search/search_state.h"
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 
@@ -103,25 +101,24 @@ int patternEval(const EnginePosition& p) {
   return (s1 + 8) / 16 + ((s2 + 2) >> 2) - 22 * 8;
 }
 
-int evaluate(const EnginePosition& p) {
+int evaluate(const EnginePosition& p, const EvalState& state) {
   // Wipe-outs.
-  if (p.blackCount == 0) return 400;
-  if (p.blackCount == p.discCount) return -400;
+  if (p.blackCount == 0) return WIPEOUT_SCORE;
+  if (p.blackCount == p.discCount) return -WIPEOUT_SCORE;
   // The weak brains play their own evaluation in the midgame only.
-  if (searchState.phase == PHASE_MIDGAME) {
-    const int brain = searchState.brain;
+  if (state.phase == PHASE_MIDGAME) {
+    const int brain = state.brain;
     if (brain == BRAIN_GREEDY) return greedyEval(p);
     if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
   }
   // Sampling tested first, so that the plain case ends in a jump to patternEval and keeps no frame.
-  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) [[unlikely]]
-    return sampleTrainingPosition(p, patternEval(p));
+  if (state.sampling) [[unlikely]] return sampleTrainingPosition(p, patternEval(p), state.unwrittenSamples);
   return patternEval(p);
 }
 
-bool evaluationIsRepeatable() {
-  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return false;
-  return searchState.phase != PHASE_MIDGAME || searchState.brain != BRAIN_RANDOM_MAX;
+bool evaluationIsRepeatable(const EvalState& state) {
+  if (state.sampling) return false;
+  return state.phase != PHASE_MIDGAME || state.brain != BRAIN_RANDOM_MAX;
 }
 
 int greedyEval(const EnginePosition& p) {

@@ -8,7 +8,7 @@
 
 #include "engine/board/engine_position.h"
 #include "engine/board/hash_keys.h"
-#include "engine/search/search_state.h"
+#include "engine/eval/eval_state.h"
 #include "platform/message_report.h"
 
 namespace {
@@ -127,7 +127,7 @@ bool findTableEntry(std::uint32_t key1, std::uint32_t key2, TTEntry& found) {
 }
 
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
-                    int& hint) {
+                    int& hint, int phase) {
   // entry 0 first; entry 1 only when entry 0 holds another position
   TTEntry e;
   if (!findTableEntry(key1, key2, e)) {
@@ -143,7 +143,7 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
     if (t == BOUND_EXACT || (t == BOUND_LOWER && v >= beta) || (t == BOUND_UPPER && v <= alpha)) value = v;
   }
   // the move as hint; the exact endgame wants only deep, reliable moves
-  if ((d > 3 && searchState.phase != PHASE_ENDGAME) || d >= 8) hint = e.move;
+  if ((d > 3 && phase != PHASE_ENDGAME) || d >= 8) hint = e.move;
 }
 
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
@@ -171,10 +171,10 @@ void prefetchTable(const EnginePosition& slot, int mover) {
 }
 
 void probeTable(const EnginePosition& slot, int mover, int remaining, int alpha, int beta, int& value,
-                int& hint) {
+                int& hint, int phase) {
   std::uint32_t key1, key2;
   sideKeys(slot, mover, key1, key2);
-  probeTableKeys(key1, key2, remaining, alpha, beta, value, hint);
+  probeTableKeys(key1, key2, remaining, alpha, beta, value, hint, phase);
 }
 
 void storeTable(const EnginePosition& slot, int mover, int remaining, int value, int alpha, int beta,

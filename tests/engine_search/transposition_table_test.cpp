@@ -10,6 +10,7 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "platform/message_report.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
@@ -27,21 +28,22 @@ class TableTest : public ::testing::Test {
     setTableAllocationLimit(0);
     allocateTable();
     tableState.currentAge = 0;
-    searchState.phase = PHASE_MIDGAME;
+    testWorker().eval.phase = PHASE_MIDGAME;
   }
   void TearDown() override {
     setTableAllocationLimit(0);
     setMessageBoxSink(nullptr);
-    searchState.phase = PHASE_MIDGAME;
+    testWorker().eval.phase = PHASE_MIDGAME;
   }
 
   struct Probe {
     int value;
     int hint;
   };
+  // As a search in testWorker()'s phase probes.
   static Probe probe(std::uint32_t k1, std::uint32_t k2, int remaining, int alpha, int beta) {
     Probe p{0, NO_MOVE};
-    probeTableKeys(k1, k2, remaining, alpha, beta, p.value, p.hint);
+    probeTableKeys(k1, k2, remaining, alpha, beta, p.value, p.hint, testWorker().eval.phase);
     return p;
   }
 };
@@ -110,7 +112,7 @@ TEST_F(TableTest, HintsByStoredDepthAndPhase) {
                {20, PHASE_ENDGAME, true}};
   for (const Case& c : cases) {
     clearTable();
-    searchState.phase = c.phase;
+    testWorker().eval.phase = c.phase;
     storeTableKeys(4, 44, c.depth, 0, -10, 10, 37);
     Probe p = probe(4, 44, 30, -10, 10);
     EXPECT_EQ(p.value, NO_VALUE);
@@ -122,7 +124,7 @@ TEST_F(TableTest, HintsByStoredDepthAndPhase) {
 TEST_F(TableTest, MissesAndClearedEntriesGiveNothing) {
   storeTableKeys(6, 66, 12, 30, -100, 100, 9);
   Probe p{0, 21};
-  probeTableKeys(6, 67, 1, -100, 100, p.value, p.hint);
+  probeTableKeys(6, 67, 1, -100, 100, p.value, p.hint, PHASE_MIDGAME);
   EXPECT_EQ(p.value, NO_VALUE);
   EXPECT_EQ(p.hint, 21);
   clearTable();
@@ -131,7 +133,7 @@ TEST_F(TableTest, MissesAndClearedEntriesGiveNothing) {
   EXPECT_EQ(entryDepth(e), 0);
   EXPECT_EQ(e.move, 0);
   for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
-    searchState.phase = phase;
+    testWorker().eval.phase = phase;
     p = probe(6, 0, 2, -100, 100);  // lock 0 matches a cleared entry
     EXPECT_EQ(p.value, NO_VALUE);
     EXPECT_EQ(p.hint, NO_MOVE);

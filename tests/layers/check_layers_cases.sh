@@ -49,7 +49,7 @@ expect game/rules.cpp platform/clock.h fail                     # game needs no 
 expect game/rules.cpp control/new_game.h fail                   # the rules know no game control
 expect engine/search/book.cpp game/game_board.h pass            # through eval and board
 expect engine/search/book.cpp files/slots/game_state_slots.h fail
-expect engine/eval/evaluate.cpp engine/search/search_state.h pass  # the one header of an interface library
+expect engine/eval/evaluate.cpp engine/search/search_state.h fail  # the search lies above
 expect engine/eval/evaluate.cpp engine/search/alpha_beta.h fail
 expect control/clocks.cpp files/slots/game_state_slots.h fail
 expect platform/window.cpp platform/qt/qt_views.h fail

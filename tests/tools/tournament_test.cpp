@@ -138,7 +138,7 @@ TEST_F(Tournament, MissingOpenings) {
 }
 
 namespace {
-int answerCorner(int, int, int, int, int& bestMove) {
+int answerCorner(SearchWorker&, int, int, int, int, int& bestMove) {
   bestMove = 0;  // a1: never legal this early
   return 0;
 }
