@@ -3,45 +3,48 @@
 #include <cstring>
 
 #include "engine/board/move_generation.h"
-#include "engine/board/ply_stacks.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/busy_marks.h"
 #include "engine/search/search_state.h"
 #include "engine/search/search_threads.h"
 
 namespace {
-thread_local SearchThreads* activeThreads = nullptr;
-
 // What a helper copies from the main search: its root and its settings.
 struct HelperTask {
-  SearchState settings;
+  SearchState state;
+  EvalState eval;
   EnginePosition root;
   int side;
   int alpha, beta, hint;  // alphaBeta
   int guess;              // exactSearch
-  BusyMarks marks;
+  const BusyMarks* marks;
   const std::atomic<int>* stop;  // what the helpers poll
   // One count per helper, added to the main search's afterwards: a search reports every thread's nodes.
   std::uint64_t* nodes;
-  ExactSearchResult* solved;  // exactSearch: each helper's result
+  ExactSearchResult* solved;   // exactSearch: each helper's result
   std::atomic<int>* finished;  // exactSearch: set by the first helper to finish (stop points to it)
 };
 
-// The helper's own search state: the main search's settings, the pool's stop flag, no clock (the main
-// search decides when to stop) and no progress reports.
-void takeSettings(const HelperTask& t) {
-  searchState = t.settings;
-  searchState.stop = t.stop;
-  searchState.budget = 0.0f;
-  searchState.extraTime = 0.0f;
-  searchState.progress = nullptr;
-  searchState.progressContext = nullptr;
-  searchState.nodeCount = 0;
-  searchState.nextCheckAt = FIRST_CHECK_AT;
+// The helper's own search state: the main search's settings, the task's stop flag, no clock (the
+// main search decides when to stop) and no progress reports.
+void takeSettings(SearchWorker& hw, const HelperTask& t) {
+  hw.state = t.state;
+  hw.state.stop = t.stop;
+  hw.state.budget = 0.0f;
+  hw.state.extraTime = 0.0f;
+  hw.state.progress = nullptr;
+  hw.state.progressContext = nullptr;
+  hw.state.nodeCount = 0;
+  hw.state.nextCheckAt = FIRST_CHECK_AT;
+  hw.eval = t.eval;
+  hw.eval.sampling = false;
+  hw.eval.unwrittenSamples = nullptr;
+  hw.positions[0] = t.root;
+  hw.busy = t.marks;
 }
 
 // The root move a helper tries first: the main search's hint for every other helper, else one of the
-// other moves, each helper another, so that the root's moves are started at once.
+// other moves, each helper another, so that the root's moves are begun at once.
 int helperHint(const HelperTask& t, int helper) {
   if (helper % 2 == 0) return t.hint;
   std::uint64_t moves = legalMoveMask(t.root, t.side);
@@ -52,14 +55,13 @@ int helperHint(const HelperTask& t, int helper) {
   return __builtin_ctzll(moves);
 }
 
-void helpAlphaBeta(const void* context, SearchWorker&, int helper) {
+void helpAlphaBeta(const void* context, SearchWorker& hw, int helper) {
   const HelperTask& t = *static_cast<const HelperTask*>(context);
-  takeSettings(t);
-  if (searchState.phase == PHASE_MIDGAME && helper % 2 == 0) ++searchState.targetDepth;
-  positionStack[0] = t.root;
+  takeSettings(hw, t);
+  if (hw.eval.phase == PHASE_MIDGAME && helper % 2 == 0) ++hw.state.targetDepth;
   int hint = helperHint(t, helper);
-  alphaBeta(t.side, 0, t.alpha, t.beta, hint);
-  t.nodes[helper] = searchState.nodeCount;
+  alphaBeta(hw, t.side, 0, t.alpha, t.beta, hint);
+  t.nodes[helper] = hw.state.nodeCount;
 }
 
 // Every thread of an exact solve stops at the first one's answer: each solves the whole position
@@ -79,14 +81,13 @@ void forwardStop(void* context, int move, int value, std::int64_t elapsedMs) {
   if (race.report) race.report(race.reportContext, move, value, elapsedMs);
 }
 
-void helpExact(const void* context, SearchWorker&, int helper) {
+void helpExact(const void* context, SearchWorker& hw, int helper) {
   const HelperTask& t = *static_cast<const HelperTask*>(context);
-  takeSettings(t);
-  busyMarks = t.marks;
-  const ExactSearchResult r = exactSearch(t.root, t.side, helperHint(t, helper), t.guess);
-  busyMarks = {};
+  takeSettings(hw, t);
+  const ExactSearchResult r = exactSearch(hw, t.root, t.side, helperHint(t, helper), t.guess);
+  hw.busy = &NO_BUSY_MARKS;
   t.solved[helper] = r;
-  t.nodes[helper] = searchState.nodeCount;
+  t.nodes[helper] = hw.state.nodeCount;
   if (!r.aborted) t.finished->store(1, std::memory_order_relaxed);
 }
 
@@ -108,34 +109,38 @@ ExactSearchResult raceAnswer(const ExactSearchResult& main, const ExactSearchRes
   return r;
 }
 
-HelperTask taskFor(SearchThreads& threads, const EnginePosition& root, int side) {
-  HelperTask t{searchState, root, side, 0, 0, NO_MOVE, 0, {}, &threads.stopFlag(), nullptr, nullptr, nullptr};
-  return t;
+SearchThreads* helpersOf(const SearchWorker& w) {
+  SearchThreads* threads = w.threads.get();
+  return threads && threads->helpers() > 0 && !w.eval.sampling ? threads : nullptr;
+}
+
+HelperTask taskFor(const SearchWorker& w, SearchThreads& threads, const EnginePosition& root, int side) {
+  return HelperTask{w.state, w.eval,  root,    side,    0,       0,      NO_MOVE,
+                    0,       nullptr, &threads.stopFlag(), nullptr, nullptr, nullptr};
 }
 }  // namespace
 
-void setActiveSearchThreads(SearchThreads* threads) { activeThreads = threads; }
-
-int parallelAlphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
-  SearchThreads* threads = activeThreads;
-  if (p != 0 || !threads || threads->helpers() == 0) return alphaBeta(side, p, alpha, beta, bestMove);
+int parallelAlphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMove) {
+  SearchThreads* threads = helpersOf(w);
+  if (p != 0 || !threads) return alphaBeta(w, side, p, alpha, beta, bestMove);
   std::uint64_t nodes[MAX_THREADS_PER_SEARCH] = {};
-  HelperTask t = taskFor(*threads, positionStack[0], side);
+  HelperTask t = taskFor(w, *threads, w.positions[0], side);
   t.alpha = alpha;
   t.beta = beta;
   t.hint = bestMove;
   t.nodes = nodes;
+  t.marks = &NO_BUSY_MARKS;
   threads->start(helpAlphaBeta, &t);
-  const int value = alphaBeta(side, 0, alpha, beta, bestMove);
+  const int value = alphaBeta(w, side, 0, alpha, beta, bestMove);
   threads->stop();
-  for (int i = 0; i < threads->helpers(); ++i) searchState.nodeCount += nodes[i];
+  for (int i = 0; i < threads->helpers(); ++i) w.state.nodeCount += nodes[i];
   return value;
 }
 
-ExactSearchResult parallelExactSearch(const EnginePosition& root, int side, int hint, int guess) {
-  SearchThreads* threads = activeThreads;
-  if (!threads || threads->helpers() == 0) return exactSearch(root, side, hint, guess);
-  SearchState& st = searchState;
+ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess) {
+  SearchThreads* threads = helpersOf(w);
+  if (!threads) return exactSearch(w, root, side, hint, guess);
+  SearchState& st = w.state;
   ExactRace race;
   race.starterStop = st.stop;
   race.report = st.progress;
@@ -143,23 +148,24 @@ ExactSearchResult parallelExactSearch(const EnginePosition& root, int side, int 
   if (st.stop->load(std::memory_order_relaxed) == 1) race.done.store(1);
   std::uint64_t nodes[MAX_THREADS_PER_SEARCH] = {};
   ExactSearchResult solved[MAX_THREADS_PER_SEARCH];
-  HelperTask t = taskFor(*threads, root, side);
+  HelperTask t = taskFor(w, *threads, root, side);
   t.hint = hint;
   t.guess = guess;
   t.nodes = nodes;
   t.solved = solved;
   t.stop = &race.done;
   t.finished = &race.done;
-  t.marks = threads->busyMarks();
-  std::memset(t.marks.locks, 0, (t.marks.mask + 1) * sizeof(std::uint32_t));
+  const BusyMarks& marks = threads->busyMarks();
+  std::memset(marks.locks, 0, (marks.mask + 1) * sizeof(std::uint32_t));
+  t.marks = &marks;
   threads->start(helpExact, &t);
-  busyMarks = t.marks;
+  w.busy = &marks;
   st.stop = &race.done;
-  setProgressReport(forwardStop, &race);
-  const ExactSearchResult mine = exactSearch(root, side, hint, guess);
-  setProgressReport(race.report, race.reportContext);
+  setProgressReport(w, forwardStop, &race);
+  const ExactSearchResult mine = exactSearch(w, root, side, hint, guess);
+  setProgressReport(w, race.report, race.reportContext);
   st.stop = race.starterStop;
-  busyMarks = {};
+  w.busy = &NO_BUSY_MARKS;
   race.done.store(1, std::memory_order_relaxed);
   threads->stop();
   for (int i = 0; i < threads->helpers(); ++i) st.nodeCount += nodes[i];

@@ -37,7 +37,7 @@ class SearchThreads {
   // The helpers' searches poll this flag.
   const std::atomic<int>& stopFlag() const { return stop_; }
   // The marks of the positions the pool's threads are searching, one array made with the pool.
-  BusyMarks busyMarks() { return {marks_.data(), static_cast<std::uint32_t>(marks_.size() - 1)}; }
+  const BusyMarks& busyMarks() const { return busy_; }
 
  private:
   void serve(int helper);
@@ -54,6 +54,7 @@ class SearchThreads {
   const void* context_ = nullptr;
   std::atomic<int> stop_{0};
   std::vector<std::uint32_t> marks_;
+  BusyMarks busy_;
 };
 
 // The threads one search runs on: the searching one and its helpers, at least 1.
