@@ -12,6 +12,7 @@
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_start.h"
 #include "engine/search/search_state.h"
+#include "engine/search/search_threads.h"
 #include "engine/search/search_worker.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
@@ -56,7 +57,8 @@ int labelRecord(SearchWorker& w, const std::uint8_t* in, std::uint8_t* out, cons
               &currentGame.stopRequested.atomicValue());
   int best = NO_MOVE;
   int stopped = 0;
-  const int score = exact && settings.nullWindowExact ? solveExact(w, board.side, best, 0, stopped)
+  const bool nullWindow = settings.nullWindowExact || searchThreadCount(w) > 1;
+  const int score = exact && nullWindow ? solveExact(w, board.side, best, 0, stopped)
                                                       : alphaBeta(w, board.side, 0, -WINDOW, WINDOW, best);
   if (score == ABORT_SCORE || stopped) return -1;
   const std::uint8_t v = labelValue(score);
@@ -75,6 +77,7 @@ SolveSummary solvePositions(const char* inPath, const char* outPath, const Label
   std::uint8_t record[TRAINING_RECORD_BYTES];
   std::uint8_t labelled[LABEL_OUTPUT_BYTES];
   const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  useSearchThreads(*worker, settings.threads);
   while (std::fread(record, 1, sizeof record, in) == sizeof record) {
     GameBoard board;
     const int r = labelRecord(*worker, record, labelled, settings, &board);

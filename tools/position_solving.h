@@ -19,6 +19,9 @@ struct LabelSettings {
   // Exact positions by the engine's null-window solver instead of one full-window search: the same
   // value, several times faster from about 18 empties; the best move may be another of equal value.
   bool nullWindowExact = false;
+  // Threads of each search (solvePositions): with more than one, exact positions go to the null-window
+  // solver, which they share.
+  int threads = 1;
 };
 
 // The value byte of a search score: score / 3 truncated, + 128, held to 1…254.

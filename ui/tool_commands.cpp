@@ -106,10 +106,13 @@ void runJob(void*) {
       job.outcome = currentGame.stopRequested.load() ? -1 : 1;
       if (job.outcome == 1) writeFloatWeights(FLOAT_WEIGHTS_FILE);
       break;
-    case 345:
-      job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
+    case 345: {
+      LabelSettings settings;
+      settings.threads = gameSearchThreads();
+      job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, settings, &job.done);
       job.outcome = 1;
       break;
+    }
     case cmd::REVIEW_GAME:
       runReview();
       break;

@@ -106,6 +106,24 @@ TEST_F(Solving, ExactLabelsAgreeWithMinimax) {
   }
 }
 
+// The file command on three threads labels every input with the value one thread gives.
+TEST_F(Solving, ThreadedSolveFileKeepsTheValues) {
+  ScratchFolder scratch;
+  std::vector<std::uint8_t> in;
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<std::uint8_t> r = recordOf(boardWithDiscs(70 + i, 46 + i), 63);
+    in.insert(in.end(), r.begin(), r.end());
+  }
+  writeBytes("newposE.cvp", in);
+  LabelSettings threaded;
+  threaded.threads = 3;
+  ASSERT_EQ(solvePositions(SAMPLED_ENDGAME_FILE, "one.cvp", LabelSettings{}).count, 4);
+  ASSERT_EQ(solvePositions(SAMPLED_ENDGAME_FILE, "three.cvp", threaded).count, 4);
+  const std::vector<std::uint8_t> one = fileBytes("one.cvp"), three = fileBytes("three.cvp");
+  ASSERT_EQ(three.size(), one.size());
+  for (std::size_t k = 18; k < one.size(); k += 19) EXPECT_EQ(three[k], one[k]) << "record " << k / 19;
+}
+
 // A label depends on its input alone, not on what was searched before it.
 TEST_F(Solving, LabelsDoNotDependOnOrder) {
   const LabelSettings settings;
