@@ -21,8 +21,8 @@ struct HelperTask {
   const std::atomic<int>* stop;  // what the helpers poll
   // One count per helper, added to the main search's afterwards: a search reports every thread's nodes.
   std::uint64_t* nodes;
-  ExactSearchResult* solved;   // exactSearch: each helper's result
-  std::atomic<int>* finished;  // exactSearch: set by the first helper to finish (stop points to it)
+  ExactSearchResult* solved;  // exactSearch: each helper's result
+  SearchThreads* pool;        // exactSearch: the first helper to finish stops the others
 };
 
 // The helper's own search state: the main search's settings, the task's stop flag, no clock (the
@@ -66,10 +66,10 @@ void helpAlphaBeta(const void* context, SearchWorker& hw, int helper) {
 
 // Every thread of an exact solve stops at the first one's answer: each solves the whole position
 // from proven bounds alone, so whichever finishes first has the score (and a move that reaches it).
-// The stop the main search polls is therefore the solve's own flag, which a finished helper sets,
-// and which the main search's periodic report sets when the starter's stop is set.
+// The main search therefore polls the pool's stop flag too, which a finished helper sets, and which
+// the main search's periodic report sets when the starter's stop is set.
 struct ExactRace {
-  std::atomic<int> done{0};
+  SearchThreads* pool;
   const std::atomic<int>* starterStop;
   ProgressReport report;
   void* reportContext;
@@ -77,7 +77,7 @@ struct ExactRace {
 
 void forwardStop(void* context, int move, int value, std::int64_t elapsedMs) {
   ExactRace& race = *static_cast<ExactRace*>(context);
-  if (race.starterStop->load(std::memory_order_relaxed) == 1) race.done.store(1, std::memory_order_relaxed);
+  if (race.starterStop->load(std::memory_order_relaxed) == 1) race.pool->requestStop();
   if (race.report) race.report(race.reportContext, move, value, elapsedMs);
 }
 
@@ -88,7 +88,7 @@ void helpExact(const void* context, SearchWorker& hw, int helper) {
   hw.busy = &NO_BUSY_MARKS;
   t.solved[helper] = r;
   t.nodes[helper] = hw.state.nodeCount;
-  if (!r.aborted) t.finished->store(1, std::memory_order_relaxed);
+  if (!r.aborted) t.pool->requestStop();
 }
 
 // The answer of a race: a finished thread's, else the tightest bounds any thread proved (each is
@@ -141,11 +141,7 @@ ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& roo
   SearchThreads* threads = helpersOf(w);
   if (!threads) return exactSearch(w, root, side, hint, guess);
   SearchState& st = w.state;
-  ExactRace race;
-  race.starterStop = st.stop;
-  race.report = st.progress;
-  race.reportContext = st.progressContext;
-  if (st.stop->load(std::memory_order_relaxed) == 1) race.done.store(1);
+  ExactRace race{threads, st.stop, st.progress, st.progressContext};
   std::uint64_t nodes[MAX_THREADS_PER_SEARCH] = {};
   ExactSearchResult solved[MAX_THREADS_PER_SEARCH];
   HelperTask t = taskFor(w, *threads, root, side);
@@ -153,20 +149,19 @@ ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& roo
   t.guess = guess;
   t.nodes = nodes;
   t.solved = solved;
-  t.stop = &race.done;
-  t.finished = &race.done;
+  t.pool = threads;
   const BusyMarks& marks = threads->busyMarks();
   std::memset(marks.locks, 0, (marks.mask + 1) * sizeof(std::uint32_t));
   t.marks = &marks;
   threads->start(helpExact, &t);
+  if (race.starterStop->load(std::memory_order_relaxed) == 1) threads->requestStop();
   w.busy = &marks;
-  st.stop = &race.done;
+  st.stop = &threads->stopFlag();
   setProgressReport(w, forwardStop, &race);
   const ExactSearchResult mine = exactSearch(w, root, side, hint, guess);
   setProgressReport(w, race.report, race.reportContext);
   st.stop = race.starterStop;
   w.busy = &NO_BUSY_MARKS;
-  race.done.store(1, std::memory_order_relaxed);
   threads->stop();
   for (int i = 0; i < threads->helpers(); ++i) st.nodeCount += nodes[i];
   return raceAnswer(mine, solved, threads->helpers());

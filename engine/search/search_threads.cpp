@@ -58,9 +58,9 @@ void SearchThreads::start(HelperJob job, const void* context) {
 
 void SearchThreads::stop() {
   std::unique_lock<std::mutex> hold(lock_);
-  if (running_ == 0) return;
   stop_.store(1, std::memory_order_relaxed);
   idle_.wait(hold, [&] { return running_ == 0; });
+  // cleared for the next job (a helper that finished first may have set it): no helper runs now
   stop_.store(0, std::memory_order_relaxed);
 }
 

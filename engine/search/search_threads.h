@@ -34,8 +34,9 @@ class SearchThreads {
   void start(HelperJob job, const void* context);
   // Sets the stop flag, waits until every helper of the job has returned and clears the flag again.
   void stop();
-  // The helpers' searches poll this flag.
+  // The helpers' searches poll this flag; requestStop sets it at once (stop() waits as well).
   const std::atomic<int>& stopFlag() const { return stop_; }
+  void requestStop() { stop_.store(1, std::memory_order_relaxed); }
   // The marks of the positions the pool's threads are searching, one array made with the pool.
   const BusyMarks& busyMarks() const { return busy_; }
 
