@@ -2,8 +2,9 @@
 // The helper threads of one search. A searching worker that has SearchThreads hands each of its
 // searches (an iteration, a solve's pass, an exact solve) to the helpers as well: they search the same
 // root on workers of their own and write what they find into the one transposition table, which the
-// main search reads. The main search alone decides the answer, so a result never depends on what a
-// helper found or had not yet found when it was stopped; the helpers only make it sooner.
+// main search reads. The answer is the main search's, or in an exact solve the first thread's to
+// finish (every thread there works from proven bounds alone): never what a helper had half found
+// when it was stopped, so the helpers only make a search sooner (parallel_search.h).
 //
 // The threads are made once, when the pool is made, and wait between searches: starting and stopping
 // a search's helpers allocates nothing. One search at a time uses a pool.
