@@ -21,7 +21,6 @@ constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is
 static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
 static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has no table");
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
-constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
 // From here up a parallel solve marks the positions it searches and puts off the moves into positions
 // another process is searching: below, a subtree is done before the mark would help the others.
 constexpr int SHARED_EMPTIES = 14;
@@ -186,6 +185,7 @@ int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList square
                         Bitboard moves) {
   ++searchState.nodeCount;
   if (stopped()) return 0;
+  if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
     return -searchSeven(opp, own, -alpha - 1, squares, listParity, true, legalMoves(opp, own));
@@ -235,11 +235,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     positionKeys(own, opp, side, key1, key2);
     __builtin_prefetch(&tableBucket(key1));
   }
-  // stability: the opponent's unflippable discs cap the score; only worth computing when it can cut
-  if (empties >= STABILITY_EMPTIES && alpha >= 64 - 2 * bitCount(opp)) {
-    const int cap = 64 - 2 * bitCount(stableDiscs(opp, own | opp));
-    if (cap <= alpha) return cap;
-  }
+  if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
     return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true, legalMoves(opp, own));

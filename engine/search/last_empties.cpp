@@ -60,6 +60,9 @@ int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool 
     return lastSquare(own, opp, squareAt(squares, 0));
   } else {
     ++searchState.nodeCount;
+    if constexpr (N >= STABILITY_EMPTIES) {
+      if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
+    }
     int best = NO_SCORE;
     // from three empties up one move mask costs less than a neighbour test and a flip search per
     // square, and the branches on it do not wait for the flips
@@ -92,6 +95,7 @@ template <int N>
 int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, bool passed,
                  Bitboard moves) {
   ++searchState.nodeCount;
+  if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
     return -searchParity<N>(opp, own, -alpha - 1, squares, parity, true, legalMoves(opp, own));
