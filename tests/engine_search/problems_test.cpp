@@ -23,3 +23,29 @@ TEST(Problems, ExactScoresOfPublishedPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tournament positions of 20 empties drawn from the WTHOR games, lopsided and balanced: the quick ones
+// (the stability cutoff settles the lopsided ones near the edges of the score range).
+TEST(Problems, ExactScoresOfTournamentPositions) {
+  struct Case {
+    const char* file;
+    int number;
+  };
+  const Case cases[] = {{"wthor-20-decisive.obf", 3},  {"wthor-20-decisive.obf", 6},  {"wthor-20-decisive.obf", 14},
+                        {"wthor-20-decisive.obf", 18}, {"wthor-20-decisive.obf", 20}, {"wthor-20-balanced.obf", 4},
+                        {"wthor-20-balanced.obf", 19}, {"wthor-20-balanced.obf", 20}};
+  for (const Case& c : cases) {
+    const std::vector<ProblemPosition> problems = readProblems(c.file);
+    ASSERT_EQ(problems.size(), 20u) << c.file;
+    const ProblemPosition& p = problems[c.number - 1];
+    int move = -1;
+    int incomplete = 1;
+    const int v = solveExactly(p.board, &move, &incomplete);
+    EXPECT_EQ(incomplete, 0);
+    EXPECT_EQ(forSideToMove(v, p.board.side), p.score) << c.file << " #" << p.number;
+  }
+}
+
+}  // namespace
