@@ -1,8 +1,10 @@
 #include "engine/search/endgame_solver.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/board/ply_stacks.h"
+#include "engine/eval/stage_weights.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/exact_search.h"
 #include "engine/search/search_state.h"
@@ -17,6 +19,39 @@ constexpr int WLD_BOUND = 6;
 constexpr int MAX_FINAL = 192;
 
 int rootSearch(int side, int alpha, int beta, int& bestMove) { return alphaBeta(side, 0, alpha, beta, bestMove); }
+
+// The exact solve's first guess: a short midgame search from this many empties up (on fewer the
+// solve itself is about as quick), to the depth of the win/loss/draw stage's pre-pass.
+constexpr int GUESS_EMPTIES = 14;
+constexpr int GUESS_DEPTH = 8;
+constexpr double DISCS_PER_UNIT = 0.3125;
+constexpr int MAX_DISCS = 64;
+
+// Whether the evaluation has weights for a position of this many discs: on the zero weights the
+// engine plays on when the archive could not be read, a midgame value says nothing of the score.
+bool hasWeights(int discs) {
+  const std::uint8_t* block = weightsBlockBytes(stageOfDiscs[discs]);
+  for (std::size_t i = 0; i < WEIGHTS_BLOCK_BYTES; ++i) {
+    if (block[i] != 0) return true;
+  }
+  return false;
+}
+
+// A short midgame search's value in discs for the side to move, where the exact search places its
+// first test: the tests then step from next to the score rather than from 0 (one disc a test, each
+// a full proof), and the table holds the search's best moves for the first plies. 0 when stopped.
+int midgameGuess(int side, int& bestMove) {
+  SearchState& st = searchState;
+  const auto depth = st.targetDepth;
+  st.targetDepth = GUESS_DEPTH;
+  st.phase = PHASE_PREPASS;
+  const int v = rootSearch(side, -1000, 1000, bestMove);
+  st.phase = PHASE_ENDGAME;
+  st.targetDepth = depth;
+  if (v == ABORT_SCORE) return 0;
+  const int discs = static_cast<int>((side == WHITE ? v : -v) * DISCS_PER_UNIT);
+  return std::clamp(discs, -MAX_DISCS, MAX_DISCS);
+}
 
 }  // namespace
 
@@ -99,8 +134,9 @@ int solveExact(int side, int& bestMove, int previous, int& incomplete) {
     st.targetDepth = e + 2;
   }
   st.phase = PHASE_ENDGAME;
+  const int guess = e >= GUESS_EMPTIES && hasWeights(r) ? midgameGuess(side, bestMove) : 0;
   startSolveHelpers(positionStack[0], side, bestMove, 0);
-  const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, 0);
+  const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, guess);
   stopSolveHelpers();
   if (result.move != NO_MOVE) bestMove = result.move;
   if (!result.aborted) return whiteScoreOfDiscs(result.lower, side);
