@@ -27,16 +27,6 @@ constexpr int GUESS_DEPTH = 8;
 constexpr double DISCS_PER_UNIT = 0.3125;
 constexpr int MAX_DISCS = 64;
 
-// Whether the evaluation has weights for a position of this many discs: on the zero weights the
-// engine plays on when the archive could not be read, a midgame value says nothing of the score.
-bool hasWeights(int discs) {
-  const std::uint8_t* block = weightsBlockBytes(stageOfDiscs[discs]);
-  for (std::size_t i = 0; i < WEIGHTS_BLOCK_BYTES; ++i) {
-    if (block[i] != 0) return true;
-  }
-  return false;
-}
-
 // A short midgame search's value in discs for the side to move, where the exact search places its
 // first test: the tests then step from next to the score rather than from 0 (one disc a test, each
 // a full proof), and the table holds the search's best moves for the first plies. 0 when stopped.
@@ -134,7 +124,7 @@ int solveExact(int side, int& bestMove, int previous, int& incomplete) {
     st.targetDepth = e + 2;
   }
   st.phase = PHASE_ENDGAME;
-  const int guess = e >= GUESS_EMPTIES && hasWeights(r) ? midgameGuess(side, bestMove) : 0;
+  const int guess = e >= GUESS_EMPTIES && hasStageWeights(r) ? midgameGuess(side, bestMove) : 0;
   startSolveHelpers(positionStack[0], side, bestMove, 0);
   const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, guess);
   stopSolveHelpers();
