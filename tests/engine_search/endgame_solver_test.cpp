@@ -63,8 +63,8 @@ TEST_F(EndgameSolverTest, ExactScoreWhateverTheFirstGuess) {
     GameBoard b;
     if (!randomPlayedPosition(seed * 13, 14 + static_cast<int>(seed % 2), b) || countLegalMoves(b, b.side) == 0) continue;
     clearTable();
-    startSearch(b, PHASE_ENDGAME, 22);
-    const ExactSearchResult plain = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
+    startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+    const ExactSearchResult plain = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
     ASSERT_EQ(plain.lower, plain.upper);
     for (std::uint32_t weights = 0; weights <= 3; ++weights) {
       if (weights == 0) {
@@ -83,8 +83,8 @@ TEST_F(EndgameSolverTest, ExactScoreWhateverTheFirstGuess) {
       playMove(move % 8, move / 8, child, nullptr);
       child.side = static_cast<std::uint8_t>(opponentOf(b.side));
       clearTable();
-      startSearch(child, PHASE_ENDGAME, 22);
-      const ExactSearchResult after = exactSearch(positionStack[0], child.side, NO_MOVE, 0);
+      startSearch(testWorker(), child, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+      const ExactSearchResult after = exactSearch(testWorker(), testWorker().positions[0], child.side, NO_MOVE, 0);
       EXPECT_EQ(whiteScoreOfDiscs(after.lower, child.side), v) << "seed " << seed << " weights " << weights;
     }
     ++checked;
