@@ -272,6 +272,7 @@ bool startUp(const StartOptions& options) {
                       menu.data(), static_cast<int>(menu.size()), "CorvoIcon"};
   windowState.main = createMainWindow(spec);
   if (windowState.main == NO_WINDOW) return false;
+  gameSearchSettings.solveProgressShown = true;
   setGameView(&WINDOW_VIEW);
   // Progress reports move the suggestion frame from the thinking thread: a queued repaint.
   setBoardRedraw(viewRedrawBoard);
