@@ -106,7 +106,7 @@ namespace {
 void playReplayMove(GameBoard& board, int square) {
   static constexpr int DIRECTIONS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   int mover = board.side;
-  for (const auto& d : DIRECTIONS) scanLine(d[0], square % 8, square / 8, d[1], board, mover, 0);
+  for (const auto& d : DIRECTIONS) scanLine(d[0], square % 8, square / 8, d[1], board, mover, false);
   board.squares[square] = static_cast<std::uint8_t>(mover);
   board.side = static_cast<std::uint8_t>(opponentOf(mover));
 }

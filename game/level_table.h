@@ -21,5 +21,5 @@ const LevelSetting* levelSettingForLevel(int level);
 int levelIndex(int level);
 
 // Sets level, endgameDepth and timeDependent of the current game from the entry for level
-// (start-up derives them from the stored level). Returns 0 for a level not in the table.
-int applyLevel(int level);
+// (start-up derives them from the stored level). False for a level not in the table.
+bool applyLevel(int level);
