@@ -41,7 +41,7 @@ bool playResult(const ThinkingResult& r, std::int64_t pauseLeft) {
   CurrentGame& g = currentGame;
   if (g.pauseOnlyOnPass == 0 && countOccupied(r.root) < 64 && pauseLeft > 0) pauseFor(pauseLeft);
   if (!usableMove(r.move, r.root)) return false;
-  const bool played = playCurrentMove(r.move % 8, r.move / 8) == 1;
+  const bool played = playCurrentMove(r.move % 8, r.move / 8);
   // The file-driven game's ticks do not animate; it draws the final board after the hand-over instead.
   if (played) g.animationFrame = g.fileGame == 1 ? ANIMATION_IDLE : 0;
   return played;
@@ -92,4 +92,4 @@ void actOnResult(const ThinkingResult& r) {
 }
 }  // namespace
 
-int startThinking(int mode) { return startThinkingJob(mode, actOnResult); }
+bool startThinking(int mode) { return startThinkingJob(mode, actOnResult); }

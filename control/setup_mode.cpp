@@ -51,16 +51,16 @@ void toggleSetup() {
   }
 }
 
-int setupPaint(int column, int row, bool erase, bool black) {
+bool setupPaint(int column, int row, bool erase, bool black) {
   CurrentGame& g = currentGame;
-  if (g.setupState != SETUP_ACTIVE) return 0;
-  if (column < 0 || column > 7 || row < 0 || row > 7) return 0;
+  if (g.setupState != SETUP_ACTIVE) return false;
+  if (column < 0 || column > 7 || row < 0 || row > 7) return false;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
     g.board.squares[column + 8 * row] = erase ? EMPTY : (black ? BLACK : WHITE);
   }
   if (gameView().redrawBoard) gameView().redrawBoard();
-  return 1;
+  return true;
 }
 
 void endSetup(int side) {

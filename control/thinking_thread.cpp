@@ -47,10 +47,10 @@ void threadEntry(void*) { thinkingJob(); }
 void setMoveComputer(MoveComputer computer) { moveComputer.store(computer); }
 void setThreadStarter(ThreadStarter starter) { threadStarter.store(starter); }
 
-int startThinkingJob(int mode, ThinkingResultHandler onResult) {
+bool startThinkingJob(int mode, ThinkingResultHandler onResult) {
   CurrentGame& g = currentGame;
   int idle = 0;
-  if (!g.engineBusy.compare_exchange_strong(idle, 1)) return 0;
+  if (!g.engineBusy.compare_exchange_strong(idle, 1)) return false;
   g.thinkingMode = mode;
   jobHandler.store(onResult);
   // Cleared here rather than in the job: a stop asked for between this call and the job's first
@@ -60,9 +60,9 @@ int startThinkingJob(int mode, ThinkingResultHandler onResult) {
   bool started = starter ? starter(threadEntry, nullptr) : startDetachedThread(threadEntry, nullptr);
   if (!started) {
     g.engineBusy = 0;
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 void waitForEngineIdle() {

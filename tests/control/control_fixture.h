@@ -236,10 +236,10 @@ class ControlTest : public ::testing::Test {
   }
 
   // Plays the first legal move as the human through a click.
-  static int clickFirstLegal() {
+  static bool clickFirstLegal() {
     GameBoard b = boardSnapshot();
     int s = firstLegal(b);
-    if (s < 0) return 0;
+    if (s < 0) return false;
     return humanMoveAt(s % 8, s / 8);
   }
 };

@@ -112,12 +112,12 @@ TEST_F(ModesTest, NetworkGame) {
   EXPECT_TRUE(recorder.title.empty());
   EXPECT_GE(recorder.redraws, 1);
 
-  EXPECT_EQ(humanMoveAt(3, 2), 0);  // BLACK to move: not ours
+  EXPECT_FALSE(humanMoveAt(3, 2));  // BLACK to move: not ours
   {
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
     playMove(3, 2, currentGame.board, &currentGame.moves);  // the peer's move
   }
-  EXPECT_EQ(humanMoveAt(2, 2), 1);  // c3
+  EXPECT_TRUE(humanMoveAt(2, 2));  // c3
   EXPECT_EQ(recorder.sentMoves, (std::vector<std::pair<int, int>>{{2, 2}}));
   for (int i = 0; i < 10; ++i) tick();
   EXPECT_EQ(moveCount(), 2);
@@ -128,7 +128,7 @@ TEST_F(ModesTest, NetworkGame) {
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
     currentGame.board.side = WHITE;
   }
-  EXPECT_EQ(humanMoveAt(4, 2), 0);  // e3, legal, but in the past
+  EXPECT_FALSE(humanMoveAt(4, 2));  // e3, legal, but in the past
   suggestMove();
   goCommand();
   takeOverCommand();
@@ -144,14 +144,14 @@ TEST_F(ModesTest, NetworkGame) {
 // A click on an illegal or off-board square does nothing; a click while the engine computes its own
 // move is ignored.
 TEST_F(ModesTest, IgnoredClicks) {
-  EXPECT_EQ(humanMoveAt(0, 0), 0);
-  EXPECT_EQ(humanMoveAt(-1, 9), 0);
-  EXPECT_EQ(humanMoveAt(8, 0), 0);
+  EXPECT_FALSE(humanMoveAt(0, 0));
+  EXPECT_FALSE(humanMoveAt(-1, 9));
+  EXPECT_FALSE(humanMoveAt(8, 0));
   setMoveComputer(holdingComputer);
   setComputerMode(COMPUTER_BLACK);
   tick();
   ASSERT_EQ(currentGame.engineBusy, 1);
-  EXPECT_EQ(humanMoveAt(3, 2), 0);
+  EXPECT_FALSE(humanMoveAt(3, 2));
   stopThinking();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 1);

@@ -87,7 +87,7 @@ TEST_F(ThinkingTest, PauseRules) {
     fakeSearchMs = c.searchMs;
     fakeMove = c.passPosition ? 8 : 19;
     clearEngineSleeps();
-    ASSERT_EQ(startThinking(THINK_PLAY), 1);
+    ASSERT_TRUE(startThinking(THINK_PLAY));
     ASSERT_TRUE(waitIdleReal());
     std::vector<int> sleeps = engineSleeps();
     if (c.searchMs > 0) {
@@ -108,7 +108,7 @@ TEST_F(ThinkingTest, PauseRules) {
 TEST_F(ThinkingTest, PlayJobPlaysAndMarks) {
   fakeSearchMs = 1500;
   const std::int64_t t0 = monotonicMs();
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(lastAnalysisFlag, 0);
   EXPECT_EQ(std::string(currentGame.moves.entry(1), 2), "d3");
@@ -122,8 +122,8 @@ TEST_F(ThinkingTest, PlayJobPlaysAndMarks) {
 // While a job runs a second start is refused and changes nothing; one search runs.
 TEST_F(ThinkingTest, SecondStartIgnored) {
   holdSearch = true;
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
-  EXPECT_EQ(startThinking(THINK_SUGGEST), 0);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
+  EXPECT_FALSE(startThinking(THINK_SUGGEST));
   EXPECT_EQ(currentGame.thinkingMode, THINK_PLAY);
   holdSearch = false;
   ASSERT_TRUE(waitIdleReal());
@@ -135,7 +135,7 @@ TEST_F(ThinkingTest, SecondStartIgnored) {
 // once.
 TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
   holdSearch = true;
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   stopThinking();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 1);
@@ -148,7 +148,7 @@ TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
   currentGame.pauseTenths = 600;
   currentGame.pauseOnlyOnPass = 0;
   clearEngineSleeps();
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 2);
   EXPECT_TRUE(engineSleeps().empty());
@@ -157,10 +157,10 @@ TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
 // A thread that cannot be started leaves the engine idle, so the next tick can try again.
 TEST_F(ThinkingTest, FailedStartLeavesEngineIdle) {
   setThreadStarter(failingStarter);
-  EXPECT_EQ(startThinking(THINK_PLAY), 0);
+  EXPECT_FALSE(startThinking(THINK_PLAY));
   EXPECT_EQ(currentGame.engineBusy, 0);
   setThreadStarter(nullptr);
-  EXPECT_EQ(startThinking(THINK_PLAY), 1);
+  EXPECT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
 }
 
@@ -168,7 +168,7 @@ TEST_F(ThinkingTest, FailedStartLeavesEngineIdle) {
 // started and stopped at once ends.
 TEST_F(ThinkingTest, StopRightAfterStartIsKept) {
   for (int i = 0; i < 50; ++i) {
-    ASSERT_EQ(startThinking(THINK_ANALYSE), 1);
+    ASSERT_TRUE(startThinking(THINK_ANALYSE));
     currentGame.stopRequested = 1;
     ASSERT_TRUE(waitIdleReal(10)) << "round " << i;
   }
@@ -201,7 +201,7 @@ TEST_F(ThinkingTest, SuggestMove) {
 
 // Analysis shows its move and keeps running until stopped; the suggestion stays afterwards.
 TEST_F(ThinkingTest, AnalysisRunsUntilStopped) {
-  ASSERT_EQ(startThinking(THINK_ANALYSE), 1);
+  ASSERT_TRUE(startThinking(THINK_ANALYSE));
   for (int i = 0; i < 20; ++i) sleepMs(40);
   EXPECT_EQ(currentGame.engineBusy, 1);
   currentGame.stopRequested = 1;
@@ -216,15 +216,15 @@ TEST_F(ThinkingTest, AnalysisRunsUntilStopped) {
 TEST_F(ThinkingTest, UnusableAnswerIgnored) {
   for (int answer : {127, 27, 64}) {
     fakeMove = answer;
-    ASSERT_EQ(startThinking(THINK_PLAY), 1);
+    ASSERT_TRUE(startThinking(THINK_PLAY));
     ASSERT_TRUE(waitIdleReal());
     EXPECT_EQ(moveCount(), 0);
     EXPECT_EQ(currentGame.animationFrame, -1);
-    ASSERT_EQ(startThinking(THINK_SUGGEST), 1);
+    ASSERT_TRUE(startThinking(THINK_SUGGEST));
     ASSERT_TRUE(waitIdleReal());
     EXPECT_EQ(currentGame.suggestionSquare, -1);
     currentGame.stopRequested = 0;
-    ASSERT_EQ(startThinking(THINK_ANALYSE), 1);
+    ASSERT_TRUE(startThinking(THINK_ANALYSE));
     currentGame.stopRequested = 1;
     ASSERT_TRUE(waitIdleReal());
     EXPECT_EQ(currentGame.suggestionSquare, -1);
@@ -234,7 +234,7 @@ TEST_F(ThinkingTest, UnusableAnswerIgnored) {
 // In a file-driven game the engine's move goes to the other program.
 TEST_F(ThinkingTest, FileGameHandsOverTheMove) {
   currentGame.fileGame = 1;
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   std::lock_guard<std::mutex> hold(recorder.outLock);
   EXPECT_EQ(recorder.outMoves, std::vector<std::string>{"d3"});

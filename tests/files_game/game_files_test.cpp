@@ -25,7 +25,7 @@ std::string readFile(const char* path) {
 void playText(const char* moves) {
   for (const char* p = moves; p[0] && p[1]; p += 2) {
     int sq = squareFromText(p);
-    ASSERT_EQ(humanMoveAt(sq % 8, sq / 8), 1) << p;
+    ASSERT_TRUE(humanMoveAt(sq % 8, sq / 8)) << p;
   }
 }
 
