@@ -53,10 +53,10 @@ void writeOutMove(const char* text) {
   writeStatus("Could not create outmoves.txt: the file game cannot hand over its move.", 1);
 }
 
-int readInMove() {
+bool readInMove() {
   std::FILE* f = std::fopen(IN_MOVES, "r");
   sleepMs(25);
-  if (!f) return 0;
+  if (!f) return false;
   char line[80] = {0};
   if (!std::fgets(line, sizeof line, f)) line[0] = 0;
   std::fclose(f);
@@ -66,7 +66,7 @@ int readInMove() {
     int sq = squareFromText(line);
     if (sq >= 0) playCurrentMove(sq % 8, sq / 8);
   }
-  return 1;
+  return true;
 }
 
 void fileGameStep() {
@@ -83,7 +83,7 @@ void fileGameStep() {
   if (g.engineBusy) return;
   // The engine answers the other program's move, or opens a game it plays BLACK in.
   bool computerToMove = g.computerMode == g.board.side;
-  if (readInMove() == 1 || (computerToMove && g.moves.currentIndex() == 0)) {
+  if (readInMove() || (computerToMove && g.moves.currentIndex() == 0)) {
     redraw();
     if (countLegalMoves(g.board, g.board.side) == 0) return;  // the other program's move ended the game
     if (g.computerMode == g.board.side) startThinking(THINK_PLAY);
@@ -104,9 +104,9 @@ void toggleFileGame() {
   writeStatus("Starting a file game.\r\nWrite to: outmoves.txt.\r\nRead from: inmoves.txt", 0);
 }
 
-int readOpening(int k) {
+bool readOpening(int k) {
   std::FILE* f = std::fopen(OPENINGS, "rb");
-  if (!f) return 0;
+  if (!f) return false;
   newGame(currentGame.board);
   std::uint8_t record[OPENING_RECORD_BYTES];
   std::uint8_t kept[OPENING_RECORD_BYTES];
@@ -128,7 +128,7 @@ int readOpening(int k) {
     std::snprintf(text, sizeof text, "outBoards.txt: move %d of opening %d is not a legal move.", legal + 1, k);
     writeStatus(text, 1);
   }
-  return 1;
+  return true;
 }
 
 void fillFileGameLinks(GameLinks& links) {

@@ -139,24 +139,24 @@ void readOxPosition(const char* text) {
   writeStatus("Position Read.", 0);
 }
 
-int exportTranscript(const char* path) {
+bool exportTranscript(const char* path) {
   TranscriptGame record = shownRecord();
   std::string text =
       exportTranscriptText(record.startBoard, record.moves, currentGame.blackName, currentGame.whiteName);
-  return writeFileAtomically(path, text.data(), text.size()) ? 1 : 0;
+  return writeFileAtomically(path, text.data(), text.size());
 }
 
-int importTranscriptIntoGame(const char* path) {
+bool importTranscriptIntoGame(const char* path) {
   TranscriptGame game = shownRecord();
   const int r = importTranscriptFile(path, game);
-  if (r == TRANSCRIPT_NO_FILE) return 0;
+  if (r == TRANSCRIPT_NO_FILE) return false;
   const bool found = r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS;
   if (found) {
     newGame(currentGame.board);
     applyTranscript(game);
   }
   writeStatus(transcriptFileMessage(r).c_str(), 0);
-  return found ? 1 : 0;
+  return found;
 }
 
 void importTranscriptFromText(const std::string& text, int minimum) {

@@ -153,7 +153,7 @@ TEST_F(GameFilesTest, TranscriptImportFromClipboardTextAndFile) {
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6");  // no game found: the game stays
   // A file needs a grid or more than 16 moves; the exported grid of a longer game reads back.
   importTranscriptFromText("f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7d8", 6);
-  ASSERT_EQ(exportTranscript("t.txt"), 1);
+  ASSERT_TRUE(exportTranscript("t.txt"));
   newGame(currentGame.board);
   importTranscriptIntoGame("t.txt");
   EXPECT_EQ(rec->status.back(), "Transcript Incomplete or has Errors.");
@@ -226,25 +226,25 @@ TEST_F(GameFilesTest, FinishedFileGameIsLoggedAndColoursSwap) {
 }
 
 TEST_F(GameFilesTest, ReadOpeningKeepsTheLastRecordWhenKIsTooLarge) {
-  EXPECT_EQ(readOpening(1), 0);
+  EXPECT_FALSE(readOpening(1));
   std::ofstream("outBoards.txt", std::ios::binary) << "f5d6c3d3c4f4f6f3e6e7d7c5" << "f5f6e6f4g5e7f7h5e3d3c3c4";
-  ASSERT_EQ(readOpening(2), 1);
+  ASSERT_TRUE(readOpening(2));
   replayCurrent();
   EXPECT_EQ(currentGame.moves.currentIndex(), 12);
   EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c3c4");
-  ASSERT_EQ(readOpening(9), 1);
+  ASSERT_TRUE(readOpening(9));
   EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c3c4");
-  ASSERT_EQ(readOpening(1), 1);
+  ASSERT_TRUE(readOpening(1));
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3e6e7d7c5");
 }
 
 // An opening whose move is no square or not legal is played up to the move before it, and says so.
 TEST_F(GameFilesTest, ReadOpeningStopsAtAnIllegalMove) {
   std::ofstream("outBoards.txt", std::ios::binary) << "f5d6c3d3c4f4f6f3z9e7d7c5" << "f5f5e6f4g5e7f7h5e3d3c4c3";
-  ASSERT_EQ(readOpening(1), 1);
+  ASSERT_TRUE(readOpening(1));
   EXPECT_EQ(currentGame.moves.currentIndex(), 8);
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3");
-  ASSERT_EQ(readOpening(2), 1);
+  ASSERT_TRUE(readOpening(2));
   EXPECT_EQ(currentGame.moves.currentIndex(), 1);
   EXPECT_EQ(currentMoves(), "f5");
 }
