@@ -57,16 +57,16 @@ bool openingsFileOpens(const char* path) {
   return true;
 }
 
-int readOpeningMoves(const char* path, int k, MoveList& moves) {
+bool readOpeningMoves(const char* path, int k, MoveList& moves) {
   std::uint8_t kept[OPENING_BYTES];
   const int found = readNthRecord(path, k, kept, OPENING_BYTES);
-  if (found < 0) return 0;
+  if (found < 0) return false;
   const bool any = found == 1;
   // The whole record is cleared: a shorter game must not keep a longer one's last moves.
   clearMoveList(moves);
   if (any) moves.setEntries(kept, OPENING_BYTES);
   moves.setCurrentIndex(any ? OPENING_BYTES / 2 : 0);
-  return 1;
+  return true;
 }
 
 std::uint32_t pairSeed(std::uint32_t seed, int pair) {
@@ -156,11 +156,11 @@ std::string tournamentStatus(const TournamentTotals& t) {
   return text;
 }
 
-int appendText(const char* path, const std::string& text) {
+bool appendText(const char* path, const std::string& text) {
   std::FILE* f = std::fopen(path, "ab");
-  if (!f) return 0;
+  if (!f) return false;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok ? 1 : 0;
+  return std::fclose(f) == 0 && ok;
 }
 
 int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int)) {

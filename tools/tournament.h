@@ -44,8 +44,8 @@ struct TournamentTotals {
 bool openingsFileOpens(const char* path);
 
 // The k-th (1-based) 24-byte opening of path, or the last whole one when it holds fewer, into moves
-// (cleared first, current index 12; 0 moves when it holds none). 1, or 0 when the file does not open.
-int readOpeningMoves(const char* path, int k, MoveList& moves);
+// (cleared first, current index 12; 0 moves when it holds none). False when the file does not open.
+bool readOpeningMoves(const char* path, int k, MoveList& moves);
 
 // The stream of pair k of a tournament seeded with seed.
 std::uint32_t pairSeed(std::uint32_t seed, int pair);
@@ -67,8 +67,8 @@ std::string tournamentSummary(const TournamentTotals& totals);
 // The status box text at the end.
 std::string tournamentStatus(const TournamentTotals& totals);
 
-// Appends text to path as one write; 1 or 0.
-int appendText(const char* path, const std::string& text);
+// Appends text to path as one write; true when written.
+bool appendText(const char* path, const std::string& text);
 
 // The whole tournament on this thread: creates the output, plays and writes pair after pair, then
 // the summary. afterPair (may be null) runs after each written pair with its number. Returns 1 when
