@@ -122,11 +122,11 @@ void nextOpeningCommand() {
 
 void appendToGameLog() { appendGameLog(currentGame.computerMode); }
 
-int loadGameAtStartUp(const char* path) {
-  if (loadGame(path) != 1) return 0;
+bool loadGameAtStartUp(const char* path) {
+  if (loadGame(path) != 1) return false;
   replayCurrent();
   draw();
-  return 1;
+  return true;
 }
 
 void installGameLinks() {

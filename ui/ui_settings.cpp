@@ -90,12 +90,12 @@ void readSettings(const char* path) {
   applySettings(s);
 }
 
-int writeSettings(const char* path) {
-  if (writeSettingsFile(path, currentSettings())) return 1;
+bool writeSettings(const char* path) {
+  if (writeSettingsFile(path, currentSettings())) return true;
   // the old file is kept whole; the user learns that the new values were not stored
   char text[320];
   std::snprintf(text, sizeof text, "Cannot write the settings file %s: the settings are not saved.", path);
   writeStatus(text, 0);
   std::fprintf(stderr, "%s\n", text);
-  return 0;
+  return false;
 }
