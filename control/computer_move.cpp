@@ -39,11 +39,11 @@ void redrawBoard() {
 // the pause after it began thinking.
 bool playResult(const ThinkingResult& r, std::int64_t pauseLeft) {
   CurrentGame& g = currentGame;
-  if (g.pauseOnlyOnPass == 0 && countOccupied(r.root) < 64 && pauseLeft > 0) pauseFor(pauseLeft);
+  if (!g.pauseOnlyOnPass && countOccupied(r.root) < 64 && pauseLeft > 0) pauseFor(pauseLeft);
   if (!usableMove(r.move, r.root)) return false;
   const bool played = playCurrentMove(r.move % 8, r.move / 8);
   // The file-driven game's ticks do not animate; it draws the final board after the hand-over instead.
-  if (played) g.animationFrame = g.fileGame == 1 ? ANIMATION_IDLE : 0;
+  if (played) g.animationFrame = g.fileGame ? ANIMATION_IDLE : 0;
   return played;
 }
 
@@ -86,9 +86,9 @@ void actOnResult(const ThinkingResult& r) {
     keepAnalysisShown(r);
   g.engineResultMarker = ENGINE_RESULT_SHOWN;
   // With pauseOnlyOnPass the full pause follows a move that makes the opponent pass.
-  if (played && g.board.side == r.root.side && g.pauseOnlyOnPass == 1 && countOccupied(g.board) < 64 && pauseLeft > 0)
+  if (played && g.board.side == r.root.side && g.pauseOnlyOnPass && countOccupied(g.board) < 64 && pauseLeft > 0)
     pauseFor(pauseMs);
-  if (g.fileGame == 1 && played) handToFileGame();
+  if (g.fileGame && played) handToFileGame();
 }
 }  // namespace
 

@@ -20,7 +20,7 @@ const char* resultText(GameResult r) {
 }  // namespace
 
 int settleTurnAndClocks(const GameBoard& board) {
-  currentGame.gameOver = countLegalMoves(board, board.side) == 0 ? 1 : 0;
+  currentGame.gameOver = countLegalMoves(board, board.side) == 0;
   return chargeClocks();
 }
 
@@ -43,10 +43,10 @@ bool advanceSetup() {
 
 void settleGameOver(const GameBoard& board, int moveIndex) {
   if (isGameOver(board) && currentGame.setupState == SETUP_NONE) {
-    currentGame.gameOver = 1;
+    currentGame.gameOver = true;
     if (!commentAt(moveIndex)[0]) writeStatus(resultText(gameResult(board)), 0);
   } else {
-    currentGame.gameOver = 0;
+    currentGame.gameOver = false;
   }
 }
 

@@ -22,7 +22,7 @@ void finishSetup() {
   CurrentGame& g = currentGame;
   std::memset(g.comments, 0, sizeof g.comments);
   resetClocks();
-  g.gameOver = 0;
+  g.gameOver = false;
   g.setupState = SETUP_ENDED;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
@@ -65,7 +65,7 @@ bool setupPaint(int column, int row, bool erase, bool black) {
 
 void endSetup(int side) {
   CurrentGame& g = currentGame;
-  if (g.netGame == 1) return;
+  if (g.netGame) return;
   if (side != WHITE && side != BLACK) return;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);

@@ -95,10 +95,10 @@ void toggleFileGame() {
   CurrentGame& g = currentGame;
   if (g.fileGame) {
     writeStatus("Ended File System Game", 0);
-    g.fileGame = 0;
+    g.fileGame = false;
     return;
   }
-  g.fileGame = 1;
+  g.fileGame = true;
   newGame(g.board);
   redraw();
   writeStatus("Starting a file game.\r\nWrite to: outmoves.txt.\r\nRead from: inmoves.txt", 0);

@@ -11,7 +11,7 @@ void writeOutMove(const char* text);
 // True if "inmoves.txt" was there and was consumed (its move played when legal).
 bool readInMove();
 
-// One 40 ms step while fileGame is 1.
+// One 40 ms step while fileGame is on.
 void fileGameStep();
 
 // "&File System Game": the file game on or off.

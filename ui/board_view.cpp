@@ -148,10 +148,10 @@ void updateCursor() {
       cursor = side == WHITE ? CURSOR_WHITE_DISC : CURSOR_BLACK_DISC;
   } else if (currentGame.computerMode.load() == COMPUTER_ANALYSE || currentGame.engineBusy.load() == 0) {
     int setup = currentGame.setupState.load();
-    int over = currentGame.gameOver.load();
-    if (computerToMove(side) && setup == SETUP_NONE && !past && over == 0)
+    const bool over = currentGame.gameOver.load();
+    if (computerToMove(side) && setup == SETUP_NONE && !past && !over)
       cursor = CURSOR_WAIT;
-    else if (over == 1 || setup != SETUP_NONE || y < 56 || x > 320 || y > 312)
+    else if (over || setup != SETUP_NONE || y < 56 || x > 320 || y > 312)
       cursor = CURSOR_ARROW;
     else
       cursor = side == WHITE ? CURSOR_WHITE_DISC : CURSOR_BLACK_DISC;

@@ -34,7 +34,7 @@
 namespace {
 Window commandOwner = NO_WINDOW;
 
-bool inNetGame() { return currentGame.netGame.load() != 0; }
+bool inNetGame() { return currentGame.netGame.load(); }
 void check(int command, bool on) { checkMenuItem(windowState.main, command, on); }
 void redraw() { drawCurrentBoard(); }
 

@@ -122,7 +122,7 @@ void runJob(void*) {
 // Takes the engine for a job; false when it is busy or another job runs.
 bool startJob(int command, long total) {
   CurrentGame& g = currentGame;
-  if (job.state.load() != JOB_IDLE || g.engineBusy.load() != 0 || g.netGame.load() != 0) return false;
+  if (job.state.load() != JOB_IDLE || g.engineBusy.load() != 0 || g.netGame.load()) return false;
   job.command = command;
   job.done = 0;
   job.total = total;

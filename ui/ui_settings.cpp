@@ -56,7 +56,7 @@ Settings currentSettings() {
   s.openingsMode = openingsMode();
   s.brain = currentGame.brain.load();
   s.pauseTenths = currentGame.pauseTenths.load();
-  s.pauseOnlyOnPass = currentGame.pauseOnlyOnPass.load();
+  s.pauseOnlyOnPass = currentGame.pauseOnlyOnPass.load() ? 1 : 0;
   copyText(s.defaultServerAddress, sizeof s.defaultServerAddress, defaultServerAddressText);
   copyText(s.defaultName, sizeof s.defaultName, currentGame.defaultName);
   return s;
@@ -73,7 +73,7 @@ void applySettings(const Settings& s) {
   setOpeningsMode(s.openingsMode);
   currentGame.brain.store(s.brain);
   currentGame.pauseTenths.store(s.pauseTenths);
-  currentGame.pauseOnlyOnPass.store(s.pauseOnlyOnPass);
+  currentGame.pauseOnlyOnPass.store(s.pauseOnlyOnPass != 0);
   setDefaultServerAddress(s.defaultServerAddress);
   copyText(currentGame.defaultName, DEFAULT_NAME_BYTES, s.defaultName);
   copyText(serverAddressText, sizeof serverAddressText, defaultServerAddressText);

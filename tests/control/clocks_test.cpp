@@ -85,10 +85,10 @@ TEST_F(ClockTest, NoTimeInThePastOrAfterTheEnd) {
   EXPECT_EQ(chargeClocks(), 0);
   currentGame.setupState = SETUP_NONE;
 
-  currentGame.gameOver = 1;
+  currentGame.gameOver = true;
   sleepMs(5000);
   EXPECT_EQ(chargeClocks(), 0);
-  currentGame.gameOver = 0;
+  currentGame.gameOver = false;
   sleepMs(500);
   EXPECT_EQ(chargeClocks(), 0);  // the reference followed the finished game
 }
@@ -108,7 +108,7 @@ TEST_F(ClockTest, NetworkLossOnTime) {
   for (const NetLossCase& c : cases) {
     newGame(currentGame.board);
     recorder.timeLosses.clear();
-    currentGame.netGame = 1;
+    currentGame.netGame = true;
     currentGame.netSide = static_cast<std::uint8_t>(c.netSide);
     currentGame.netState = NET_RUNNING;
     currentGame.timeLimitMinutes = 1;
@@ -122,7 +122,7 @@ TEST_F(ClockTest, NetworkLossOnTime) {
     EXPECT_TRUE(currentGame.lostOnTime);
     EXPECT_EQ(currentGame.netState, c.netStateAfter);
     EXPECT_EQ(recorder.timeLosses, c.sent ? std::vector<int>{c.loser} : std::vector<int>{});
-    currentGame.netGame = 0;
+    currentGame.netGame = false;
   }
   EXPECT_EQ(countMatching(recorder.status, " BLACK WINS on time "), 0);
   EXPECT_EQ(countMatching(recorder.status, " WHITE WINS on time "), 0);

@@ -14,8 +14,8 @@ class FlowTest : public ControlTest {
   bool playOutAsHuman(int humanSide, int maxTicks, int thinkTicks) {
     int waited = 0;
     for (int i = 0; i < maxTicks; ++i) {
-      if (currentGame.gameOver == 1 && humanTurnIdle()) return true;
-      if (humanTurnIdle() && sideToMove() == humanSide && currentGame.gameOver == 0 && ++waited > thinkTicks) {
+      if (currentGame.gameOver && humanTurnIdle()) return true;
+      if (humanTurnIdle() && sideToMove() == humanSide && !currentGame.gameOver && ++waited > thinkTicks) {
         clickFirstLegal();
         waited = 0;
       }
@@ -42,7 +42,7 @@ class FlowTest : public ControlTest {
 // on the first tick after the move's animation, and the game runs to its end with a legal record.
 TEST_F(FlowTest, WholeGameAgainstTheEngine) {
   currentGame.pauseTenths = 3;
-  currentGame.pauseOnlyOnPass = 0;
+  currentGame.pauseOnlyOnPass = false;
   ASSERT_EQ(currentGame.computerMode, COMPUTER_WHITE);
   for (int i = 0; i < 5; ++i) tick();
   EXPECT_EQ(moveCount(), 0);  // BLACK, the human, is to move: the engine waits
@@ -69,7 +69,7 @@ TEST_F(FlowTest, WholeGameAgainstTheEngine) {
 TEST_F(FlowTest, SelfPlayFinishes) {
   setComputerMode(COMPUTER_BOTH);
   EXPECT_EQ(modeShown(), COMPUTER_BOTH);
-  ASSERT_TRUE(tickUntil([] { return currentGame.gameOver == 1 && humanTurnIdle(); }, 20000));
+  ASSERT_TRUE(tickUntil([] { return currentGame.gameOver && humanTurnIdle(); }, 20000));
   EXPECT_TRUE(playedLegally());
   EXPECT_TRUE(isGameOver(boardSnapshot()));
   const int n = moveCount();
@@ -220,7 +220,7 @@ TEST_F(FlowTest, SetupBlackToMoveWhoMustPass) {
   const int black = currentGame.blackSeconds;
   for (int i = 0; i < 100; ++i) {
     tick();
-    ASSERT_EQ(currentGame.gameOver, 0);
+    ASSERT_FALSE(currentGame.gameOver);
   }
   EXPECT_EQ(moveCount(), 0);
   EXPECT_EQ(currentGame.engineBusy, 0);
@@ -339,7 +339,7 @@ TEST_F(FlowTest, RefreshSettlesAFinishedGameOnce) {
     b.side = WHITE;
   }
   panelRefresh();
-  EXPECT_EQ(currentGame.gameOver, 1);
+  EXPECT_TRUE(currentGame.gameOver);
   EXPECT_EQ(countMatching(recorder.status, "BLACK WINS "), 1);
   const int white = currentGame.whiteSeconds;
   sleepMs(5000);

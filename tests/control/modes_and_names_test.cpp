@@ -65,13 +65,13 @@ TEST_F(ModesTest, NamesFollowTheMode) {
   EXPECT_STREQ(currentGame.blackName, "Ada");
 
   // A network game's names come from the peers.
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   std::strcpy(currentGame.blackName, "peer");
   refreshPlayerLabels();
   setComputerMode(COMPUTER_WHITE);
   EXPECT_STREQ(currentGame.blackName, "peer");
   EXPECT_EQ(currentGame.computerMode, COMPUTER_OFF);
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
 }
 
 // A new game: start position, no moves, clocks and comments cleared, the title set, the standard
@@ -83,7 +83,7 @@ TEST_F(ModesTest, NewGameResets) {
   currentGame.whiteSeconds = 9;
   currentGame.lostOnTime = true;
   currentGame.setupState = SETUP_ACTIVE;
-  currentGame.gameOver = 1;
+  currentGame.gameOver = true;
   newGame(currentGame.board);
   EXPECT_TRUE(isStartBoard(boardSnapshot()));
   EXPECT_EQ(std::memcmp(&currentGame.startBoard, &currentGame.standardStart, sizeof(GameBoard)), 0);
@@ -93,7 +93,7 @@ TEST_F(ModesTest, NewGameResets) {
   EXPECT_EQ(currentGame.whiteSeconds, 0);
   EXPECT_FALSE(currentGame.lostOnTime);
   EXPECT_EQ(currentGame.setupState, SETUP_NONE);
-  EXPECT_EQ(currentGame.gameOver, 0);
+  EXPECT_FALSE(currentGame.gameOver);
   EXPECT_EQ(currentGame.suggestionSquare, -1);
   EXPECT_EQ(currentGame.computerMode, COMPUTER_BLACK);
   EXPECT_EQ(recorder.title, "Corvalith 3 Othello");
@@ -103,7 +103,7 @@ TEST_F(ModesTest, NewGameResets) {
 // sent; the engine is never started; a net game start forgets the dialog and keeps the title.
 TEST_F(ModesTest, NetworkGame) {
   recorder.title.clear();
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   currentGame.netSide = WHITE;
   currentGame.netState = NET_DIALOG_OPEN;
   startNetGame();
@@ -138,7 +138,7 @@ TEST_F(ModesTest, NetworkGame) {
   EXPECT_EQ(currentGame.engineBusy, 0);
   EXPECT_EQ(currentGame.computerMode, COMPUTER_WHITE);
   EXPECT_EQ(currentGame.setupState, SETUP_NONE);
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
 }
 
 // A click on an illegal or off-board square does nothing; a click while the engine computes its own

@@ -146,7 +146,7 @@ TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
     return firstLegal(board);
   });
   currentGame.pauseTenths = 600;
-  currentGame.pauseOnlyOnPass = 0;
+  currentGame.pauseOnlyOnPass = false;
   clearEngineSleeps();
   ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
@@ -189,9 +189,9 @@ TEST_F(ThinkingTest, SuggestMove) {
   EXPECT_EQ(countMatching(recorder.status, "I suggest c3"), 1);
 
   searchCalls = 0;
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   suggestMove();
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
   currentGame.setupState = SETUP_ACTIVE;
   suggestMove();
   currentGame.setupState = SETUP_NONE;
@@ -233,7 +233,7 @@ TEST_F(ThinkingTest, UnusableAnswerIgnored) {
 
 // In a file-driven game the engine's move goes to the other program.
 TEST_F(ThinkingTest, FileGameHandsOverTheMove) {
-  currentGame.fileGame = 1;
+  currentGame.fileGame = true;
   ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   std::lock_guard<std::mutex> hold(recorder.outLock);

@@ -190,7 +190,7 @@ TEST_F(GameFilesTest, FileGameComputerAsBlackMovesFirstAndWhiteWaits) {
   setGameLinks(&links);
   currentGame.computerMode = COMPUTER_BLACK;
   toggleFileGame();
-  EXPECT_EQ(currentGame.fileGame, 1);
+  EXPECT_TRUE(currentGame.fileGame);
   fileGameStep();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveListLength(currentGame.moves), 1);
@@ -211,14 +211,14 @@ TEST_F(GameFilesTest, FileGameComputerAsBlackMovesFirstAndWhiteWaits) {
   EXPECT_EQ(moveListLength(currentGame.moves), 2);
   EXPECT_EQ(std::string(currentGame.moves.entry(1), 2), "f5");
   toggleFileGame();
-  EXPECT_EQ(currentGame.fileGame, 0);
+  EXPECT_FALSE(currentGame.fileGame);
   EXPECT_EQ(rec->status.back(), "Ended File System Game");
 }
 
 TEST_F(GameFilesTest, FinishedFileGameIsLoggedAndColoursSwap) {
   readOxPosition("XX");  // no white disc: nobody can move
   currentGame.computerMode = COMPUTER_WHITE;
-  currentGame.fileGame = 1;
+  currentGame.fileGame = true;
   fileGameStep();
   EXPECT_EQ(currentGame.computerMode, COMPUTER_BLACK);
   EXPECT_EQ(readFile("gamelog.txt").substr(0, 11), "W  (loss) 2");
