@@ -28,7 +28,7 @@ bool evaluateBoard(const GameBoard& board) {
   const int v = evaluate(position);
   char text[64];
   std::snprintf(text, sizeof text, "Evaluation: %.2f", v * DISCS_PER_UNIT);
-  writeStatus(text, 1);
+  writeStatus(text, true);
   return true;
 }
 
@@ -58,6 +58,6 @@ bool tableInfo(const GameBoard& board) {
   char text[128];
   std::snprintf(text, sizeof text, "Evaluation: %c%.2f\r\nMove: %s\r\nDepth: %d\r\n", mark,
                 entryValue(*found) * DISCS_PER_UNIT, moveText, entryDepth(*found));
-  writeStatus(text, 1);
+  writeStatus(text, true);
   return true;
 }

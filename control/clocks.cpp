@@ -18,7 +18,7 @@ void reportTimeLoss(int loser) {
   g.lostOnTime = true;
   if (!g.netGame) {
     if (gameView().beep) gameView().beep();
-    writeStatus(loser == WHITE ? " BLACK WINS on time " : " WHITE WINS on time ", 0);
+    writeStatus(loser == WHITE ? " BLACK WINS on time " : " WHITE WINS on time ", false);
   } else if (g.netState == NET_RUNNING && g.netSide == loser) {
     g.netState = loser == WHITE ? NET_BLACK_WON : NET_WHITE_WON;
     if (gameLinks().sendTimeLoss) gameLinks().sendTimeLoss(loser);

@@ -74,7 +74,7 @@ void announceSolve() {
   const DiscCount discs = countDiscs(board);
   char text[48];
   std::snprintf(text, sizeof text, "Solving\u2026 %d empties", 64 - discs.black - discs.white);
-  writeStatus(text, 0);
+  writeStatus(text, false);
   solveNoticeAt = statusTextsWritten();
 }
 
@@ -98,7 +98,7 @@ void suggestMove() {
 void retireSolveNotice() {
   if (solveNoticeAt < 0 || currentGame.engineBusy != 0 || deferredStatusWaiting()) return;
   // Nothing has replaced the notice (the search's report, a result): it no longer holds.
-  if (statusTextsWritten() == static_cast<unsigned>(solveNoticeAt)) writeStatus("", 0);
+  if (statusTextsWritten() == static_cast<unsigned>(solveNoticeAt)) writeStatus("", false);
   solveNoticeAt = -1;
 }
 

@@ -52,7 +52,7 @@ void showSuggestion(const ThinkingResult& r) {
   char text[32];
   std::snprintf(text, sizeof text, "I suggest %c%c", 'a' + r.move % 8, '1' + r.move / 8);
   // Deferred: only the window thread may touch the status box; it shows the text on its next tick.
-  writeStatus(text, 1);
+  writeStatus(text, true);
   currentGame.suggestionSquare = r.move;
   redrawBoard();  // the frame shows now, not at some later redraw
 }

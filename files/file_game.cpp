@@ -50,7 +50,7 @@ void writeOutMove(const char* text) {
     sleepMs(100);
   }
   // Called on either thread, so the deferred form.
-  writeStatus("Could not create outmoves.txt: the file game cannot hand over its move.", 1);
+  writeStatus("Could not create outmoves.txt: the file game cannot hand over its move.", true);
 }
 
 bool readInMove() {
@@ -94,14 +94,14 @@ void fileGameStep() {
 void toggleFileGame() {
   CurrentGame& g = currentGame;
   if (g.fileGame) {
-    writeStatus("Ended File System Game", 0);
+    writeStatus("Ended File System Game", false);
     g.fileGame = false;
     return;
   }
   g.fileGame = true;
   newGame(g.board);
   redraw();
-  writeStatus("Starting a file game.\r\nWrite to: outmoves.txt.\r\nRead from: inmoves.txt", 0);
+  writeStatus("Starting a file game.\r\nWrite to: outmoves.txt.\r\nRead from: inmoves.txt", false);
 }
 
 bool readOpening(int k) {
@@ -126,7 +126,7 @@ bool readOpening(int k) {
   if (any && legal < 12) {
     char text[96];
     std::snprintf(text, sizeof text, "outBoards.txt: move %d of opening %d is not a legal move.", legal + 1, k);
-    writeStatus(text, 1);
+    writeStatus(text, true);
   }
   return true;
 }

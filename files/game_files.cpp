@@ -66,7 +66,7 @@ int loadGame(const char* path) {
     // the game on the board stays as it was; the user learns which file and why
     char text[400];
     std::snprintf(text, sizeof text, "Cannot load %s: %s.", path, savedGameProblem(r));
-    writeStatus(text, 0);
+    writeStatus(text, false);
     return r;
   }
   stopEngineAndWait();
@@ -87,7 +87,7 @@ int loadGame(const char* path) {
   g.blackSeconds = 0;
   g.lostOnTime = false;
   const char* comment = g.comments[g.moves.currentIndex()];
-  writeStatus(comment[0] ? comment : "Game Loaded", 0);
+  writeStatus(comment[0] ? comment : "Game Loaded", false);
   // "Paste from Last Game Loaded" brings this game back.
   saveState(SLOT_LAST_LOADED);
   return 1;
@@ -95,7 +95,7 @@ int loadGame(const char* path) {
 
 void pasteState(int slot) {
   if (slot < 0 || slot >= SLOT_COUNT || stateIsEmpty(gameStateSlots.slot[slot])) {
-    writeStatus("No Game State to Paste.", 0);
+    writeStatus("No Game State to Paste.", false);
     return;
   }
   stopEngineAndWait();
@@ -113,7 +113,7 @@ void pasteState(int slot) {
 void undoPaste() {
   const GameState& undo = gameStateSlots.undo;
   if (stateIsEmpty(undo)) {
-    writeStatus("No Paste to Undo.", 0);
+    writeStatus("No Paste to Undo.", false);
     return;
   }
   stopEngineAndWait();
@@ -136,7 +136,7 @@ void readOxPosition(const char* text) {
     currentGame.startBoard = b;
     currentGame.moves.startEmpty();
   }
-  writeStatus("Position Read.", 0);
+  writeStatus("Position Read.", false);
 }
 
 bool exportTranscript(const char* path) {
@@ -155,7 +155,7 @@ bool importTranscriptIntoGame(const char* path) {
     newGame(currentGame.board);
     applyTranscript(game);
   }
-  writeStatus(transcriptFileMessage(r).c_str(), 0);
+  writeStatus(transcriptFileMessage(r).c_str(), false);
   return found;
 }
 
@@ -166,7 +166,7 @@ void importTranscriptFromText(const std::string& text, int minimum) {
     stopEngineAndWait();
     applyTranscript(game);
   }
-  writeStatus(transcriptTextMessage(r, currentTranscript).c_str(), 0);
+  writeStatus(transcriptTextMessage(r, currentTranscript).c_str(), false);
 }
 
 int transcriptNumber() { return currentTranscript; }
@@ -181,5 +181,5 @@ void appendGameLog(int code) {
     moves = currentGame.moves;
   }
   appendGameLogFile("gamelog.txt", code, board, moves);
-  writeStatus("Added Game to gamelog.txt", 0);
+  writeStatus("Added Game to gamelog.txt", false);
 }

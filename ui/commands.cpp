@@ -77,7 +77,7 @@ void enableRows(EnabledWhen active) {
 }
 }  // namespace
 
-void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, 0); }
+void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, false); }
 
 // --- File and Game menus ---
 void newGameCommand(int) {
@@ -213,7 +213,7 @@ void perftCommand(int) {
   GameBoard board = displayedBoard();
   static char report[1024];
   perftReport(board, report, sizeof report);
-  writeStatus(report, 0);
+  writeStatus(report, false);
 }
 // The engine-run command message: the engine plays `level` moves in a row on the window thread, one ply shallower each
 // time; the level is restored afterwards.

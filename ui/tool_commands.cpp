@@ -162,16 +162,16 @@ void finishTournament() {
   if (job.outcome == -1) {
     char text[96];
     std::snprintf(text, sizeof text, "Tournament stopped after %d pairs.", job.totals.pairs);
-    writeStatus(text, 0);
+    writeStatus(text, false);
     return;
   }
   if (job.outcome == 0) {  // no openings: no summary, the settings stay as they are
-    writeStatus((std::string("Cannot open the openings file ") + job.tournament.openings + ".").c_str(), 0);
+    writeStatus((std::string("Cannot open the openings file ") + job.tournament.openings + ".").c_str(), false);
     return;
   }
   g.moves.clearFront(GAME_LINE_BYTES);
   newGame(g.board);
-  writeStatus(tournamentStatus(job.totals).c_str(), 0);
+  writeStatus(tournamentStatus(job.totals).c_str(), false);
   g.level = 6;
   g.brain = BRAIN_FULL;
   checkMenusFromSettings();
@@ -180,12 +180,12 @@ void finishTournament() {
 
 void finishLearning() {
   if (job.outcome == -1) {
-    writeStatus("Learning stopped.", 0);
+    writeStatus("Learning stopped.", false);
     return;
   }
   // Without the file the pass reports nothing (the zero weights are written all the same).
   if (job.learned.opened) {
-    writeStatus(learnStatusText(job.learned).c_str(), 0);
+    writeStatus(learnStatusText(job.learned).c_str(), false);
     appendLearnStats(LEARN_STATS_FILE, learnStatsLine(0, job.learned));
   }
   if (job.learned.maxAt > 0) {
@@ -198,7 +198,7 @@ void finishLearning() {
 }
 
 void finishSolving() {
-  writeStatus(solvedStatusText(job.solved).c_str(), 0);
+  writeStatus(solvedStatusText(job.solved).c_str(), false);
   showAsStart(job.solved.any ? job.solved.lastBoard : boardSnapshot());
 }
 
@@ -215,7 +215,7 @@ void finishReview() {
     std::snprintf(text, sizeof text, "Review done: Black loses %.2f, White %.2f a move on average.",
                   job.review.black.averageLoss, job.review.white.averageLoss);
   }
-  writeStatus(text, 0);
+  writeStatus(text, false);
   suppressNextComment();
   if (reviewed > 0) showReviewGraph(job.review, job.reviewStart, job.reviewMoves);
 }
@@ -229,7 +229,7 @@ void showProgress() {
   char text[160];
   if (job.command == cmd::REVIEW_GAME) {
     std::snprintf(text, sizeof text, "Reviewing move %d of %ld\u2026", job.reviewPly.load(), job.total);
-    writeStatus(text, 0);
+    writeStatus(text, false);
     return;
   }
   if (job.command == 223) {
@@ -239,7 +239,7 @@ void showProgress() {
   }
   const char* head = job.command == 344 ? "Gradient Descent Learning in Progress..." : "Solving Positions...";
   std::snprintf(text, sizeof text, "%s\r\n%ld of %ld", head, done, job.total);
-  writeStatus(text, 0);
+  writeStatus(text, false);
 }
 }  // namespace
 
@@ -269,14 +269,14 @@ void tournamentCommand(int) {
 
 void learnCommand(int) {
   if (toolJobActive() || currentGame.engineBusy.load()) return;
-  writeStatus("Gradient Descent Learning in Progress...", 0);
+  writeStatus("Gradient Descent Learning in Progress...", false);
   clearLearnWeights();
   startJob(344, recordsIn(SOLVED_POSITIONS_FILE));
 }
 
 void solvePositionsCommand(int) {
   if (toolJobActive() || currentGame.engineBusy.load()) return;
-  writeStatus("Solving Positions...", 0);
+  writeStatus("Solving Positions...", false);
   startJob(345, recordsIn(SAMPLED_ENDGAME_FILE));
 }
 
@@ -292,7 +292,7 @@ void reviewGameCommand(int) {
   }
   job.reviewCount = moveListLength(job.reviewMoves);
   if (job.reviewCount <= 0) {
-    writeStatus("No moves to review.", 0);
+    writeStatus("No moves to review.", false);
     return;
   }
   // the level chosen for play, unless it is the time-dependent one, which has no depth to compare at
@@ -304,7 +304,7 @@ void reviewGameCommand(int) {
   if (startJob(cmd::REVIEW_GAME, job.reviewCount)) {
     char text[80];
     std::snprintf(text, sizeof text, "Reviewing move %d of %d\u2026", job.reviewCount, job.reviewCount);
-    writeStatus(text, 0);
+    writeStatus(text, false);
   }
 }
 
@@ -326,7 +326,7 @@ void nextSolvedPosition() {
     currentGame.previousBoard = view.board;
     currentGame.moves.setCurrentIndex(0);
   }
-  writeStatus(view.text.c_str(), 0);
+  writeStatus(view.text.c_str(), false);
   suppressNextComment();
   drawCurrentBoard();
 }

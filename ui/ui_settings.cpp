@@ -95,7 +95,7 @@ bool writeSettings(const char* path) {
   // the old file is kept whole; the user learns that the new values were not stored
   char text[320];
   std::snprintf(text, sizeof text, "Cannot write the settings file %s: the settings are not saved.", path);
-  writeStatus(text, 0);
+  writeStatus(text, false);
   std::fprintf(stderr, "%s\n", text);
   return false;
 }
