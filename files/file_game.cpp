@@ -23,8 +23,11 @@ namespace {
 const char* OUT_MOVES = "outmoves.txt";
 const char* IN_MOVES = "inmoves.txt";
 const char* OPENINGS = "outBoards.txt";
-constexpr int TAKE_WAIT_TRIES = 50;    // 100 ms each: the other program gets 5 s to take our last move
+constexpr int RETRY_MS = 100;
+constexpr int TAKE_WAIT_TRIES = 50;    // RETRY_MS each: the other program gets 5 s to take our last move
 constexpr int CREATE_TRIES = 50;       // likewise for a file that cannot be created (a full disk, a lock)
+// Before "inmoves.txt" is read: gives a writer that has just created it time to finish.
+constexpr int IN_MOVES_SETTLE_MS = 25;
 constexpr int OPENING_RECORD_BYTES = 24;
 
 bool fileExists(const char* path) {
@@ -41,13 +44,13 @@ void redraw() {
 
 void writeOutMove(const char* text) {
   // The other program has not taken our last move yet: give it a few seconds.
-  for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(100);
+  for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(RETRY_MS);
   std::size_t length = text[0] == 'p' ? 4 : 2;
   // the other program polls for the file: it must never see it half-written
   const std::size_t size = std::strlen(text) < length ? std::strlen(text) : length;
   for (int i = 0; i < CREATE_TRIES; ++i) {
     if (writeFileAtomically(OUT_MOVES, text, size)) return;
-    sleepMs(100);
+    sleepMs(RETRY_MS);
   }
   // Called on either thread, so the deferred form.
   writeStatus("Could not create outmoves.txt: the file game cannot hand over its move.", true);
@@ -55,7 +58,7 @@ void writeOutMove(const char* text) {
 
 bool readInMove() {
   std::FILE* f = std::fopen(IN_MOVES, "r");
-  sleepMs(25);
+  sleepMs(IN_MOVES_SETTLE_MS);
   if (!f) return false;
   char line[80] = {0};
   if (!std::fgets(line, sizeof line, f)) line[0] = 0;
@@ -118,7 +121,7 @@ bool readOpening(int k) {
   }
   std::fclose(f);
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
-  currentGame.moves.clearFront(120);
+  currentGame.moves.clearFront(GAME_LINE_BYTES);
   if (any) currentGame.moves.setEntries(kept, OPENING_RECORD_BYTES);
   // the file is anyone's text: the game takes its moves up to the first that is not legal
   const int legal = any ? keepLegalMoves(currentGame.startBoard, currentGame.moves, 12) : 0;

@@ -87,7 +87,7 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   std::memset(&r, 0, sizeof r);
   r.pair = pair;
   MoveList opening;
-  if (!readOpeningMoves(settings.openings.c_str(), pair, opening)) return 0;
+  if (!readOpeningMoves(settings.openings.c_str(), pair, opening)) return TOURNAMENT_NO_OPENINGS;
   if (settings.pairStart) settings.pairStart(pair);
   seedThreadRandom(pairSeed(settings.seed, pair));
   clearTable();
@@ -96,12 +96,12 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
   // P1 has BLACK in the first game, WHITE in the second.
   std::uint64_t first[3] = {}, second[3] = {};
-  if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite, first)) return -1;
-  if (!playGame(*worker, opening, r.secondMoves, r.secondBlack, r.secondWhite, second)) return -1;
+  if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite, first)) return TOURNAMENT_STOPPED;
+  if (!playGame(*worker, opening, r.secondMoves, r.secondBlack, r.secondWhite, second)) return TOURNAMENT_STOPPED;
   r.p1Nodes = first[BLACK] + second[WHITE];
   r.p2Nodes = first[WHITE] + second[BLACK];
   r.played = 1;
-  return 1;
+  return TOURNAMENT_DONE;
 }
 
 std::string pairText(const PairResult& r, TournamentTotals& t) {
@@ -170,11 +170,11 @@ int runTournament(const TournamentSettings& settings, TournamentTotals& totals, 
   for (int i = 1; i <= settings.pairs; ++i) {
     PairResult r;
     const int played = playPair(i, settings, r);
-    if (played < 0) return -1;
+    if (played == TOURNAMENT_STOPPED) return TOURNAMENT_STOPPED;
     if (!appendText(out, pairText(r, totals))) totals.unwritten = true;
-    if (played == 0) return 0;
+    if (played == TOURNAMENT_NO_OPENINGS) return TOURNAMENT_NO_OPENINGS;
     if (afterPair) afterPair(i);
   }
   if (!appendText(out, tournamentSummary(totals))) totals.unwritten = true;
-  return 1;
+  return TOURNAMENT_DONE;
 }
