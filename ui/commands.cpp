@@ -230,7 +230,7 @@ void engineRunCommand(int) {
     }
     int move = computeGameMove(board.side, board, false).move;
     if (move < 0 || move > 63 || !isLegalMove(move % 8, move / 8, board, board.side)) break;
-    currentGame.clockReference.store(monotonicMs() - 333);
+    currentGame.clockReference.store(monotonicMs() - CLOCK_GRACE_MS);
     playCurrentMove(move % 8, move / 8);
     startAnimation();
   }

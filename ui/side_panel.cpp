@@ -16,6 +16,8 @@
 
 namespace {
 using K = ControlKind;
+// How much of the status box showOpeningName reads when it looks for an evaluation.
+constexpr int OPENING_LOOK_CHARS = 100;
 const ControlTemplate CONTROLS[] = {
     {panel::BLACK_NAME, K::CENTERED_LABEL, "", 29, 22, 93, 10, 0},
     {panel::BLACK_DISCS, K::LABEL, "Discs: 2", 31, 45, 37, 8, 0},
@@ -142,7 +144,7 @@ void showOpeningName(const MoveList& moves, int discTotal) {
   if (opening == NO_OPENING) return;
   const char* name = openingName(opening);
   char text[COMMENT_BYTES] = {};
-  getControlText(panelWindow(), panel::STATUS_BOX, text, 101);
+  getControlText(panelWindow(), panel::STATUS_BOX, text, OPENING_LOOK_CHARS + 1);
   if (!std::strstr(text, "Eval")) text[0] = 0;
   if (std::strstr(text, "Opening")) return;
   std::size_t used = std::strlen(text);
