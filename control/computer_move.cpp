@@ -16,6 +16,7 @@ namespace {
 // The pause before the computer's move, in short sleeps: a stop request (a new game, set-up, the
 // Go button) ends it early, so the window never waits out a long pause.
 constexpr int PAUSE_STEP_MS = 20;
+constexpr int MS_PER_TENTH = 100;
 void pauseFor(std::int64_t millis) {
   while (millis > 0 && currentGame.stopRequested == 0) {
     const int step = millis < PAUSE_STEP_MS ? static_cast<int>(millis) : PAUSE_STEP_MS;
@@ -75,7 +76,7 @@ void handToFileGame() {
 
 void actOnResult(const ThinkingResult& r) {
   CurrentGame& g = currentGame;
-  const int pauseMs = g.pauseTenths * 100;
+  const int pauseMs = g.pauseTenths * MS_PER_TENTH;
   const std::int64_t pauseLeft = pauseMs - r.searchMs;
   bool played = false;
   if (isPlayMode(r.mode))
