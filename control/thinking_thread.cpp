@@ -14,9 +14,9 @@ std::atomic<ThreadStarter> threadStarter{nullptr};
 // The running job's handler: set before its thread starts, while engineBusy keeps other jobs out.
 std::atomic<ThinkingResultHandler> jobHandler{nullptr};
 
-int runComputer(int side, const GameBoard& board, int analysis) {
+int runComputer(int side, const GameBoard& board, bool analysis) {
   MoveComputer computer = moveComputer.load();
-  return computer ? computer(side, board, analysis) : computeGameMove(side, board, analysis != 0).move;
+  return computer ? computer(side, board, analysis) : computeGameMove(side, board, analysis).move;
 }
 
 void thinkingJob() {
@@ -34,7 +34,7 @@ void thinkingJob() {
   // The side's clock runs from the start of the search, and the opponent's from just before its end.
   const std::int64_t t0 = monotonicMs();
   g.clockReference = t0;
-  const int move = runComputer(root.side, root, mode == THINK_ANALYSE ? 1 : 0);
+  const int move = runComputer(root.side, root, mode == THINK_ANALYSE);
   const std::int64_t t1 = monotonicMs();
   g.clockReference = t1 - CLOCK_GRACE_MS;
   if (ThinkingResultHandler handler = jobHandler.load()) handler(ThinkingResult{mode, move, root, t1 - t0});

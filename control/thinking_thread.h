@@ -28,7 +28,7 @@ void waitForEngineIdle();
 void stopEngineAndWait();
 
 // Seams for tests and tools. nullptr restores computeGameMove / the platform thread.
-using MoveComputer = int (*)(int side, const GameBoard& board, int analysis);
+using MoveComputer = int (*)(int side, const GameBoard& board, bool analysis);
 void setMoveComputer(MoveComputer computer);
 using ThreadStarter = bool (*)(void (*entry)(void*), void* argument);
 void setThreadStarter(ThreadStarter starter);

@@ -34,7 +34,7 @@ TEST_F(DisplayMarkers, MovePlayedOnTheGameShownClearsThem) {
 
 // The engine's move clears them before its job marks its own result.
 TEST_F(DisplayMarkers, EngineMoveClearsTheSuggestion) {
-  setMoveComputer([](int, const GameBoard& board, int) { return firstLegal(board); });
+  setMoveComputer([](int, const GameBoard& board, bool) { return firstLegal(board); });
   currentGame.suggestionSquare = 19;
   ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());

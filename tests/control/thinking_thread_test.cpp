@@ -14,9 +14,9 @@ std::atomic<int> searchCalls{0};
 std::atomic<int> lastAnalysisFlag{-1};
 
 // Takes fakeSearchMs of test time (or runs until stopped while holdSearch is set).
-int fakeComputer(int side, const GameBoard& board, int analysis) {
+int fakeComputer(int side, const GameBoard& board, bool analysis) {
   ++searchCalls;
-  lastAnalysisFlag = analysis;
+  lastAnalysisFlag = analysis ? 1 : 0;
   EXPECT_EQ(side, board.side);
   if (fakeSearchMs > 0) sleepMs(fakeSearchMs);
   while (holdSearch && currentGame.stopRequested == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -141,7 +141,7 @@ TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
   EXPECT_EQ(moveCount(), 1);
 
   holdSearch = false;
-  setMoveComputer([](int, const GameBoard& board, int) {
+  setMoveComputer([](int, const GameBoard& board, bool) {
     currentGame.stopRequested = 1;  // as if the user stopped it just as the search ended
     return firstLegal(board);
   });

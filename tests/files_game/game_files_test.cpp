@@ -184,7 +184,7 @@ TEST_F(GameFilesTest, GameLogAppendsOneEntryPerCall) {
 }
 
 TEST_F(GameFilesTest, FileGameComputerAsBlackMovesFirstAndWhiteWaits) {
-  setMoveComputer([](int, const GameBoard& b, int) { return firstLegal(b); });
+  setMoveComputer([](int, const GameBoard& b, bool) { return firstLegal(b); });
   GameLinks links{};
   fillFileGameLinks(links);
   setGameLinks(&links);
