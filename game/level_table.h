@@ -15,6 +15,7 @@ inline constexpr LevelSetting LEVEL_TABLE[LEVEL_COUNT] = {
     {8, 16, false}, {10, 18, false}, {12, 20, false}, {16, 22, false}, {18, 22, true},
 };
 constexpr int TIME_DEPENDENT_LEVEL = 18;
+constexpr int LOWEST_LEVEL = LEVEL_TABLE[0].level;  // the weakest; the solvers run at it
 
 // The entry for a level and its place in the table; nullptr and -1 when there is none.
 const LevelSetting* levelSettingForLevel(int level);
