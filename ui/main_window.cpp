@@ -168,7 +168,7 @@ void mainTimerTick() {
   // A text another thread left for the status box.
   static char waiting[DEFERRED_STATUS_CHARS + 1];
   if (takeDeferredStatus(waiting, sizeof waiting)) {
-    writeStatus(waiting, 0);
+    writeStatus(waiting, false);
     keepResultLast(waiting);
   }
   toolTimerTick();
