@@ -10,8 +10,8 @@
 // a change to move ordering or pruning shows here, the exact solver's own in the endgame count.
 // Commits that change them say "bench: N" (and "endgame: M").
 TEST(Bench, NodeCountIsPinned) {
-  constexpr unsigned long long EXPECTED_NODES = 895598;
-  constexpr unsigned long long EXPECTED_ENDGAME_NODES = 639552;
+  constexpr unsigned long long EXPECTED_NODES = 861731;
+  constexpr unsigned long long EXPECTED_ENDGAME_NODES = 605685;
   TempFolder folder;
   const std::filesystem::path& dir = folder.path();
   const std::string command =
