@@ -13,7 +13,7 @@
 #include "platform/message_report.h"
 #include "platform/status_channel.h"
 
-int ConnectToServer(Window window, const char* address, int port) {
+int connectToServer(Window window, const char* address, int port) {
   NetParticipant& n = netParticipant;
   if (n.serverMode == 1) stopListening();
   n.serverMode = 0;
@@ -39,7 +39,7 @@ int ConnectToServer(Window window, const char* address, int port) {
   return CONNECT_OK;
 }
 
-void EnterNetMode() {
+void enterNetMode() {
   CurrentGame& g = currentGame;
   setComputerMode(COMPUTER_WHITE);  // while netGame is still 0: in net mode nothing changes it
   g.netGame = 1;
@@ -50,18 +50,18 @@ void EnterNetMode() {
 }
 
 // An open set-up dialog goes with net mode: nothing is left to answer it.
-void LeaveNetMode() {
+void leaveNetMode() {
   CurrentGame& g = currentGame;
   g.netGame = 0;
   closeSetupDialog();
   if (netView().leaveNetMode) netView().leaveNetMode();
   if (gameView().setTitle) gameView().setTitle("Corvalith 3 Othello ");
-  CloseAllConnections();
+  closeAllConnections();
   setComputerMode(COMPUTER_OFF);
   refreshPlayerLabels();
 }
 
-int CloseConnection(Socket socket) {
+int closeConnection(Socket socket) {
   if (socket == NO_SOCKET) {
     writeStatus("Not Connected", 0);
     return 2;
@@ -77,11 +77,11 @@ int CloseConnection(Socket socket) {
   return 1;
 }
 
-void CloseAllConnections() {
+void closeAllConnections() {
   NetParticipant& n = netParticipant;
   if (n.serverMode == 0) {
     // A peer that already reset the connection cannot be shut down; the socket is closed all the same.
-    if (n.socket != NO_SOCKET && CloseConnection(n.socket) != 1) socketClose(n.socket);
+    if (n.socket != NO_SOCKET && closeConnection(n.socket) != 1) socketClose(n.socket);
     n.socket = NO_SOCKET;
     n.receive.count = 0;
     return;
@@ -89,7 +89,7 @@ void CloseAllConnections() {
   stopListening();
   for (int e = 1; e < netServer.clientCount; ++e) {
     Socket s = netServer.clients[e].socket;
-    if (CloseConnection(s) != 1 && s != NO_SOCKET) socketClose(s);
+    if (closeConnection(s) != 1 && s != NO_SOCKET) socketClose(s);
     netServer.clients[e].socket = NO_SOCKET;
     netServer.clients[e].receive.count = 0;
   }
@@ -99,7 +99,7 @@ void CloseAllConnections() {
 
 // The addresses of the machine's interfaces: resolving the host name gives only a loopback address on
 // many systems.
-void ShowLocalAddresses() {
+void showLocalAddresses() {
   char name[80];
   if (!localHostName(name, sizeof name)) return;
   std::uint32_t addresses[16];

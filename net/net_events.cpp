@@ -38,7 +38,7 @@ const char* serverReason(int error) {
 
 void entryClosed(int e, int error) {
   Socket socket = netServer.clients[e].socket;
-  ServerHandleMessage(MSG_CLIENT_GONE, NetPayload{}, e);
+  serverHandleMessage(MSG_CLIENT_GONE, NetPayload{}, e);
   socketClose(socket);
   char text[96];
   std::snprintf(text, sizeof text, "Client %d is disconnected%s", e, entryReason(error));
@@ -50,7 +50,7 @@ void entryRead(int e) {
   bool read = true;
   for (;;) {
     int length = 0;
-    int got = ReceiveFrame(netServer.clients[e].socket, netServer.clients[e].receive, read, work, &length);
+    int got = receiveFrame(netServer.clients[e].socket, netServer.clients[e].receive, read, work, &length);
     read = false;
     if (got == RECEIVE_BAD_FRAME) {
       entryClosed(e, 0);
@@ -59,13 +59,13 @@ void entryRead(int e) {
     if (got != RECEIVE_ONE && got != RECEIVE_MORE) return;
     int type = frameType(work);
     // MSG_CLIENT_GONE is the server's own word for a closed connection, never a peer's.
-    if (type != MSG_CLIENT_GONE) ServerHandleMessage(type, framePayload(work, length), e);
+    if (type != MSG_CLIENT_GONE) serverHandleMessage(type, framePayload(work, length), e);
     if (got == RECEIVE_ONE) return;
   }
 }
 
 void serverGone(int error) {
-  ClientHandleMessage(MSG_SERVER_GONE, NetPayload{});
+  clientHandleMessage(MSG_SERVER_GONE, NetPayload{});
   if (const char* reason = serverReason(error)) writeStatus(reason, 0);
 }
 
@@ -75,24 +75,24 @@ void clientRead() {
   bool read = true;
   while (n.socket != NO_SOCKET) {
     int length = 0;
-    int got = ReceiveFrame(n.socket, n.receive, read, work, &length);
+    int got = receiveFrame(n.socket, n.receive, read, work, &length);
     read = false;
     if (got == RECEIVE_BAD_FRAME) {
       serverGone(0);
       return;
     }
     if (got != RECEIVE_ONE && got != RECEIVE_MORE) return;
-    ClientHandleMessage(frameType(work), framePayload(work, length));
+    clientHandleMessage(frameType(work), framePayload(work, length));
     if (got == RECEIVE_ONE) return;
   }
 }
 }  // namespace
 
-int NetHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b) {
+int netHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b) {
   Socket socket = static_cast<Socket>(a);
   int event = socketEvent(b);
   if (message == WM_NET_ACCEPT) {
-    if (event == SOCKET_EVENT_ACCEPT && socket == netServer.listener && netServer.listener != NO_SOCKET) AcceptClient();
+    if (event == SOCKET_EVENT_ACCEPT && socket == netServer.listener && netServer.listener != NO_SOCKET) acceptClient();
     return 1;
   }
   if (message == WM_NET_CLIENT) {

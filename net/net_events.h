@@ -6,4 +6,4 @@
 #include "platform/window.h"
 
 // Nonzero when the message was a socket event of the network layer (handled, or stale and dropped).
-int NetHandleWindowMessage(Window window, int message, std::intptr_t a, std::intptr_t b);
+int netHandleWindowMessage(Window window, int message, std::intptr_t a, std::intptr_t b);

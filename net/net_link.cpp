@@ -9,7 +9,7 @@
 #include "platform/window.h"
 
 namespace {
-NetHandler entryZeroHandler = ClientHandleMessage;
+NetHandler entryZeroHandler = clientHandleMessage;
 
 // Entry 0 and the host's submissions skip the wire: type and payload are handed over as they stand.
 int sendToEntry(int entry, const std::uint8_t* frame, int length) {
@@ -22,7 +22,7 @@ int sendToEntry(int entry, const std::uint8_t* frame, int length) {
 
 int submitFrame(const std::uint8_t* frame, int length) {
   if (netParticipant.serverMode == 1) {
-    ServerHandleMessage(frameType(frame), framePayload(frame, length), 0);
+    serverHandleMessage(frameType(frame), framePayload(frame, length), 0);
     return 1;
   }
   if (netParticipant.socket == NO_SOCKET) return 0;
@@ -57,7 +57,7 @@ int sendFrameOnSocket(Socket socket, const std::uint8_t* frame, int length) {
   return 1;
 }
 
-int RouteFrame(const std::uint8_t* frame, int length, int tableFilter, int target) {
+int routeFrame(const std::uint8_t* frame, int length, int tableFilter, int target) {
   if (target >= 0) return target < netServer.clientCount ? sendToEntry(target, frame, length) : 0;
   int result = 0;
   for (int e = 0; e < netServer.clientCount; ++e) {
@@ -67,22 +67,22 @@ int RouteFrame(const std::uint8_t* frame, int length, int tableFilter, int targe
   return result;
 }
 
-int SendText(int tableFilter, int target, int type, std::string_view text) {
+int sendText(int tableFilter, int target, int type, std::string_view text) {
   NetFrame frame = textFrame(type, text);
-  return RouteFrame(frame.bytes, frame.length, tableFilter, target);
+  return routeFrame(frame.bytes, frame.length, tableFilter, target);
 }
 
-int SendValue(int tableFilter, int target, int type, int value) {
+int sendValue(int tableFilter, int target, int type, int value) {
   NetFrame frame = valueFrame(type, value);
-  return RouteFrame(frame.bytes, frame.length, tableFilter, target);
+  return routeFrame(frame.bytes, frame.length, tableFilter, target);
 }
 
-int SubmitText(int type, std::string_view text) {
+int submitText(int type, std::string_view text) {
   NetFrame frame = textFrame(type, text);
   return submitFrame(frame.bytes, frame.length);
 }
 
-int SubmitValue(int type, int value) {
+int submitValue(int type, int value) {
   NetFrame frame = valueFrame(type, value);
   return submitFrame(frame.bytes, frame.length);
 }

@@ -21,17 +21,17 @@ constexpr int SEND_RETRY_MS = 15;
 
 // To the server: on a client over its socket, on the host straight into the server handler as
 // entry 0. 1 when sent, 0 on a send error (or when there is nowhere to send).
-int SubmitText(int type, std::string_view text);
-int SubmitValue(int type, int value);
+int submitText(int type, std::string_view text);
+int submitValue(int type, int value);
 
 // From the server handler: target >= 0 that entry alone; target -1 with a table filter t the entries
 // at table t; both -1 everyone. Entries are served in ascending order; the result is that of the last
 // send.
-int SendText(int tableFilter, int target, int type, std::string_view text);
-int SendValue(int tableFilter, int target, int type, int value);
+int sendText(int tableFilter, int target, int type, std::string_view text);
+int sendValue(int tableFilter, int target, int type, int value);
 
-// Routes one built frame as the server handler's send (see SendText).
-int RouteFrame(const std::uint8_t* frame, int length, int tableFilter, int target);
+// Routes one built frame as the server handler's send (see sendText).
+int routeFrame(const std::uint8_t* frame, int length, int tableFilter, int target);
 
 // Writes a whole frame on a socket: a send that would block is repeated every 15 ms, at most 40 times
 // (then a beep and " Cannot Send Message "); any other error shows "Send Error. Server Down? (%d)".

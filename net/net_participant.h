@@ -46,27 +46,27 @@ struct NetView {
 void setNetView(const NetView* view);
 const NetView& netView();
 
-// ConnectToServer results.
+// connectToServer results.
 enum : int { CONNECT_OK = 1, CONNECT_NO_SOCKET = 0, CONNECT_FAILED = 2, CONNECT_NO_ADDRESS = 3 };
-int ConnectToServer(Window window, const char* address, int port = 14324);
+int connectToServer(Window window, const char* address, int port = 14324);
 
-void EnterNetMode();
-void LeaveNetMode();
+void enterNetMode();
+void leaveNetMode();
 
 // 1 closed, 2 failed or nothing to close.
-int CloseConnection(Socket socket);
-void CloseAllConnections();
+int closeConnection(Socket socket);
+void closeAllConnections();
 
-void ClientHandleMessage(int type, const NetPayload& payload);
+void clientHandleMessage(int type, const NetPayload& payload);
 
 // The local player's move (after humanMoveAt played it).
-void SendMoveMessage(int column, int row);
+void sendMoveMessage(int column, int row);
 // This participant's own clock ran out.
-void SendTimeLoss(int side);
-void ApplyRemoteMove(int column, int row);
-void CheckNetGameEnd();
-void AddChatLine(const char* text);
-void ShowLocalAddresses();
+void sendTimeLoss(int side);
+void applyRemoteMove(int column, int row);
+void checkNetGameEnd();
+void addChatLine(const char* text);
+void showLocalAddresses();
 // "IP(s):\r\n" and one dotted address per line, with the LAN note when one starts with 192.
 std::string localAddressText(const std::uint32_t* addresses, int count);
 

@@ -23,7 +23,7 @@ void stopListening() {
   netServer.listener = NO_SOCKET;
 }
 
-int StartServer(Window window, const char* hostName, int port) {
+int startServer(Window window, const char* hostName, int port) {
   netParticipant.serverMode = 1;
   stopListening();
   netServer.window = window;
@@ -56,7 +56,7 @@ int StartServer(Window window, const char* hostName, int port) {
 
 int netServerPort() { return netServer.listener == NO_SOCKET ? 0 : socketLocalPort(netServer.listener); }
 
-int AcceptClient() {
+int acceptClient() {
   if (netServer.clientCount >= NET_MAX_ENTRIES) {
     writeStatus("Server Full...\r\n(Connection Attempted)", 0);
     return 0;
@@ -81,7 +81,7 @@ int AcceptClient() {
   return 1;
 }
 
-int RemoveEntry(int entry) {
+int removeEntry(int entry) {
   if (netServer.clientCount <= 0 || entry < 0 || entry >= netServer.clientCount) return 2;
   --netServer.clientCount;
   for (int i = entry; i < netServer.clientCount; ++i) {
@@ -110,7 +110,7 @@ int RemoveEntry(int entry) {
   return 1;
 }
 
-void SendTableSettings(int table, int target) {
+void sendTableSettings(int table, int target) {
   const NetTable& t = netServer.tables[table];
   char text[9];
   text[0] = static_cast<char>(t.timeSetting[0] + 1);
@@ -119,18 +119,18 @@ void SendTableSettings(int table, int target) {
   encodeClockField(t.blackTime, reinterpret_cast<std::uint8_t*>(text + 5));
   text[8] = 0;
   if (target >= 0)
-    SendText(-1, target, MSG_SETTINGS, std::string_view(text, 8));
+    sendText(-1, target, MSG_SETTINGS, std::string_view(text, 8));
   else
-    SendText(table, -1, MSG_SETTINGS, std::string_view(text, 8));
+    sendText(table, -1, MSG_SETTINGS, std::string_view(text, 8));
 }
 
-void SendGameRecord(int entry) {
+void sendGameRecord(int entry) {
   NetTable& t = netServer.tables[netServer.clients[entry].table];
   if (t.moves.reserved() == 0) t.moves.setReserved(1);
   char text[MOVE_LIST_BYTES + 1];
   std::memcpy(text, t.moves.bytes, MOVE_LIST_BYTES);
   text[MOVE_LIST_BYTES] = 0;
-  SendText(-1, entry, MSG_GAME_RECORD, text);
+  sendText(-1, entry, MSG_GAME_RECORD, text);
 }
 
 bool isSeatedPlayer(int entry) {

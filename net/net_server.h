@@ -37,27 +37,27 @@ struct NetServerState {
 
 extern NetServerState netServer;
 
-// StartServer results.
+// startServer results.
 enum : int { SERVER_STARTED = 1, SERVER_FAILED = 2 };
 
 // Listens on all local addresses (port NET_PORT normally; 0 picks a free one, see netServerPort),
 // resets the tables, makes entry 0 the host named hostName. Sets serverMode.
-int StartServer(Window window, const char* hostName, int port = NET_PORT);
+int startServer(Window window, const char* hostName, int port = NET_PORT);
 int netServerPort();
 // Closes the listening socket (the entries stay).
 void stopListening();
 
 // On an accept event: 1 accepted as the next entry, 0 not (server full or accept failed).
-int AcceptClient();
+int acceptClient();
 
-void ServerHandleMessage(int type, const NetPayload& payload, int entry);
+void serverHandleMessage(int type, const NetPayload& payload, int entry);
 
 // Takes entry e out; the entries above move down one place and their sockets report under their new
 // numbers; table seats follow. 1, or 2 when no entry is in use.
-int RemoveEntry(int entry);
+int removeEntry(int entry);
 
-void SendTableSettings(int table, int target);
-void SendGameRecord(int entry);
+void sendTableSettings(int table, int target);
+void sendGameRecord(int entry);
 
 // True when entry e holds a seat (WHITE or BLACK) at its table now.
 bool isSeatedPlayer(int entry);

@@ -18,7 +18,7 @@ constexpr TimeRadio TIME_RADIOS[] = {{TIME_1, 1}, {TIME_2, 2}, {TIME_3, 3},   {T
 
 void submitSetup(int code, int value) {
   char text[3] = {static_cast<char>(code), static_cast<char>(value), 0};
-  SubmitText(MSG_SETUP, text);  // a value of 0 ends the text after the sub-code
+  submitText(MSG_SETUP, text);  // a value of 0 ends the text after the sub-code
 }
 
 void showColour(int side) {
@@ -57,7 +57,7 @@ void notReady() {
 
 void cancel() {
   submitSetup(SETUP_QUIT, 1);
-  SubmitText(MSG_LEAVE_SEAT, "");
+  submitText(MSG_LEAVE_SEAT, "");
   closeDialog();
 }
 
@@ -95,7 +95,7 @@ int setupTimeMinutes(int control) {
   return 0;
 }
 
-void OpenSetupDialog() {
+void openSetupDialog() {
   CurrentGame& g = currentGame;
   g.netState = RESULT_DRAW;
   netParticipant.setupOpen = true;
@@ -127,7 +127,7 @@ void setupControlClicked(int control) {
   if (control == CANCEL) cancel();
 }
 
-void HandleSetupRelay(const NetPayload& p) {
+void handleSetupRelay(const NetPayload& p) {
   CurrentGame& g = currentGame;
   NetParticipant& n = netParticipant;
   int v = p.at(1);

@@ -1,7 +1,7 @@
 #pragma once
 // The set-up talk between the two seated players: colours, the time limit and the ready flags. The
 // window's set-up dialog turns its controls into these calls; the opponent's relayed set-up frames
-// come to HandleSetupRelay. Window thread only.
+// come to handleSetupRelay. Window thread only.
 #include "net/net_frame.h"
 
 // Control numbers of the set-up dialog "NETGAME".
@@ -13,12 +13,12 @@ constexpr int PRACTICE_LABEL = 117, OPPONENT_LABEL = 124, OPPONENT_STATE = 125, 
 
 // MSG_START_SETUP arrived: netState 4, the dialog opens showing the colour and the time limit; the
 // WHITE player proposes its own limit to the table.
-void OpenSetupDialog();
+void openSetupDialog();
 
 // A click on one of the dialog's buttons: READY, CANCEL, NOT_READY, the colour and time radios, PRACTICE.
 void setupControlClicked(int control);
 
-void HandleSetupRelay(const NetPayload& payload);
+void handleSetupRelay(const NetPayload& payload);
 
 // The dialog is gone without a game (net mode left): its flags are forgotten.
 void closeSetupDialog();

@@ -34,12 +34,12 @@ const DialogTemplate TABLE{"TABLE", "Join Table", 0, 0, 124, 62, 0, TABLE_CONTRO
                            static_cast<int>(sizeof TABLE_CONTROLS / sizeof TABLE_CONTROLS[0])};
 
 void connect() {
-  int result = ConnectToServer(windowState.main, serverAddress(), netPlayPort());
+  int result = connectToServer(windowState.main, serverAddress(), netPlayPort());
   if (result == CONNECT_OK) {
-    EnterNetMode();
+    enterNetMode();
     currentGame.netSide = SPECTATOR;
-    SubmitText(MSG_NAME, netPlayerName());
-    SubmitValue(MSG_JOIN_TABLE, 0);
+    submitText(MSG_NAME, netPlayerName());
+    submitValue(MSG_JOIN_TABLE, 0);
   } else if (result == CONNECT_NO_ADDRESS) {
     writeStatus("Invalid IP", 0);
   } else {
@@ -82,8 +82,8 @@ std::intptr_t tableProc(Window dialog, int message, std::intptr_t a, std::intptr
   if (message != MSG_COMMAND) return 0;
   int id = commandNumber(a);
   if (id >= table_dialog::FIRST_TABLE && id <= table_dialog::LAST_TABLE) {
-    SubmitText(MSG_LEAVE_SEAT, "");
-    SubmitValue(MSG_JOIN_TABLE, id - table_dialog::FIRST_TABLE);
+    submitText(MSG_LEAVE_SEAT, "");
+    submitValue(MSG_JOIN_TABLE, id - table_dialog::FIRST_TABLE);
   }
   if ((id >= table_dialog::FIRST_TABLE && id <= table_dialog::CANCEL) || id == 2) {
     endDialog(dialog, id);

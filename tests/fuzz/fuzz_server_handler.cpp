@@ -82,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // which it sends for a remote entry and then closes that socket
       if (entry < 1 || entry >= netServer.clientCount) continue;
       const int socket = netServer.clients[entry].socket;
-      ServerHandleMessage(type, payload, entry);
+      serverHandleMessage(type, payload, entry);
       std::replace(fds.begin(), fds.end(), socket, -1);
       close(socket);
     } else {
-      ServerHandleMessage(type, payload, entry);
+      serverHandleMessage(type, payload, entry);
     }
     checkConsistent();
     for (std::size_t i = 1; i < fds.size(); i += 2)

@@ -48,8 +48,8 @@ inline bool statusSeen(const std::string& text) {
 inline const GameLinks& netGameLinks() {
   static const GameLinks links = [] {
     GameLinks l{};
-    l.sendMove = SendMoveMessage;
-    l.sendTimeLoss = SendTimeLoss;
+    l.sendMove = sendMoveMessage;
+    l.sendTimeLoss = sendTimeLoss;
     l.forgetNetSetupDialog = closeSetupDialog;
     return l;
   }();
@@ -57,7 +57,7 @@ inline const GameLinks& netGameLinks() {
 }
 
 inline std::intptr_t netWindowProc(Window w, int message, std::intptr_t a, std::intptr_t b) {
-  if (NetHandleWindowMessage(w, message, a, b)) return 1;
+  if (netHandleWindowMessage(w, message, a, b)) return 1;
   return defaultWindowProc(w, message, a, b);
 }
 
@@ -92,7 +92,7 @@ class ServerTest : public ::testing::Test {
     setStatusSink(recordStatus);
     setHostHandler(recordHost);
     window = makeNetWindow();
-    ASSERT_EQ(StartServer(window, "Host", 0), SERVER_STARTED);
+    ASSERT_EQ(startServer(window, "Host", 0), SERVER_STARTED);
     port = netServerPort();
     ASSERT_GT(port, 0);
   }
@@ -100,8 +100,8 @@ class ServerTest : public ::testing::Test {
   void TearDown() override {
     peers.clear();
     netParticipant.serverMode = 1;
-    CloseAllConnections();
-    setHostHandler(ClientHandleMessage);
+    closeAllConnections();
+    setHostHandler(clientHandleMessage);
     setStatusSink(nullptr);
     netServer.log = nullptr;
     resetCurrentGame();
@@ -150,8 +150,8 @@ class ServerTest : public ::testing::Test {
 
   // The host itself, as its own participant side would submit.
   void hostJoins() {
-    SubmitText(MSG_NAME, "Host");
-    SubmitValue(MSG_JOIN_TABLE, 0);
+    submitText(MSG_NAME, "Host");
+    submitValue(MSG_JOIN_TABLE, 0);
   }
 
   int entryOf(const char* name) {
