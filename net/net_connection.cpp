@@ -13,31 +13,82 @@
 #include "platform/message_report.h"
 #include "platform/status_channel.h"
 
-int connectToServer(Window window, const char* address, int port) {
+namespace {
+int connectTimeoutMs = CONNECT_TIMEOUT_MS;
+
+void connectFinished(int result) {
+  if (netView().connectFinished) netView().connectFinished(result);
+}
+
+void connected(Socket socket) {
   NetParticipant& n = netParticipant;
+  n.socket = socket;
+  n.receive.count = 0;
+  n.out.clear();
+  n.lettingGo = false;
+  n.chatCount = 0;
+  resetFlush();
+  writeStatus("Connection Successful", 0);
+  selectSocketEvents(socket, n.window, WM_NET_CLIENT, ENTRY_EVENTS);
+}
+
+void failed(Socket socket) {
+  socketClose(socket);
+  showMessageBox("Error on connection", "Error");
+}
+}  // namespace
+
+int startConnect(Window window, const char* address, int port) {
+  NetParticipant& n = netParticipant;
+  cancelConnect();
   if (n.serverMode == 1) stopListening();
   n.serverMode = 0;
-  Socket socket = socketCreateTcp();
-  if (socket == NO_SOCKET) return CONNECT_NO_SOCKET;
-  std::uint32_t host = 0;
-  if (!resolveIPv4(address, &host)) {
-    socketClose(socket);
+  n.window = window;
+  SocketAddress target;
+  if (!resolveAddress(address, port, &target)) {
     writeStatus("Address Lookup Unsuccessful", 0);
     return CONNECT_NO_ADDRESS;
   }
-  if (socketConnect(socket, host, port) != 0) {
-    socketClose(socket);
-    showMessageBox("Error on connection", "Error");
+  Socket socket = socketCreateFor(target);
+  if (socket == NO_SOCKET) return CONNECT_NO_SOCKET;
+  // Registered first, so that the outcome is reported to the window however soon it comes.
+  selectSocketEvents(socket, window, WM_NET_CLIENT, SOCKET_EVENT_CONNECT);
+  int started = socketConnectStart(socket, target, connectTimeoutMs);
+  if (started == 0) {
+    connected(socket);
+    return CONNECT_OK;
+  }
+  if (started != SOCKET_ERROR_WOULD_BLOCK) {
+    failed(socket);
     return CONNECT_FAILED;
   }
-  n.socket = socket;
-  n.receive.count = 0;
-  n.window = window;
-  n.chatCount = 0;
-  writeStatus("Connection Successful", 0);
-  selectSocketEvents(socket, window, WM_NET_CLIENT, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);
-  return CONNECT_OK;
+  n.connecting = socket;
+  return CONNECT_PENDING;
 }
+
+void finishConnect(Socket socket, int error) {
+  NetParticipant& n = netParticipant;
+  if (socket == NO_SOCKET || socket != n.connecting) return;  // cancelled meanwhile
+  n.connecting = NO_SOCKET;
+  if (error != 0) {
+    failed(socket);
+    connectFinished(CONNECT_FAILED);
+    return;
+  }
+  connected(socket);
+  connectFinished(CONNECT_OK);
+}
+
+void cancelConnect() {
+  NetParticipant& n = netParticipant;
+  if (n.connecting == NO_SOCKET) return;
+  socketClose(n.connecting);
+  n.connecting = NO_SOCKET;
+}
+
+bool connectPending() { return netParticipant.connecting != NO_SOCKET; }
+
+void setConnectTimeout(int milliseconds) { connectTimeoutMs = milliseconds > 0 ? milliseconds : CONNECT_TIMEOUT_MS; }
 
 void enterNetMode() {
   CurrentGame& g = currentGame;
@@ -81,18 +132,30 @@ void closeAllConnections() {
   NetParticipant& n = netParticipant;
   if (n.serverMode == 0) {
     // A peer that already reset the connection cannot be shut down; the socket is closed all the same.
+    cancelConnect();
+    // What the server has not taken yet gets one last chance to go before the shutdown.
+    int error = 0;
+    if (n.socket != NO_SOCKET) flushQueue(n.out, n.socket, &error);
     if (n.socket != NO_SOCKET && closeConnection(n.socket) != 1) socketClose(n.socket);
     n.socket = NO_SOCKET;
     n.receive.count = 0;
+    n.out.clear();
+    n.lettingGo = false;
+    resetFlush();
     return;
   }
   stopListening();
   for (int e = 1; e < netServer.clientCount; ++e) {
-    Socket s = netServer.clients[e].socket;
-    if (closeConnection(s) != 1 && s != NO_SOCKET) socketClose(s);
-    netServer.clients[e].socket = NO_SOCKET;
-    netServer.clients[e].receive.count = 0;
+    NetClient& c = netServer.clients[e];
+    int error = 0;
+    if (c.socket != NO_SOCKET && !c.lettingGo) flushQueue(c.out, c.socket, &error);
+    if (closeConnection(c.socket) != 1 && c.socket != NO_SOCKET) socketClose(c.socket);
+    c.socket = NO_SOCKET;
+    c.receive.count = 0;
+    c.out.clear();
+    c.lettingGo = false;
   }
+  resetFlush();
   netServer.clientCount = 0;
   n.serverMode = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "net/net_link.h"
 #include "net/net_participant.h"
 #include "net/net_server.h"
 #include "platform/socket.h"
@@ -18,15 +19,6 @@ int entryOfSocket(int message, Socket socket) {
   return -1;
 }
 
-const char* entryReason(int error) {
-  switch (error) {
-    case SOCKET_ERROR_RESET: return "\r\n(Reason: Connection Reset by Client)";
-    case SOCKET_ERROR_NETWORK_DOWN: return "\r\n(Reason: Network Failed)";
-    case SOCKET_ERROR_ABORTED: return "\r\n(Reason: Failed or Timed Out.)";
-    default: return "";
-  }
-}
-
 const char* serverReason(int error) {
   switch (error) {
     case SOCKET_ERROR_RESET: return "Connection Reset by Server";
@@ -36,15 +28,8 @@ const char* serverReason(int error) {
   }
 }
 
-void entryClosed(int e, int error) {
-  Socket socket = netServer.clients[e].socket;
-  serverHandleMessage(MSG_CLIENT_GONE, NetPayload{}, e);
-  socketClose(socket);
-  char text[96];
-  std::snprintf(text, sizeof text, "Client %d is disconnected%s", e, entryReason(error));
-  writeStatus(text, 0);
-}
-
+// A bounded read per connection and turn: one receive of at most a frame's worth (ReceiveFrame), then
+// the frames it completed. A peer that sends without pause is served as often as the others, not first.
 void entryRead(int e) {
   std::uint8_t work[NET_BUFFER_BYTES];
   bool read = true;
@@ -53,7 +38,7 @@ void entryRead(int e) {
     int got = receiveFrame(netServer.clients[e].socket, netServer.clients[e].receive, read, work, &length);
     read = false;
     if (got == RECEIVE_BAD_FRAME) {
-      entryClosed(e, 0);
+      closeEntry(e, "");
       return;
     }
     if (got != RECEIVE_ONE && got != RECEIVE_MORE) return;
@@ -62,11 +47,6 @@ void entryRead(int e) {
     if (type != MSG_CLIENT_GONE) serverHandleMessage(type, framePayload(work, length), e);
     if (got == RECEIVE_ONE) return;
   }
-}
-
-void serverGone(int error) {
-  clientHandleMessage(MSG_SERVER_GONE, NetPayload{});
-  if (const char* reason = serverReason(error)) writeStatus(reason, 0);
 }
 
 void clientRead() {
@@ -88,16 +68,48 @@ void clientRead() {
 }
 }  // namespace
 
+const char* socketErrorReason(int error) {
+  switch (error) {
+    case SOCKET_ERROR_RESET: return "\r\n(Reason: Connection Reset by Client)";
+    case SOCKET_ERROR_NETWORK_DOWN: return "\r\n(Reason: Network Failed)";
+    case SOCKET_ERROR_ABORTED: return "\r\n(Reason: Failed or Timed Out.)";
+    default: return "";
+  }
+}
+
+void closeEntry(int e, const char* reason) {
+  Socket socket = netServer.clients[e].socket;
+  serverHandleMessage(MSG_CLIENT_GONE, NetPayload{}, e);
+  socketClose(socket);
+  char text[160];
+  std::snprintf(text, sizeof text, "Client %d is disconnected%s", e, reason ? reason : "");
+  writeStatus(text, 0);
+}
+
+void serverGone(int error) {
+  clientHandleMessage(MSG_SERVER_GONE, NetPayload{});
+  if (const char* reason = serverReason(error)) writeStatus(reason, 0);
+}
+
 int netHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b) {
   Socket socket = static_cast<Socket>(a);
   int event = socketEvent(b);
+  if (message == WM_NET_FLUSH) {
+    flushConnections();
+    return 1;
+  }
   if (message == WM_NET_ACCEPT) {
     if (event == SOCKET_EVENT_ACCEPT && socket == netServer.listener && netServer.listener != NO_SOCKET) acceptClient();
     return 1;
   }
   if (message == WM_NET_CLIENT) {
+    if (event == SOCKET_EVENT_CONNECT) {
+      finishConnect(socket, socketError(b));
+      return 1;
+    }
     if (socket != netParticipant.socket || socket == NO_SOCKET) return 1;
     if (event == SOCKET_EVENT_READ) clientRead();
+    if (event == SOCKET_EVENT_WRITE) flushClient();
     if (event == SOCKET_EVENT_CLOSE) serverGone(socketError(b));
     return 1;
   }
@@ -105,7 +117,8 @@ int netHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b
     int e = entryOfSocket(message, socket);
     if (e < 0) return 1;
     if (event == SOCKET_EVENT_READ) entryRead(e);
-    if (event == SOCKET_EVENT_CLOSE) entryClosed(e, socketError(b));
+    if (event == SOCKET_EVENT_WRITE) flushEntry(e);
+    if (event == SOCKET_EVENT_CLOSE) closeEntry(e, socketErrorReason(socketError(b)));
     return 1;
   }
   return 0;

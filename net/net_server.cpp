@@ -27,6 +27,7 @@ int startServer(Window window, const char* hostName, int port) {
   netParticipant.serverMode = 1;
   stopListening();
   netServer.window = window;
+  resetFlush();
   Socket listener = socketCreateTcp();
   if (listener == NO_SOCKET) {
     writeStatus("Error on Listener Setup.", 0);
@@ -46,6 +47,8 @@ int startServer(Window window, const char* hostName, int port) {
   host.table = 0;
   host.seat = SPECTATOR;
   host.receive.count = 0;
+  host.out.clear();
+  host.lettingGo = false;
   netServer.clientCount = 1;
   netParticipant.chatCount = 0;
   char line[64];
@@ -72,11 +75,13 @@ int acceptClient() {
   writeStatus(text, 0);
   NetClient& client = netServer.clients[n];
   client.socket = socket;
-  selectSocketEvents(socket, netServer.window, WM_NET_ENTRY_BASE + n, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);
+  selectSocketEvents(socket, netServer.window, WM_NET_ENTRY_BASE + n, ENTRY_EVENTS);
   nameGuest(client, n);
   client.table = 0;
   client.seat = SPECTATOR;
   client.receive.count = 0;
+  client.out.clear();
+  client.lettingGo = false;
   netServer.clientCount = n + 1;
   return 1;
 }
@@ -93,12 +98,16 @@ int removeEntry(int entry) {
     to.seat = from.seat;
     to.receive.count = from.receive.count;
     std::memcpy(to.receive.pending, from.receive.pending, static_cast<std::size_t>(from.receive.count));
-    if (to.socket != NO_SOCKET)
-      selectSocketEvents(to.socket, netServer.window, WM_NET_ENTRY_BASE + i, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);
+    to.out = std::move(netServer.clients[i + 1].out);
+    to.lettingGo = from.lettingGo;
+    // A write event posted under the old number is taken by the socket (entryOfSocket).
+    if (to.socket != NO_SOCKET) selectSocketEvents(to.socket, netServer.window, WM_NET_ENTRY_BASE + i, ENTRY_EVENTS);
   }
   NetClient& freed = netServer.clients[netServer.clientCount];
   freed.socket = NO_SOCKET;
   freed.receive.count = 0;
+  freed.out.clear();
+  freed.lettingGo = false;
   for (NetTable& table : netServer.tables) {
     for (int k = 0; k < 3; ++k)
       if (table.player[k] >= entry) --table.player[k];

@@ -6,6 +6,7 @@
 
 #include "net/net_table.h"
 #include "net/frame_receiver.h"
+#include "net/send_queue.h"
 #include "platform/socket.h"
 #include "platform/window.h"
 
@@ -15,7 +16,10 @@ constexpr int NET_MAX_ENTRIES = 48;  // the host and 47 remote clients
 // Socket event messages to the main window.
 constexpr int WM_NET_CLIENT = 5789;
 constexpr int WM_NET_ACCEPT = 5790;
+constexpr int WM_NET_FLUSH = 5791;  // the queued frames go out (posted once per turn of the loop)
 constexpr int WM_NET_ENTRY_BASE = 5792;  // + entry number
+// What a connection's socket reports.
+constexpr int ENTRY_EVENTS = SOCKET_EVENT_READ | SOCKET_EVENT_WRITE | SOCKET_EVENT_CLOSE;
 
 struct NetClient {
   Socket socket = NO_SOCKET;     // none for entry 0
@@ -23,6 +27,8 @@ struct NetClient {
   int table = 0;
   int seat = SPECTATOR;
   NetReceiveState receive;  // pending bytes and their count
+  SendQueue out;            // frames the socket has not taken yet
+  bool lettingGo = false;   // fell too far behind: closed at the end of this turn, sent nothing more
 };
 
 struct NetServerState {

@@ -293,11 +293,16 @@ int socketClose(Socket socket) {
 }
 
 void selectSocketEvents(Socket socket, Window window, int message, int events) {
+  // A send that fell short is owed its write event under the new registration too: nothing else would
+  // ask for it again. Read and accept events are reported afresh.
+  Registration* old = findRegistration(socket);
+  bool writeWanted = old && old->writeWanted;
   std::erase_if(socketEvents.registered, [socket](const Registration& r) { return r.socket == socket; });
   if (socket >= 0 && events != 0 && window != NO_WINDOW) {
     int flags = fcntl(socket, F_GETFL, 0);
     if (flags >= 0) fcntl(socket, F_SETFL, flags | O_NONBLOCK);
     Registration r{socket, window, message, events};
+    r.writeWanted = writeWanted;
     r.connecting = (events & SOCKET_EVENT_CONNECT) && connectPending(socket);
     socketEvents.registered.push_back(r);
   }

@@ -39,7 +39,7 @@ void leaveNetModeWindow() {
 const NetView WINDOW_NET_VIEW{enterNetModeWindow,  leaveNetModeWindow, showChatHistory,
                               openSetupWindow,     closeSetupWindow,   setupWindowColour,
                               setupWindowTime,     setupWindowPractice, setupWindowOwnState,
-                              setupWindowOpponentState};
+                              setupWindowOpponentState, connectFinishedInWindow};
 
 int networkMessage(Window window, int message, std::intptr_t a, std::intptr_t b) {
   return netHandleWindowMessage(window, message, a, b);

@@ -89,7 +89,8 @@ int runServer(int port, const char* name) {
   submitText(MSG_NAME, name);
   submitValue(MSG_JOIN_TABLE, 0);
   while (!stopSignal) {
-    pollSockets(POLL_MS);
+    // Messages the last round posted (the turn's writes) are served before waiting again.
+    pollSockets(postedMessageCount() > 0 ? 0 : POLL_MS);
     dispatchPostedMessages();
   }
   char text[64];

@@ -67,7 +67,7 @@ TEST_F(NetGameTest, HostPlaysAWholeGameWithChatAndATakeback) {
   EXPECT_EQ(std::string(currentGame.blackName), "Robot");
   remote.send(MSG_SETUP, "r\x01");
   ASSERT_TRUE(pumpUntil([&] { return netParticipant.opponentReady == 1; }));
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   EXPECT_FALSE(netParticipant.setupOpen);
   EXPECT_EQ(currentGame.netState, RESULT_PLAYING);
   ASSERT_TRUE(pumpUntil([&] { return remote.has(MSG_SETUP, "r\x01"); }));

@@ -163,11 +163,11 @@ TEST_F(ParticipantTest, SetupChangesNeedNeitherReady) {
   currentGame.timeLimitMinutes = 5;
   openSetupDialog();
   EXPECT_EQ(currentGame.netState, RESULT_DRAW);
-  setupControlClicked(setup_dialog::TIME_10);
+  setupChosen(SetupChoice::TIME, 10);
   EXPECT_EQ(currentGame.timeLimitMinutes, 10);
-  setupControlClicked(setup_dialog::BLACK_RADIO);
+  setupChosen(SetupChoice::PLAY_BLACK);
   EXPECT_EQ(currentGame.netSide, BLACK);
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   EXPECT_TRUE(netParticipant.setupOpen);  // the opponent is not ready yet
   receive(MSG_SETUP, "r\x01");
   EXPECT_FALSE(netParticipant.setupOpen);  // the game starts as soon as both are
@@ -176,9 +176,9 @@ TEST_F(ParticipantTest, SetupChangesNeedNeitherReady) {
   openSetupDialog();
   receive(MSG_SETUP, "r\x01");
   shown.clear();
-  setupControlClicked(setup_dialog::TIME_1);
+  setupChosen(SetupChoice::TIME, 1);
   EXPECT_EQ(shown, std::vector<std::string>{"INFO: Cannot make changes when opponent is ready."});
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   shown.clear();
   EXPECT_FALSE(netParticipant.setupOpen);
   EXPECT_EQ(currentGame.timeLimitMinutes, 10);

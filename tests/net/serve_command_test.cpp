@@ -136,7 +136,7 @@ TEST_F(ServeCommandTest, ClientAndPeerPlayAGameOnTheServer) {
   ASSERT_GT(port, 0) << server.log();
 
   // This program, as a client: the connect dialog's path.
-  ASSERT_EQ(connectToServer(window, "127.0.0.1", port), CONNECT_OK);
+  ASSERT_EQ(connectAndWait(window, "127.0.0.1", port), CONNECT_OK);
   EXPECT_TRUE(statusSeen("Connection Successful"));
   enterNetMode();
   currentGame.netSide = SPECTATOR;
@@ -154,7 +154,7 @@ TEST_F(ServeCommandTest, ClientAndPeerPlayAGameOnTheServer) {
   bob.sendValue(MSG_NEW_GAME, 1);
   ASSERT_TRUE(pumpUntil(bob, [&] { return netParticipant.setupOpen && !bob.ofType(MSG_START_SETUP).empty(); }));
   EXPECT_EQ(currentGame.netSide, WHITE);
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   ASSERT_TRUE(pumpUntil(bob, [&] { return bob.has(MSG_SETUP, "r\x01"); }));
   bob.send(MSG_SETUP, "r\x01");
   ASSERT_TRUE(pumpUntil(bob, [&] { return currentGame.netState == RESULT_PLAYING && !netParticipant.setupOpen; }));
@@ -202,7 +202,7 @@ TEST_F(ServeCommandTest, ServerGoneEndsNetMode) {
   ASSERT_TRUE(server.start());
   int port = server.port();
   ASSERT_GT(port, 0);
-  ASSERT_EQ(connectToServer(window, "127.0.0.1", port), CONNECT_OK);
+  ASSERT_EQ(connectAndWait(window, "127.0.0.1", port), CONNECT_OK);
   enterNetMode();
   submitText(MSG_NAME, "Ann");
   submitValue(MSG_JOIN_TABLE, 0);
@@ -216,13 +216,13 @@ TEST_F(ServeCommandTest, ServerGoneEndsNetMode) {
 
 // Connection failures: an address that does not resolve, and a port nobody listens on.
 TEST_F(ServeCommandTest, ConnectFailures) {
-  EXPECT_EQ(connectToServer(window, "", 14324), CONNECT_NO_ADDRESS);
+  EXPECT_EQ(connectAndWait(window, "", 14324), CONNECT_NO_ADDRESS);
   EXPECT_TRUE(statusSeen("Address Lookup Unsuccessful"));
   headlessClearRecords();
   RawListener gone;
   int port = gone.port();
   gone.close();  // the port is free now: nobody answers there
-  EXPECT_EQ(connectToServer(window, "127.0.0.1", port), CONNECT_FAILED);
+  EXPECT_EQ(connectAndWait(window, "127.0.0.1", port), CONNECT_FAILED);
   ASSERT_EQ(headlessMessageBoxes().size(), 1u);
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
   EXPECT_EQ(headlessMessageBoxes()[0].caption, "Error");
@@ -231,7 +231,7 @@ TEST_F(ServeCommandTest, ConnectFailures) {
 // A server whose stream cannot be taken apart is left like one that went away.
 TEST_F(ServeCommandTest, BrokenFrameFromTheServerEndsNetMode) {
   RawListener listener;
-  ASSERT_EQ(connectToServer(window, "127.0.0.1", listener.port()), CONNECT_OK);
+  ASSERT_EQ(connectAndWait(window, "127.0.0.1", listener.port()), CONNECT_OK);
   enterNetMode();
   int server = listener.accept();
   ASSERT_GE(server, 0);

@@ -66,6 +66,14 @@ inline Window makeNetWindow() {
   return createMainWindow(spec);
 }
 
+// A connect as the dialog makes it, waited for: the outcome (CONNECT_OK, or what failed).
+inline int connectAndWait(Window window, const char* address, int port) {
+  int result = startConnect(window, address, port);
+  for (int i = 0; i < 4000 && result == CONNECT_PENDING && connectPending(); ++i) headlessRunPending(5);
+  if (result != CONNECT_PENDING) return result;
+  return netParticipant.socket != NO_SOCKET ? CONNECT_OK : CONNECT_FAILED;
+}
+
 // This program handles its socket events and the peer takes what arrived, until done() holds (at most
 // 400 rounds of a few milliseconds).
 template <class Done>

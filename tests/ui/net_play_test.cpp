@@ -31,6 +31,12 @@ class NetPlay : public WindowTest {
   bool pumpUntil(RawPeer& peer, Done done) {
     return net_test::pumpWithPeer(peer, done);
   }
+  // Clicks Connect and lets the loop run until the connect's outcome ends the dialog.
+  static void connectIn(Window dialog, const char* address) {
+    userEditText(dialog, connect_dialog::ADDRESS, address);
+    clickControl(dialog, connect_dialog::CONNECT);
+    for (int i = 0; i < 400 && windowRecord(dialog) && !windowRecord(dialog)->ended; ++i) headlessRunPending(5);
+  }
   static bool enabled(int command) { return isMenuItemEnabled(main(), command); }
   static std::string chatHistory() { return controlText(chatPanelWindow(), chat_panel::HISTORY); }
 
@@ -171,7 +177,7 @@ TEST_F(NetPlay, LeavingNetModeClosesTheSetup) {
   EXPECT_EQ(setupDialogWindow(), NO_WINDOW);
   EXPECT_EQ(findDialog("NETGAME"), NO_WINDOW);
   EXPECT_FALSE(netParticipant.setupOpen);
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   EXPECT_EQ(netParticipant.ownReady, 0);
 }
 
@@ -195,7 +201,7 @@ TEST_F(NetPlay, ConnectDialog) {
   headlessQueueModalScript([](Window dialog) {
     userEditText(dialog, connect_dialog::ADDRESS, "127.0.0.1");
     clickControl(dialog, connect_dialog::SET_DEFAULT);
-    clickControl(dialog, connect_dialog::CONNECT);
+    connectIn(dialog, "127.0.0.1");
   });
   ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
   EXPECT_EQ(std::string(defaultServerAddress()), "127.0.0.1");
@@ -216,14 +222,12 @@ TEST_F(NetPlay, ConnectDialog) {
   EXPECT_EQ(currentGame.netGame, 0);  // the server went away
 
   headlessQueueModalScript([](Window dialog) {
-    userEditText(dialog, connect_dialog::ADDRESS, "");
-    clickControl(dialog, connect_dialog::CONNECT);
+    connectIn(dialog, "");
   });
   ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
   EXPECT_EQ(status(), "Invalid IP");
   headlessQueueModalScript([](Window dialog) {
-    userEditText(dialog, connect_dialog::ADDRESS, "127.0.0.1");
-    clickControl(dialog, connect_dialog::CONNECT);
+    connectIn(dialog, "127.0.0.1");
   });
   headlessClearRecords();
   ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));  // the port has nobody listening any more
