@@ -23,6 +23,7 @@ void connectFinished(int result) {
 void connected(Socket socket) {
   NetParticipant& n = netParticipant;
   n.socket = socket;
+  socketLimitSendBuffer(socket, SOCKET_SEND_BUFFER);
   n.receive.count = 0;
   n.out.clear();
   n.lettingGo = false;

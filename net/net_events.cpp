@@ -31,6 +31,10 @@ const char* serverReason(int error) {
 // A bounded read per connection and turn: one receive of at most a frame's worth (ReceiveFrame), then
 // the frames it completed. A peer that sends without pause is served as often as the others, not first.
 void entryRead(int e) {
+  if (readsHeld()) {
+    netServer.clients[e].readDeferred = true;
+    return;
+  }
   std::uint8_t work[NET_BUFFER_BYTES];
   bool read = true;
   for (;;) {
@@ -86,6 +90,19 @@ void closeEntry(int e, const char* reason) {
   writeStatus(text, 0);
 }
 
+void resumeReads() {
+  for (bool again = true; again && !readsHeld();) {
+    again = false;
+    for (int e = 1; e < netServer.clientCount; ++e) {
+      if (!netServer.clients[e].readDeferred) continue;
+      netServer.clients[e].readDeferred = false;
+      entryRead(e);  // may close entries: the search starts over
+      again = true;
+      break;
+    }
+  }
+}
+
 void serverGone(int error) {
   clientHandleMessage(MSG_SERVER_GONE, NetPayload{});
   if (const char* reason = serverReason(error)) writeStatus(reason, 0);
@@ -117,6 +134,7 @@ int netHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b
     int e = entryOfSocket(message, socket);
     if (e < 0) return 1;
     if (event == SOCKET_EVENT_READ) entryRead(e);
+    if (event == SOCKET_EVENT_WRITE && socketError(b) == SOCKET_ERROR_ABORTED) entryStalled(e);
     if (event == SOCKET_EVENT_WRITE) flushEntry(e);
     if (event == SOCKET_EVENT_CLOSE) closeEntry(e, socketErrorReason(socketError(b)));
     return 1;

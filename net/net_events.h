@@ -14,5 +14,7 @@ int netHandleWindowMessage(Window window, int message, std::intptr_t a, std::int
 void closeEntry(int entry, const char* reason);
 // "\r\n(Reason: …)" for a socket error, "" for others.
 const char* socketErrorReason(int error);
+// Reads the entries whose read events waited, once each, unless reads are held (again).
+void resumeReads();
 // The client's connection ended (error 0: closed, or its stream broke): net mode is left.
 void serverGone(int error);

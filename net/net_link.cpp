@@ -27,8 +27,10 @@ int sendToEntry(int entry, const std::uint8_t* frame, int length) {
   }
   NetClient& c = netServer.clients[entry];
   if (c.socket == NO_SOCKET || c.lettingGo) return 0;
+  bool below = c.out.size() <= SEND_QUEUE_HIGH_WATER;
   // Frames are never split or dropped from the middle: the peer that cannot take this one is let go.
   if (!queueFrame(c.out, frame, length)) c.lettingGo = true;
+  if (below && c.out.size() > SEND_QUEUE_HIGH_WATER && !c.stalled) socketWriteDeadline(c.socket, STALL_MS);
   askFlush(netServer.window);
   return c.lettingGo ? 0 : 1;
 }
@@ -70,11 +72,38 @@ void letGoOfEntries() {
 }
 }  // namespace
 
+bool readsHeld() {
+  for (int e = 1; e < netServer.clientCount; ++e) {
+    const NetClient& c = netServer.clients[e];
+    if (c.out.size() > SEND_QUEUE_HIGH_WATER && !c.stalled && !c.lettingGo && c.socket != NO_SOCKET) return true;
+  }
+  return false;
+}
+
+void entryStalled(int e) {
+  NetClient& c = netServer.clients[e];
+  if (c.out.size() <= SEND_QUEUE_HIGH_WATER) return;
+  c.stalled = true;
+  resumeReads();
+}
+
 void flushEntry(int e) {
   NetClient& c = netServer.clients[e];
   if (c.socket == NO_SOCKET || c.lettingGo || c.out.empty()) return;
   int error = 0;
-  if (flushQueue(c.out, c.socket, &error) != FLUSH_FAILED) return;
+  std::size_t before = c.out.size();
+  int result = flushQueue(c.out, c.socket, &error);
+  if (result != FLUSH_FAILED) {
+    if (c.out.size() < before) {
+      // It reads: while much waits for it, it holds the others back and is timed anew. One found
+      // stalled holds nobody back again until it has caught up to half the high water (the system
+      // takes a little now and then even from a peer that reads nothing).
+      if (c.out.size() <= SEND_QUEUE_HIGH_WATER / 2) c.stalled = false;
+      if (!c.stalled) socketWriteDeadline(c.socket, c.out.size() > SEND_QUEUE_HIGH_WATER ? STALL_MS : 0);
+      resumeReads();
+    }
+    return;
+  }
   // A connection that fails is closed as the peer's close would be, never reported once per frame.
   c.out.clear();
   closeEntry(e, socketErrorReason(error));
@@ -99,6 +128,7 @@ void flushConnections() {
     letGoOfEntries();
     for (int e = 1; e < netServer.clientCount; ++e) flushEntry(e);
     letGoOfEntries();  // a failed write closes its entry, which tells the others
+    resumeReads();
     return;
   }
   flushClient();

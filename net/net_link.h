@@ -40,6 +40,10 @@ int routeFrame(const std::uint8_t* frame, int length, int tableFilter, int targe
 void flushConnections();
 // Entry e's socket has room again.
 void flushEntry(int entry);
+// Entry e took nothing for STALL_MS: it no longer holds the others' reads back.
+void entryStalled(int entry);
+// True while a connection that still reads has more than SEND_QUEUE_HIGH_WATER waiting.
+bool readsHeld();
 // The client's socket has room again.
 void flushClient();
 // Forgets a turn's end that was asked for in a message loop that is gone (a new server or connection).

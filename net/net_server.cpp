@@ -48,7 +48,7 @@ int startServer(Window window, const char* hostName, int port) {
   host.seat = SPECTATOR;
   host.receive.count = 0;
   host.out.clear();
-  host.lettingGo = false;
+  host.lettingGo = host.stalled = host.readDeferred = false;
   netServer.clientCount = 1;
   netParticipant.chatCount = 0;
   char line[64];
@@ -75,13 +75,14 @@ int acceptClient() {
   writeStatus(text, 0);
   NetClient& client = netServer.clients[n];
   client.socket = socket;
+  socketLimitSendBuffer(socket, SOCKET_SEND_BUFFER);
   selectSocketEvents(socket, netServer.window, WM_NET_ENTRY_BASE + n, ENTRY_EVENTS);
   nameGuest(client, n);
   client.table = 0;
   client.seat = SPECTATOR;
   client.receive.count = 0;
   client.out.clear();
-  client.lettingGo = false;
+  client.lettingGo = client.stalled = client.readDeferred = false;
   netServer.clientCount = n + 1;
   return 1;
 }
@@ -100,6 +101,8 @@ int removeEntry(int entry) {
     std::memcpy(to.receive.pending, from.receive.pending, static_cast<std::size_t>(from.receive.count));
     to.out = std::move(netServer.clients[i + 1].out);
     to.lettingGo = from.lettingGo;
+    to.stalled = from.stalled;
+    to.readDeferred = from.readDeferred;
     // A write event posted under the old number is taken by the socket (entryOfSocket).
     if (to.socket != NO_SOCKET) selectSocketEvents(to.socket, netServer.window, WM_NET_ENTRY_BASE + i, ENTRY_EVENTS);
   }
@@ -107,7 +110,7 @@ int removeEntry(int entry) {
   freed.socket = NO_SOCKET;
   freed.receive.count = 0;
   freed.out.clear();
-  freed.lettingGo = false;
+  freed.lettingGo = freed.stalled = freed.readDeferred = false;
   for (NetTable& table : netServer.tables) {
     for (int k = 0; k < 3; ++k)
       if (table.player[k] >= entry) --table.player[k];

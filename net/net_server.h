@@ -29,6 +29,8 @@ struct NetClient {
   NetReceiveState receive;  // pending bytes and their count
   SendQueue out;            // frames the socket has not taken yet
   bool lettingGo = false;   // fell too far behind: closed at the end of this turn, sent nothing more
+  bool stalled = false;     // took nothing for STALL_MS with SEND_QUEUE_HIGH_WATER waiting
+  bool readDeferred = false;  // a read event waits until no live reader is over the high water
 };
 
 struct NetServerState {

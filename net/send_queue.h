@@ -12,6 +12,16 @@
 // 1 MiB: over 3,000 of the longest chat frames, so no burst a person can cause comes near it, while 47
 // stalled peers hold at most 47 MiB.
 constexpr std::size_t SEND_QUEUE_LIMIT = std::size_t{1} << 20;
+// The system's own buffer for a connection is capped too (it would grow to megabytes for a peer that
+// stops reading, hiding the backlog from the limit): 256 KiB still carries far more than chat and
+// moves need on any link.
+constexpr int SOCKET_SEND_BUFFER = 256 * 1024;
+// A reader that is merely slower than a sender must not be let go: while a connection that still
+// takes data has more than this waiting, the server reads from nobody, so that senders go at the pace
+// of the slowest live reader. One that takes nothing for STALL_MS no longer holds anyone back (and
+// goes at SEND_QUEUE_LIMIT).
+constexpr std::size_t SEND_QUEUE_HIGH_WATER = 256 * 1024;
+constexpr int STALL_MS = 1000;
 
 struct SendQueue {
   std::vector<std::uint8_t> bytes;

@@ -34,6 +34,8 @@ struct Registration {
   bool closeReported = false;
   bool writeWanted = false;     // a send fell short: report when there is room again
   bool connecting = false;      // a connect started and not yet reported
+  bool writeTimed = false;      // a write event is due by writeDeadline, or one with an error comes
+  SteadyClock::time_point writeDeadline{};
 };
 
 struct PendingConnect {
@@ -280,6 +282,11 @@ int socketReceive(Socket socket, void* data, int capacity, int* error) {
   return static_cast<int>(got);
 }
 
+int socketLimitSendBuffer(Socket socket, int bytes) {
+  if (socket < 0 || setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) != 0) return errorCode(socket < 0 ? EBADF : errno);
+  return 0;
+}
+
 int socketShutdownSend(Socket socket) {
   if (socket < 0 || ::shutdown(socket, SHUT_WR) != 0) return errorCode(socket < 0 ? EBADF : errno);
   return 0;
@@ -297,12 +304,16 @@ void selectSocketEvents(Socket socket, Window window, int message, int events) {
   // ask for it again. Read and accept events are reported afresh.
   Registration* old = findRegistration(socket);
   bool writeWanted = old && old->writeWanted;
+  bool writeTimed = old && old->writeTimed;
+  SteadyClock::time_point writeDeadline = old ? old->writeDeadline : SteadyClock::time_point{};
   std::erase_if(socketEvents.registered, [socket](const Registration& r) { return r.socket == socket; });
   if (socket >= 0 && events != 0 && window != NO_WINDOW) {
     int flags = fcntl(socket, F_GETFL, 0);
     if (flags >= 0) fcntl(socket, F_SETFL, flags | O_NONBLOCK);
     Registration r{socket, window, message, events};
     r.writeWanted = writeWanted;
+    r.writeTimed = writeTimed;
+    r.writeDeadline = writeDeadline;
     r.connecting = (events & SOCKET_EVENT_CONNECT) && connectPending(socket);
     socketEvents.registered.push_back(r);
   }
@@ -344,6 +355,7 @@ int socketReady(Socket socket, bool readable, bool writable) {
   int posted = 0;
   if (writable && r->writeWanted && (r->events & SOCKET_EVENT_WRITE)) {
     setFlag(r->writeWanted, false);
+    r->writeTimed = false;
     report(*r, SOCKET_EVENT_WRITE, 0);
     ++posted;
   }
@@ -375,10 +387,24 @@ int socketReady(Socket socket, bool readable, bool writable) {
   return posted;
 }
 
+void socketWriteDeadline(Socket socket, int milliseconds) {
+  Registration* r = findRegistration(socket);
+  if (!r) return;
+  r->writeTimed = milliseconds > 0;
+  r->writeDeadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+  interestChanged();
+}
+
 int socketDeadlineMs() {
-  if (socketEvents.connects.empty()) return -1;
-  auto nearest = socketEvents.connects.front().deadline;
+  bool any = !socketEvents.connects.empty();
+  auto nearest = any ? socketEvents.connects.front().deadline : SteadyClock::time_point{};
   for (const PendingConnect& c : socketEvents.connects) nearest = std::min(nearest, c.deadline);
+  for (const Registration& r : socketEvents.registered) {
+    if (!r.writeTimed) continue;
+    nearest = any ? std::min(nearest, r.writeDeadline) : r.writeDeadline;
+    any = true;
+  }
+  if (!any) return -1;
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - SteadyClock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left);
 }
@@ -395,6 +421,12 @@ int expireSocketDeadlines() {
     if (!r || !r->connecting) continue;
     setFlag(r->connecting, false);
     report(*r, SOCKET_EVENT_CONNECT, SOCKET_ERROR_ABORTED);
+    ++posted;
+  }
+  for (Registration& r : socketEvents.registered) {
+    if (!r.writeTimed || r.writeDeadline > now) continue;
+    r.writeTimed = false;
+    report(r, SOCKET_EVENT_WRITE, SOCKET_ERROR_ABORTED);
     ++posted;
   }
   return posted;

@@ -72,6 +72,8 @@ int socketConnectStart(Socket socket, const SocketAddress& address, int timeoutM
 int socketSend(Socket socket, const void* data, int length, int* error);
 // Bytes received, 0 when the peer closed, -1 with the error (SOCKET_ERROR_WOULD_BLOCK: nothing yet).
 int socketReceive(Socket socket, void* data, int capacity, int* error);
+// Caps what the system keeps unsent for the socket (it may keep up to twice as much); 0 or an error code.
+int socketLimitSendBuffer(Socket socket, int bytes);
 // 0 or an error code.
 int socketShutdownSend(Socket socket);
 // Also cancels its notifications. 0 or an error code.
@@ -94,7 +96,10 @@ struct SocketInterest {
 std::vector<SocketInterest> socketInterests();
 // The socket became readable or writable: posts the events that are due. Returns how many.
 int socketReady(Socket socket, bool readable, bool writable);
-// Milliseconds until the nearest connect deadline (0: passed), -1 when none; and the reports of
+// A write event is due within the time: if none is reported by then, one with SOCKET_ERROR_ABORTED
+// is (a normal write event may still follow). 0 cancels.
+void socketWriteDeadline(Socket socket, int milliseconds);
+// Milliseconds until the nearest connect or write deadline (0: passed), -1 when none; and the reports of
 // those that passed.
 int socketDeadlineMs();
 int expireSocketDeadlines();
