@@ -52,6 +52,7 @@ void resetCurrentGame() {
   g.netGame = 0;
   g.netSide = 0;
   g.netState = NET_RUNNING;
+  g.netBothSeated = false;
   g.fileGame = 0;
   g.suggestionSquare = NO_SUGGESTION;
   g.engineResultMarker = 0;

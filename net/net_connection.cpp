@@ -95,6 +95,9 @@ void enterNetMode() {
   CurrentGame& g = currentGame;
   setComputerMode(COMPUTER_WHITE);  // while netGame is still 0: in net mode nothing changes it
   g.netGame = 1;
+  // Nobody is seated until the server names the table's players.
+  netParticipant.whiteSeated = netParticipant.blackSeated = false;
+  g.netBothSeated = false;
   if (gameView().setTitle)
     gameView().setTitle(netParticipant.serverMode == 1 ? "Corvalith 3 Othello - NETGAME (Server)"
                                                        : "Corvalith 3 Othello - NETGAME");

@@ -27,10 +27,10 @@ int sendToEntry(int entry, const std::uint8_t* frame, int length) {
   }
   NetClient& c = netServer.clients[entry];
   if (c.socket == NO_SOCKET || c.lettingGo) return 0;
-  bool below = c.out.size() <= SEND_QUEUE_HIGH_WATER;
+  bool below = c.out.size() <= sendLimits().highWater;
   // Frames are never split or dropped from the middle: the peer that cannot take this one is let go.
   if (!queueFrame(c.out, frame, length)) c.lettingGo = true;
-  if (below && c.out.size() > SEND_QUEUE_HIGH_WATER && !c.stalled) socketWriteDeadline(c.socket, STALL_MS);
+  if (below && c.out.size() > sendLimits().highWater && !c.stalled) socketWriteDeadline(c.socket, sendLimits().stallMs);
   askFlush(netServer.window);
   return c.lettingGo ? 0 : 1;
 }
@@ -63,7 +63,7 @@ void letGoOfEntries() {
       if (!netServer.clients[e].lettingGo) continue;
       char reason[NET_NAME_CHARS + 64];
       std::snprintf(reason, sizeof reason, "\r\n(Reason: %s is not reading: over %zu KiB waiting)", netServer.clients[e].name,
-                    SEND_QUEUE_LIMIT / 1024);
+                    sendLimits().limit / 1024);
       closeEntry(e, reason);
       again = true;
       break;
@@ -75,14 +75,14 @@ void letGoOfEntries() {
 bool readsHeld() {
   for (int e = 1; e < netServer.clientCount; ++e) {
     const NetClient& c = netServer.clients[e];
-    if (c.out.size() > SEND_QUEUE_HIGH_WATER && !c.stalled && !c.lettingGo && c.socket != NO_SOCKET) return true;
+    if (c.out.size() > sendLimits().highWater && !c.stalled && !c.lettingGo && c.socket != NO_SOCKET) return true;
   }
   return false;
 }
 
 void entryStalled(int e) {
   NetClient& c = netServer.clients[e];
-  if (c.out.size() <= SEND_QUEUE_HIGH_WATER) return;
+  if (c.out.size() <= sendLimits().highWater) return;
   c.stalled = true;
   resumeReads();
 }
@@ -98,8 +98,8 @@ void flushEntry(int e) {
       // It reads: while much waits for it, it holds the others back and is timed anew. One found
       // stalled holds nobody back again until it has caught up to half the high water (the system
       // takes a little now and then even from a peer that reads nothing).
-      if (c.out.size() <= SEND_QUEUE_HIGH_WATER / 2) c.stalled = false;
-      if (!c.stalled) socketWriteDeadline(c.socket, c.out.size() > SEND_QUEUE_HIGH_WATER ? STALL_MS : 0);
+      if (c.out.size() <= sendLimits().highWater / 2) c.stalled = false;
+      if (!c.stalled) socketWriteDeadline(c.socket, c.out.size() > sendLimits().highWater ? sendLimits().stallMs : 0);
       resumeReads();
     }
     return;

@@ -32,6 +32,9 @@ void setLabel(int id, std::string_view text) {
   label[n] = 0;
   // Saved games and transcripts take the names shown.
   std::memcpy(id == LABEL_WHITE_NAME ? currentGame.whiteName : currentGame.blackName, label, n + 1);
+  // The server names an open seat "-Empty-": the clocks run only with both seats taken.
+  (id == LABEL_WHITE_NAME ? netParticipant.whiteSeated : netParticipant.blackSeated) = text != std::string_view(EMPTY_SEAT_NAME);
+  currentGame.netBothSeated = netParticipant.whiteSeated && netParticipant.blackSeated;
   if (gameView().setLabel) gameView().setLabel(id, label);
 }
 

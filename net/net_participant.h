@@ -29,6 +29,8 @@ struct NetParticipant {
   int chatCount = 0;
   bool setupOpen = false;  // the set-up dialog is open (it reacts to nothing once closed)
   int practice = 0;        // the set-up dialog's hidden check box
+  bool whiteSeated = false;  // the watched table's seats, as its names say
+  bool blackSeated = false;
 };
 
 extern NetParticipant netParticipant;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 namespace {
+SendLimits limits;
+
 // Sent bytes are dropped from the front once they are most of the buffer: each byte moves at most
 // once more, and an idle queue gives its memory back.
 void compact(SendQueue& q) {
@@ -18,9 +20,12 @@ void compact(SendQueue& q) {
 }
 }  // namespace
 
+const SendLimits& sendLimits() { return limits; }
+void setSendLimits(const SendLimits& l) { limits = l; }
+
 bool queueFrame(SendQueue& queue, const std::uint8_t* frame, int length) {
   if (length <= 0) return true;
-  if (queue.size() + static_cast<std::size_t>(length) > SEND_QUEUE_LIMIT) return false;
+  if (queue.size() + static_cast<std::size_t>(length) > limits.limit) return false;
   queue.bytes.insert(queue.bytes.end(), frame, frame + length);
   return true;
 }

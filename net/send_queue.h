@@ -23,6 +23,16 @@ constexpr int SOCKET_SEND_BUFFER = 256 * 1024;
 constexpr std::size_t SEND_QUEUE_HIGH_WATER = 256 * 1024;
 constexpr int STALL_MS = 1000;
 
+// The limits in force: the constants above, which tests and the fuzz target lower to reach them
+// with little traffic.
+struct SendLimits {
+  std::size_t limit = SEND_QUEUE_LIMIT;
+  std::size_t highWater = SEND_QUEUE_HIGH_WATER;
+  int stallMs = STALL_MS;
+};
+const SendLimits& sendLimits();
+void setSendLimits(const SendLimits& limits);
+
 struct SendQueue {
   std::vector<std::uint8_t> bytes;
   std::size_t head = 0;  // bytes[head …] wait; those before are sent
@@ -35,7 +45,7 @@ struct SendQueue {
   }
 };
 
-// Appends the frame; false (and nothing appended) when the queue would pass SEND_QUEUE_LIMIT.
+// Appends the frame; false (and nothing appended) when the queue would pass the limit.
 bool queueFrame(SendQueue& queue, const std::uint8_t* frame, int length);
 
 // flushQueue results.

@@ -45,8 +45,8 @@ void leaveSeat(int e) {
   toTable(t, MSG_STATUS, text);
   table.seated = 0;
   clearTableRequests(table);
-  toTable(t, MSG_BLACK_NAME, "-Empty-");
-  toTable(t, MSG_WHITE_NAME, "-Empty-");
+  toTable(t, MSG_BLACK_NAME, EMPTY_SEAT_NAME);
+  toTable(t, MSG_WHITE_NAME, EMPTY_SEAT_NAME);
   logLine("%s got up: table %d open", client(e).name, t + 1);
 }
 
@@ -73,8 +73,8 @@ void joinTable(int e, const NetPayload& p) {
   logLine("%s joined table %d", client(e).name, n + 1);
   const NetTable& table = netServer.tables[n];
   if (table.seated < 2) {
-    toEntry(e, MSG_BLACK_NAME, "-Empty-");
-    toEntry(e, MSG_WHITE_NAME, table.seated == 1 ? client(table.player[WHITE]).name : "-Empty-");
+    toEntry(e, MSG_BLACK_NAME, EMPTY_SEAT_NAME);
+    toEntry(e, MSG_WHITE_NAME, table.seated == 1 ? client(table.player[WHITE]).name : EMPTY_SEAT_NAME);
     toEntry(e, MSG_NEW_GAME, "");
     sendTableSettings(n, e);
   } else {

@@ -405,7 +405,8 @@ int socketDeadlineMs() {
     any = true;
   }
   if (!any) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - SteadyClock::now()).count();
+  // Rounded up: a wait that ends a hair early would find the deadline not yet passed and spin.
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - SteadyClock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left);
 }
 

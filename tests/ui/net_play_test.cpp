@@ -235,3 +235,157 @@ TEST_F(NetPlay, ConnectDialog) {
   ASSERT_EQ(headlessMessageBoxes().size(), 1u);
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
 }
+
+// The address field takes a port after the host ("host:port", "[v6]:port"); a plain address keeps
+// the default port, and a port that is no port is an invalid address.
+TEST_F(NetPlay, ConnectDialogTakesAPort) {
+  net_test::RawListener listener;
+  setNetPlayPort(1);  // nobody listens there: only the typed port reaches the listener
+  const std::string typed = "127.0.0.1:" + std::to_string(listener.port());
+  headlessQueueModalScript([&](Window dialog) { connectIn(dialog, typed.c_str()); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  EXPECT_EQ(currentGame.netGame, 1);
+  int server = listener.accept();
+  EXPECT_GE(server, 0);
+  ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
+  if (server >= 0) close(server);
+
+  for (const char* bad : {"127.0.0.1:99999", "127.0.0.1:", "[::1", "[::1]x"}) {
+    headlessQueueModalScript([&](Window dialog) { connectIn(dialog, bad); });
+    ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+    EXPECT_EQ(status(), "Invalid IP") << bad;
+    EXPECT_EQ(currentGame.netGame, 0) << bad;
+  }
+}
+
+// IPv6 in brackets with its port, where this machine has an IPv6 loopback.
+TEST_F(NetPlay, ConnectDialogTakesAnIPv6Address) {
+  int v6 = ::socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof a;
+  if (v6 < 0 || ::bind(v6, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(v6, 4) != 0 ||
+      getsockname(v6, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+    if (v6 >= 0) close(v6);
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  const std::string typed = "[::1]:" + std::to_string(ntohs(a.sin6_port));
+  headlessQueueModalScript([&](Window dialog) { connectIn(dialog, typed.c_str()); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  EXPECT_EQ(currentGame.netGame, 1);
+  ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
+  close(v6);
+}
+
+// While a connect waits for a server that never answers, the window lives: it repaints, the clock
+// runs, the dialog says it is connecting, and Cancel ends the attempt at once without a socket left.
+TEST_F(NetPlay, ConnectThatHangsKeepsTheWindowAliveAndCancels) {
+  net_test::FullListener silent;
+  setNetPlayPort(silent.port());
+  const int descriptors = net_test::openDescriptors();
+  bool sawConnecting = false, repainted = false;
+  int blackBefore = currentGame.blackSeconds, blackDuring = 0;
+  headlessQueueModalScript([&](Window dialog) {
+    userEditText(dialog, connect_dialog::ADDRESS, "127.0.0.1");
+    clickControl(dialog, connect_dialog::CONNECT);
+    sawConnecting = std::string(controlText(dialog, connect_dialog::LABEL)).rfind("Connecting to 127.0.0.1", 0) == 0 &&
+                    !isControlEnabled(dialog, connect_dialog::CONNECT) && connectPending();
+    for (int i = 0; i < 30; ++i) {
+      testTime += 100;
+      invalidateWindow(main());
+      headlessRunTimerTicks(1);
+      headlessRunPending(1);
+    }
+    repainted = !windowRecord(main())->image.paintPending;
+    blackDuring = currentGame.blackSeconds;
+    clickControl(dialog, connect_dialog::CANCEL);
+  });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  EXPECT_TRUE(sawConnecting);
+  EXPECT_TRUE(repainted);
+  EXPECT_GE(blackDuring, blackBefore + 2);
+  EXPECT_FALSE(connectPending());
+  EXPECT_EQ(net_test::openDescriptors(), descriptors);
+  EXPECT_EQ(currentGame.netGame, 0);
+  EXPECT_TRUE(headlessMessageBoxes().empty());
+}
+
+// A connect that times out says so as a refused one does.
+TEST_F(NetPlay, ConnectThatTimesOut) {
+  net_test::FullListener silent;
+  setNetPlayPort(silent.port());
+  setConnectTimeout(100);
+  tick();  // the start-up's own status is shown first
+  headlessQueueModalScript([&](Window dialog) { connectIn(dialog, "127.0.0.1"); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  setConnectTimeout(0);
+  EXPECT_EQ(currentGame.netGame, 0);
+  EXPECT_EQ(status(), "Unable to Connect");
+  ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+  EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
+}
+
+// Change Table offers the server's six tables, and the last one can be joined.
+TEST_F(NetPlay, ChangeTableOffersSixTables) {
+  RawPeer peer;
+  hostWithPeer(peer);
+  std::vector<std::string> labels;
+  headlessQueueModalScript([&](Window dialog) {
+    for (int id : table_dialog::TABLE_BUTTONS) labels.emplace_back(controlText(dialog, id));
+    clickControl(dialog, table_dialog::TABLE_BUTTONS[5]);
+  });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CHANGE_TABLE));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+  ASSERT_TRUE(pumpUntil(peer, [&] { return netServer.clients[0].table == 5; }));
+}
+
+// Nobody plays at the table: no clock runs, neither at the first table nor after changing to an
+// empty one.
+TEST_F(NetPlay, ClocksStandStillAtAnEmptyTable) {
+  RawPeer peer;
+  hostWithPeer(peer);
+  auto runFor = [&](int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      testTime += 100;
+      tick();
+    }
+  };
+  runFor(5);
+  EXPECT_EQ(currentGame.blackSeconds, 0);
+  EXPECT_EQ(currentGame.whiteSeconds, 0);
+  headlessQueueModalScript([](Window dialog) { clickControl(dialog, table_dialog::TABLE_BUTTONS[2]); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CHANGE_TABLE));
+  ASSERT_TRUE(pumpUntil(peer, [&] { return netServer.clients[0].table == 2; }));
+  headlessRunPending(5);
+  runFor(5);
+  EXPECT_EQ(currentGame.blackSeconds, 0);
+  EXPECT_EQ(currentGame.whiteSeconds, 0);
+}
+
+// The clock of the side to move runs while the game is on, and stops for both once a player resigns.
+TEST_F(NetPlay, ClocksStopWhenAPlayerResigns) {
+  RawPeer peer;
+  hostWithPeer(peer);
+  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
+  peer.sendValue(MSG_NEW_GAME, 1);
+  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  peer.send(MSG_SETUP, "r\x01");
+  ASSERT_TRUE(pumpUntil(peer, [&] { return netParticipant.opponentReady == 1; }));
+  clickControl(setupDialogWindow(), setup_dialog::READY);
+  ASSERT_EQ(currentGame.netState, RESULT_PLAYING);
+  auto runFor = [&](int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      testTime += 100;
+      tick();
+    }
+  };
+  runFor(3);
+  EXPECT_GE(currentGame.blackSeconds, 2);  // BLACK (the peer) is to move: its clock runs
+  ASSERT_TRUE(headlessChooseMenu(cmd::RESIGN));
+  ASSERT_TRUE(pumpUntil(peer, [&] { return peer.has(MSG_STATUS, "<Human Player Resigns!>"); }));
+  const int black = currentGame.blackSeconds, white = currentGame.whiteSeconds;
+  runFor(5);
+  EXPECT_EQ(currentGame.blackSeconds, black);
+  EXPECT_EQ(currentGame.whiteSeconds, white);
+}
