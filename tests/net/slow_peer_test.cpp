@@ -66,11 +66,12 @@ TEST_F(SlowPeerTest, StalledReaderIsLetGoAndTheOthersGetEverything) {
   connectPeer("Cid");  // never read from again
   const int lines = 8000;  // about 1.3 MB for each of them
   ASSERT_TRUE(flood(bob, {&ann}, lines, [&] {
-    return loadNumbers(ann).size() == static_cast<std::size_t>(lines) && ann.has(MSG_CHAT, "** Cid Disconnected **");
+    return loadNumbers(ann).size() == static_cast<std::size_t>(lines) &&
+           loadNumbers(bob).size() == static_cast<std::size_t>(lines) && ann.has(MSG_CHAT, "** Cid Disconnected **");
   }));
   std::vector<int> got = loadNumbers(ann);
   for (int n = 0; n < lines; ++n) ASSERT_EQ(got[static_cast<std::size_t>(n)], n);
-  EXPECT_EQ(loadNumbers(bob).size(), static_cast<std::size_t>(lines));
+  EXPECT_FALSE(bob.closedByServer());
   const std::string letGo = "Client 3 is disconnected\r\n(Reason: Cid is not reading: over 64 KiB waiting)";
   EXPECT_EQ(std::count(statusTexts.begin(), statusTexts.end(), letGo), 1);
   EXPECT_EQ(entryOf("Cid"), -1);

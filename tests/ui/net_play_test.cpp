@@ -389,3 +389,44 @@ TEST_F(NetPlay, ClocksStopWhenAPlayerResigns) {
   EXPECT_EQ(currentGame.blackSeconds, black);
   EXPECT_EQ(currentGame.whiteSeconds, white);
 }
+
+// The window as the server: one peer stops reading while another sends 20,000 lines of about 160
+// bytes; the third gets them all in order, the host's window too, and the stalled peer is let go once.
+TEST_F(NetPlay, HostWindowLetsAStalledPeerGo) {
+  ASSERT_TRUE(headlessChooseMenu(cmd::START_SERVER));
+  RawPeer bob, ann, cid;
+  for (auto [peer, name] : {std::pair{&bob, "Bob"}, {&ann, "Ann"}, {&cid, "Cid"}}) {
+    ASSERT_TRUE(peer->connect(netServerPort()));
+    peer->send(MSG_NAME, name);
+    peer->sendValue(MSG_JOIN_TABLE, 0);
+    ASSERT_TRUE(pumpUntil(*peer, [&] { return !peer->ofType(MSG_SETTINGS).empty(); }));
+  }
+  const int lines = 20000;
+  std::string out;
+  for (int n = 0; n < lines; ++n) out += net_test::frameBytes(MSG_CHAT, "L " + std::to_string(n) + " " + std::string(150, 'x'));
+  ann.take();
+  std::vector<int> got;  // the load lines Ann received, in order of arrival
+  std::size_t seen = 0;
+  const std::string last = "[1] Bob> L " + std::to_string(lines - 1) + " ";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool done = false;
+  while (!done && std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(bob.sendSome(out));
+    headlessRunPending(1);
+    bob.drain(0);
+    ann.drain(0);
+    for (const std::vector<Frame>& frames = ann.frames(); seen < frames.size(); ++seen)
+      if (frames[seen].type == MSG_CHAT && frames[seen].payload.rfind("[1] Bob> L ", 0) == 0)
+        got.push_back(std::atoi(frames[seen].payload.c_str() + 11));
+    done = out.empty() && got.size() == static_cast<std::size_t>(lines) && chatHistory().find(last) != std::string::npos &&
+           ann.has(MSG_CHAT, "** Cid Disconnected **");
+  }
+  ASSERT_TRUE(done) << got.size() << " lines, " << out.size() << " bytes unsent";
+  for (int n = 0; n < lines; ++n) ASSERT_EQ(got[static_cast<std::size_t>(n)], n);
+  EXPECT_FALSE(bob.closedByServer());
+  EXPECT_EQ(netServer.clientCount, 3);
+  for (int e = 0; e < netServer.clientCount; ++e) EXPECT_STRNE(netServer.clients[e].name, "Cid");
+  cid.drain(0);
+  for (int i = 0; i < 1000 && !cid.closedByServer(); ++i) cid.drain(5);  // what it never read, then the close
+  EXPECT_TRUE(cid.closedByServer());
+}
