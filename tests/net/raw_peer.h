@@ -42,20 +42,28 @@ inline std::string movePayload(int colour, int seconds, int square) {
                      static_cast<char>(clock[2]), static_cast<char>(square % 8 + 1), static_cast<char>(square / 8 + 1)};
 }
 
+// A listening socket on a free loopback port; fd -1 on failure, *address where it listens.
+inline int listenOnLoopback(int backlog, sockaddr_in* address) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  *address = sockaddr_in{};
+  address->sin_family = AF_INET;
+  address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof *address;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(address), sizeof *address) == 0 && ::listen(fd, backlog) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(address), &length) == 0)
+    return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
 // A loopback listening socket on a free port, for playing a server by hand (or, closed again, for a
 // port where nobody answers).
 class RawListener {
  public:
   RawListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
+    sockaddr_in a;
+    fd_ = listenOnLoopback(4, &a);
+    if (fd_ >= 0) port_ = ntohs(a.sin_port);
   }
   RawListener(const RawListener&) = delete;
   RawListener& operator=(const RawListener&) = delete;
@@ -82,14 +90,9 @@ class RawListener {
 class FullListener {
  public:
   FullListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 0) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-      return;
+    sockaddr_in a;
+    fd_ = listenOnLoopback(0, &a);
+    if (fd_ < 0) return;
     port_ = ntohs(a.sin_port);
     for (int i = 0; i < 4; ++i) {
       int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

@@ -99,14 +99,8 @@ class ServeCommandTest : public ::testing::Test {
  protected:
   Window window = NO_WINDOW;
   void SetUp() override {
-    useHeadlessWindowSystem();
-    resetCurrentGame();
-    netParticipant = NetParticipant{};
-    statusTexts.clear();
-    setStatusSink(recordStatus);
-    setHostHandler(clientHandleMessage);
+    window = clientWindow();
     setGameLinks(&netGameLinks());
-    window = makeNetWindow();
   }
   void TearDown() override {
     closeAllConnections();

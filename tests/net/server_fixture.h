@@ -66,6 +66,18 @@ inline Window makeNetWindow() {
   return createMainWindow(spec);
 }
 
+// A fresh headless window whose socket events go to the network layer, for this program as a client:
+// the game, the participant and the recorded status texts start over.
+inline Window clientWindow() {
+  useHeadlessWindowSystem();
+  resetCurrentGame();
+  netParticipant = NetParticipant{};
+  statusTexts.clear();
+  setStatusSink(recordStatus);
+  setHostHandler(clientHandleMessage);
+  return makeNetWindow();
+}
+
 // A connect as the dialog makes it, waited for: the outcome (CONNECT_OK, or what failed).
 inline int connectAndWait(Window window, const char* address, int port) {
   int result = startConnect(window, address, port);

@@ -117,13 +117,7 @@ TEST_F(SlowPeerTest, LettingGoIsThePeersOwnClose) {
 // cannot go out says " Cannot Send Message " (once), and the connection ends as if the server went.
 TEST(ClientSlowServer, ClientLetsAStalledServerGo) {
   LowLimits limits;
-  useHeadlessWindowSystem();
-  resetCurrentGame();
-  netParticipant = NetParticipant{};
-  statusTexts.clear();
-  setStatusSink(recordStatus);
-  setHostHandler(clientHandleMessage);
-  Window window = makeNetWindow();
+  Window window = clientWindow();
   RawListener server;
   ASSERT_EQ(connectAndWait(window, "127.0.0.1", server.port()), CONNECT_OK);
   int accepted = server.accept();
@@ -149,11 +143,7 @@ TEST(ClientSlowServer, ClientLetsAStalledServerGo) {
 // A connect to a server that never answers is under way until cancelled; cancelling closes its
 // socket and nothing is reported afterwards.
 TEST(ClientConnect, CancelledConnectLeavesNoSocket) {
-  useHeadlessWindowSystem();
-  netParticipant = NetParticipant{};
-  statusTexts.clear();
-  setStatusSink(recordStatus);
-  Window window = makeNetWindow();
+  Window window = clientWindow();
   FullListener silent;
   const int before = openDescriptors();
   ASSERT_EQ(startConnect(window, "127.0.0.1", silent.port()), CONNECT_PENDING);
@@ -174,9 +164,7 @@ TEST(ClientConnect, CancelledConnectLeavesNoSocket) {
 
 // Past its deadline a connect fails as a refused one does.
 TEST(ClientConnect, TimedOutConnectFails) {
-  useHeadlessWindowSystem();
-  netParticipant = NetParticipant{};
-  Window window = makeNetWindow();
+  Window window = clientWindow();
   FullListener silent;
   setConnectTimeout(100);
   EXPECT_EQ(connectAndWait(window, "127.0.0.1", silent.port()), CONNECT_FAILED);

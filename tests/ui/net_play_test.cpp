@@ -49,6 +49,20 @@ class NetPlay : public WindowTest {
     ASSERT_TRUE(pumpUntil(peer, [&] { return chatHistory().find("** Bob joined table 1 **") != std::string::npos; }));
     peer.take();
   }
+  // The host (WHITE) and the peer (BLACK) are seated and the set-up dialog is open.
+  void seatWithPeer(RawPeer& peer) {
+    hostWithPeer(peer);
+    ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
+    peer.sendValue(MSG_NEW_GAME, 1);
+    ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  }
+  // Time passes on the test clock with the window's timer running.
+  static void runClockFor(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      testTime += 100;
+      tick();
+    }
+  }
 };
 }  // namespace
 
@@ -132,10 +146,7 @@ TEST_F(NetPlay, SetupDialogAndMoves) {
 // The own clock running out: this side reports its loss, and the table hears it.
 TEST_F(NetPlay, OwnTimeLoss) {
   RawPeer peer;
-  hostWithPeer(peer);
-  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
-  peer.sendValue(MSG_NEW_GAME, 1);
-  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  seatWithPeer(peer);
   clickControl(setupDialogWindow(), setup_dialog::TIME_1);
   peer.send(MSG_SETUP, "r\x01");
   ASSERT_TRUE(pumpUntil(peer, [&] { return netParticipant.opponentReady == 1; }));
@@ -169,10 +180,7 @@ TEST_F(NetPlay, CancellingTheSetup) {
 // Leaving net mode takes an open set-up dialog with it; it answers nothing afterwards.
 TEST_F(NetPlay, LeavingNetModeClosesTheSetup) {
   RawPeer peer;
-  hostWithPeer(peer);
-  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
-  peer.sendValue(MSG_NEW_GAME, 1);
-  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  seatWithPeer(peer);
   ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
   EXPECT_EQ(setupDialogWindow(), NO_WINDOW);
   EXPECT_EQ(findDialog("NETGAME"), NO_WINDOW);
@@ -345,20 +353,14 @@ TEST_F(NetPlay, ChangeTableOffersSixTables) {
 TEST_F(NetPlay, ClocksStandStillAtAnEmptyTable) {
   RawPeer peer;
   hostWithPeer(peer);
-  auto runFor = [&](int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      testTime += 100;
-      tick();
-    }
-  };
-  runFor(5);
+  runClockFor(5);
   EXPECT_EQ(currentGame.blackSeconds, 0);
   EXPECT_EQ(currentGame.whiteSeconds, 0);
   headlessQueueModalScript([](Window dialog) { clickControl(dialog, table_dialog::TABLE_BUTTONS[2]); });
   ASSERT_TRUE(headlessChooseMenu(cmd::CHANGE_TABLE));
   ASSERT_TRUE(pumpUntil(peer, [&] { return netServer.clients[0].table == 2; }));
   headlessRunPending(5);
-  runFor(5);
+  runClockFor(5);
   EXPECT_EQ(currentGame.blackSeconds, 0);
   EXPECT_EQ(currentGame.whiteSeconds, 0);
 }
@@ -366,26 +368,17 @@ TEST_F(NetPlay, ClocksStandStillAtAnEmptyTable) {
 // The clock of the side to move runs while the game is on, and stops for both once a player resigns.
 TEST_F(NetPlay, ClocksStopWhenAPlayerResigns) {
   RawPeer peer;
-  hostWithPeer(peer);
-  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
-  peer.sendValue(MSG_NEW_GAME, 1);
-  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  seatWithPeer(peer);
   peer.send(MSG_SETUP, "r\x01");
   ASSERT_TRUE(pumpUntil(peer, [&] { return netParticipant.opponentReady == 1; }));
   clickControl(setupDialogWindow(), setup_dialog::READY);
   ASSERT_EQ(currentGame.netState, RESULT_PLAYING);
-  auto runFor = [&](int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      testTime += 100;
-      tick();
-    }
-  };
-  runFor(3);
+  runClockFor(3);
   EXPECT_GE(currentGame.blackSeconds, 2);  // BLACK (the peer) is to move: its clock runs
   ASSERT_TRUE(headlessChooseMenu(cmd::RESIGN));
   ASSERT_TRUE(pumpUntil(peer, [&] { return peer.has(MSG_STATUS, "<Human Player Resigns!>"); }));
   const int black = currentGame.blackSeconds, white = currentGame.whiteSeconds;
-  runFor(5);
+  runClockFor(5);
   EXPECT_EQ(currentGame.blackSeconds, black);
   EXPECT_EQ(currentGame.whiteSeconds, white);
 }
