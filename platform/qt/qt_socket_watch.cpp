@@ -13,20 +13,12 @@ QtSocketWatch::QtSocketWatch() {
   });
 }
 
-void QtSocketWatch::changed() {
-  if (resyncAsked_) return;
-  resyncAsked_ = true;
-  QMetaObject::invokeMethod(&context_, [this] { resync(); }, Qt::QueuedConnection);
-}
+// At once, not later: a socket about to be closed must not stay watched under its number.
+void QtSocketWatch::changed() { resync(); }
 
-void QtSocketWatch::ready(int socket, bool readable, bool writable) {
-  socketReady(socket, readable, writable);
-  // The report disables what it answered; a notifier left enabled would fire again at once.
-  resync();
-}
+void QtSocketWatch::ready(int socket, bool readable, bool writable) { socketReady(socket, readable, writable); }
 
 void QtSocketWatch::resync() {
-  resyncAsked_ = false;
   std::set<int> wanted;
   for (const SocketInterest& interest : socketInterests()) {
     wanted.insert(interest.socket);
@@ -47,8 +39,11 @@ void QtSocketWatch::resync() {
       ++i;
       continue;
     }
+    // Possibly from inside the notifier's own signal: it is deleted once control is back in the loop.
     i->second.read->setEnabled(false);
     i->second.write->setEnabled(false);
+    i->second.read.release()->deleteLater();
+    i->second.write.release()->deleteLater();
     i = watched_.erase(i);
   }
   int wait = socketDeadlineMs();

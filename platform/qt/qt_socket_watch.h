@@ -11,7 +11,7 @@
 class QtSocketWatch {
  public:
   QtSocketWatch();
-  // The interests changed (any number of times): the notifiers follow once control is back in the loop.
+  // The interests changed: the notifiers follow.
   void changed();
 
  private:
@@ -25,5 +25,4 @@ class QtSocketWatch {
   QObject context_;
   std::map<int, Notifiers> watched_;
   QTimer deadline_;
-  bool resyncAsked_ = false;
 };
