@@ -1,8 +1,10 @@
-// corvo_net_load [--clients N] [--frames F] [--corvo PATH]: starts `corvo serve` on a free loopback
+// corvo_net_load [--clients N] [--frames F] [--corvo PATH] [--scenario load|stall|flood]: starts
+// `corvo serve` on a free loopback
 // port, connects N remote clients (at most 47), seats twelve of them as the players of the six tables
 // and lets every client send F frames — the players chat and move in turn, the spectators chat.
 // Checks that every frame that must be relayed reaches every entry it must, in order and exactly once,
 // then prints the throughput and the server's CPU time. Stops by itself (at most two minutes).
+// --scenario stall and flood run three clients instead (net_scenarios.cpp).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>

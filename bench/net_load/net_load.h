@@ -13,7 +13,7 @@ namespace net_load {
 using Clock = std::chrono::steady_clock;
 constexpr int MAX_CLIENTS = 47;
 constexpr int PLAYERS = 2 * NET_TABLES;
-constexpr auto DEADLINE = std::chrono::seconds(60);
+constexpr auto DEADLINE = std::chrono::seconds(120);
 
 struct Client {
   int fd = -1;
