@@ -1,6 +1,7 @@
 // Connecting, the two net-game modes and closing the connections.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "control/game_control.h"
@@ -12,9 +13,30 @@
 #include "net/net_setup.h"
 #include "platform/message_report.h"
 #include "platform/status_channel.h"
+#include "platform/thread.h"
 
 namespace {
 int connectTimeoutMs = CONNECT_TIMEOUT_MS;
+
+// A host name is looked up on a thread of its own (the resolver may take seconds); the window hears
+// of the answer by WM_NET_RESOLVED. A cancelled lookup runs to its end unheard.
+struct NameLookup {
+  std::string host;
+  int port = 0;
+  Window window = NO_WINDOW;
+  int number = 0;
+  SocketAddress address;  // written by the lookup before its message is posted, read after
+  bool found = false;
+};
+std::shared_ptr<NameLookup> pendingLookup;
+int lookupsStarted = 0;
+
+void lookUp(void* argument) {
+  std::unique_ptr<std::shared_ptr<NameLookup>> held(static_cast<std::shared_ptr<NameLookup>*>(argument));
+  NameLookup& job = **held;
+  job.found = resolveAddress(job.host.c_str(), job.port, &job.address);
+  postMessage(job.window, WM_NET_RESOLVED, job.number, 0);
+}
 
 void connectFinished(int result) {
   if (netView().connectFinished) netView().connectFinished(result);
@@ -37,23 +59,14 @@ void failed(Socket socket) {
   socketClose(socket);
   showMessageBox("Error on connection", "Error");
 }
-}  // namespace
 
-int startConnect(Window window, const char* address, int port) {
+// The connect proper, once the address is known.
+int connectTo(const SocketAddress& target) {
   NetParticipant& n = netParticipant;
-  cancelConnect();
-  if (n.serverMode == 1) stopListening();
-  n.serverMode = 0;
-  n.window = window;
-  SocketAddress target;
-  if (!resolveAddress(address, port, &target)) {
-    writeStatus("Address Lookup Unsuccessful", 0);
-    return CONNECT_NO_ADDRESS;
-  }
   Socket socket = socketCreateFor(target);
   if (socket == NO_SOCKET) return CONNECT_NO_SOCKET;
   // Registered first, so that the outcome is reported to the window however soon it comes.
-  selectSocketEvents(socket, window, WM_NET_CLIENT, SOCKET_EVENT_CONNECT);
+  selectSocketEvents(socket, n.window, WM_NET_CLIENT, SOCKET_EVENT_CONNECT);
   int started = socketConnectStart(socket, target, connectTimeoutMs);
   if (started == 0) {
     connected(socket);
@@ -65,6 +78,47 @@ int startConnect(Window window, const char* address, int port) {
   }
   n.connecting = socket;
   return CONNECT_PENDING;
+}
+}  // namespace
+
+int startConnect(Window window, const char* address, int port) {
+  NetParticipant& n = netParticipant;
+  cancelConnect();
+  if (n.serverMode == 1) stopListening();
+  n.serverMode = 0;
+  n.window = window;
+  if (address && *address && !isNumericAddress(address) && port > 0 && port <= 65535) {
+    auto job = std::make_shared<NameLookup>();
+    job->host = address;
+    job->port = port;
+    job->window = window;
+    job->number = ++lookupsStarted;
+    auto* handed = new std::shared_ptr<NameLookup>(job);
+    if (startDetachedThread(lookUp, handed)) {
+      pendingLookup = job;
+      return CONNECT_PENDING;
+    }
+    delete handed;  // no thread: the lookup is made here after all
+  }
+  SocketAddress target;
+  if (!resolveAddress(address, port, &target)) {
+    writeStatus("Address Lookup Unsuccessful", 0);
+    return CONNECT_NO_ADDRESS;
+  }
+  return connectTo(target);
+}
+
+void finishLookup(int number) {
+  if (!pendingLookup || pendingLookup->number != number) return;  // cancelled meanwhile
+  std::shared_ptr<NameLookup> job = std::move(pendingLookup);
+  pendingLookup.reset();
+  if (!job->found) {
+    writeStatus("Address Lookup Unsuccessful", 0);
+    connectFinished(CONNECT_NO_ADDRESS);
+    return;
+  }
+  int result = connectTo(job->address);
+  if (result != CONNECT_PENDING) connectFinished(result);
 }
 
 void finishConnect(Socket socket, int error) {
@@ -82,12 +136,13 @@ void finishConnect(Socket socket, int error) {
 
 void cancelConnect() {
   NetParticipant& n = netParticipant;
+  pendingLookup.reset();
   if (n.connecting == NO_SOCKET) return;
   socketClose(n.connecting);
   n.connecting = NO_SOCKET;
 }
 
-bool connectPending() { return netParticipant.connecting != NO_SOCKET; }
+bool connectPending() { return netParticipant.connecting != NO_SOCKET || pendingLookup != nullptr; }
 
 void setConnectTimeout(int milliseconds) { connectTimeoutMs = milliseconds > 0 ? milliseconds : CONNECT_TIMEOUT_MS; }
 

@@ -58,11 +58,13 @@ enum : int { CONNECT_OK = 1, CONNECT_NO_SOCKET = 0, CONNECT_FAILED = 2, CONNECT_
 constexpr int CONNECT_TIMEOUT_MS = 20000;
 // Connects to the server without waiting: the socket reports to window. CONNECT_PENDING means the
 // outcome comes later, through the view's connectFinished; the others are the outcome now. A failure
-// shows "Error on connection", an address that does not resolve "Address Lookup Unsuccessful"
-// (resolving a name asks the system's resolver, which may take a moment; numbers never wait).
+// shows "Error on connection", an address that does not resolve "Address Lookup Unsuccessful". A
+// host name is looked up on a thread of its own; numbers need no lookup.
 int startConnect(Window window, const char* address, int port = 14324);
 // The socket's connect event (error 0: connected).
 void finishConnect(Socket socket, int error);
+// The lookup of a host name ended (WM_NET_RESOLVED).
+void finishLookup(int lookup);
 // Ends a pending connect and closes its socket; nothing is reported.
 void cancelConnect();
 bool connectPending();

@@ -157,6 +157,12 @@ bool resolveIPv4(const char* address, std::uint32_t* hostOrder) {
   return true;
 }
 
+bool isNumericAddress(const char* host) {
+  in_addr v4{};
+  in6_addr v6{};
+  return host && (inet_pton(AF_INET, host, &v4) == 1 || inet_pton(AF_INET6, host, &v6) == 1);
+}
+
 bool resolveAddress(const char* host, int port, SocketAddress* out) {
   if (!host || !*host || !out || port <= 0 || port > 65535) return false;
   out->length = 0;
@@ -164,17 +170,22 @@ bool resolveAddress(const char* host, int port, SocketAddress* out) {
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   // Numbers are taken as they stand; only a name asks the resolver.
-  in_addr v4{};
-  in6_addr v6{};
-  if (inet_pton(AF_INET, host, &v4) == 1 || inet_pton(AF_INET6, host, &v6) == 1) hints.ai_flags = AI_NUMERICHOST;
+  if (isNumericAddress(host)) hints.ai_flags = AI_NUMERICHOST;
   char service[8];
   std::snprintf(service, sizeof service, "%d", port);
   addrinfo* found = nullptr;
   if (getaddrinfo(host, service, &hints, &found) != 0 || !found) return false;
-  bool ok = found->ai_addrlen <= sizeof out->bytes;
+  // A name's IPv4 address first, where it has one: servers listen on IPv4.
+  addrinfo* chosen = found;
+  for (addrinfo* i = found; i; i = i->ai_next)
+    if (i->ai_family == AF_INET) {
+      chosen = i;
+      break;
+    }
+  bool ok = chosen->ai_addrlen <= sizeof out->bytes;
   if (ok) {
-    std::memcpy(out->bytes, found->ai_addr, found->ai_addrlen);
-    out->length = static_cast<int>(found->ai_addrlen);
+    std::memcpy(out->bytes, chosen->ai_addr, chosen->ai_addrlen);
+    out->length = static_cast<int>(chosen->ai_addrlen);
   }
   freeaddrinfo(found);
   return ok;

@@ -57,9 +57,11 @@ struct SocketAddress {
   alignas(8) unsigned char bytes[128];
   int length = 0;  // 0: none
 };
-// A numeric address (dotted IPv4, or IPv6 without brackets) or a host name (its first address), with
-// the port. False when neither gives an address.
+// A numeric address (dotted IPv4, or IPv6 without brackets) or a host name (its first IPv4 address,
+// else its first), with the port. False when neither gives an address.
 bool resolveAddress(const char* host, int port, SocketAddress* out);
+// A dotted IPv4 or an IPv6 address, which resolveAddress takes without asking the resolver.
+bool isNumericAddress(const char* host);
 // A stream socket of the address's family; NO_SOCKET on failure.
 Socket socketCreateFor(const SocketAddress& address);
 // Starts connecting without waiting: 0 connected at once, SOCKET_ERROR_WOULD_BLOCK while it goes on

@@ -4,7 +4,9 @@
 // recorded, and so is every status text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,10 +80,20 @@ inline Window clientWindow() {
   return makeNetWindow();
 }
 
+// Lets the loop run until a connect under way has ended (a name's lookup answers from a thread of its
+// own, which no socket wait notices: the loop also sleeps). Only a minute without an end is a hang.
+inline void waitForConnect() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (connectPending() && std::chrono::steady_clock::now() < until) {
+    headlessRunPending(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // A connect as the dialog makes it, waited for: the outcome (CONNECT_OK, or what failed).
 inline int connectAndWait(Window window, const char* address, int port) {
   int result = startConnect(window, address, port);
-  for (int i = 0; i < 4000 && result == CONNECT_PENDING && connectPending(); ++i) headlessRunPending(5);
+  if (result == CONNECT_PENDING) waitForConnect();
   if (result != CONNECT_PENDING) return result;
   return netParticipant.socket != NO_SOCKET ? CONNECT_OK : CONNECT_FAILED;
 }

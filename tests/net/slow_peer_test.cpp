@@ -173,3 +173,29 @@ TEST(ClientConnect, TimedOutConnectFails) {
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
   EXPECT_EQ(registeredSocketCount(), 0);
 }
+
+// A host name is looked up off the window thread: the connect is under way at once and completes
+// when the answer comes; cancelled during the lookup, nothing is reported and no socket is left.
+TEST(ClientConnect, NameIsLookedUpWithoutWaiting) {
+  Window window = clientWindow();
+  RawListener server;
+  ASSERT_EQ(startConnect(window, "localhost", server.port()), CONNECT_PENDING);
+  waitForConnect();
+  EXPECT_NE(netParticipant.socket, NO_SOCKET);
+  EXPECT_TRUE(statusSeen("Connection Successful"));
+  int accepted = server.accept();
+  EXPECT_GE(accepted, 0);
+  closeAllConnections();
+  if (accepted >= 0) close(accepted);
+
+  statusTexts.clear();
+  const int before = openDescriptors();
+  ASSERT_EQ(startConnect(window, "localhost", server.port()), CONNECT_PENDING);
+  cancelConnect();
+  EXPECT_FALSE(connectPending());
+  for (int i = 0; i < 40; ++i) headlessRunPending(5);  // the lookup's answer comes, and is not heard
+  EXPECT_EQ(netParticipant.socket, NO_SOCKET);
+  EXPECT_TRUE(statusTexts.empty());
+  EXPECT_EQ(openDescriptors(), before);
+  setStatusSink(nullptr);
+}
