@@ -1,4 +1,5 @@
 // Connecting, the two net-game modes and closing the connections.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,29 +14,34 @@
 #include "net/net_setup.h"
 #include "platform/message_report.h"
 #include "platform/status_channel.h"
-#include "platform/thread.h"
+#include "platform/socket_job.h"
 
 namespace {
 int connectTimeoutMs = CONNECT_TIMEOUT_MS;
+enum : int { LOOKING_UP, FOUND, NOT_FOUND };
 
-// A host name is looked up on a thread of its own (the resolver may take seconds); the window hears
-// of the answer by WM_NET_RESOLVED. A cancelled lookup runs to its end unheard.
+// A host name is looked up on a thread of its own (the resolver may take seconds); its socket job
+// reports the end by WM_NET_RESOLVED. A cancelled lookup runs to its end unheard.
 struct NameLookup {
   std::string host;
   int port = 0;
-  Window window = NO_WINDOW;
-  int number = 0;
-  SocketAddress address;  // written by the lookup before its message is posted, read after
-  bool found = false;
+  SocketAddress address;             // written by the lookup before it sets state
+  std::atomic<int> state{LOOKING_UP};  // then FOUND or NOT_FOUND (release; read with acquire)
 };
 std::shared_ptr<NameLookup> pendingLookup;
-int lookupsStarted = 0;
+Socket lookupSocket = NO_SOCKET;
 
 void lookUp(void* argument) {
   std::unique_ptr<std::shared_ptr<NameLookup>> held(static_cast<std::shared_ptr<NameLookup>*>(argument));
   NameLookup& job = **held;
-  job.found = resolveAddress(job.host.c_str(), job.port, &job.address);
-  postMessage(job.window, WM_NET_RESOLVED, job.number, 0);
+  bool found = resolveAddress(job.host.c_str(), job.port, &job.address);
+  job.state.store(found ? FOUND : NOT_FOUND, std::memory_order_release);
+}
+
+void forgetLookup() {
+  if (lookupSocket != NO_SOCKET) socketClose(lookupSocket);
+  lookupSocket = NO_SOCKET;
+  pendingLookup.reset();
 }
 
 void connectFinished(int result) {
@@ -91,11 +97,12 @@ int startConnect(Window window, const char* address, int port) {
     auto job = std::make_shared<NameLookup>();
     job->host = address;
     job->port = port;
-    job->window = window;
-    job->number = ++lookupsStarted;
     auto* handed = new std::shared_ptr<NameLookup>(job);
-    if (startDetachedThread(lookUp, handed)) {
+    Socket done = startSocketJob(lookUp, handed);
+    if (done != NO_SOCKET) {
       pendingLookup = job;
+      lookupSocket = done;
+      selectSocketEvents(done, window, WM_NET_RESOLVED, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);
       return CONNECT_PENDING;
     }
     delete handed;  // no thread: the lookup is made here after all
@@ -108,11 +115,13 @@ int startConnect(Window window, const char* address, int port) {
   return connectTo(target);
 }
 
-void finishLookup(int number) {
-  if (!pendingLookup || pendingLookup->number != number) return;  // cancelled meanwhile
-  std::shared_ptr<NameLookup> job = std::move(pendingLookup);
-  pendingLookup.reset();
-  if (!job->found) {
+void finishLookup(Socket socket) {
+  if (!pendingLookup || socket != lookupSocket) return;  // cancelled meanwhile
+  std::shared_ptr<NameLookup> job = pendingLookup;
+  int state = job->state.load(std::memory_order_acquire);
+  if (state == LOOKING_UP) return;
+  forgetLookup();
+  if (state == NOT_FOUND) {
     writeStatus("Address Lookup Unsuccessful", 0);
     connectFinished(CONNECT_NO_ADDRESS);
     return;
@@ -136,7 +145,7 @@ void finishConnect(Socket socket, int error) {
 
 void cancelConnect() {
   NetParticipant& n = netParticipant;
-  pendingLookup.reset();
+  forgetLookup();
   if (n.connecting == NO_SOCKET) return;
   socketClose(n.connecting);
   n.connecting = NO_SOCKET;

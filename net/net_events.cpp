@@ -112,7 +112,7 @@ int netHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b
   Socket socket = static_cast<Socket>(a);
   int event = socketEvent(b);
   if (message == WM_NET_RESOLVED) {
-    finishLookup(static_cast<int>(a));
+    finishLookup(socket);
     return 1;
   }
   if (message == WM_NET_FLUSH) {

@@ -63,8 +63,8 @@ constexpr int CONNECT_TIMEOUT_MS = 20000;
 int startConnect(Window window, const char* address, int port = 14324);
 // The socket's connect event (error 0: connected).
 void finishConnect(Socket socket, int error);
-// The lookup of a host name ended (WM_NET_RESOLVED).
-void finishLookup(int lookup);
+// The lookup of a host name ended (WM_NET_RESOLVED from its socket).
+void finishLookup(Socket socket);
 // Ends a pending connect and closes its socket; nothing is reported.
 void cancelConnect();
 bool connectPending();

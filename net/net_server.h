@@ -14,7 +14,7 @@ constexpr int NET_CLIENT_SLOTS = 49;
 constexpr int NET_MAX_ENTRIES = 48;  // the host and 47 remote clients
 
 // Socket event messages to the main window.
-constexpr int WM_NET_RESOLVED = 5788;  // a host name looked up off the window thread (a = lookup)
+constexpr int WM_NET_RESOLVED = 5788;  // a host name looked up off the window thread
 constexpr int WM_NET_CLIENT = 5789;
 constexpr int WM_NET_ACCEPT = 5790;
 constexpr int WM_NET_FLUSH = 5791;  // the queued frames go out (posted once per turn of the loop)

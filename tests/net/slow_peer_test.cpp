@@ -193,9 +193,13 @@ TEST(ClientConnect, NameIsLookedUpWithoutWaiting) {
   ASSERT_EQ(startConnect(window, "localhost", server.port()), CONNECT_PENDING);
   cancelConnect();
   EXPECT_FALSE(connectPending());
-  for (int i = 0; i < 40; ++i) headlessRunPending(5);  // the lookup's answer comes, and is not heard
+  // The lookup runs to its end unheard; then its thread has closed its end of the signal too.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (openDescriptors() != before && std::chrono::steady_clock::now() < until) headlessRunPending(5);
+  headlessRunPending(5);
   EXPECT_EQ(netParticipant.socket, NO_SOCKET);
   EXPECT_TRUE(statusTexts.empty());
   EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(registeredSocketCount(), 0);
   setStatusSink(nullptr);
 }
