@@ -28,7 +28,7 @@ int startServer(Window window, const char* hostName, int port) {
   stopListening();
   netServer.window = window;
   resetFlush();
-  Socket listener = socketCreateTcp();
+  Socket listener = socketCreateListener();
   if (listener == NO_SOCKET) {
     writeStatus("Error on Listener Setup.", 0);
     return SERVER_FAILED;

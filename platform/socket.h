@@ -40,6 +40,8 @@ constexpr int socketError(std::intptr_t b) { return static_cast<int>((b >> 16) &
 
 // NO_SOCKET on failure.
 Socket socketCreateTcp();
+// A server's socket: IPv6 that also takes IPv4 peers where the system has IPv6, else IPv4 alone.
+Socket socketCreateListener();
 // Binds to all local addresses and listens; 0 or an error code.
 int socketListen(Socket socket, int port, int backlog);
 // The local port (after socketListen with port 0); 0 on failure.
