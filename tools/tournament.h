@@ -7,6 +7,8 @@
 
 #include "game/move_list.h"
 
+struct Engine;
+
 constexpr const char* TOURNAMENT_OPENINGS_FILE = "outBoards.txt";
 constexpr const char* TOURNAMENT_OUTPUT_FILE = "tourney.txt";
 constexpr int TOURNAMENT_PAIRS = 820;
@@ -57,7 +59,7 @@ void applyTournamentSettings(const TournamentSettings& settings);
 // opening, every move through computeMove. The search state starts clear and the thread's generator
 // from pairSeed, so a pair's games depend on the seed and its number alone. 1 played, 0 no openings
 // file, -1 stopped (currentGame.stopRequested) or the engine gave no playable move.
-int playPair(int pair, const TournamentSettings& settings, PairResult& result);
+int playPair(Engine& engine, int pair, const TournamentSettings& settings, PairResult& result);
 
 // The pair's text of "tourney.txt" ("Game # k \n" first); adds the pair to totals. A pair that was
 // not played gives the header alone.
@@ -74,4 +76,5 @@ int appendText(const char* path, const std::string& text);
 // the summary. afterPair (may be null) runs after each written pair with its number. Returns 1 when
 // every pair was played (the summary is written), 0 when the openings file failed, -1 when stopped;
 // totals.unwritten tells an output that could not be written.
-int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int pair) = nullptr);
+int runTournament(Engine& engine, const TournamentSettings& settings, TournamentTotals& totals,
+                  void (*afterPair)(int pair) = nullptr);

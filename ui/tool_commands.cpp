@@ -99,7 +99,7 @@ void runReview() {
 void runJob(void*) {
   switch (job.command) {
     case 223:
-      job.outcome = runTournament(job.tournament, job.totals, afterPair);
+      job.outcome = runTournament(gameEngine(), job.tournament, job.totals, afterPair);
       break;
     case 344:
       job.learned = learningPass(SOLVED_POSITIONS_FILE, &currentGame.stopRequested.atomicValue(), &job.done);
@@ -107,7 +107,7 @@ void runJob(void*) {
       if (job.outcome == 1) writeFloatWeights(FLOAT_WEIGHTS_FILE);
       break;
     case 345:
-      job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
+      job.solved = solvePositions(gameEngine(), SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
       job.outcome = 1;
       break;
     case cmd::REVIEW_GAME:

@@ -32,7 +32,7 @@ struct Answer {
 };
 Answer answerOf(const SearchResult& r) { return Answer{r.move, r.value, r.exact}; }
 
-// Two searches at once on two threads, with a worker each and the one shared table, give the answers
+// Two searches at once on two threads, with a worker each on the one engine (its shared table), give the answers
 // each gives alone: nothing of one search's state reaches the other.
 TEST(ConcurrentSearch, TwoWorkersOnTwoThreadsAnswerAsAlone) {
   useRandomWeights(5);
@@ -44,16 +44,17 @@ TEST(ConcurrentSearch, TwoWorkersOnTwoThreadsAnswerAsAlone) {
   const SearchRequest qm = midgameRequest(midgame), qs = solveRequest(ending);
 
   auto first = std::make_unique<SearchWorker>(), second = std::make_unique<SearchWorker>();
-  clearTable();
+  first->engine = second->engine = &testEngine();
+  testEngine().table.clear();
   const Answer aloneMidgame = answerOf(computeMove(*first, qm));
-  clearTable();
+  testEngine().table.clear();
   const SearchResult solvedAlone = computeMove(*second, qs);
   const Answer aloneSolve = answerOf(solvedAlone);
   ASSERT_TRUE(aloneSolve.exact);
   EXPECT_EQ(aloneSolve.value / 3 * (ending.side == WHITE ? 1 : -1), problems[0].score);
 
   for (int round = 0; round < 3; ++round) {
-    clearTable();
+    testEngine().table.clear();
     SearchResult midgameResult, solveResult;
     std::thread a([&] { midgameResult = computeMove(*first, qm); });
     std::thread b([&] { solveResult = computeMove(*second, qs); });
