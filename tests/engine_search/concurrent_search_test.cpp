@@ -68,4 +68,57 @@ TEST(ConcurrentSearch, TwoWorkersOnTwoThreadsAnswerAsAlone) {
     EXPECT_TRUE(s.exact) << round;
   }
 }
+
+// A search on an engine of its own answers, and visits the same nodes, as it does alone, whatever
+// another engine searches meanwhile: the two tables are apart, so even the same position searched on
+// both at once runs the same search twice.
+TEST(ConcurrentSearch, TwoEnginesOnTwoThreadsSearchAsAlone) {
+  useRandomWeights(7);
+  GameBoard midgame;
+  ASSERT_TRUE(randomPlayedPosition(23, 34, midgame));
+  const std::vector<ProblemPosition> problems = readProblems("fforum-1-19.obf");
+  ASSERT_GE(problems.size(), 2u);
+  const SearchRequest qm = midgameRequest(midgame), qs = solveRequest(problems[1].board);
+
+  struct Searcher {
+    Engine engine;
+    std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  };
+  const auto fresh = [](Searcher& s) {
+    s.engine.table.sizeIndex = 0;
+    s.engine.table.allocate();
+    s.worker = std::make_unique<SearchWorker>();
+    s.worker->engine = &s.engine;
+  };
+  Searcher one, two;
+  struct Case {
+    const char* what;
+    const SearchRequest *first, *second;
+  };
+  const Case cases[] = {{"midgame beside a solve", &qm, &qs}, {"the same midgame on both", &qm, &qm},
+                        {"the same solve on both", &qs, &qs}};
+  for (const Case& c : cases) {
+    fresh(one);
+    const SearchResult firstAlone = computeMove(*one.worker, *c.first);
+    fresh(two);
+    const SearchResult secondAlone = computeMove(*two.worker, *c.second);
+    fresh(one);
+    fresh(two);
+    SearchResult firstResult, secondResult;
+    std::thread a([&] { firstResult = computeMove(*one.worker, *c.first); });
+    std::thread b([&] { secondResult = computeMove(*two.worker, *c.second); });
+    a.join();
+    b.join();
+    const std::pair<const SearchResult*, const SearchResult*> pairs[] = {{&firstAlone, &firstResult},
+                                                                         {&secondAlone, &secondResult}};
+    for (const auto& [alone, together] : pairs) {
+      EXPECT_EQ(together->move, alone->move) << c.what;
+      EXPECT_EQ(together->value, alone->value) << c.what;
+      EXPECT_EQ(together->exact, alone->exact) << c.what;
+      EXPECT_EQ(together->nodes, alone->nodes) << c.what;
+    }
+  }
+  // what each stored went to its own table
+  EXPECT_NE(one.engine.table.table, two.engine.table.table);
+}
 }  // namespace
