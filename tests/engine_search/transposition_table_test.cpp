@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/search/engine.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "platform/message_report.h"
@@ -276,5 +278,31 @@ TEST_F(TableTest, ASharedTableReachesForkedProcesses) {
   testEngine().table.allocate();
   EXPECT_FALSE(testEngine().table.shared);
 }
+
+// Two engines' tables are apart, the built-in ones too (before the first allocation and after memory
+// ran out): a store in one is found there alone, and clearing or ageing one leaves the other as it was.
+TEST_F(TableTest, TwoEnginesKeepTablesApart) {
+  setMessageBoxSink(captureBox);
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}}) {
+    auto one = std::make_unique<Engine>(), two = std::make_unique<Engine>();
+    EXPECT_NE(one->table.table, two->table.table) << "never allocated";
+    setTableAllocationLimit(limit);
+    one->table.sizeIndex = two->table.sizeIndex = 0;
+    one->table.allocate();
+    two->table.allocate();
+    EXPECT_NE(one->table.table, two->table.table) << limit;
+    TTEntry found;
+    one->table.storeKeys(77, 700, 9, 42, -100, 100, 5);
+    EXPECT_TRUE(one->table.find(77, 700, found)) << limit;
+    EXPECT_FALSE(two->table.find(77, 700, found)) << limit;
+    two->table.storeKeys(78, 800, 9, 42, -100, 100, 5);
+    two->table.advanceAge();
+    two->table.clear();
+    EXPECT_TRUE(one->table.find(77, 700, found)) << limit;
+    EXPECT_EQ(one->table.age(), 0);
+  }
+  setTableAllocationLimit(0);
+}
+
 
 }  // namespace
