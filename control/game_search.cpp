@@ -60,8 +60,15 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   return q;
 }
 
+Engine& gameEngine() {
+  static Engine engine;
+  return engine;
+}
+
 SearchWorker& gameWorker() {
   static SearchWorker worker;
+  static const bool bound = (worker.engine = &gameEngine(), true);  // once, whichever thread comes first
+  (void)bound;
   return worker;
 }
 

@@ -28,8 +28,12 @@ extern GameSearchSettings gameSearchSettings;
 // the game's stop flag. Progress goes to the status box and frames the best move on the board.
 SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis);
 
-// The worker of the window's searches (the thinking thread) and of the tools that play as it does.
-// One search at a time runs on it.
+// The window's engine: its table is the one the Options menu sizes and clears, and the window's tools
+// search on it too.
+Engine& gameEngine();
+
+// The worker of the window's searches (the thinking thread) and of the tools that play as it does,
+// on gameEngine. One search at a time runs on it.
 SearchWorker& gameWorker();
 
 // computeMove on gameWorker with gameSearchRequest.

@@ -7,6 +7,8 @@
 
 #include "game/game_board.h"
 
+struct Engine;
+
 struct SearchWorker;
 
 constexpr const char* SAMPLED_ENDGAME_FILE = "newposE.cvp";
@@ -42,7 +44,7 @@ struct SolveSummary {
 // Labels every complete record of inPath in file order, appending both output records of each to
 // outPath as one write. Stops early when currentGame.stopRequested is set (the interrupted input is
 // not written). done, when given, counts the inputs read.
-SolveSummary solvePositions(const char* inPath, const char* outPath, const LabelSettings& settings,
+SolveSummary solvePositions(Engine& engine, const char* inPath, const char* outPath, const LabelSettings& settings,
                             std::atomic<long>* done = nullptr);
 // "#%d Solved at %d \n "
 std::string solvedStatusText(const SolveSummary& s);

@@ -287,7 +287,7 @@ bool startUp(const StartOptions& options) {
   setCursor(CURSOR_ARROW);
   loadOpeningNames();
   readSettings();
-  allocateTable();
+  gameEngine().table.allocate();
   checkMenusFromSettings();
   if (windowState.panel.dialog == NO_WINDOW) createSidePanel(windowState.main);
   showPlayerNames();

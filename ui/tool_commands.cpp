@@ -101,7 +101,7 @@ void runReview() {
 void runJob(void*) {
   switch (job.command) {
     case cmd::TOURNAMENT:
-      job.outcome = runTournament(job.tournament, job.totals, afterPair);
+      job.outcome = runTournament(gameEngine(), job.tournament, job.totals, afterPair);
       break;
     case cmd::LEARN:
       job.learned = learningPass(SOLVED_POSITIONS_FILE, &currentGame.stopRequested.atomicValue(), &job.done);
@@ -109,7 +109,7 @@ void runJob(void*) {
       if (job.outcome == TOURNAMENT_DONE) writeFloatWeights(FLOAT_WEIGHTS_FILE);
       break;
     case cmd::SOLVE_POSITIONS:
-      job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
+      job.solved = solvePositions(gameEngine(), SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
       job.outcome = TOURNAMENT_DONE;
       break;
     case cmd::REVIEW_GAME:

@@ -63,7 +63,7 @@ int run(int argc, char** argv) {
     }
     setSessionPosition(board);
     currentGame.thinkingMode = solve ? THINK_SOLVE_EXACT : THINK_PLAY;
-    clearTable();
+    sessionEngine().table.clear();
     const std::int64_t start = monotonicMs();
     const SearchResult result = sessionMove(board.side, board, false, true);
     const int move = result.move;

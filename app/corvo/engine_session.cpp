@@ -40,13 +40,13 @@ void withStdoutOnStderr(void (*body)()) {
 
 void startEngineSession(int sizeIndex) {
   withStdoutOnStderr(engineInit);
-  resizeTable(sizeIndex);
+  resizeTable(sessionEngine(), sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
 }
 
 void useSolveProcesses(int processes) {
-  setTableShared(processes > 1);
+  sessionEngine().table.setShared(processes > 1);
   setSolveHelpers(processes - 1);
 }
 
@@ -86,8 +86,15 @@ namespace {
 SearchResult lastResult;
 }  // namespace
 
+Engine& sessionEngine() {
+  static Engine engine;
+  return engine;
+}
+
 SearchWorker& sessionWorker() {
   static SearchWorker worker;
+  static const bool bound = (worker.engine = &sessionEngine(), true);
+  (void)bound;
   return worker;
 }
 

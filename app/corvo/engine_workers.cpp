@@ -100,7 +100,7 @@ int engineExactScore(const GameBoard& board) {
     }
   }
   setSessionPosition(b);
-  clearTable();
+  sessionEngine().table.clear();
   currentGame.thinkingMode = THINK_SOLVE_EXACT;
   applyLevel(LOWEST_LEVEL);
   const int white = sessionMove(b.side, b, false, true).value / 3;

@@ -49,7 +49,11 @@ LabelSettings settingsOf(const LabelOptions& o) {
 LabelSettings workerSettings;
 // This process's one search worker: every label runs on it.
 SearchWorker& labelWorker() {
-  static const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  static const std::unique_ptr<SearchWorker> worker = [] {
+    auto w = std::make_unique<SearchWorker>();
+    w->engine = &sessionEngine();
+    return w;
+  }();
   return *worker;
 }
 bool labelTask(const std::uint8_t* task, std::uint8_t* result) {

@@ -51,7 +51,7 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
     }
     const Bytes& mine = board.side == BLACK ? blackWeights : whiteWeights;
     installWeights(mine.data(), mine.size());
-    clearTable();
+    sessionEngine().table.clear();
     setSessionPosition(board);
     applyLevel(level);
     currentGame.thinkingMode = THINK_PLAY;

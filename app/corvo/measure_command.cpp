@@ -93,7 +93,7 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
   auto boardOf = [&](std::size_t i) { return gameBoardOf(sample[i].board, sample[i].side); };
   // Job 2i solves position i; job 2i + 1 chooses there and solves the chosen move's child.
   auto choose = [&](const GameBoard& board) {
-    clearTable();
+    sessionEngine().table.clear();
     setSessionPosition(board);
     applyLevel(o.level);
     currentGame.thinkingMode = THINK_PLAY;

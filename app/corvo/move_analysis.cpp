@@ -24,7 +24,7 @@ int tableMove(const GameBoard& board) {
   boardToPosition(board, position);
   std::uint32_t key1, key2;
   sideKeys(position, opponentOf(board.side), key1, key2);
-  for (const TTEntry& e : tableBucket(key1).entry) {
+  for (const TTEntry& e : sessionEngine().table.bucket(key1).entry) {
     if (e.lock == key2 && e.move < 64 && isLegalMove(e.move % 8, e.move / 8, board, board.side)) return e.move;
   }
   return -1;

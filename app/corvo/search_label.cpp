@@ -22,7 +22,7 @@ int engineSearchTenths(const GameBoard& board, int level) {
     sign = -1;
   }
   setSessionPosition(b);
-  clearTable();
+  sessionEngine().table.clear();
   applyLevel(level);
   currentGame.thinkingMode = THINK_PLAY;
   sessionMove(b.side, b);

@@ -79,7 +79,7 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
 // that the games repeat exactly.
 void startSelfPlay(long level, long brain, long seed) {
   engineInit();
-  allocateTable();
+  gameEngine().table.allocate();
   resetCurrentGame();
   applyLevel(static_cast<int>(level));
   currentGame.brain = static_cast<int>(brain);

@@ -126,7 +126,7 @@ Solved solveOne(const GameBoard& board, int index, bool verbose) {
   Solved r{};
   r.index = index;
   setSessionPosition(board);
-  clearTable();
+  sessionEngine().table.clear();
   const std::int64_t start = monotonicMs();
   const SearchResult result = sessionMove(board.side, board, verbose, true);
   r.move = result.move;

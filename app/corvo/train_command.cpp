@@ -12,6 +12,7 @@
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
 #include "app/corvo/search_label.h"
 #include "files/saved_game.h"
@@ -160,7 +161,7 @@ int solveStep(int argc, char** argv) {
   if (!readTrainingPositions(v[IN].text, positions, error)) return commandError(NAME, error.c_str());
   bool stopped = false;
   const long solved = enginePath ? solveWithEngine(positions, request, enginePath, error, stopped)
-                                 : solveMissingLabels(positions, request, error);
+                                 : solveMissingLabels(sessionEngine(), positions, request, error);
   if (solved < 0) return commandError(NAME, error.c_str());
   if (stopped) {
     std::fprintf(stderr, "corvo train: interrupted; %s holds %ld new exact labels (running it again goes on)\n",

@@ -218,7 +218,7 @@ struct BoardKeyTables {
   std::uint64_t white[8][256];     // per row and byte of WHITE discs: key 1 | key 2 << 32
   std::uint64_t occupied[8][256];  // per row and byte of occupied squares
 };
-extern BoardKeyTables boardKeyTables;
+extern const BoardKeyTables& boardKeyTables;  // read-only once initBoardKeyTables has run
 void initBoardKeyTables();  // after the hash keys and the square tables (initBoardTables runs it)
 
 inline void boardKeys(Bitboard white, Bitboard black, std::uint32_t& key1, std::uint32_t& key2) {

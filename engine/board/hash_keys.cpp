@@ -12,7 +12,7 @@ void initHashKeys() {
     for (int word : {INFO_WHITE_KEY1, INFO_WHITE_KEY2, INFO_OCCUPIED_KEY1, INFO_OCCUPIED_KEY2}) {
       std::uint32_t key = 0;
       for (int k = 0; k < 4; ++k) key = key * 256u + static_cast<std::uint32_t>(lcgNext(state));
-      lineTables.squareInfo[s][word] = key;
+      lineTablesToFill().squareInfo[s][word] = key;
     }
   }
 }

@@ -145,7 +145,8 @@ struct LineTables {
   std::uint8_t antiSquare[8 * 14 + 9];
 };
 
-extern LineTables lineTables;
+// Read-only once initBoardTables has run; only the start-up steps below write it.
+extern const LineTables& lineTables;
 
 // The start-up steps, in the order initBoardTables runs them. Each may be run again: it rewrites the
 // same values. Later steps read earlier ones (initLineScoreTables reads lineMoves).
@@ -154,6 +155,8 @@ void initDigitTables();    // quietEdge, touchedEdge, firstEmpty
 // initHashKeys (hash_keys.h) comes here.
 void initSquareTables();   // squareInfo words 0-9, squarePos, the square maps
 void initLineScoreTables();    // diagX, xSafe and the four heuristic tables
+// The tables as the steps fill them (for the steps alone).
+LineTables& lineTablesToFill();
 
 // Runs the steps above once per process (later calls return at once; safe from any thread). The
 // engine's start-up calls it first; tests and tools call it before touching the engine.

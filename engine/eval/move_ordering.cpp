@@ -40,7 +40,7 @@ int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, in
     makeChildMove(w.positions[ply - 1], child, list[i].move, side);
     children |= std::uint64_t{1} << s;
     last = s;
-    if (visit) visit(child, side);
+    if (visit) visit(w, child, side);
     const int e = evaluate(child, w.eval);
     w.orderedEval[ply][s] = e;
     kept |= std::uint64_t{keep} << s;

@@ -10,7 +10,7 @@ struct EvalWorker;
 // entry's sortKey and into the worker's lastMoveScore of the side. Then sorts the entries. Slot ply is left holding
 // the last scored child. visit, when given, is called on every scored child as it is made (the search
 // prefetches the table buckets it is about to probe). Returns 0.
-using ChildVisit = void (*)(const EnginePosition& child, int side);
+using ChildVisit = void (*)(EvalWorker& w, const EnginePosition& child, int side);
 int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, int ply, int hint,
                      ChildVisit visit = nullptr);
 

@@ -33,7 +33,7 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
     // enhanced transposition cutoff: a child already proven beyond the window ends the node
     if (c < d - 1) {
       int value = NO_VALUE;
-      probeTable(child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
+      w.table().probe(child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
       if (value != NO_VALUE) {
         if (side == WHITE && value >= beta) {
           bestMove = s;

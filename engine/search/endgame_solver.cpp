@@ -70,7 +70,7 @@ int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int
   w.eval.phase = PHASE_PREPASS;
   rootSearch(w, side, -PREPASS_WINDOW, PREPASS_WINDOW, bestMove);
   w.eval.phase = PHASE_ENDGAME;
-  advanceAge();
+  w.table().advanceAge();
   // first pruned pass
   st.rootBestScore = WHITE_START_BEST;
   w.eval.wldPruning = 1;

@@ -13,7 +13,7 @@ struct OpeningNames {
   char names[OPENING_CAPACITY][OPENING_NAME_CHARS + 1];
   int count;
 };
-extern OpeningNames openingNames;
+extern const OpeningNames& openingNames;  // what loadOpeningNames read last
 
 // Reads up to 105 lines: 41 characters of moves (normalized, from "c4"), then the name. A missing
 // file leaves no names. Returns the number of entries read, -1 when the file is missing.

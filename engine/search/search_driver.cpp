@@ -200,7 +200,7 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   setProgressReport(w, progressReport, &worker);
 
   boardToPosition(board, w.positions[0]);
-  advanceAge();
+  w.table().advanceAge();
   const int discs = w.positions[0].discCount;
   if (discs == 64) {
     result.move = 0;

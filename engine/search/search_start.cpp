@@ -21,5 +21,5 @@ void startSearch(SearchWorker& w, const GameBoard& board, int phase, int depth, 
   w.eval.sampling = false;
   w.eval.unwrittenSamples = nullptr;
   boardToPosition(board, w.positions[0]);
-  advanceAge();
+  w.table().advanceAge();
 }

@@ -48,7 +48,7 @@ void setSolveHelpers(int count) {
 }
 
 void startSolveHelpers(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess) {
-  if (helperCount == 0 || !tableState.shared || 64 - root.discCount < HELPED_EMPTIES) return;
+  if (helperCount == 0 || !w.table().shared || 64 - root.discCount < HELPED_EMPTIES) return;
   helpedWorker = &w;
   helpedRoot = root;
   helpedSide = side;

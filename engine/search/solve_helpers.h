@@ -10,7 +10,7 @@
 struct SearchWorker;
 
 // Helpers an exact solve starts (0, the default: it runs alone). They start only when the table is
-// shared (setTableShared before the allocation).
+// shared (the engine's table.setShared before its allocation).
 void setSolveHelpers(int count);
 
 // Starts the helpers on root with side to move (hint and guess as exactSearch takes them); none when

@@ -2,14 +2,14 @@
 
 #include <atomic>
 
-#include "engine/search/transposition_table.h"
+#include "engine/search/engine.h"
 
-int tableSizeIndex() { return tableState.sizeIndex; }
-void setTableSizeIndex(int index) { tableState.sizeIndex = index; }
+int tableSizeIndex(const Engine& engine) { return engine.table.sizeIndex; }
+void setTableSizeIndex(Engine& engine, int index) { engine.table.sizeIndex = index; }
 
-void resizeTable(int index) {
-  setTableSizeIndex(index);
-  allocateTable();
+void resizeTable(Engine& engine, int index) {
+  setTableSizeIndex(engine, index);
+  engine.table.allocate();
 }
 
 namespace {

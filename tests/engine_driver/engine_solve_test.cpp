@@ -59,8 +59,8 @@ class EngineSolve : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engineInit();
-    tableState.sizeIndex = 0;
-    allocateTable();
+    gameEngine().table.sizeIndex = 0;
+    gameEngine().table.allocate();
   }
   void SetUp() override {
     resetCurrentGame();

@@ -24,7 +24,7 @@ class EndgameSolverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useRandomWeights(11);
-    clearTable();
+    testEngine().table.clear();
     testWorker().state.timeDependent = false;
     testWorker().state.wldOnly = false;
   }

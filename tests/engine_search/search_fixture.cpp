@@ -19,8 +19,8 @@ void prepareEngine() {
   static bool done = false;
   if (!done) {
     initBoardTables();
-    tableState.sizeIndex = 0;
-    allocateTable();
+    testEngine().table.sizeIndex = 0;
+    testEngine().table.allocate();
     done = true;
   }
   currentGame.stopRequested.store(0);

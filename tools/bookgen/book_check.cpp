@@ -58,8 +58,8 @@ double replyLossDiscs(const GameBoard& board, int best, int replyValue) {
   return std::max(0.0, sign * (best - replyValue) * DISCS_PER_UNIT);
 }
 
-bool checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
-              std::string& error) {
+bool checkBook(Engine& engine, const std::string& path, int depth, int sample, const FarmOptions& farm,
+               BookCheck& out, std::string& error) {
   out = BookCheck{};
   if (loadBook(path.c_str()) <= 0) {
     error = "no records in " + path;
@@ -88,7 +88,7 @@ bool checkBook(const std::string& path, int depth, int sample, const FarmOptions
     }
   }
   std::vector<PositionValue> values;
-  if (!searchAll(tasks, farm, values, error)) return false;
+  if (!searchAll(engine, tasks, farm, values, error)) return false;
   std::size_t t = 0;
   for (const Position& p : positions) {
     GameBoard board;

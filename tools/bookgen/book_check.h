@@ -36,5 +36,5 @@ double replyLossDiscs(const GameBoard& board, int best, int replyValue);
 
 // Every position of the book read from path (or every sample-th one when sample > 1), at depth.
 // False on failure (error says why).
-bool checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
-              std::string& error);
+bool checkBook(Engine& engine, const std::string& path, int depth, int sample, const FarmOptions& farm,
+               BookCheck& out, std::string& error);
