@@ -25,6 +25,8 @@
 #include "platform/clock.h"
 #include "engine/search/search_worker.h"
 
+using namespace corvo;
+
 namespace {
 // The engine and the worker every benchmark searches on (allocated once).
 Engine& benchEngine() {

@@ -11,6 +11,8 @@
 #include "game/current_game.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 constexpr double DISCS_PER_UNIT = 0.3125;
 }  // namespace
@@ -63,3 +65,5 @@ bool tableInfo(const GameBoard& board) {
   writeStatus(text, true);
   return true;
 }
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 #include "engine/search/time_allocation.h"
 #include "game/current_game.h"
 
+namespace corvo {
+
 GameSearchSettings gameSearchSettings;
 
 namespace {
@@ -81,3 +83,5 @@ void setBoardRedraw(BoardRedraw redraw) { boardRedraw.store(redraw); }
 
 int addBookPosition(int c) { return addBookPosition(copyCurrentMoves(), c); }
 int removeBookPosition() { return removeBookPosition(copyCurrentMoves()); }
+
+}  // namespace corvo

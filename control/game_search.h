@@ -8,6 +8,8 @@
 #include "engine/search/search_worker.h"
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct GameSearchSettings {
   // The "Display Search Info" option: the search-information text is built only when it is on (or
   // while analysing). A setting the window and the settings file change.
@@ -48,3 +50,5 @@ void setBoardRedraw(BoardRedraw redraw);
 // The developer keys on the current game's moves (see the book's addBookPosition/removeBookPosition).
 int addBookPosition(int c);
 int removeBookPosition();
+
+}  // namespace corvo

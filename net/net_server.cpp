@@ -7,6 +7,8 @@
 #include "net/net_participant.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 NetServerState netServer;
 
 namespace {
@@ -153,3 +155,5 @@ bool isSeatedPlayer(int entry) {
   const NetTable& t = netServer.tables[c.table];
   return t.seated >= 1 && t.player[c.seat] == entry;
 }
+
+}  // namespace corvo

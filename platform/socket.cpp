@@ -19,6 +19,8 @@
 
 #include "platform/window_system.h"
 
+namespace corvo {
+
 namespace {
 // The 127.0.0.0/8 network: every address in it is this host.
 constexpr std::uint32_t LOOPBACK_NETWORK = 127;
@@ -520,3 +522,5 @@ int localAddresses(std::uint32_t* out, int capacity) {
 void formatIPv4(std::uint32_t a, char* out) {
   std::snprintf(out, 16, "%u.%u.%u.%u", (a >> 24) & 255u, (a >> 16) & 255u, (a >> 8) & 255u, a & 255u);
 }
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 using Socket = int;
 constexpr Socket NO_SOCKET = -1;
 
@@ -114,3 +116,5 @@ bool localHostName(char* name, int capacity);
 int localAddresses(std::uint32_t* out, int capacity);
 // "a.b.c.d" into out (at least 16 bytes).
 void formatIPv4(std::uint32_t hostOrder, char* out);
+
+}  // namespace corvo

@@ -18,6 +18,8 @@
 #include "tools/learn_evaluate.h"
 #include "tools/training_file.h"
 
+namespace corvo {
+
 namespace {
 constexpr int WINDOW = 3000;
 
@@ -115,3 +117,5 @@ SolvedView viewSolvedPosition(const char* path, int n) {
   view.shown = true;
   return view;
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct Engine;
 
 struct SearchWorker;
@@ -57,3 +59,5 @@ struct SolvedView {
 };
 // Record n of path (the last whole one when it holds fewer) with the learning tables' evaluation.
 SolvedView viewSolvedPosition(const char* path, int n);
+
+}  // namespace corvo

@@ -15,6 +15,8 @@
 #include "game/rules.h"
 #include "tools/training_file.h"
 
+namespace corvo {
+
 namespace {
 // One game from the opening on the current game's board; false when stopped or when the engine's
 // answer cannot be played (which would otherwise repeat for ever). nodes[side] gains the nodes of that
@@ -179,3 +181,5 @@ int runTournament(Engine& engine, const TournamentSettings& settings, Tournament
   if (!appendText(out, tournamentSummary(totals))) totals.unwritten = true;
   return TOURNAMENT_DONE;
 }
+
+}  // namespace corvo

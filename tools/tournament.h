@@ -7,6 +7,8 @@
 
 #include "game/move_list.h"
 
+namespace corvo {
+
 struct Engine;
 
 constexpr const char* TOURNAMENT_OPENINGS_FILE = "outBoards.txt";
@@ -84,3 +86,5 @@ bool appendText(const char* path, const std::string& text);
 // totals.unwritten tells an output that could not be written.
 int runTournament(Engine& engine, const TournamentSettings& settings, TournamentTotals& totals,
                   void (*afterPair)(int pair) = nullptr);
+
+}  // namespace corvo

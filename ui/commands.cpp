@@ -31,6 +31,8 @@
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 Window commandOwner = NO_WINDOW;
 
@@ -292,3 +294,5 @@ void checkMenusFromSettings() {
 void menusForLocalPlay() { enableRows(EnabledWhen::LocalPlay); }
 
 void menusForNetPlay() { enableRows(EnabledWhen::NetPlay); }
+
+}  // namespace corvo

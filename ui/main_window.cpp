@@ -35,6 +35,8 @@
 #include "ui/review_graph.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 NetworkMessageHook networkHook = nullptr;
 void (*networkShutdown)() = nullptr;
@@ -313,3 +315,5 @@ int runCorvalith(const StartOptions& options) {
   if (!startUp(options)) return 0;
   return runMessageLoop();
 }
+
+}  // namespace corvo

@@ -30,6 +30,8 @@
 #include "ui/side_panel.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 constexpr int PROGRESS_EVERY_MS = 500;
 // A finished tournament leaves the game at this level, whatever the tournament played at.
@@ -332,3 +334,5 @@ void nextSolvedPosition() {
   suppressNextComment();
   drawCurrentBoard();
 }
+
+}  // namespace corvo

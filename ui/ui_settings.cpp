@@ -12,6 +12,8 @@
 #include "platform/status_channel.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 char serverAddressText[SERVER_ADDRESS_CHARS + 1];
 char defaultServerAddressText[SERVER_ADDRESS_CHARS + 1];
@@ -99,3 +101,5 @@ bool writeSettings(const char* path) {
   std::fprintf(stderr, "%s\n", text);
   return false;
 }
+
+}  // namespace corvo

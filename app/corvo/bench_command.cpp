@@ -17,6 +17,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "bench";
 constexpr int BENCH_LEVEL = 10;
@@ -85,3 +87,5 @@ int run(int argc, char** argv) {
 
 CommandRegistration registration({NAME, "", "searches a fixed set of positions; prints the node count and speed", run});
 }  // namespace
+
+}  // namespace corvo

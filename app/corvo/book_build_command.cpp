@@ -23,6 +23,8 @@
 #include "tools/bookgen/book_verify.h"
 #include "tools/bookgen/search_farm.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "book";
 constexpr const char* BUILD = "book build";
@@ -204,3 +206,5 @@ int runBookCheck(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace corvo

@@ -18,6 +18,8 @@
 #include "game/rules.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
@@ -147,3 +149,5 @@ std::string positionLine(const GameBoard& board) {
   for (std::uint8_t v : board.squares) line += v == BLACK ? 'X' : v == WHITE ? 'O' : '-';
   return line + (board.side == BLACK ? " X" : " O");
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 // engineInit with its start-up messages sent to standard error (standard output carries the results),
 // the session engine's table allocated at sizeIndex, status texts captured instead of printed.
 void startEngineSession(int sizeIndex);
@@ -53,3 +55,5 @@ bool playMovesArgument(const char* command, const char* text, GameBoard& board, 
 
 // The position as an o-x line: 64 squares of X, O and -, a space, X or O.
 std::string positionLine(const GameBoard& board);
+
+}  // namespace corvo

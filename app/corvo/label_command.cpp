@@ -23,6 +23,8 @@
 #include "platform/progress_meter.h"
 #include "tools/position_solving.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "label";
 constexpr const char* USAGE =
@@ -247,3 +249,5 @@ const CommandRegistration registration{
      "two records per input, appended as each finishes",
      run}};
 }  // namespace
+
+}  // namespace corvo

@@ -24,6 +24,8 @@
 #include "platform/progress_meter.h"
 #include "tools/training/weights_check.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "match";
 constexpr const char* USAGE =
@@ -144,3 +146,5 @@ const CommandRegistration registration({NAME, USAGE,
                                         "opening with both colours",
                                         run});
 }  // namespace
+
+}  // namespace corvo

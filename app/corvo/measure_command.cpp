@@ -24,6 +24,8 @@
 #include "tools/training/training_set.h"
 #include "tools/training/weights_check.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "measure";
 constexpr const char* USAGE =
@@ -172,3 +174,5 @@ const CommandRegistration registration({NAME, USAGE,
                                         "games",
                                         run});
 }  // namespace
+
+}  // namespace corvo

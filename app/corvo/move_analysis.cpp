@@ -14,6 +14,8 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 constexpr int LINE_MOVES = 12;
 constexpr double DISCS_PER_UNIT = 0.3125;
@@ -105,3 +107,5 @@ std::string scoreText(const MoveScore& score) {
   else std::snprintf(text, sizeof text, "%+.2f", score.discs);
   return text;
 }
+
+}  // namespace corvo

@@ -22,6 +22,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "solve";
 constexpr int MAX_POSITIONS = 10000;
@@ -287,3 +289,5 @@ CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 
                                   "one process. --json prints one JSON object with a list of positions.\n"
                                   "Example: corvo solve tests/data/problems/fforum-20-39.obf --processes 4"});
 }  // namespace
+
+}  // namespace corvo

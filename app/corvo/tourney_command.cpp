@@ -27,6 +27,8 @@
 #include "platform/progress_meter.h"
 #include "tools/tournament.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "tourney";
 constexpr const char* USAGE =
@@ -247,3 +249,5 @@ const CommandRegistration registration{
      "--sample DIR appends the training positions there",
      run}};
 }  // namespace
+
+}  // namespace corvo

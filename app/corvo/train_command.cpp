@@ -23,6 +23,8 @@
 #include "tools/training/training_set.h"
 #include "tools/training/weights_check.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "train";
 constexpr const char* USAGE =
@@ -374,3 +376,5 @@ const CommandRegistration registration({NAME, USAGE,
                                         "labels, the fit of all four stored stages",
                                         run});
 }  // namespace
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include "engine/board/line_tables.h"
 
+namespace corvo {
+
 namespace {
 
 // Row index -> the row's WHITE discs (low byte) and BLACK discs (high byte), position a = bit 0.
@@ -103,3 +105,5 @@ void initBoardKeyTables() {
     }
   }
 }
+
+}  // namespace corvo

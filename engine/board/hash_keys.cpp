@@ -6,6 +6,8 @@
 #include "engine/board/line_tables.h"
 #include "game/lcg_random.h"
 
+namespace corvo {
+
 void initHashKeys() {
   std::uint32_t state = HASH_SEED;  // a state of its own: the keys never depend on other draws
   for (int s = 0; s < 64; ++s) {
@@ -25,3 +27,5 @@ void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std
     key2 += 3214521u;
   }
 }
+
+}  // namespace corvo

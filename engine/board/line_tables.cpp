@@ -7,6 +7,8 @@
 #include "engine/board/hash_keys.h"
 #include "engine/board/make_move.h"
 
+namespace corvo {
+
 namespace {
 LineTables builtTables;
 }  // namespace
@@ -243,3 +245,5 @@ void initBoardTables() {
     initSquareSteps();
   });
 }
+
+}  // namespace corvo

@@ -21,6 +21,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 constexpr int LINE_TABLE_SIZE = 10125;   // extended indices 0…9827 are used
 constexpr int FLIP_COUNT_SIZE = 11000;
 constexpr int EIGHT_TABLE_SIZE = 6562;   // 8-square configurations 0…6560
@@ -161,3 +163,5 @@ LineTables& lineTablesToFill();
 // Runs the steps above once per process (later calls return at once; safe from any thread). The
 // engine's start-up calls it first; tests and tools call it before touching the engine.
 void initBoardTables();
+
+}  // namespace corvo

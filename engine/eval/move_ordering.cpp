@@ -12,6 +12,8 @@
 #include "engine/eval/evaluate.h"
 #include "engine/eval/eval_worker.h"
 
+namespace corvo {
+
 const EnginePosition* orderedChild(EvalWorker& w, int ply, int square) {
   if (!(w.childSquares[ply] >> (square & 63) & 1)) return nullptr;
   return &w.orderedChildren[ply][square & 63];
@@ -197,3 +199,5 @@ void sortMoves(MoveListEntry* list, int first, int last) {
 #endif
   sortMovesByInsertion(list, first, last);
 }
+
+}  // namespace corvo

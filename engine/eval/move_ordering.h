@@ -2,6 +2,8 @@
 // Move ordering by one-ply evaluation and the ordering sort the search uses on every list.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct EvalWorker;
 
 // Scores entries first…count of list (first = 2 when hint is a square, keeping the hinted move at entry
@@ -41,3 +43,5 @@ int leadingEntry(const MoveListEntry* list, int first, int last);
 // vectors, and the reference its rank sort is tested against. A pass with gap g sorts each of the g
 // interleaved runs stably, so the result is a stable sort of the gap-3 pass's output.
 void sortMovesByInsertion(MoveListEntry* list, int first, int last);
+
+}  // namespace corvo

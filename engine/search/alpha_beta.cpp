@@ -16,6 +16,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 
 constexpr unsigned CHECK_INTERVAL_MIDGAME = 200000;
@@ -377,3 +379,5 @@ int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMo
   }
   return best;
 }
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 
+namespace corvo {
+
 // Mobility of the opponent is counted into a list of its own (the worker's mobilityScratch), away from
 // every list the search uses.
 int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha,
@@ -68,3 +70,5 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
   sortMoves(list, first, count);
   return 0;
 }
+
+}  // namespace corvo

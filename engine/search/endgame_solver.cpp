@@ -13,6 +13,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 
 constexpr int WLD_BOUND = 6;
@@ -155,3 +157,5 @@ int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& inco
   if (result.upper < 0) return whiteScoreOfDiscs(result.upper, side);
   return previous;
 }
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 // never share anything, so their searches give what each gives alone.
 #include "engine/search/transposition_table.h"
 
+namespace corvo {
+
 struct Engine {
   TranspositionTable table;
 
@@ -12,3 +14,5 @@ struct Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 };
+
+}  // namespace corvo

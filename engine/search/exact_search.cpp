@@ -12,6 +12,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 
 constexpr int SCORE_MIN = -64;
@@ -481,3 +483,5 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
   }
   return r;
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "engine/search/book.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 namespace {
 OpeningNames loadedNames;
 }  // namespace
@@ -57,3 +59,5 @@ const char* openingName(int index) {
   if (index < 0 || index >= openingNames.count) return "";
   return openingNames.names[index];
 }
+
+}  // namespace corvo

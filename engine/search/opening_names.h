@@ -2,6 +2,8 @@
 // Names of known opening lines ("openings.txt"), matched against the game in its normalized form.
 #include "game/move_list.h"
 
+namespace corvo {
+
 constexpr int OPENING_CAPACITY = 105;
 constexpr int OPENING_MOVE_CHARS = 41;  // up to 20 moves as text, padded with spaces
 constexpr int OPENING_NAME_CHARS = 49;
@@ -24,3 +26,5 @@ int findOpening(const MoveList& moves, int n);
 
 // The entry's name; "" for NO_OPENING or any index without an entry.
 const char* openingName(int index);
+
+}  // namespace corvo

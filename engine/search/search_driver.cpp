@@ -20,6 +20,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 constexpr SearchBackend ENGINE_SEARCH{alphaBeta, solveWinLossDraw, solveExact};
 std::atomic<const SearchBackend*> backend{&ENGINE_SEARCH};
@@ -249,3 +251,5 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   }
   return result;
 }
+
+}  // namespace corvo

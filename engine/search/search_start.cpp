@@ -7,6 +7,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 void startSearch(SearchWorker& w, const GameBoard& board, int phase, int depth, const std::atomic<int>* stop) {
   resetSearchState(w, phase);
   SearchState& st = w.state;
@@ -23,3 +25,5 @@ void startSearch(SearchWorker& w, const GameBoard& board, int phase, int depth, 
   boardToPosition(board, w.positions[0]);
   w.table().advanceAge();
 }
+
+}  // namespace corvo

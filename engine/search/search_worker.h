@@ -14,6 +14,8 @@
 #include "engine/search/search_state.h"
 #include "engine/search/solve_seven.h"
 
+namespace corvo {
+
 // The driver's part beside SearchState. Only lastSolveDiscs carries over from one call to the next.
 struct DriverState {
   int rootDiscs = 0;       // R: discs on the board at the root; E = 64 - R
@@ -64,3 +66,5 @@ inline void resetSearchState(SearchWorker& w, int phase) {
   w.eval.wldPruning = 0;
   w.state.rootMoveSquare = NO_CORNER;
 }
+
+}  // namespace corvo

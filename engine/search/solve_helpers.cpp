@@ -12,6 +12,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/helper_processes.h"
 
+namespace corvo {
+
 namespace {
 // The search marks the positions it is in from 14 empties on: with fewer at the root's children the
 // helpers would only repeat the main search (and such a solve takes milliseconds anyway).
@@ -65,3 +67,5 @@ void stopSolveHelpers(SearchWorker& w) {
   if (runningHelpers() == 0) return;
   stopHelpers();
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 // it is only faster where a helper proved a subtree first.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 // Helpers an exact solve starts (0, the default: it runs alone). They start only when the table is
@@ -18,3 +20,5 @@ void setSolveHelpers(int count);
 void startSolveHelpers(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
 // Kills and reaps them: the main search has its answer (or was stopped).
 void stopSolveHelpers(SearchWorker& w);
+
+}  // namespace corvo

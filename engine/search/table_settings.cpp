@@ -4,6 +4,8 @@
 
 #include "engine/search/engine.h"
 
+namespace corvo {
+
 int tableSizeIndex(const Engine& engine) { return engine.table.sizeIndex; }
 void setTableSizeIndex(Engine& engine, int index) { engine.table.sizeIndex = index; }
 
@@ -19,3 +21,5 @@ std::atomic<bool> tableSwitch{true};
 
 bool tableEnabled() { return tableSwitch.load(std::memory_order_relaxed); }
 void setTableEnabled(bool enabled) { tableSwitch.store(enabled, std::memory_order_relaxed); }
+
+}  // namespace corvo

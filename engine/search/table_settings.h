@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // The transposition-table settings that the window and the command line change: an engine's size
 // index (a setting that the next allocation uses) and whether the search uses the table at all. Only
 // while the engine is idle: both belong to the searching thread during a job.
@@ -13,3 +15,5 @@ void resizeTable(Engine& engine, int index);
 
 bool tableEnabled();
 void setTableEnabled(bool enabled);
+
+}  // namespace corvo

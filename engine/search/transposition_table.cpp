@@ -12,6 +12,8 @@
 #include "engine/eval/eval_state.h"
 #include "platform/message_report.h"
 
+namespace corvo {
+
 namespace {
 
 std::atomic<std::size_t> allocationLimit{0};  // engines on other threads may allocate meanwhile
@@ -175,3 +177,5 @@ void TranspositionTable::store(const EnginePosition& slot, int mover, int remain
   sideKeys(slot, mover, key1, key2);
   storeKeys(key1, key2, remaining, value, alpha, beta, move);
 }
+
+}  // namespace corvo

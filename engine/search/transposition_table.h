@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace corvo {
+
 struct EnginePosition;
 
 // lock 32 bits | packed 16: value 11 bits signed, bit 4 unused, age 4 bits | move 8 | bound 2, depth 6
@@ -113,3 +115,5 @@ inline int entryValue(const TTEntry& e) { return e.packed >> 5; }
 inline int entryAge(const TTEntry& e) { return e.packed & 15; }
 inline int entryDepth(const TTEntry& e) { return e.info & 63; }
 inline int entryBound(const TTEntry& e) { return e.info >> 6; }
+
+}  // namespace corvo

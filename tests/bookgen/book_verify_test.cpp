@@ -14,6 +14,8 @@
 #include "tools/bookgen/book_verify.h"
 #include "tools/bookgen/position_search.h"
 
+using namespace corvo;
+
 namespace {
 using bookgentest::byteOf;
 

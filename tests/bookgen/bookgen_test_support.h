@@ -10,6 +10,8 @@
 #include "engine/search/engine.h"
 #include "game/rules.h"
 
+using namespace corvo;
+
 namespace bookgentest {
 
 inline const std::string SOURCE_DIR = CORVO_SOURCE_DIR;

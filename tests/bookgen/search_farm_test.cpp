@@ -10,6 +10,8 @@
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/search_farm.h"
 
+using namespace corvo;
+
 namespace {
 int checkpointLines(const std::filesystem::path& folder) {
   int lines = 0;

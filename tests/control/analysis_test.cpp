@@ -9,6 +9,8 @@
 #include "control/game_search.h"
 #include "engine/search/transposition_table.h"
 
+using namespace corvo;
+
 using namespace control_test;
 
 namespace {

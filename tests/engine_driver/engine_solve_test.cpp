@@ -12,6 +12,8 @@
 #include "game/rules.h"
 #include "platform/status_channel.h"
 
+using namespace corvo;
+
 namespace {
 // Final disc difference for WHITE with the empty squares going to the winner.
 int finalDifference(const GameBoard& b) {

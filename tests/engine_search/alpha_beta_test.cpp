@@ -20,6 +20,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 // The search's rules without pruning, ordering, probes or table: every move to depth d (a pass stays

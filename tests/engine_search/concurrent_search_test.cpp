@@ -9,6 +9,8 @@
 #include "reference_minimax.h"
 #include "search_fixture.h"
 
+using namespace corvo;
+
 namespace {
 // A midgame search and an exact solve, each as the driver runs it for its own worker.
 SearchRequest midgameRequest(const GameBoard& board) {

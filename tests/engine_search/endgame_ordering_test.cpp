@@ -20,6 +20,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 class EndgameOrderingTest : public ::testing::Test {

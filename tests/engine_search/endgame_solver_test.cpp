@@ -16,6 +16,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 int sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }

@@ -14,6 +14,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 ExactSearchResult solveBoard(const GameBoard& b, int guess = 0) {

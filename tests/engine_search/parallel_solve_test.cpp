@@ -12,6 +12,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 class ParallelSolve : public ::testing::Test {

@@ -15,6 +15,8 @@
 #include "platform/clock.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 void prepareEngine() {
   static bool done = false;
   if (!done) {

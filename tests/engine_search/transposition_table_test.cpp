@@ -14,6 +14,8 @@
 #include "platform/message_report.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 std::string boxText;

@@ -14,6 +14,8 @@
 #include "platform/socket.h"
 #include "platform/window.h"
 
+using namespace corvo;
+
 namespace {
 constexpr int WM_TEST_ACCEPT = 5790;
 constexpr int WM_TEST_CLIENT = 5789;

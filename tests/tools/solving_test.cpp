@@ -14,6 +14,8 @@
 #include "tools/training_file.h"
 #include "tests/tools/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 // The exact final disc difference (WHITE's view) with perfect play, by plain minimax over the rules.
 int minimaxDiscs(const GameBoard& b) {

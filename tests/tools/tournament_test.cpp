@@ -11,6 +11,8 @@
 #include "tests/tools/tools_fixture.h"
 #include "tools/tournament.h"
 
+using namespace corvo;
+
 namespace {
 PairResult pairOf(int pair, int b1, int w1, int b2, int w2, const char* moves1, const char* moves2) {
   PairResult r{};

@@ -5,6 +5,8 @@
 
 #include "engine/search/search_worker.h"
 
+using namespace corvo;
+
 // The engine of the folder's tests: testWorker's, and every other search's unless a test makes its own.
 inline Engine& testEngine() {
   static Engine engine;

@@ -9,6 +9,8 @@
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/position_search.h"
 
+namespace corvo {
+
 namespace {
 struct Position {
   std::string key;
@@ -105,3 +107,5 @@ bool checkBook(Engine& engine, const std::string& path, int depth, int sample, c
   out.positions = static_cast<int>(positions.size());
   return true;
 }
+
+}  // namespace corvo

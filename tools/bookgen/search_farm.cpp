@@ -11,6 +11,8 @@
 #include "platform/progress_meter.h"
 #include "platform/worker_pool.h"
 
+namespace corvo {
+
 namespace {
 std::string checkpointKey(const std::string& stamp, int depth, const std::string& name) {
   return stamp + " " + std::to_string(depth) + " " + name;
@@ -156,3 +158,5 @@ std::string weightsStamp(const char* path) {
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return text;
 }
+
+}  // namespace corvo

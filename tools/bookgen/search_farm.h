@@ -7,6 +7,8 @@
 #include "game/game_board.h"
 #include "tools/bookgen/position_search.h"
 
+namespace corvo {
+
 struct Engine;
 
 struct SearchTask {
@@ -29,3 +31,5 @@ bool searchAll(Engine& engine, const std::vector<SearchTask>& tasks, const FarmO
 
 // A short fingerprint of the weights file the engine loaded from the working folder ("none" without).
 std::string weightsStamp(const char* path);
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "platform/progress_meter.h"
 #include "tools/training/label_solver.h"
 
+namespace corvo {
+
 namespace {
 struct PairHash {
   std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& b) const {
@@ -107,3 +109,5 @@ long solveMissingLabels(Engine& engine, const std::vector<TrainingPosition>& pos
   if (failed) return -1;
   return static_cast<long>(todo.size());
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 
 #include "tools/training/training_set.h"
 
+namespace corvo {
+
 struct Engine;
 
 struct LabelSolveRequest {
@@ -29,3 +31,5 @@ bool boardsToSolve(const std::vector<TrainingPosition>& positions, const LabelSo
 // The request's threads all search on engine. Returns the number of new solves, or −1 with error set.
 long solveMissingLabels(Engine& engine, const std::vector<TrainingPosition>& positions,
                         const LabelSolveRequest& request, std::string& error);
+
+}  // namespace corvo
