@@ -10,6 +10,8 @@
 #include "engine/board/ply_stacks.h"
 #include "game/lcg_random.h"
 
+using namespace corvo;
+
 namespace {
 
 EnginePosition startPosition() {

@@ -13,6 +13,8 @@
 #include "engine/search/search_state.h"
 #include "game/lcg_random.h"
 
+using namespace corvo;
+
 namespace {
 // Every position of 200 seeded random games, with weights of random bytes (the cost does not depend
 // on the values, but the loads should not all hit one cache line).

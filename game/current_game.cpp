@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 CurrentGame currentGame;
 
 bool positionInPast() {
@@ -52,6 +54,7 @@ void resetCurrentGame() {
   g.netGame = false;
   g.netSide = 0;
   g.netState = NET_RUNNING;
+  g.netBothSeated = false;
   g.fileGame = false;
   g.suggestionSquare = NO_SUGGESTION;
   g.engineResultMarker = 0;
@@ -64,3 +67,5 @@ void resetCurrentGame() {
   g.pauseTenths = DEFAULT_PAUSE_TENTHS;
   g.pauseOnlyOnPass = DEFAULT_PAUSE_ONLY_ON_PASS;
 }
+
+}  // namespace corvo

@@ -19,6 +19,8 @@
 #include "game/move_list.h"
 #include "game/waitable_flag.h"
 
+namespace corvo {
+
 constexpr int COMMENT_COUNT = 64;
 constexpr int COMMENT_BYTES = 1000;
 constexpr int NAME_BYTES = 200;
@@ -109,6 +111,7 @@ struct CurrentGame {
   std::atomic<bool> netGame{false};
   std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or NET_SPECTATOR
   std::atomic<int> netState{NET_RUNNING};
+  std::atomic<bool> netBothSeated{false};  // the watched table has two players: its game can run
   std::atomic<bool> fileGame{false};
 
   std::atomic<int> suggestionSquare{NO_SUGGESTION};  // framed on the board
@@ -145,3 +148,5 @@ GameBoard boardSnapshot();
 // start position with no moves. For start-up and for tests that need a fresh game; the engine must
 // be idle.
 void resetCurrentGame();
+
+}  // namespace corvo

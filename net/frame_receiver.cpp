@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 int takeFrame(NetReceiveState& state, std::uint8_t* work, int n, int* frameLength) {
   *frameLength = 0;
   if (n < 2) {
@@ -26,7 +28,7 @@ int takeFrame(NetReceiveState& state, std::uint8_t* work, int n, int* frameLengt
   return RECEIVE_MORE;
 }
 
-int ReceiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength) {
+int receiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength) {
   *frameLength = 0;
   int p = state.count;
   if (p < 0 || p > NET_FRAME_MAX) p = state.count = 0;
@@ -43,3 +45,5 @@ int ReceiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t*
   }
   return takeFrame(state, work, p + got, frameLength);
 }
+
+}  // namespace corvo

@@ -6,12 +6,14 @@
 #include "net/net_frame.h"
 #include "platform/socket.h"
 
+namespace corvo {
+
 struct NetReceiveState {
   std::uint8_t pending[NET_BUFFER_BYTES];
   int count = 0;  // bytes pending
 };
 
-// ReceiveFrame results.
+// receiveFrame results.
 enum : int {
   RECEIVE_BAD_FRAME = -2,  // a length below 4 or above 3198: the stream cannot be taken apart
   RECEIVE_CLOSED = -1,     // the connection reported an error or was closed
@@ -26,4 +28,6 @@ int takeFrame(NetReceiveState& state, std::uint8_t* work, int n, int* frameLengt
 
 // With read set, receives what fits behind the pending bytes (at most 3198 in all) first. work has
 // NET_BUFFER_BYTES bytes. A bad frame leaves nothing pending; the caller closes that connection.
-int ReceiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength);
+int receiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength);
+
+}  // namespace corvo

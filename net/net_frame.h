@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace corvo {
+
 constexpr int NET_PORT = 14324;
 constexpr int NET_BACKLOG = 4;
 constexpr int NET_FRAME_MIN = 4;       // an empty text
@@ -15,6 +17,7 @@ constexpr int NET_FRAME_MAX = 3198;    // a receiver keeps at most this much unp
 constexpr int NET_BUFFER_BYTES = 3200;
 constexpr int NET_CHAT_CHARS = 239;    // longest line a participant sends
 constexpr int NET_NAME_CHARS = 39;
+constexpr const char EMPTY_SEAT_NAME[] = "-Empty-";  // the name the server gives an open seat
 
 // Seats and colours: the square values WHITE 1 and BLACK 2, and the spectator.
 constexpr int SPECTATOR = 3;
@@ -100,3 +103,5 @@ NetPayload framePayload(const std::uint8_t* frame, int length);
 // ((t div 120) mod 120) + 1, (t div 14400) + 1.
 void encodeClockField(int seconds, std::uint8_t* out);
 int decodeClockField(int d0, int d1, int d2);
+
+}  // namespace corvo

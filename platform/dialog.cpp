@@ -8,6 +8,8 @@
 #include "platform/drawing.h"
 #include "platform/window_internal.h"
 
+namespace corvo {
+
 namespace {
 bool isEdit(ControlKind kind) {
   return kind == ControlKind::EDIT || kind == ControlKind::NUMBER_EDIT || kind == ControlKind::MULTILINE_EDIT ||
@@ -221,6 +223,11 @@ void checkRadioButton(Window dialog, int first, int last, int id) {
   }
 }
 
+bool isControlEnabled(Window dialog, int id) {
+  const ControlRecord* control = controlRecord(dialog, id);
+  return control && control->enabled;
+}
+
 void enableControl(Window dialog, int id, bool enabled) {
   ControlRecord* control = controlRecord(dialog, id);
   if (!control || control->enabled == enabled) return;
@@ -323,3 +330,5 @@ bool userEditText(Window dialog, int id, const char* text) {
   notify(dialog, id, NOTIFY_EDIT_CHANGED);
   return true;
 }
+
+}  // namespace corvo

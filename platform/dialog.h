@@ -8,6 +8,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 enum class ControlKind : int {
   LABEL,               // static text, left aligned
   CENTERED_LABEL,      // static text, centred
@@ -98,6 +100,7 @@ bool isChecked(Window dialog, int id);
 void checkRadioButton(Window dialog, int first, int last, int id);
 
 void enableControl(Window dialog, int id, bool enabled);
+bool isControlEnabled(Window dialog, int id);
 // The short text the window system shows when the pointer rests on the control; "" for none.
 void setControlTooltip(Window dialog, int id, const char* text);
 const char* controlTooltip(Window dialog, int id);  // valid until the control changes
@@ -116,3 +119,5 @@ bool clickControlAt(Window dialog, int id, int x, int y);
 // Where the last click on an owner-drawn button fell; false when it is not known (a keyboard press).
 bool controlClickPoint(Window dialog, int id, int& x, int& y);
 bool userEditText(Window dialog, int id, const char* text);
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "platform/socket.h"
 #include "platform/window_internal.h"
 
+namespace corvo {
+
 namespace {
 struct PostedMessage {
   Window window;  // NO_WINDOW with quit = true ends the loop
@@ -224,6 +226,11 @@ void postQuitMessage(int code) {
   if (layer.system) layer.system->messagesPosted();
 }
 
+int postedMessageCount() {
+  std::lock_guard<std::mutex> hold(layer.queueLock);
+  return static_cast<int>(layer.queue.size());
+}
+
 void dispatchPostedMessages() {
   // Only what is queued now: a handler that posts again is served on the next round.
   std::size_t count;
@@ -372,3 +379,5 @@ void setFocus(Window window, int controlId) {
 
 Window focusWindow() { return layer.focusWindow; }
 int focusControl() { return layer.focusControl; }
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 // (drawing.h), which the thinking thread may use as well.
 #include <cstdint>
 
+namespace corvo {
+
 using Window = int;
 constexpr Window NO_WINDOW = 0;
 
@@ -115,6 +117,8 @@ void postQuitMessage(int code);
 int runMessageLoop();
 // Handles every queued message now (window thread only); the headless backend's loop step.
 void dispatchPostedMessages();
+// Posted messages not yet dispatched (any thread).
+int postedMessageCount();
 
 // A periodic MSG_TIMER to the window; setting an id again changes its period.
 void setTimer(Window window, int id, int periodMs);
@@ -147,3 +151,5 @@ Cursor currentCursor();
 void setFocus(Window window, int controlId = 0);
 Window focusWindow();
 int focusControl();
+
+}  // namespace corvo

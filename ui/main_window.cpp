@@ -36,6 +36,8 @@
 #include "ui/review_graph.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 NetworkMessageHook networkHook = nullptr;
 void (*networkShutdown)() = nullptr;
@@ -293,7 +295,7 @@ bool startUp(const StartOptions& options) {
   loadOpeningNames();
   readSettings();
   readThreadsSetting();
-  allocateTable();
+  gameEngine().table.allocate();
   checkMenusFromSettings();
   if (windowState.panel.dialog == NO_WINDOW) createSidePanel(windowState.main);
   showPlayerNames();
@@ -319,3 +321,5 @@ int runCorvalith(const StartOptions& options) {
   if (!startUp(options)) return 0;
   return runMessageLoop();
 }
+
+}  // namespace corvo

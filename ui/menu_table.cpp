@@ -4,6 +4,8 @@
 #include "ui/threads_setting.h"
 #include "ui/tool_commands.h"
 
+namespace corvo {
+
 namespace {
 constexpr EnabledWhen ALWAYS = EnabledWhen::Always, LOCAL = EnabledWhen::LocalPlay, NET = EnabledWhen::NetPlay;
 
@@ -181,3 +183,5 @@ const char* menuText(int command) {
   const MenuEntry* e = findAction(command);
   return e && e->kind == MenuRow::Item ? e->text : nullptr;
 }
+
+}  // namespace corvo

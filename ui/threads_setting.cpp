@@ -10,6 +10,8 @@
 #include "platform/status_channel.h"
 #include "platform/worker_pool.h"
 
+namespace corvo {
+
 namespace {
 int setting = ALL_CORES;
 
@@ -60,3 +62,5 @@ int chooseThreadsSetting(int s, const char* path) {
   std::fprintf(stderr, "%s\n", text);
   return 0;
 }
+
+}  // namespace corvo

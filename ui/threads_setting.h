@@ -2,6 +2,8 @@
 // How many threads the window's searches (play, hints, analysis, the solves) run on: every core the
 // program may use, the default, or a count chosen under Options > Search Threads. Kept in THREADS_FILE
 // beside "defaults.dat", whose layout is fixed: one line, "all" or the count.
+
+namespace corvo {
 constexpr const char* THREADS_FILE = "threads.txt";
 constexpr int ALL_CORES = 0;
 constexpr int MAX_CHOSEN_THREADS = 256;
@@ -19,3 +21,5 @@ void readThreadsSetting(const char* path = THREADS_FILE);
 // The engine takes the setting (it must be idle) and the file keeps it, rewritten whole. 1 written; 0
 // when it cannot be, which the status box reports while the old file stays as it was.
 int chooseThreadsSetting(int setting, const char* path = THREADS_FILE);
+
+}  // namespace corvo

@@ -19,6 +19,8 @@
 #include "platform/status_channel.h"
 #include "platform/worker_pool.h"
 
+namespace corvo {
+
 namespace {
 std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
@@ -41,7 +43,7 @@ void withStdoutOnStderr(void (*body)()) {
 
 void startEngineSession(int sizeIndex) {
   withStdoutOnStderr(engineInit);
-  resizeTable(sizeIndex);
+  resizeTable(sessionEngine(), sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
 }
@@ -98,8 +100,15 @@ namespace {
 SearchResult lastResult;
 }  // namespace
 
+Engine& sessionEngine() {
+  static Engine engine;
+  return engine;
+}
+
 SearchWorker& sessionWorker() {
   static SearchWorker worker;
+  static const bool bound = (worker.engine = &sessionEngine(), true);
+  (void)bound;
   return worker;
 }
 
@@ -152,3 +161,5 @@ std::string positionLine(const GameBoard& board) {
   for (std::uint8_t v : board.squares) line += v == BLACK ? 'X' : v == WHITE ? 'O' : '-';
   return line + (board.side == BLACK ? " X" : " O");
 }
+
+}  // namespace corvo

@@ -8,8 +8,10 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 // engineInit with its start-up messages sent to standard error (standard output carries the results),
-// the table allocated at sizeIndex, status texts captured instead of printed.
+// the session engine's table allocated at sizeIndex, status texts captured instead of printed.
 void startEngineSession(int sizeIndex);
 
 // The session's searches on this many threads sharing the table (--threads, or its old name
@@ -42,6 +44,8 @@ std::string lastSearchInfo();
 SearchResult sessionMove(int side, const GameBoard& board, bool showInfo = false, bool fresh = false);
 const SearchResult& lastSessionResult();
 SearchWorker& sessionWorker();
+// The engine of this process's searches: sessionWorker's, and the tools' that corvo runs.
+Engine& sessionEngine();
 
 // A move as text ("d3"), "--" for NO_MOVE.
 std::string moveName(int move);
@@ -56,3 +60,5 @@ bool playMovesArgument(const char* command, const char* text, GameBoard& board, 
 
 // The position as an o-x line: 64 squares of X, O and -, a space, X or O.
 std::string positionLine(const GameBoard& board);
+
+}  // namespace corvo

@@ -28,6 +28,8 @@
 #include "platform/progress_meter.h"
 #include "tools/training/weights_check.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "match";
 constexpr const char* USAGE =
@@ -63,7 +65,7 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
     }
     const Bytes& mine = board.side == BLACK ? blackWeights : whiteWeights;
     installWeights(mine.data(), mine.size());
-    clearTable();
+    sessionEngine().table.clear();
     setSessionPosition(board);
     applyLevel(level);
     currentGame.thinkingMode = THINK_PLAY;
@@ -130,6 +132,7 @@ int run(int argc, char** argv) {
       diff.size(), static_cast<int>(workers),
       [&] {
         startEngineWorker(nullptr);
+        sides.a.engine = sides.b.engine = &sessionEngine();
         useSearchThreads(sides.a, threadsA);
         useSearchThreads(sides.b, threadsB);
       },
@@ -173,3 +176,5 @@ const CommandRegistration registration({NAME, USAGE,
                                         "opening with both colours",
                                         run});
 }  // namespace
+
+}  // namespace corvo

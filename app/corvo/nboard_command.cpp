@@ -18,6 +18,8 @@
 #include "game/current_game.h"
 #include "platform/thread.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "nboard";
 // Queued at the end of input: ends the session after the commands before it, without stopping them
@@ -122,3 +124,5 @@ CommandRegistration registration({NAME, "[--threads N]",
                                   "--threads (1 to 256, default every core; --processes is its old name) searches on\n"
                                   "that many threads."});
 }  // namespace
+
+}  // namespace corvo

@@ -23,6 +23,8 @@
 #include "platform/clock.h"
 #include "platform/worker_pool.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "solve";
 constexpr int MAX_POSITIONS = 10000;
@@ -128,7 +130,7 @@ Solved solveOne(const GameBoard& board, int index, bool verbose) {
   Solved r{};
   r.index = index;
   setSessionPosition(board);
-  clearTable();
+  sessionEngine().table.clear();
   const std::int64_t start = monotonicMs();
   const SearchResult result = sessionMove(board.side, board, verbose, true);
   r.move = result.move;
@@ -289,3 +291,5 @@ CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 
                                   "every thread's. --json prints one JSON object with a list of positions.\n"
                                   "Example: corvo solve tests/data/problems/fforum-20-39.obf --threads 4"});
 }  // namespace
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include "engine/board/line_tables.h"
 
+namespace corvo {
+
 namespace {
 
 // Row index -> the row's WHITE discs (low byte) and BLACK discs (high byte), position a = bit 0.
@@ -82,7 +84,10 @@ Bitboard stableDiscs(Bitboard discs, Bitboard occupied) {
   }
 }
 
-BoardKeyTables boardKeyTables;
+namespace {
+BoardKeyTables builtKeyTables;
+}  // namespace
+const BoardKeyTables& boardKeyTables = builtKeyTables;
 
 void initBoardKeyTables() {
   const LineTables& t = lineTables;
@@ -95,8 +100,10 @@ void initBoardKeyTables() {
         white ^= info[INFO_WHITE_KEY1] | static_cast<std::uint64_t>(info[INFO_WHITE_KEY2]) << 32;
         occupied ^= info[INFO_OCCUPIED_KEY1] | static_cast<std::uint64_t>(info[INFO_OCCUPIED_KEY2]) << 32;
       }
-      boardKeyTables.white[row][byte] = white;
-      boardKeyTables.occupied[row][byte] = occupied;
+      builtKeyTables.white[row][byte] = white;
+      builtKeyTables.occupied[row][byte] = occupied;
     }
   }
 }
+
+}  // namespace corvo

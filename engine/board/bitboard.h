@@ -7,6 +7,17 @@
 
 #include "engine/board/engine_position.h"
 
+#if defined(__AVX2__) || defined(__AVX512F__)
+// GCC 12 warns inside its own AVX-512 intrinsics (they start from an undefined register).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+
+namespace corvo {
+
 using Bitboard = std::uint64_t;
 
 constexpr Bitboard squareBit(int square) { return Bitboard{1} << square; }
@@ -90,15 +101,6 @@ inline Bitboard legalMovesPlain(Bitboard own, Bitboard opp) {
                          movesInDirection(own, inner, 9) | movesInDirection(own, inner, -9);
   return moves & ~(own | opp);
 }
-
-#if defined(__AVX2__) || defined(__AVX512F__)
-// GCC 12 warns inside its own AVX-512 intrinsics (they start from an undefined register).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 #if defined(__AVX2__) || defined(__AVX512F__)
 // Four directions per register: the upward shifts by 1, 8, 9, 7 in one, the downward ones in another.
@@ -218,7 +220,7 @@ struct BoardKeyTables {
   std::uint64_t white[8][256];     // per row and byte of WHITE discs: key 1 | key 2 << 32
   std::uint64_t occupied[8][256];  // per row and byte of occupied squares
 };
-extern BoardKeyTables boardKeyTables;
+extern const BoardKeyTables& boardKeyTables;  // read-only once initBoardKeyTables has run
 void initBoardKeyTables();  // after the hash keys and the square tables (initBoardTables runs it)
 
 inline void boardKeys(Bitboard white, Bitboard black, std::uint32_t& key1, std::uint32_t& key2) {
@@ -230,3 +232,5 @@ inline void boardKeys(Bitboard white, Bitboard black, std::uint32_t& key1, std::
   key1 = static_cast<std::uint32_t>(k);
   key2 = static_cast<std::uint32_t>(k >> 32);
 }
+
+}  // namespace corvo

@@ -6,13 +6,15 @@
 #include "engine/board/line_tables.h"
 #include "game/lcg_random.h"
 
+namespace corvo {
+
 void initHashKeys() {
   std::uint32_t state = HASH_SEED;  // a state of its own: the keys never depend on other draws
   for (int s = 0; s < 64; ++s) {
     for (int word : {INFO_WHITE_KEY1, INFO_WHITE_KEY2, INFO_OCCUPIED_KEY1, INFO_OCCUPIED_KEY2}) {
       std::uint32_t key = 0;
       for (int k = 0; k < 4; ++k) key = key * 256u + static_cast<std::uint32_t>(lcgNext(state));
-      lineTables.squareInfo[s][word] = key;
+      lineTablesToFill().squareInfo[s][word] = key;
     }
   }
 }
@@ -25,3 +27,5 @@ void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std
     key2 += 3214521u;
   }
 }
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 // live in squareInfo words 10-13.
 #include <cstdint>
 
+namespace corvo {
+
 struct EnginePosition;
 
 // The program's generator (game/lcg_random.h) is seeded with this for the keys.
@@ -16,3 +18,5 @@ void initHashKeys();
 // The keys with the side to move folded in (the transposition table's lookup keys): BLACK adds 314721
 // and 3214521 with 32-bit wrap-around, WHITE leaves them unchanged.
 void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std::uint32_t& key2);
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 
 #include "engine/board/bitboard.h"
 
+namespace corvo {
+
 struct LastFlipTables {
   std::uint8_t count[8][256];  // [position of the empty square][mover's discs on the line]: discs flipped
   Bitboard diagonal[64];       // the a1-h8 diagonal through the square
@@ -53,3 +55,5 @@ inline int lastFlipCount(Bitboard own, int square) {
   return t.count[column][rowPattern] + t.count[row][columnPattern] + t.count[column][diagonalPattern] +
          t.count[column][antiPattern];
 }
+
+}  // namespace corvo

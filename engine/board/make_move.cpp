@@ -4,6 +4,8 @@
 #include "engine/board/move_parts.h"
 #include "engine/board/step_moves.h"
 
+namespace corvo {
+
 namespace {
 using namespace move_parts;
 
@@ -115,3 +117,5 @@ int makeMoveAtByLines(EnginePosition& position, int square, int colour) {
   if (colour == BLACK) return makeMoveAtFor<BLACK>(position, square);
   return 0;
 }
+
+}  // namespace corvo

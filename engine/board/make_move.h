@@ -3,6 +3,8 @@
 // a key XOR per flipped disc, then the corner bookkeeping.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 // Plays a move generated for colour in place; the caller has copied the parent record. Returns 1.
 int makeMove(EnginePosition& position, EngineMove move, int colour);
 
@@ -22,3 +24,5 @@ int makeMoveAt(EnginePosition& position, int square, int colour);
 // The same one disc at a time along each line: what makeMoveAt does without 512-bit vectors, and the
 // reference its vector path is tested against.
 int makeMoveAtByLines(EnginePosition& position, int square, int colour);
+
+}  // namespace corvo

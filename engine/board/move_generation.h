@@ -7,6 +7,8 @@
 
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 constexpr int NO_PREFERRED = 64;  // any preferred value of 64 or more
 
 // Fills list[1…count] with colour's moves (count 0 when there are none); list must have MOVE_LIST_SIZE
@@ -22,3 +24,5 @@ int generateMovesByLines(const EnginePosition& position, int colour, MoveListEnt
 // without building a list: what perft's last ply and mobility counts need.
 std::uint64_t legalMoveMask(const EnginePosition& position, int colour);
 int countMoves(const EnginePosition& position, int colour);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 
+namespace corvo {
+
 namespace move_parts {
 
 // Edge pattern weights summed as one word per edge (its four lanes), so that a move's flips change
@@ -140,3 +142,5 @@ inline void updateCornerThreats(EnginePosition& p, int square) {
 }
 
 }  // namespace move_parts
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "engine/board/move_generation.h"
 #include "engine/board/ply_stacks.h"
 
+namespace corvo {
+
 namespace {
 
 // A finished or blocked position is one leaf.
@@ -86,3 +88,5 @@ int perftReport(const GameBoard& board, char* out, int size, int lastDepth) {
   for (int i = 1; i <= lastDepth; ++i) length += formatPerftLine(out + length, size - length, i, perft(position, 1, i));
   return length;
 }
+
+}  // namespace corvo

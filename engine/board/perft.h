@@ -8,6 +8,8 @@
 #include "engine/board/engine_position.h"
 #include "game/game_board.h"
 
+namespace corvo {
+
 constexpr int PERFT_REPORT_DEPTH = 7;
 constexpr int PERFT_MAX_DEPTH = 14;  // list d serves ply d; the command line stops here
 
@@ -21,3 +23,5 @@ int formatPerftLine(char* out, int size, int depth, std::uint64_t leaves);
 // Runs perft for depths 1…lastDepth (the status box shows 1…7) on the converted board and writes the
 // lines into out (always terminated, cut to fit). Returns the length written.
 int perftReport(const GameBoard& board, char* out, int size, int lastDepth = PERFT_REPORT_DEPTH);
+
+}  // namespace corvo

@@ -11,6 +11,8 @@
 #include "engine/board/line_tables.h"
 #include "engine/board/move_parts.h"
 
+namespace corvo {
+
 namespace {
 using namespace move_parts;
 
@@ -454,3 +456,5 @@ int makeMoveAtBySteps(EnginePosition& position, int square, int colour) {
   return colour == WHITE ? makeMoveAtWide<WHITE>(position, square) : makeMoveAtWide<BLACK>(position, square);
 }
 #endif
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 // (child moves only) each flipped disc adds its square's step.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 #if defined(__AVX512BW__) || defined(__AVX2__)
 #define CORVO_STEP_MOVES 1
 #else
@@ -26,3 +28,5 @@ void makeChildBySteps(const EnginePosition& parent, EnginePosition& child, Engin
 // makeMoveAt's work for a square 0…63 and colour WHITE or BLACK.
 int makeMoveAtBySteps(EnginePosition& position, int square, int colour);
 #endif
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 
+namespace corvo {
+
 
 namespace {
 // Per disc count byte, the block of its stage record and that record's side terms for the count's
@@ -135,3 +137,5 @@ int randomMaxEval(const EnginePosition& p) {
   for (int k = 7; k >= 2; --k) v += t.discScore[p.rowIndex[k]];
   return v + (threadRandom() & 31) - 15;
 }
+
+}  // namespace corvo

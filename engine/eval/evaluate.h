@@ -4,6 +4,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/eval/eval_state.h"
 
+namespace corvo {
+
 // Wipe-outs score ±400; in PHASE_MIDGAME the brains Greedy and Random Max replace the pattern score;
 // otherwise the pattern weights of the position's stage. In sampling mode the pattern score gets noise
 // and the position may be appended to a training file.
@@ -20,3 +22,5 @@ int randomMaxEval(const EnginePosition& position);
 // Whether evaluate gives the same value for the same position now and again: not while it draws
 // random numbers (Random Max in the midgame) or writes training samples.
 bool evaluationIsRepeatable(const EvalState& state);
+
+}  // namespace corvo

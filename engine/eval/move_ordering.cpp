@@ -12,6 +12,8 @@
 #include "engine/eval/evaluate.h"
 #include "engine/eval/eval_worker.h"
 
+namespace corvo {
+
 const EnginePosition* orderedChild(EvalWorker& w, int ply, int square) {
   if (!(w.childSquares[ply] >> (square & 63) & 1)) return nullptr;
   return &w.orderedChildren[ply][square & 63];
@@ -40,7 +42,7 @@ int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, in
     makeChildMove(w.positions[ply - 1], child, list[i].move, side);
     children |= std::uint64_t{1} << s;
     last = s;
-    if (visit) visit(child, side);
+    if (visit) visit(w, child, side);
     const int e = evaluate(child, w.eval);
     w.orderedEval[ply][s] = e;
     kept |= std::uint64_t{keep} << s;
@@ -197,3 +199,5 @@ void sortMoves(MoveListEntry* list, int first, int last) {
 #endif
   sortMovesByInsertion(list, first, last);
 }
+
+}  // namespace corvo

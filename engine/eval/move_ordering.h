@@ -2,6 +2,8 @@
 // Move ordering by one-ply evaluation and the ordering sort the search uses on every list.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct EvalWorker;
 
 // Scores entries first…count of list (first = 2 when hint is a square, keeping the hinted move at entry
@@ -10,7 +12,7 @@ struct EvalWorker;
 // entry's sortKey and into the worker's lastMoveScore of the side. Then sorts the entries. Slot ply is left holding
 // the last scored child. visit, when given, is called on every scored child as it is made (the search
 // prefetches the table buckets it is about to probe). Returns 0.
-using ChildVisit = void (*)(const EnginePosition& child, int side);
+using ChildVisit = void (*)(EvalWorker& w, const EnginePosition& child, int side);
 int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, int ply, int hint,
                      ChildVisit visit = nullptr);
 
@@ -41,3 +43,5 @@ int leadingEntry(const MoveListEntry* list, int first, int last);
 // vectors, and the reference its rank sort is tested against. A pass with gap g sorts each of the g
 // interleaved runs stably, so the result is a stable sort of the gap-3 pass's output.
 void sortMovesByInsertion(MoveListEntry* list, int first, int last);
+
+}  // namespace corvo

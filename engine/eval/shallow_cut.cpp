@@ -9,6 +9,8 @@
 #include "engine/eval/eval_worker.h"
 #include "engine/eval/stage_weights.h"
 
+namespace corvo {
+
 namespace {
 // The win/loss/draw cut: only before the last eight empties, and only where neither the child nor its
 // parent risks an X-square by more than this (a tuned value).
@@ -117,3 +119,5 @@ void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int 
   }
   value = NO_VALUE;
 }
+
+}  // namespace corvo

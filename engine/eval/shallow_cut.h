@@ -5,6 +5,8 @@
 
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct EvalWorker;
 
 // Margin of the midgame cut by discCount 0…64.
@@ -21,3 +23,5 @@ int xSquareRisk(const EnginePosition& position, int colour, int threshold);
 // Reads the phase and the endgame pruning settings of the worker, depth (the target depth), the staticEval
 // of slots c − 1 and c − 2; every evaluation of slot c is stored in its staticEval.
 void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int beta);
+
+}  // namespace corvo

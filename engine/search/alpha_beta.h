@@ -7,6 +7,8 @@
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 // Searches the worker's positions[p] with side to move; children go to slot p + 1. bestMove: hint on entry,
@@ -30,3 +32,5 @@ int shallowSearch(SearchWorker& w, int side, int k, int& hint, int alpha, int be
 void setProgressReport(SearchWorker& w, ProgressReport report, void* context = nullptr);
 // Publishes SearchState's root best move and score now, as the periodic check does.
 void publishProgress(SearchWorker& w);
+
+}  // namespace corvo

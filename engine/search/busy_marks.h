@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace corvo {
+
 struct BusyMarks {
   std::uint32_t* locks = nullptr;
   std::uint32_t mask = 0;
@@ -23,3 +25,5 @@ inline void clearBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t 
 inline bool isBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t key2) {
   return std::atomic_ref<std::uint32_t>(marks.locks[key1 & marks.mask]).load(std::memory_order_relaxed) == key2;
 }
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 
+namespace corvo {
+
 // Mobility of the opponent is counted into a list of its own (the worker's mobilityScratch), away from
 // every list the search uses.
 int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha,
@@ -33,7 +35,7 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
     // enhanced transposition cutoff: a child already proven beyond the window ends the node
     if (c < d - 1) {
       int value = NO_VALUE;
-      probeTable(child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
+      w.table().probe(child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
       if (value != NO_VALUE) {
         if (side == WHITE && value >= beta) {
           bestMove = s;
@@ -68,3 +70,5 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
   sortMoves(list, first, count);
   return 0;
 }
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 // keys, and a mobility term that favours moves leaving the opponent few replies.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 // Nodes with at most this many discs (9 empties or more) order their moves here; later ones by parity.
@@ -13,3 +15,5 @@ constexpr int PROBED_ORDERING_DISCS = 55;
 // that child's square. Otherwise 0 with the list sorted.
 int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha,
                          int beta);
+
+}  // namespace corvo

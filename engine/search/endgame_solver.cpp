@@ -13,6 +13,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 
 constexpr int WLD_BOUND = 6;
@@ -70,7 +72,7 @@ int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int
   w.eval.phase = PHASE_PREPASS;
   rootSearch(w, side, -PREPASS_WINDOW, PREPASS_WINDOW, bestMove);
   w.eval.phase = PHASE_ENDGAME;
-  advanceAge();
+  w.table().advanceAge();
   // first pruned pass
   st.rootBestScore = WHITE_START_BEST;
   w.eval.wldPruning = 1;
@@ -153,3 +155,5 @@ int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& inco
   if (result.upper < 0) return whiteScoreOfDiscs(result.upper, side);
   return previous;
 }
+
+}  // namespace corvo

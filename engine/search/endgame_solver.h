@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // The endgame stages the driver runs on the worker's positions[0]: first whether the side to move wins,
 // draws or loses, then the exact final disc difference, both as alpha-beta searches to the end of the
 // game.
@@ -15,3 +17,5 @@ int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int
 // The exact stage by null windows of one disc. Returns the exact score, or when stopped the last bound
 // proven (incomplete = 1; previous when nothing was proven).
 int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& incomplete);
+
+}  // namespace corvo

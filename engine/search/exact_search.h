@@ -12,6 +12,8 @@
 
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 struct ExactSearchResult {
@@ -27,3 +29,5 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
 
 // The score in discs of a solve, as the search driver's WHITE-positive final score (3 per disc).
 inline int whiteScoreOfDiscs(int discs, int side) { return side == WHITE ? 3 * discs : -3 * discs; }
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include "engine/board/last_flips.h"
 #include "engine/search/search_state.h"
 
+namespace corvo {
+
 namespace {
 
 constexpr int NO_SCORE = -100;  // below every score: no move tried yet
@@ -149,3 +151,5 @@ int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, Squ
                      Bitboard moves) {
   return searchParity<6>(w, own, opp, alpha, squares, parity, false, moves);
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 
 #include "engine/board/bitboard.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 constexpr int LAST_EMPTIES = 6;   // up to here the empties are a packed list
@@ -57,3 +59,5 @@ int searchLastEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, Sq
 // The same for a node with six empties that has not just passed, whose move mask the caller has.
 int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity,
                      Bitboard moves);
+
+}  // namespace corvo

@@ -8,9 +8,12 @@
 #include "engine/search/search_state.h"
 #include "engine/search/search_threads.h"
 
+namespace corvo {
+
 namespace {
 // What a helper copies from the main search: its root and its settings.
 struct HelperTask {
+  Engine* engine;  // the table they share
   SearchState state;
   EvalState eval;
   EnginePosition root;
@@ -28,6 +31,7 @@ struct HelperTask {
 // The helper's own search state: the main search's settings, the task's stop flag, no clock (the
 // main search decides when to stop) and no progress reports.
 void takeSettings(SearchWorker& hw, const HelperTask& t) {
+  hw.engine = t.engine;
   hw.state = t.state;
   hw.state.stop = t.stop;
   hw.state.budget = 0.0f;
@@ -115,8 +119,8 @@ SearchThreads* helpersOf(const SearchWorker& w) {
 }
 
 HelperTask taskFor(const SearchWorker& w, SearchThreads& threads, const EnginePosition& root, int side) {
-  return HelperTask{w.state, w.eval,  root,    side,    0,       0,      NO_MOVE,
-                    0,       nullptr, &threads.stopFlag(), nullptr, nullptr, nullptr};
+  return HelperTask{w.engine, w.state, w.eval, root,    side,    0,       0,      NO_MOVE,
+                    0,        nullptr, &threads.stopFlag(), nullptr, nullptr, nullptr};
 }
 }  // namespace
 
@@ -166,3 +170,5 @@ ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& roo
   for (int i = 0; i < threads->helpers(); ++i) st.nodeCount += nodes[i];
   return raceAnswer(mine, solved, threads->helpers());
 }
+
+}  // namespace corvo

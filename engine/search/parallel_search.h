@@ -7,6 +7,8 @@
 #include "engine/search/exact_search.h"
 #include "engine/search/search_worker.h"
 
+namespace corvo {
+
 // alphaBeta at the root (w.positions[0]) with the helpers beside it; the main search's value and move
 // are the answer. A midgame iteration gives half of the helpers one ply more, so that they run ahead
 // and fill the table deeper; every other phase searches at the main search's depth.
@@ -16,3 +18,5 @@ int parallelAlphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int
 // that each puts off the moves into positions another is searching. The first thread to finish has
 // the answer; a stopped solve answers with the tightest bounds any thread proved.
 ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvo {
+
 namespace {
 // Slots of the busy marks: far more than the positions in flight at once (a few per thread), so that
 // two seldom share one.
@@ -72,3 +74,5 @@ void useSearchThreads(SearchWorker& worker, int threads) {
   worker.threads.reset();  // its threads end before the new ones start
   if (threads > 1) worker.threads = std::make_shared<SearchThreads>(threads - 1);
 }
+
+}  // namespace corvo

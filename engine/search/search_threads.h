@@ -18,6 +18,8 @@
 #include "engine/search/busy_marks.h"
 #include "engine/search/search_worker.h"
 
+namespace corvo {
+
 // What a helper runs: the main search's job on the helper's worker (helper is 0 … helpers() - 1).
 // It must end soon after the pool's stop flag reads 1.
 using HelperJob = void (*)(const void* context, SearchWorker& worker, int helper);
@@ -65,3 +67,5 @@ int searchThreadCount(const SearchWorker& worker);
 // The pool is made anew only when the count changes. Only while worker is idle.
 constexpr int MAX_THREADS_PER_SEARCH = 256;
 void useSearchThreads(SearchWorker& worker, int threads);
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
+namespace corvo {
+
 namespace {
 
 constexpr int USED = 66;
@@ -355,3 +357,5 @@ int solveSeven(SearchWorker& wk, int w, int k, int alpha, int beta, int side, in
   const ColourBoards b = colourBoards(wk.positions[k]);
   return solveSevenOnBoards(wk, b.white, b.black, alpha, beta, side, empties, passed, bestMove);
 }
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 // plays the last empty square out. It runs on bitboards taken from the position's line indices.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 constexpr int SEVEN_EMPTIES = 7;
@@ -23,3 +25,5 @@ int solveSeven(SearchWorker& wk, int w, int k, int alpha, int beta, int side, in
 // reference the bitboard form above is checked against, result, best move and node count alike.
 int solveSevenOnLines(SearchWorker& wk, int w, int k, int alpha, int beta, int side, int* empties, int passed,
                       int& bestMove);
+
+}  // namespace corvo

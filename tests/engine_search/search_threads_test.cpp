@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "engine/search/search_driver.h"
@@ -13,6 +14,8 @@
 #include "game/rules.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
+
+using namespace corvo;
 
 namespace {
 constexpr int THREADS = 4;
@@ -33,12 +36,13 @@ class SearchThreadsTest : public ::testing::Test {
   void SetUp() override {
     prepareEngine();
     useRandomWeights(9);
+    alone.engine = threaded.engine = &testEngine();
     useSearchThreads(threaded, THREADS);
     ASSERT_EQ(searchThreadCount(threaded), THREADS);
   }
 
   SearchResult search(SearchWorker& w, const SearchRequest& q) {
-    clearTable();
+    testEngine().table.clear();
     return computeMove(w, q);
   }
   SearchResult solve(SearchWorker& w, const GameBoard& b) { return search(w, threadedRequest(b, THINK_SOLVE_EXACT)); }
@@ -223,14 +227,14 @@ TEST(SearchThreadsPool, EveryHelperRunsEachJobOnce) {
     pool.stop();
   }
   EXPECT_EQ(runs.load(), 150);
-  SearchWorker w;
-  useSearchThreads(w, 1);
-  EXPECT_EQ(searchThreadCount(w), 1);
-  EXPECT_EQ(w.threads, nullptr);
-  useSearchThreads(w, 3);
-  EXPECT_EQ(searchThreadCount(w), 3);
-  useSearchThreads(w, 1000);
-  EXPECT_EQ(searchThreadCount(w), MAX_THREADS_PER_SEARCH);
+  const auto w = std::make_unique<SearchWorker>();
+  useSearchThreads(*w, 1);
+  EXPECT_EQ(searchThreadCount(*w), 1);
+  EXPECT_EQ(w->threads, nullptr);
+  useSearchThreads(*w, 3);
+  EXPECT_EQ(searchThreadCount(*w), 3);
+  useSearchThreads(*w, 1000);
+  EXPECT_EQ(searchThreadCount(*w), MAX_THREADS_PER_SEARCH);
 }
 
 }  // namespace

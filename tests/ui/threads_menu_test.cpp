@@ -11,6 +11,7 @@
 #include "ui/threads_setting.h"
 #include "window_fixture.h"
 
+using namespace corvo;
 using namespace ui_test;
 
 namespace {
