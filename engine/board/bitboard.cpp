@@ -2,6 +2,7 @@
 
 #include "engine/board/line_tables.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 
 // Row index -> the row's WHITE discs (low byte) and BLACK discs (high byte), position a = bit 0.
@@ -83,6 +84,10 @@ Bitboard stableDiscs(Bitboard discs, Bitboard occupied) {
   }
 }
 
+CORVO_KERNEL_END
+
+// The keys are shared by every copy of the kernels.
+#if !CORVO_KERNEL_COPY
 BoardKeyTables boardKeyTables;
 
 void initBoardKeyTables() {
@@ -101,3 +106,4 @@ void initBoardKeyTables() {
     }
   }
 }
+#endif

@@ -40,6 +40,7 @@ constexpr LastFlipTables makeLastFlipTables() {
 }
 inline constexpr LastFlipTables lastFlipTables = makeLastFlipTables();
 
+CORVO_KERNEL_BEGIN
 // The discs `own` flips by playing `square`, the only empty square of the board (others all full).
 inline int lastFlipCount(Bitboard own, int square) {
   constexpr Bitboard FILE_A_SQUARES = 0x0101010101010101ull;
@@ -53,3 +54,4 @@ inline int lastFlipCount(Bitboard own, int square) {
   return t.count[column][rowPattern] + t.count[row][columnPattern] + t.count[column][diagonalPattern] +
          t.count[column][antiPattern];
 }
+CORVO_KERNEL_END

@@ -4,6 +4,7 @@
 #include "engine/board/move_parts.h"
 #include "engine/board/step_moves.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 using namespace move_parts;
 
@@ -115,3 +116,4 @@ int makeMoveAtByLines(EnginePosition& position, int square, int colour) {
   if (colour == BLACK) return makeMoveAtFor<BLACK>(position, square);
   return 0;
 }
+CORVO_KERNEL_END

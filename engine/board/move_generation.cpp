@@ -14,6 +14,7 @@
 #define CORVO_VECTOR_MOVE_LIST 0
 #endif
 
+CORVO_KERNEL_BEGIN
 namespace {
 
 constexpr std::uint64_t CORNER_BITS = squareBit(0) | squareBit(7) | squareBit(56) | squareBit(63);
@@ -345,3 +346,4 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
   return generateMovesByLines(position, colour, list, count, preferred);
 }
 #endif
+CORVO_KERNEL_END

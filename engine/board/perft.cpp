@@ -7,6 +7,7 @@
 #include "engine/board/move_generation.h"
 #include "engine/board/ply_stacks.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 
 // A finished or blocked position is one leaf.
@@ -61,7 +62,9 @@ std::uint64_t perftFrom(const EnginePosition& position, int d, int lastDepth) {
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(perft)
 std::uint64_t perft(EnginePosition position, int d, int lastDepth) {
+  CORVO_DISPATCH(perft, position, d, lastDepth);
   if (d < 1 || lastDepth < d || lastDepth >= PLY_MOVE_LISTS) return 0;  // no list for such plies
   return perftFrom(position, d, lastDepth);
 }
@@ -84,3 +87,4 @@ int perftReport(const GameBoard& board, char* out, int size, int lastDepth) {
   for (int i = 1; i <= lastDepth; ++i) length += formatPerftLine(out + length, size - length, i, perft(position, 1, i));
   return length;
 }
+CORVO_KERNEL_END
