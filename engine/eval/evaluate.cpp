@@ -13,6 +13,7 @@
 #include "game/lcg_random.h"
 
 
+CORVO_KERNEL_BEGIN
 namespace {
 // Per disc count byte, the block of its stage record and that record's side terms for the count's
 // parity (index by 2 × WHITE to move). All 256 counts, so that no clamp stands before the loads that
@@ -110,7 +111,9 @@ int patternEval(const EnginePosition& p) {
   return (s1 + 8) / 16 + ((s2 + 2) >> 2) - 22 * 8;
 }
 
+CORVO_KERNEL_ENTRY(evaluate)
 int evaluate(const EnginePosition& p) {
+  CORVO_DISPATCH(evaluate, p);
   // Wipe-outs.
   if (p.blackCount == 0) return 400;
   if (p.blackCount == p.discCount) return -400;
@@ -145,3 +148,4 @@ int randomMaxEval(const EnginePosition& p) {
   for (int k = 7; k >= 2; --k) v += t.discScore[p.rowIndex[k]];
   return v + (threadRandom() & 31) - 15;
 }
+CORVO_KERNEL_END

@@ -12,6 +12,7 @@
 #include "engine/eval/evaluate.h"
 #include "engine/search/search_state.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 // Each searching thread has its own.
 thread_local int orderedEval[SEARCH_PLIES][64];
@@ -208,3 +209,4 @@ void sortMoves(MoveListEntry* list, int first, int last) {
 #endif
   sortMovesByInsertion(list, first, last);
 }
+CORVO_KERNEL_END

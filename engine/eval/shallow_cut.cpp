@@ -9,6 +9,7 @@
 #include "engine/eval/stage_weights.h"
 #include "engine/search/search_state.h"
 
+CORVO_KERNEL_BEGIN
 const std::uint8_t cutMargin[65] = {
     13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  // 0–11
     14, 14, 14, 14, 14, 14, 14, 14, 14, 14,          // 12–21
@@ -109,3 +110,4 @@ void shallowCutTest(int c, int& value, int alpha, int beta) {
   }
   value = NO_VALUE;
 }
+CORVO_KERNEL_END

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
+CORVO_KERNEL_BEGIN
 // Margin of the midgame cut by discCount 0…64.
 extern const std::uint8_t cutMargin[65];
 
@@ -19,3 +21,4 @@ int xSquareRisk(const EnginePosition& position, int colour, int threshold);
 // Reads the phase, the target depth and the endgame pruning settings of searchState, and the staticEval
 // of slots c − 1 and c − 2; every evaluation of slot c is stored in its staticEval.
 void shallowCutTest(int c, int& value, int alpha, int beta);
+CORVO_KERNEL_END

@@ -15,6 +15,7 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 
 constexpr unsigned CHECK_INTERVAL_MIDGAME = 200000;
@@ -275,7 +276,9 @@ inline bool takeChildValue(int side, int c, int s, int value, int& best, int& al
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(alphaBeta)
 int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
+  CORVO_DISPATCH(alphaBeta, side, p, alpha, beta, bestMove);
   SearchState& st = searchState;
   int probeValue = NO_PROBE_VALUE;
   if (p == 0) st.rootBestMove = bestMove;
@@ -369,3 +372,4 @@ int alphaBeta(int side, int p, int alpha, int beta, int& bestMove) {
   }
   return best;
 }
+CORVO_KERNEL_END

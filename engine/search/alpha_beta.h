@@ -6,7 +6,9 @@
 
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
+#include "engine/board/kernel_set.h"
 
+CORVO_KERNEL_BEGIN
 // Searches positionStack[p] with side to move; children go to slot p + 1. bestMove: hint on entry,
 // on return the move that last improved the node's bound (at the root: the best move). Returns
 // ABORT_SCORE when stopped or out of time.
@@ -28,3 +30,4 @@ int shallowSearch(int side, int k, int& hint, int alpha, int beta, int mode);
 void setProgressReport(ProgressReport report, void* context = nullptr);
 // Publishes SearchState's root best move and score now, as the periodic check does.
 void publishProgress();
+CORVO_KERNEL_END

@@ -5,12 +5,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/board/kernel_set.h"
+
 struct BusyMarks {
   std::uint32_t* locks = nullptr;
   std::uint32_t mask = 0;
 };
 inline thread_local BusyMarks busyMarks;
 
+CORVO_KERNEL_BEGIN
 inline void markBusy(std::uint32_t key1, std::uint32_t key2) {
   std::atomic_ref<std::uint32_t>(busyMarks.locks[key1 & busyMarks.mask]).store(key2, std::memory_order_relaxed);
 }
@@ -23,3 +26,4 @@ inline bool isBusy(std::uint32_t key1, std::uint32_t key2) {
   return std::atomic_ref<std::uint32_t>(busyMarks.locks[key1 & busyMarks.mask]).load(std::memory_order_relaxed) ==
          key2;
 }
+CORVO_KERNEL_END

@@ -8,6 +8,7 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 // Mobility of the opponent is counted into a list of its own, away from every list the search uses.
 thread_local MoveListEntry mobilityScratch[MOVE_LIST_SIZE];
@@ -69,3 +70,4 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
   sortMoves(list, first, count);
   return 0;
 }
+CORVO_KERNEL_END

@@ -10,6 +10,7 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 
 constexpr int WLD_BOUND = 6;
@@ -19,7 +20,9 @@ int rootSearch(int side, int alpha, int beta, int& bestMove) { return alphaBeta(
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(solveWinLossDraw)
 int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
+  CORVO_DISPATCH(solveWinLossDraw, side, bestMove, analysis, previous);
   SearchState& st = searchState;
   const int r = positionStack[0].discCount;
   const int e = 64 - r;
@@ -86,7 +89,9 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
   return result;
 }
 
+CORVO_KERNEL_ENTRY(solveExact)
 int solveExact(int side, int& bestMove, int previous, int& incomplete) {
+  CORVO_DISPATCH(solveExact, side, bestMove, previous, incomplete);
   SearchState& st = searchState;
   const int r = positionStack[0].discCount;
   const int e = 64 - r;
@@ -111,3 +116,4 @@ int solveExact(int side, int& bestMove, int previous, int& incomplete) {
   if (result.upper < 0) return whiteScoreOfDiscs(result.upper, side);
   return previous;
 }
+CORVO_KERNEL_END

@@ -9,6 +9,7 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 
 constexpr int SCORE_MIN = -64;
@@ -412,7 +413,9 @@ int reportedBound(int lower, int upper, int side) {
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(exactSearch)
 ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, int guess) {
+  CORVO_DISPATCH(exactSearch, root, side, hint, guess);
   SearchState& st = searchState;
   const ColourBoards boards = colourBoards(root);
   const Bitboard own = side == WHITE ? boards.white : boards.black;
@@ -451,3 +454,4 @@ ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, in
   }
   return r;
 }
+CORVO_KERNEL_END

@@ -3,6 +3,7 @@
 #include "engine/board/last_flips.h"
 #include "engine/search/search_state.h"
 
+CORVO_KERNEL_BEGIN
 namespace {
 
 constexpr int NO_SCORE = -100;  // below every score: no move tried yet
@@ -142,3 +143,4 @@ int searchLastEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares,
 int searchSixEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, Bitboard moves) {
   return searchParity<6>(own, opp, alpha, squares, parity, false, moves);
 }
+CORVO_KERNEL_END

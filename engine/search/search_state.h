@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/board/kernel_set.h"
+
 // Scores.
 constexpr int ABORT_SCORE = -99999;   // stopped or out of time; every caller passes it straight up
 constexpr int NO_VALUE = -9999;       // the table probe or the shallow cut test gave nothing
@@ -82,6 +84,7 @@ struct SearchTables {
 inline thread_local SearchState searchState;
 inline thread_local SearchTables searchTables;
 
+CORVO_KERNEL_BEGIN
 // What every search starts from, whoever starts it: no nodes yet, no endgame settings, no root move.
 // The time limit, the start time, the depth and the table switch are the starter's to set.
 inline void resetSearchState(int phase) {
@@ -93,3 +96,4 @@ inline void resetSearchState(int phase) {
   st.wldPruning = 0;
   st.rootMoveSquare = 66;  // NO_CORNER
 }
+CORVO_KERNEL_END

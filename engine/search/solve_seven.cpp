@@ -9,6 +9,7 @@
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
+CORVO_KERNEL_BEGIN
 thread_local int emptiesList[SEVEN_EMPTIES];
 
 namespace {
@@ -356,3 +357,4 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
   const ColourBoards b = colourBoards(positionStack[k]);
   return solveSevenOnBoards(b.white, b.black, alpha, beta, side, empties, passed, bestMove);
 }
+CORVO_KERNEL_END

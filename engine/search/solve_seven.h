@@ -2,6 +2,7 @@
 // The last seven empty squares: a solver without hash keys, table, ordering or evaluation, that never
 // plays the last empty square out. It runs on bitboards taken from the position's line indices.
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 constexpr int SEVEN_EMPTIES = 7;
 
@@ -9,6 +10,7 @@ constexpr int SEVEN_EMPTIES = 7;
 // its square is occupied deeper in the solver. Scratch of the searching thread.
 extern thread_local int emptiesList[SEVEN_EMPTIES];
 
+CORVO_KERNEL_BEGIN
 // Fills emptiesList from a position with 57 discs: corners, the rest row by row, the hint first, then
 // squares without an empty neighbour ahead of the others.
 void buildEmptiesList(const EnginePosition& slot, int hint);
@@ -21,3 +23,4 @@ int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int pa
 // The same solver stepping through the line indices in the working records (slots w and up): the
 // reference the bitboard form above is checked against, result, best move and node count alike.
 int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove);
+CORVO_KERNEL_END

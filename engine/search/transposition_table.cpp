@@ -10,6 +10,8 @@
 #include "engine/search/search_state.h"
 #include "platform/message_report.h"
 
+// The table and its allocation are shared by every copy of the search (engine/board/kernel_set.h).
+#if !CORVO_KERNEL_COPY
 namespace {
 
 // Last resort when not even 4 MB can be had, and the table before the first allocation: the search
@@ -97,6 +99,9 @@ void clearTable() {
   std::memset(static_cast<void*>(tableState.table), 0, buckets * sizeof(TTBucket));
 }
 
+#endif
+
+CORVO_KERNEL_BEGIN
 // Searches on other threads read the age while one starts: one word, read and written whole (two
 // searches starting at once may age the table by one step instead of two, which does no harm).
 int tableAge() { return std::atomic_ref<int>(tableState.currentAge).load(std::memory_order_relaxed); }
@@ -171,3 +176,4 @@ void storeTable(const EnginePosition& slot, int mover, int remaining, int value,
   sideKeys(slot, mover, key1, key2);
   storeTableKeys(key1, key2, remaining, value, alpha, beta, move);
 }
+CORVO_KERNEL_END

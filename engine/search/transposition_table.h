@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/board/kernel_set.h"
+
 struct EnginePosition;
 
 // lock 32 bits | packed 16: value 11 bits signed, bit 4 unused, age 4 bits | move 8 | bound 2, depth 6
@@ -59,6 +61,7 @@ void allocateTable();
 // private (the default, on huge pages where the kernel gives them).
 void setTableShared(bool shared);
 void clearTable();
+CORVO_KERNEL_BEGIN
 void advanceAge();
 // The age advanceAge set last (0..15); stores mark their entries with it.
 int tableAge();
@@ -83,11 +86,15 @@ void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int v
 bool findTableEntry(std::uint32_t key1, std::uint32_t key2, TTEntry& found);
 
 // One entry read or written whole (relaxed: an entry stands on its own, nothing else is ordered by it).
+// The builtins std::atomic_ref wraps: its member functions would be one symbol for every copy of the
+// search per instruction set (engine/board/kernel_set.h).
 inline TTEntry loadEntry(const TTEntry& e) {
-  return std::atomic_ref<TTEntry>(const_cast<TTEntry&>(e)).load(std::memory_order_relaxed);
+  TTEntry value;
+  __atomic_load(&e, &value, __ATOMIC_RELAXED);
+  return value;
 }
 inline void storeEntry(TTEntry& e, const TTEntry& value) {
-  std::atomic_ref<TTEntry>(e).store(value, std::memory_order_relaxed);
+  __atomic_store(&e, const_cast<TTEntry*>(&value), __ATOMIC_RELAXED);
 }
 
 // Asks the memory system for the bucket a later probe of slot (mover as in probeTable) will read.
@@ -100,3 +107,4 @@ inline int entryValue(const TTEntry& e) { return e.packed >> 5; }
 inline int entryAge(const TTEntry& e) { return e.packed & 15; }
 inline int entryDepth(const TTEntry& e) { return e.info & 63; }
 inline int entryBound(const TTEntry& e) { return e.info >> 6; }
+CORVO_KERNEL_END
