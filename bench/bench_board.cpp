@@ -3,12 +3,20 @@
 
 #include <vector>
 
+#include "engine/board/kernel_set.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
 #include "engine/board/perft.h"
 #include "engine/board/ply_stacks.h"
 #include "game/lcg_random.h"
+
+// The kernels below are timed in the copy the entry points run (engine/board/kernel_set.h), called
+// through a pointer.
+CORVO_KERNEL_COPIES(makeMove)
+CORVO_KERNEL_COPIES(makeChildMove)
+CORVO_KERNEL_COPIES(generateMoves)
+CORVO_KERNEL_COPIES(countMoves)
 
 namespace {
 
@@ -66,6 +74,7 @@ std::vector<MoveSample> sampleMoves() {
 
 void BM_MakeMove(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto makeMove = kernelCopy_makeMove(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     const MoveSample& s = samples[i];
@@ -81,6 +90,7 @@ BENCHMARK(BM_MakeMove);
 // The same moves made by makeChildMove, the copy-make the search uses.
 void BM_MakeChildMove(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto makeChildMove = kernelCopy_makeChildMove(activeKernels());
   std::size_t i = 0;
   EnginePosition child;
   for (auto _ : state) {
@@ -95,6 +105,7 @@ BENCHMARK(BM_MakeChildMove);
 
 void BM_GenerateMoves(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto generateMoves = kernelCopy_generateMoves(activeKernels());
   MoveListEntry list[MOVE_LIST_SIZE];
   std::size_t i = 0;
   for (auto _ : state) {
@@ -114,6 +125,7 @@ BENCHMARK(BM_GenerateMoves);
 namespace {
 void BM_CountMoves(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto countMoves = kernelCopy_countMoves(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     const EnginePosition& p = samples[i].parent;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
@@ -12,6 +13,10 @@
 #include "engine/eval/stage_weights.h"
 #include "engine/search/search_state.h"
 #include "game/lcg_random.h"
+
+// Timed in the copy the entry points run (engine/board/kernel_set.h), called through a pointer.
+CORVO_KERNEL_COPIES(evaluate)
+CORVO_KERNEL_COPIES(greedyEval)
 
 namespace {
 // Every position of 200 seeded random games, with weights of random bytes (the cost does not depend
@@ -54,6 +59,7 @@ const std::vector<EnginePosition>& benchPositions() {
 void BM_Evaluate(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
   searchState.phase = PHASE_MIDGAME;
+  const auto evaluate = kernelCopy_evaluate(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(evaluate(positions[i]));
@@ -68,6 +74,7 @@ BENCHMARK(BM_Evaluate);
 void BM_EvaluateWarm(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
   searchState.phase = PHASE_MIDGAME;
+  const auto evaluate = kernelCopy_evaluate(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(evaluate(positions[i]));
@@ -79,6 +86,7 @@ BENCHMARK(BM_EvaluateWarm);
 
 void BM_GreedyEval(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
+  const auto greedyEval = kernelCopy_greedyEval(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(greedyEval(positions[i]));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -51,20 +52,26 @@ KernelSet chooseKernels() {
   return best;
 }
 
-std::atomic<KernelSet>& activeSet() {
-  static std::atomic<KernelSet> set{chooseKernels()};
-  return set;
-}
+std::once_flag chosen;
 
 }  // namespace
 
-KernelSet activeKernels() { return activeSet().load(std::memory_order_relaxed); }
+namespace kernel_set_detail {
+std::atomic<int> active{-1};
+int choose() {
+  std::call_once(chosen, [] {
+    int expected = -1;  // a set given before the first call stays
+    active.compare_exchange_strong(expected, static_cast<int>(chooseKernels()), std::memory_order_relaxed);
+  });
+  return active.load(std::memory_order_relaxed);
+}
+}  // namespace kernel_set_detail
 
 bool kernelsAvailable(KernelSet set) { return built(set) && processorRuns(set); }
 
 bool setActiveKernels(KernelSet set) {
   if (!kernelsAvailable(set)) return false;
-  activeSet().store(set, std::memory_order_relaxed);
+  kernel_set_detail::active.store(static_cast<int>(set), std::memory_order_relaxed);
   return true;
 }
 

@@ -11,6 +11,8 @@
 // CorvoKernels.cmake). Data defined in such a source stands outside the pair and under
 // `#if !CORVO_KERNEL_COPY`, so that only the plain copy defines it.
 
+#include <atomic>
+
 #if defined(CORVO_KERNEL_NS)
 #define CORVO_KERNEL_COPY 1
 #define CORVO_KERNEL_BEGIN namespace CORVO_KERNEL_NS {
@@ -39,9 +41,18 @@
 enum class KernelSet : int { PLAIN = 0, AVX2 = 1, AVX512 = 2 };
 constexpr int KERNEL_SETS = 3;
 
+namespace kernel_set_detail {
+extern std::atomic<int> active;  // a KernelSet, or -1 before the first call
+int choose();                    // decides once, and returns the set
+}  // namespace kernel_set_detail
+
 // The set the entry points pass on to: the widest this processor runs and the build holds, unless the
-// environment variable CORVO_KERNELS (plain, avx2 or avx512) names a narrower one. Decided once.
-KernelSet activeKernels();
+// environment variable CORVO_KERNELS (plain, avx2 or avx512) names a narrower one. Decided once; then
+// one load.
+inline KernelSet activeKernels() {
+  const int set = kernel_set_detail::active.load(std::memory_order_relaxed);
+  return static_cast<KernelSet>(set >= 0 ? set : kernel_set_detail::choose());
+}
 // Whether the build holds the set and this processor runs it.
 bool kernelsAvailable(KernelSet set);
 // For tests and benchmarks: the set from now on; false (and nothing changed) if it is not available.
@@ -61,6 +72,17 @@ bool kernelSetOfName(const char* name, KernelSet& set);
   CORVO_IF_AVX2(namespace kernel_avx2 { decltype(::name) name; })       \
   CORVO_IF_AVX512(namespace kernel_avx512 { decltype(::name) name; })
 #endif
+
+// At namespace scope outside the engine (tests, benchmarks): the twins as above and
+// kernelCopy_NAME(set), the function of that set's copy, nullptr where the build has none (the plain
+// one for KernelSet::PLAIN).
+#define CORVO_KERNEL_COPIES(name)                                                \
+  CORVO_KERNEL_ENTRY(name)                                                       \
+  inline decltype(&::name) kernelCopy_##name(KernelSet set) {                    \
+    CORVO_IF_AVX2(if (set == KernelSet::AVX2) return &kernel_avx2::name;)         \
+    CORVO_IF_AVX512(if (set == KernelSet::AVX512) return &kernel_avx512::name;)   \
+    return set == KernelSet::PLAIN ? &::name : nullptr;                           \
+  }
 
 // First statement of an entry point's plain copy: hands the call with its arguments to the active
 // copy. Every other copy, and the plain one on a plain processor, goes on with its own body.

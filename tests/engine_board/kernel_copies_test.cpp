@@ -13,13 +13,13 @@
 #include "tests/engine_board/board_fixtures.h"
 #include "tests/support/kernel_sets.h"
 
-TEST_KERNEL_COPIES(generateMoves)
-TEST_KERNEL_COPIES(legalMoveMask)
-TEST_KERNEL_COPIES(countMoves)
-TEST_KERNEL_COPIES(makeChildMove)
-TEST_KERNEL_COPIES(makeMoveAt)
-TEST_KERNEL_COPIES(stableDiscs)
-TEST_KERNEL_COPIES(colourBoards)
+CORVO_KERNEL_COPIES(generateMoves)
+CORVO_KERNEL_COPIES(legalMoveMask)
+CORVO_KERNEL_COPIES(countMoves)
+CORVO_KERNEL_COPIES(makeChildMove)
+CORVO_KERNEL_COPIES(makeMoveAt)
+CORVO_KERNEL_COPIES(stableDiscs)
+CORVO_KERNEL_COPIES(colourBoards)
 
 namespace {
 

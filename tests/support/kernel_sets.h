@@ -8,16 +8,6 @@
 
 #include "engine/board/kernel_set.h"
 
-// At namespace scope: declares the copies of an engine function (CORVO_KERNEL_ENTRY) and defines
-// kernelCopy_NAME(set), the function of that set's copy (nullptr where the build has none).
-#define TEST_KERNEL_COPIES(name)                                               \
-  CORVO_KERNEL_ENTRY(name)                                                     \
-  inline decltype(&::name) kernelCopy_##name(KernelSet set) {                  \
-    CORVO_IF_AVX2(if (set == KernelSet::AVX2) return &kernel_avx2::name;)       \
-    CORVO_IF_AVX512(if (set == KernelSet::AVX512) return &kernel_avx512::name;) \
-    return set == KernelSet::PLAIN ? &::name : nullptr;                         \
-  }
-
 // Every set but plain, whether or not this build holds it: a set it lacks shows as a skipped test.
 inline const std::vector<KernelSet> WIDER_KERNEL_SETS = {KernelSet::AVX2, KernelSet::AVX512};
 
