@@ -58,11 +58,11 @@ const std::vector<EnginePosition>& benchPositions() {
 
 void BM_Evaluate(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
-  searchState.phase = PHASE_MIDGAME;
+  const EvalState mode;  // the midgame, the full brain
   const auto evaluate = kernelCopy_evaluate(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(evaluate(positions[i]));
+    benchmark::DoNotOptimize(evaluate(positions[i], mode));
     if (++i == positions.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
@@ -73,11 +73,11 @@ BENCHMARK(BM_Evaluate);
 // so this is the work itself, without the cache misses BM_Evaluate also pays.
 void BM_EvaluateWarm(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
-  searchState.phase = PHASE_MIDGAME;
+  const EvalState mode;  // the midgame, the full brain
   const auto evaluate = kernelCopy_evaluate(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(evaluate(positions[i]));
+    benchmark::DoNotOptimize(evaluate(positions[i], mode));
     i = (i + 1) & 63;
   }
   state.SetItemsProcessed(state.iterations());

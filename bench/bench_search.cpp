@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,15 @@
 #include "game/current_game.h"
 #include "game/rules.h"
 #include "platform/clock.h"
+#include "engine/search/search_worker.h"
 
 namespace {
+// The worker every benchmark searches on (allocated once).
+SearchWorker& benchWorker() {
+  static const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  return *worker;
+}
+
 
 struct Problem {
   GameBoard board;
@@ -76,11 +84,11 @@ void prepare(int sizeIndex) {
 // An exact solve as "Perfect" runs it; returns the disc difference for the side to move.
 int solveExactly(const GameBoard& board, int empties, int& move, double& nodes) {
   int discs = 64 - empties;
-  startSearch(board, PHASE_ENDGAME, discs + 22 > 64 ? 65 - discs : 22);
+  startSearch(benchWorker(), board, PHASE_ENDGAME, discs + 22 > 64 ? 65 - discs : 22);
   move = NO_MOVE;
   int incomplete = 0;
-  int v = solveExact(board.side, move, -1001, incomplete);
-  nodes += searchState.nodeCount;
+  int v = solveExact(benchWorker(), board.side, move, -1001, incomplete);
+  nodes += benchWorker().state.nodeCount;
   return (board.side == WHITE ? v : -v) / 3;
 }
 
@@ -142,9 +150,9 @@ void MidgameSearch(benchmark::State& state) {
       const Problem& p = problems()[static_cast<std::size_t>(n - 1)];
       int move = NO_MOVE;
       for (int d = 2; d <= depth; d += 2) {
-        startSearch(p.board, PHASE_MIDGAME, d);
-        alphaBeta(p.board.side, 0, -399, 399, move);
-        nodes += searchState.nodeCount;
+        startSearch(benchWorker(), p.board, PHASE_MIDGAME, d);
+        alphaBeta(benchWorker(), p.board.side, 0, -399, 399, move);
+        nodes += benchWorker().state.nodeCount;
       }
     }
   }
@@ -172,15 +180,15 @@ void TrainedMidgameSearch(benchmark::State& state) {
     for (const char* line : lines) {
       state.PauseTiming();
       prepare(3);
-      std::memset(searchTables.lastMoveScore, 0, sizeof searchTables.lastMoveScore);
+      std::memset(benchWorker().lastMoveScore, 0, sizeof benchWorker().lastMoveScore);
       GameBoard board = startBoard();
       for (const char* m = line; m[0] && m[1]; m += 2) playMove(m[0] - 'a', m[1] - '1', board, nullptr);
       state.ResumeTiming();
       int move = NO_MOVE;
       for (int d = 2; d <= depth; d += 2) {
-        startSearch(board, PHASE_MIDGAME, d);
-        alphaBeta(board.side, 0, -399, 399, move);
-        perIteration += searchState.nodeCount;
+        startSearch(benchWorker(), board, PHASE_MIDGAME, d);
+        alphaBeta(benchWorker(), board.side, 0, -399, 399, move);
+        perIteration += benchWorker().state.nodeCount;
       }
     }
     nodes += perIteration;

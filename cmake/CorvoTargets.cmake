@@ -1,7 +1,8 @@
 # Each library's public include folder holds only its own headers, staged in the build tree at their
 # source paths (build/include/<target>/<folder>/*.h, links to the sources). A library therefore sees
 # its own headers and those of what it links, and an include against the grain fails to build.
-# scripts/check-layers checks the finer rules of the README's Layout table.
+# scripts/check-layers checks the includes against the same DEPS before a build, and the README's Layout
+# table against them.
 set(CORVO_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 include(${CMAKE_CURRENT_LIST_DIR}/CorvoKernels.cmake)
 
@@ -53,20 +54,6 @@ function(corvo_library name)
     corvo_stage_headers(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
-endfunction()
-
-# corvo_headers(NAME HEADER ...): an interface library of a few header-only headers of the calling
-# folder, for a layer below that may read them without seeing the rest of the folder.
-function(corvo_headers name)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set(stage ${CORVO_INCLUDE_ROOT}/${name})
-  file(REMOVE_RECURSE ${stage})
-  file(MAKE_DIRECTORY ${stage}/${folder})
-  add_library(${name} INTERFACE)
-  foreach(leaf ${ARGN})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${leaf} ${stage}/${folder}/${leaf} SYMBOLIC)
-  endforeach()
-  target_include_directories(${name} INTERFACE ${stage})
 endfunction()
 
 # corvo_program(NAME [DEPS ...]): an executable from every .cpp in the calling folder, seeing its own

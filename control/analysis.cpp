@@ -24,8 +24,9 @@ int evaluateBoard(const GameBoard& board) {
   if (currentGame.engineBusy != 0) return 0;
   EnginePosition position;
   boardToPosition(board, position);
-  searchState.brain = currentGame.brain.load();
-  const int v = evaluate(position);
+  EvalState state;
+  state.brain = currentGame.brain.load();
+  const int v = evaluate(position, state);
   char text[64];
   std::snprintf(text, sizeof text, "Evaluation: %.2f", v * DISCS_PER_UNIT);
   writeStatus(text, 1);

@@ -7,7 +7,7 @@
 int countOccupied(const GameBoard& board);
 
 // "&Evaluate Board (e)" and key E: "Evaluation: %.2f" in discs (WHITE-positive), deferred. Returns 1 when shown.
-// Nothing while a thinking job runs: the evaluation reads search state that job is writing.
+// Nothing while a thinking job runs.
 int evaluateBoard(const GameBoard& board);
 
 // "&Transposition Table Info (t)" and key T: what the table holds for the position as reached by the opponent of the side

@@ -1,5 +1,6 @@
 #include "control/computer_mode.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "control/computer_move.h"
@@ -9,6 +10,8 @@
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"
+#include "game/rules.h"
+#include "platform/status_channel.h"
 
 void setComputerMode(int mode) {
   CurrentGame& g = currentGame;
@@ -20,14 +23,9 @@ void setComputerMode(int mode) {
     g.suggestionSquare = NO_SUGGESTION;
     if (gameView().redrawBoard) gameView().redrawBoard();
   }
-  if ((old == COMPUTER_ANALYSE || mode == COMPUTER_ANALYSE) && gameView().repaintControl)
-    gameView().repaintControl(BUTTON_ANALYSE);
   g.computerMode = mode;
   refreshPlayerLabels();
-  if (gameView().checkMenu) {
-    for (int m = COMPUTER_WHITE; m <= COMPUTER_ANALYSE; ++m) gameView().checkMenu(MENU_COMPUTER_WHITE + m - 1, false);
-    if (mode >= COMPUTER_WHITE && mode <= COMPUTER_ANALYSE) gameView().checkMenu(MENU_COMPUTER_WHITE + mode - 1, true);
-  }
+  if (gameView().computerModeChanged) gameView().computerModeChanged(old, mode);
   // A computer that takes a side drops the moves after the displayed position. A play job may be
   // recording its move right now; at the last position the entry is already 0 and nothing is written.
   if (mode != COMPUTER_OFF && mode != COMPUTER_ANALYSE) {
@@ -65,11 +63,27 @@ void analyseCommand() {
 }
 
 namespace {
+// The solve notice stands until the solve ends; -1 when none stands, else the texts written so far.
+long solveNoticeAt = -1;
+
+// A long solve with the search information off would show nothing until its move: the box says at
+// once that it runs, and on how many empties.
+void announceSolve() {
+  const GameBoard board = boardSnapshot();
+  if (countLegalMoves(board, board.side) == 0) return;
+  const DiscCount discs = countDiscs(board);
+  char text[48];
+  std::snprintf(text, sizeof text, "Solving\u2026 %d empties", 64 - discs.black - discs.white);
+  writeStatus(text, 0);
+  solveNoticeAt = statusTextsWritten();
+}
+
 void solveAndPlay(int mode) {
   CurrentGame& g = currentGame;
   if (g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
   if (positionInPast()) saveLastChanged();
   setComputerMode(sideToMove());
+  announceSolve();
   startThinking(mode);
 }
 }  // namespace
@@ -79,6 +93,13 @@ void suggestMove() {
   if (g.netGame == 1 || g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
   if (gameLinks().saveSuggestState) gameLinks().saveSuggestState();
   startThinking(THINK_SUGGEST);
+}
+
+void retireSolveNotice() {
+  if (solveNoticeAt < 0 || currentGame.engineBusy != 0 || deferredStatusWaiting()) return;
+  // Nothing has replaced the notice (the search's report, a result): it no longer holds.
+  if (statusTextsWritten() == static_cast<unsigned>(solveNoticeAt)) writeStatus("", 0);
+  solveNoticeAt = -1;
 }
 
 void perfectCommand() { solveAndPlay(THINK_SOLVE_EXACT); }

@@ -1,9 +1,9 @@
 #pragma once
 // Who the computer plays, and the buttons and commands that hand the game to the engine.
 
-// COMPUTER_WHITE, _BLACK, _OFF, _BOTH (self play) or _ANALYSE. Updates the names and the computer
-// mode's check marks; every mode but off and analyse drops the stored moves after the displayed
-// position. Does nothing during a network game.
+// COMPUTER_WHITE, _BLACK, _OFF, _BOTH (self play) or _ANALYSE. Updates the names and tells the window
+// of the change; every mode but off and analyse drops the stored moves after the displayed position.
+// Does nothing during a network game.
 void setComputerMode(int mode);
 
 // Key S and the other stop paths: a running search stops (a play job still plays its best move), a
@@ -24,7 +24,11 @@ void analyseCommand();
 // is in progress: the game goes into the suggestion's game-state slot and a suggestion starts.
 void suggestMove();
 
-// "&Perfect" (431) and "&Win/Loss" (432): the computer takes the side to move and solves the end
+// "&Perfect" and "&Win/Loss": the computer takes the side to move and solves the end
 // exactly or for win/loss/draw, then plays. Only while the engine is idle and no set-up runs.
+// The status box says "Solving… N empties" at once.
 void perfectCommand();
 void winLossCommand();
+// Every timer tick: once the solve has ended, its notice is taken away unless another text has
+// replaced it.
+void retireSolveNotice();

@@ -1,9 +1,9 @@
 #include "control/computer_move.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "control/analysis.h"
+#include "control/current_move.h"
 #include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
@@ -41,11 +41,7 @@ bool playResult(const ThinkingResult& r, std::int64_t pauseLeft) {
   CurrentGame& g = currentGame;
   if (g.pauseOnlyOnPass == 0 && countOccupied(r.root) < 64 && pauseLeft > 0) pauseFor(pauseLeft);
   if (!usableMove(r.move, r.root)) return false;
-  bool played;
-  {
-    std::lock_guard<std::mutex> lock(g.positionLock);
-    played = playMove(r.move % 8, r.move / 8, g.board, &g.moves) == 1;
-  }
+  const bool played = playCurrentMove(r.move % 8, r.move / 8) == 1;
   // The file-driven game's ticks do not animate; it draws the final board after the hand-over instead.
   if (played) g.animationFrame = g.fileGame == 1 ? ANIMATION_IDLE : 0;
   return played;

@@ -3,6 +3,7 @@
 #include "control/clocks.h"
 #include "control/computer_mode.h"
 #include "control/computer_move.h"
+#include "control/current_move.h"
 #include "control/game_refresh.h"
 #include "control/history.h"
 #include "control/human_move.h"

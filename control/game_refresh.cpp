@@ -24,7 +24,7 @@ int settleTurnAndClocks(const GameBoard& board) {
   return chargeClocks();
 }
 
-void advanceSetup() {
+bool advanceSetup() {
   CurrentGame& g = currentGame;
   const int setup = g.setupState;
   if (setup == SETUP_REQUESTED) {
@@ -36,7 +36,9 @@ void advanceSetup() {
     g.blackSeconds = 0;
     g.clockReference = monotonicMs();
     g.setupState = SETUP_NONE;
+    return true;
   }
+  return false;
 }
 
 void settleGameOver(const GameBoard& board, int moveIndex) {

@@ -9,8 +9,9 @@
 int settleTurnAndClocks(const GameBoard& board);
 
 // A requested set-up begins (its help text, SETUP_ACTIVE); an ended one gives way to play ("Game On!",
-// both used times 0 and running from now, SETUP_NONE).
-void advanceSetup();
+// both used times 0 and running from now, SETUP_NONE). True when play begins: the clocks are to be
+// shown at once.
+bool advanceSetup();
 
 // After the disc total or the number of stored moves has changed: outside set-up the game is over
 // exactly when neither side can move, and its result goes to the status box unless the position at

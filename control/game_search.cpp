@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "control/analysis.h"
-#include "engine/eval/eval_settings.h"
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_info.h"
@@ -47,7 +46,8 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   q.time = allocateTime(minutes, used, discs, q.timeDependent, analysis, false);
   q.solveTime = allocateTime(minutes, used, discs, q.timeDependent, analysis, true);
   q.analysis = analysis;
-  q.trainingNoise = evalSettings.samplingMode.load() != 0;
+  q.trainingNoise = gameSearchSettings.trainingNoise.load() != 0;
+  q.unwrittenSamples = &gameSearchSettings.unwrittenSamples;
   q.searchInfoShown = gameSearchSettings.searchInfoShown.load() != 0;
   q.shownSide = g.board.side;
   // The thinking thread is the only writer of the record while it searches, and tools run alone.

@@ -12,12 +12,17 @@ struct GameSearchSettings {
   // The "Display Search Info" option: the search-information text is built only when it is on (or
   // while analysing). A setting the window and the settings file change.
   std::atomic<int> searchInfoShown{0};
+  // Training-position sampling: noise on every pattern score and a random share of positions appended
+  // to the training files. Off by default; the self-play tournament switches it on for its duration.
+  std::atomic<int> trainingNoise{0};
+  // The sampled positions the tournament's games could not append to the training files.
+  std::atomic<long> unwrittenSamples{0};
 };
 extern GameSearchSettings gameSearchSettings;
 
 // A search for side on board with the current game's level, endgame depth, brain, thinking mode and
 // time-dependent play, the time the side's clock leaves, the openings mode, the book (for games from
-// the standard start, after the game's moves), the training noise of the evaluation settings and
+// the standard start, after the game's moves), the training noise of these settings and
 // the game's stop flag. Progress goes to the status box and frames the best move on the board.
 SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis);
 

@@ -1,14 +1,22 @@
 #include "control/history.h"
 
+#include <algorithm>
 #include <mutex>
 
+#include "control/current_move.h"
 #include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/game_view.h"
+#include "game/rules.h"
 #include "platform/status_channel.h"
 
 namespace {
+int discTotal(const GameBoard& board) {
+  const DiscCount count = countDiscs(board);
+  return count.white + count.black;
+}
+
 void redraw() {
   if (gameView().redrawBoard) gameView().redrawBoard();
 }
@@ -25,10 +33,14 @@ void setIndex(int index) {
 
 void replayCurrent() {
   CurrentGame& g = currentGame;
+  bool replayedAMove;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
     g.board = replayMoveList(g.startBoard, g.moves, g.moves.currentIndex());
+    replayedAMove = discTotal(g.board) > discTotal(g.startBoard);
   }
+  // Replayed moves, like a move played, leave the markers about another position.
+  if (replayedAMove) clearDisplayMarkers();
   g.stopRequested = 1;
 }
 
@@ -54,6 +66,14 @@ void goToEnd() {
   if (engineBusyForNavigation()) return;
   setIndex(moveListLength(currentGame.moves));
   replayCurrent();
+  redraw();
+}
+
+void goToMove(int index) {
+  if (engineBusyForNavigation()) return;
+  setIndex(index < 0 ? 0 : std::min(index, moveListLength(currentGame.moves)));
+  replayCurrent();
+  if (currentGame.moves.currentIndex() == 0) showStartComment();
   redraw();
 }
 

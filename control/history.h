@@ -18,3 +18,5 @@ void goToStart();
 void goToEnd();
 void stepForward();
 void stepBack();
+// Straight to the position after move index (clamped to the record), as the graph of a review does.
+void goToMove(int index);

@@ -2,8 +2,9 @@
 
 #include <mutex>
 
-#include "control/history.h"
+#include "control/current_move.h"
 #include "control/thinking_thread.h"
+#include "control/history.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
 #include "game/rules.h"
@@ -25,13 +26,7 @@ int humanMoveAt(int column, int row) {
   // Judged again on the board as it is now: a job may have ended since the first look.
   if (isLegalMove(column, row, g.board, g.board.side) == 0) return 0;
   if (past) saveLastChanged();
-  int played;
-  {
-    std::lock_guard<std::mutex> lock(g.positionLock);
-    g.previousBoard = g.board;
-    played = playMove(column, row, g.board, &g.moves);
-  }
-  if (played != 1) return 0;
+  if (playCurrentMove(column, row) != 1) return 0;
   if (g.netGame == 1 && gameLinks().sendMove) gameLinks().sendMove(column, row);
   g.animationFrame = 0;
   g.clockReference = monotonicMs() - CLOCK_GRACE_MS;

@@ -28,10 +28,7 @@ void newGame(GameBoard& board) {
   // Self play does not carry over into a new game: the computer takes WHITE.
   if (g.computerMode == COMPUTER_BOTH) {
     g.computerMode = COMPUTER_WHITE;
-    if (gameView().checkMenu) {
-      for (int id = MENU_COMPUTER_WHITE; id <= MENU_COMPUTER_WHITE + 3; ++id) gameView().checkMenu(id, false);
-      gameView().checkMenu(MENU_COMPUTER_WHITE, true);
-    }
+    if (gameView().computerModeChanged) gameView().computerModeChanged(COMPUTER_BOTH, COMPUTER_WHITE);
   }
   refreshPlayerLabels();
   g.gameOver = 0;

@@ -41,8 +41,5 @@ void refreshPlayerLabels() {
   if (mode == COMPUTER_WHITE || mode == COMPUTER_OFF) copyName(g.blackName, g.humanName);
   if (mode == COMPUTER_WHITE || mode == COMPUTER_BOTH) copyName(g.whiteName, engine);
   if (mode == COMPUTER_BOTH || mode == COMPUTER_BLACK) copyName(g.blackName, engine);
-  if (gameView().setLabel) {
-    gameView().setLabel(LABEL_WHITE_NAME, g.whiteName);
-    gameView().setLabel(LABEL_BLACK_NAME, g.blackName);
-  }
+  if (gameView().namesChanged) gameView().namesChanged();
 }

@@ -1,21 +1,28 @@
 #include "control/setup_mode.h"
 
+#include <cstring>
 #include <mutex>
 
+#include "control/clocks.h"
 #include "control/thinking_thread.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "game/rules.h"
 
 namespace {
-// Whether the to-start and to-end buttons read "BL" and "WH".
-bool setupButtonsShown = false;
+// Whether the window was told of a set-up and not yet of its end.
+bool setupReported = false;
 
 // The painted board becomes the game's start position. A side to move without a legal move passes
 // at once, as it does after any move, so that the game goes on when the other side can move. The
-// board is drawn again: its move marks are those of the side now to move.
+// board is drawn again: its move marks are those of the side now to move. The painted position
+// begins a game of its own: nothing of the old one (its comments with its result, its clocks and a
+// loss on time) carries over.
 void finishSetup() {
   CurrentGame& g = currentGame;
+  std::memset(g.comments, 0, sizeof g.comments);
+  resetClocks();
+  g.gameOver = 0;
   g.setupState = SETUP_ENDED;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
@@ -38,10 +45,9 @@ void toggleSetup() {
   // Painting changes the board, which a running job would still read and play on.
   stopEngineAndWait();
   g.setupState = SETUP_REQUESTED;
-  if (gameView().setLabel) {
-    gameView().setLabel(BUTTON_TO_START, "BL");
-    gameView().setLabel(BUTTON_TO_END, "WH");
-    setupButtonsShown = true;
+  if (gameView().setupChanged) {
+    gameView().setupChanged(true);
+    setupReported = true;
   }
 }
 
@@ -69,8 +75,7 @@ void endSetup(int side) {
 }
 
 void restoreSetupButtons() {
-  if (!setupButtonsShown || !gameView().setLabel) return;
-  gameView().setLabel(BUTTON_TO_START, "<<");
-  gameView().setLabel(BUTTON_TO_END, ">>");
-  setupButtonsShown = false;
+  if (!setupReported || !gameView().setupChanged) return;
+  gameView().setupChanged(false);
+  setupReported = false;
 }

@@ -1,5 +1,6 @@
 #include "control/timer_tick.h"
 
+#include "control/computer_mode.h"
 #include "control/computer_move.h"
 #include "game/current_game.h"
 #include "game/game_links.h"
@@ -14,6 +15,7 @@ bool computerToMove(int mode, int side) {
 void timerTick() {
   CurrentGame& g = currentGame;
   const GameView& view = gameView();
+  retireSolveNotice();
   // A file-driven game or a flip animation holds the engine back.
   if (g.fileGame == 1) {
     if (gameLinks().fileGameStep) gameLinks().fileGameStep();

@@ -7,6 +7,7 @@
 #include "files/game_files.h"
 #include "files/saved_game.h"
 #include "control/computer_move.h"
+#include "control/current_move.h"
 #include "control/history.h"
 #include "control/new_game.h"
 #include "control/player_labels.h"
@@ -63,11 +64,7 @@ int readInMove() {
   // "pass" plays nothing; a move that is not legal here is taken and dropped.
   if (line[0] != 'p') {
     int sq = squareFromText(line);
-    if (sq >= 0) {
-      std::lock_guard<std::mutex> lock(currentGame.positionLock);
-      currentGame.previousBoard = currentGame.board;
-      playMove(sq % 8, sq / 8, currentGame.board, &currentGame.moves);
-    }
+    if (sq >= 0) playCurrentMove(sq % 8, sq / 8);
   }
   return 1;
 }

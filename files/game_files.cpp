@@ -82,10 +82,7 @@ int loadGame(const char* path) {
   copyText(g.blackName, NAME_BYTES, saved.blackName);
   copyText(g.whiteName, NAME_BYTES, saved.whiteName);
   for (int i = 0; i < COMMENT_COUNT; ++i) copyText(g.comments[i], COMMENT_BYTES, saved.comments[i]);
-  if (gameView().setLabel) {
-    gameView().setLabel(LABEL_WHITE_NAME, g.whiteName);
-    gameView().setLabel(LABEL_BLACK_NAME, g.blackName);
-  }
+  if (gameView().namesChanged) gameView().namesChanged();
   g.whiteSeconds = 0;
   g.blackSeconds = 0;
   g.lostOnTime = false;

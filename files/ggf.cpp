@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -211,7 +213,7 @@ bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, 
 }
 
 std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, const char* blackName,
-                          const char* whiteName) {
+                          const char* whiteName, const double* moveScores) {
   int length = moveListLength(moves);
   if (length < 0 || length > MAX_GAME_MOVES) length = MAX_GAME_MOVES;
   GameBoard end = replayMoveList(startBoard, moves, length);
@@ -237,6 +239,11 @@ std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, co
     MoveText t = textOfSquare(sq);
     text += mover == BLACK ? "B[" : "W[";
     text.append(t.text, 2);
+    if (moveScores && !std::isnan(moveScores[k - 1])) {
+      char score[32];
+      std::snprintf(score, sizeof score, "/%.2f", moveScores[k - 1]);
+      text += score;
+    }
     text += ']';
     playMove(sq % 8, sq / 8, board, nullptr);
     // The record keeps passes implied; GGF writes them.

@@ -25,5 +25,7 @@ bool readGgfGame(const std::string& text, TranscriptGame& out, int& sideToMove, 
 void ggfPlayerNames(const std::string& text, std::string& black, std::string& white);
 
 // The record of a game from its start board; passes are written as PA where a side moves twice.
+// moveScores, where given, holds a score per recorded move (discs for the side that moved; NaN for
+// none), written after the move as other analysis boards read it: B[c4/-3.00].
 std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, const char* blackName,
-                          const char* whiteName);
+                          const char* whiteName, const double* moveScores = nullptr);

@@ -112,7 +112,7 @@ struct CurrentGame {
   std::atomic<int> fileGame{0};
 
   std::atomic<int> suggestionSquare{NO_SUGGESTION};  // framed on the board
-  std::atomic<int> engineResultMarker{0};  // 2 after a thinking job; playMove clears it
+  std::atomic<int> engineResultMarker{0};  // 2 after a thinking job; game control clears it after a move
 
   char blackName[NAME_BYTES];
   char whiteName[NAME_BYTES];
@@ -132,11 +132,6 @@ struct CurrentGame {
 };
 
 extern CurrentGame currentGame;
-
-inline void clearCurrentGameMarkers() {
-  currentGame.suggestionSquare.store(NO_SUGGESTION, std::memory_order_relaxed);
-  currentGame.engineResultMarker.store(0, std::memory_order_relaxed);
-}
 
 // Window-thread reads of the position while a thinking job may run, each under positionLock (not to
 // be called with the lock held).

@@ -1,27 +1,22 @@
 #pragma once
-// What game control and the thinking thread ask of the window. The window implements it and installs
-// it once at start-up, before the first thinking job; without a view every request does nothing (the
-// command line, tests). Any entry may be left null.
+// What game control and the thinking thread tell the window and ask of it. Game control reports what
+// happened to the game shown (names, computer mode, set-up); the window decides which of its controls,
+// menu items and texts show it. The window implements it and installs it once at start-up, before the
+// first thinking job; without a view every report and request does nothing (the command line, tests).
+// Any entry may be left null.
 //
 // All entries are called on the window thread except redrawBoard, which the thinking thread also calls
 // (analysis result, file-driven game): it must not block on the window thread, which may itself be
 // waiting for the thinking job to end; a queued repaint request is the expected form.
 
-// Control ids of the side panel that game control touches.
-constexpr int LABEL_WHITE_NAME = 121;
-constexpr int LABEL_BLACK_NAME = 122;
-constexpr int BUTTON_ANALYSE = 115;
-constexpr int BUTTON_TO_START = 116;  // "<<", "BL" during set-up
-constexpr int BUTTON_TO_END = 123;    // ">>", "WH" during set-up
-// Menu items of the computer mode: MENU_COMPUTER_WHITE + mode - 1 for modes 1-5.
-constexpr int MENU_COMPUTER_WHITE = 40;
-
 constexpr const char* WINDOW_TITLE = "Corvalith 3 Othello";
 
 struct GameView {
-  void (*setLabel)(int id, const char* text);  // side-panel label or button text
-  void (*repaintControl)(int id);              // e.g. the owner-drawn analyse button
-  void (*checkMenu)(int id, bool checked);
+  void (*namesChanged)();  // whiteName and blackName of the current game are to be shown
+  // The computer mode changed from oldMode to newMode (COMPUTER_* of current_game.h).
+  void (*computerModeChanged)(int oldMode, int newMode);
+  // Set-up began (true: the window offers the choice of who moves after it) or is over (false).
+  void (*setupChanged)(bool settingUp);
   void (*setTitle)(const char* title);
   void (*redrawBoard)();   // draw the current position (any thread, see above)
   void (*setWaitCursor)();

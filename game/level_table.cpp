@@ -3,15 +3,14 @@
 #include "game/current_game.h"
 
 const LevelSetting* levelSettingForLevel(int level) {
-  for (const LevelSetting& s : LEVEL_TABLE)
-    if (s.level == level) return &s;
-  return nullptr;
+  const int index = levelIndex(level);
+  return index < 0 ? nullptr : &LEVEL_TABLE[index];
 }
 
-const LevelSetting* levelSettingForCommand(int command) {
-  for (const LevelSetting& s : LEVEL_TABLE)
-    if (s.command == command) return &s;
-  return nullptr;
+int levelIndex(int level) {
+  for (int i = 0; i < LEVEL_COUNT; ++i)
+    if (LEVEL_TABLE[i].level == level) return i;
+  return -1;
 }
 
 int applyLevel(int level) {

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "game/rules.h"
-
 void clearMoveList(MoveList& list) { std::memset(list.bytes, 0, sizeof list.bytes); }
 
 int moveListLength(const MoveList& list) {
@@ -20,18 +18,6 @@ void removeLastMove(MoveList& list) {
   if (length <= 0) return;
   list.setCurrentIndex(length - 1);
   list.endAfter(length - 1);
-}
-
-GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n) {
-  GameBoard board = start;
-  for (int k = 1; k <= n && 2 * k + 1 < MOVE_LIST_BYTES; ++k) {
-    const char* text = list.entry(k);
-    if (text[0] == 0) continue;
-    int column = text[0] - 'a';
-    int row = text[1] - '1';
-    playMove(column, row, board, nullptr);
-  }
-  return board;
 }
 
 void recordMove(MoveList& list, int square) {

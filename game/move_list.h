@@ -55,8 +55,5 @@ int moveListLength(const MoveList& list);
 // Drops the last stored move and sets the current index to the new length (network take-back).
 void removeLastMove(MoveList& list);
 
-// The board after entries 1…n played from start (illegal entries are skipped, empty entries play nothing).
-GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n);
-
 // Appends a move text at index n+1 and terminates the list there (cuts off forward moves).
 void recordMove(MoveList& list, int square);

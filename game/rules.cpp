@@ -1,6 +1,6 @@
 #include "game/rules.h"
 
-#include "game/current_game.h"
+#include "game/move_list.h"
 
 namespace {
 constexpr int DIRECTIONS[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -73,12 +73,20 @@ int playMove(int column, int row, GameBoard& board, MoveList* list) {
   board.squares[column + 8 * row] = static_cast<std::uint8_t>(mover);
   // Recording cuts off the forward moves.
   if (list) recordMove(*list, column + 8 * row);
-  // A new position invalidates the suggestion frame and the engine's result mark.
-  clearCurrentGameMarkers();
   // A side without a move passes: the move comes back to the mover.
   int opponent = opponentOf(mover);
   board.side = static_cast<std::uint8_t>(countLegalMoves(board, opponent) == 0 ? mover : opponent);
   return 1;
+}
+
+GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n) {
+  GameBoard board = start;
+  for (int k = 1; k <= n && 2 * k + 1 < MOVE_LIST_BYTES; ++k) {
+    const char* text = list.entry(k);
+    if (text[0] == 0) continue;
+    playMove(text[0] - 'a', text[1] - '1', board, nullptr);
+  }
+  return board;
 }
 
 GameResult gameResult(const GameBoard& board) {

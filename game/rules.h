@@ -23,6 +23,10 @@ DiscCount countDiscs(const GameBoard& board);
 // Returns 1 if played, 0 if illegal (nothing changes then).
 int playMove(int column, int row, GameBoard& board, MoveList* list);
 
+// The board after entries 1…n of list played from start (illegal entries are skipped, empty entries
+// play nothing).
+GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n);
+
 enum class GameResult { BlackWins, WhiteWins, Draw };
 GameResult gameResult(const GameBoard& board);
 

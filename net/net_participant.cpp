@@ -25,14 +25,12 @@ void beep() {
 void repaint() {
   if (gameView().redrawBoard) gameView().redrawBoard();
 }
-void setLabel(int id, std::string_view text) {
-  char label[NAME_BYTES];
-  std::size_t n = text.size() < sizeof label - 1 ? text.size() : sizeof label - 1;
-  std::memcpy(label, text.data(), n);
-  label[n] = 0;
+void setName(char* name, std::string_view text) {
+  std::size_t n = text.size() < NAME_BYTES - 1 ? text.size() : NAME_BYTES - 1;
   // Saved games and transcripts take the names shown.
-  std::memcpy(id == LABEL_WHITE_NAME ? currentGame.whiteName : currentGame.blackName, label, n + 1);
-  if (gameView().setLabel) gameView().setLabel(id, label);
+  std::memcpy(name, text.data(), n);
+  name[n] = 0;
+  if (gameView().namesChanged) gameView().namesChanged();
 }
 
 void setResult(int result) { currentGame.netState = result; }
@@ -140,8 +138,8 @@ void ClientHandleMessage(int type, const NetPayload& p) {
       break;
     case MSG_CONTINUE: continued(); break;
     case MSG_COLOUR: g.netSide = static_cast<std::uint8_t>(p.at(0)); break;
-    case MSG_WHITE_NAME: setLabel(LABEL_WHITE_NAME, p.text()); break;
-    case MSG_BLACK_NAME: setLabel(LABEL_BLACK_NAME, p.text()); break;
+    case MSG_WHITE_NAME: setName(currentGame.whiteName, p.text()); break;
+    case MSG_BLACK_NAME: setName(currentGame.blackName, p.text()); break;
     case MSG_SETTINGS: settings(p); break;
     case MSG_TAKEBACK: takeback(); break;
     default: break;
@@ -159,13 +157,7 @@ void ApplyRemoteMove(int column, int row) {
   }
   GameBoard shown = boardSnapshot();
   if (!isLegalMove(column, row, shown, shown.side)) return;
-  int played;
-  {
-    std::lock_guard<std::mutex> lock(g.positionLock);
-    g.previousBoard = g.board;
-    played = playMove(column, row, g.board, &g.moves);
-  }
-  if (played != 1) return;
+  if (playCurrentMove(column, row) != 1) return;
   g.animationFrame = 0;
   g.clockReference = monotonicMs() - CLOCK_GRACE_MS;
 }

@@ -1,5 +1,6 @@
 #include "platform/dialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -112,6 +113,24 @@ void endDialog(Window dialog, int result) {
   } else {
     destroyWindow(dialog);
   }
+}
+
+Window activeModalDialog() {
+  const std::vector<Window> windows = allWindows();
+  for (auto i = windows.rbegin(); i != windows.rend(); ++i) {
+    const WindowRecord* record = windowRecord(*i);
+    if (record && record->isDialog && record->modal && !record->ended) return *i;
+  }
+  return NO_WINDOW;
+}
+
+bool acceptsUserInput(Window window) {
+  const Window modal = activeModalDialog();
+  if (modal == NO_WINDOW || window == modal) return true;
+  // Windows are listed in creation order: those after the modal dialog were opened from it.
+  const std::vector<Window> windows = allWindows();
+  const auto at = std::find(windows.begin(), windows.end(), modal);
+  return std::find(at, windows.end(), window) != windows.end();
 }
 
 Window dialogParent(Window dialog) {
@@ -244,9 +263,27 @@ void scrollEditLines(Window dialog, int id, int lines) {
   changed(dialog, id);
 }
 
+bool clickControlAt(Window dialog, int id, int x, int y) {
+  ControlRecord* control = controlRecord(dialog, id);
+  if (!control || control->kind != ControlKind::OWNER_DRAWN_BUTTON) return false;
+  control->clickX = x;
+  control->clickY = y;
+  const bool clicked = clickControl(dialog, id);
+  if ((control = controlRecord(dialog, id)) != nullptr) control->clickX = control->clickY = -1;
+  return clicked;
+}
+
+bool controlClickPoint(Window dialog, int id, int& x, int& y) {
+  const ControlRecord* control = controlRecord(dialog, id);
+  if (!control || control->clickX < 0) return false;
+  x = control->clickX;
+  y = control->clickY;
+  return true;
+}
+
 bool clickControl(Window dialog, int id) {
   ControlRecord* control = controlRecord(dialog, id);
-  if (!control || !control->enabled || !control->visible) return false;
+  if (!control || !control->enabled || !control->visible || !acceptsUserInput(dialog)) return false;
   switch (control->kind) {
     case ControlKind::CHECK_BOX:
       setCheck(dialog, id, !control->checked);
@@ -274,7 +311,8 @@ bool clickControl(Window dialog, int id) {
 
 bool userEditText(Window dialog, int id, const char* text) {
   ControlRecord* control = controlRecord(dialog, id);
-  if (!control || !control->enabled || control->kind == ControlKind::READONLY_MULTILINE || !isEdit(control->kind)) {
+  if (!control || !control->enabled || control->kind == ControlKind::READONLY_MULTILINE || !isEdit(control->kind) ||
+      !acceptsUserInput(dialog)) {
     return false;
   }
   std::string value = text ? text : "";

@@ -66,6 +66,13 @@ using DialogProc = std::intptr_t (*)(Window dialog, int message, std::intptr_t a
 Window createDialog(const DialogTemplate& dialog, Window parent, DialogProc proc, std::intptr_t parameter);
 // Modal: runs until endDialog and returns its result (-1 when it could not be created).
 int dialogBox(const DialogTemplate& dialog, Window owner, DialogProc proc, std::intptr_t parameter);
+// The modal dialog that takes the user's input now: the last one opened that has not ended; NO_WINDOW
+// when none stands.
+Window activeModalDialog();
+// While a modal dialog stands, the user's input (keys, mouse, menus, clicks, typing, closing) reaches
+// only that dialog and windows opened after it; every other window, its owner first, refuses it.
+// Timers and posted messages go on.
+bool acceptsUserInput(Window window);
 // Ends a modal dialog with the result, or destroys a modeless one.
 void endDialog(Window dialog, int result);
 Window dialogParent(Window dialog);
@@ -103,4 +110,9 @@ int editLineCount(Window dialog, int id);
 // What the user does, as the backends report it and tests script it: a click on a button, check box
 // or radio button; typing replaces an edit's whole text (one notification).
 bool clickControl(Window dialog, int id);
+// A click on an owner-drawn button at (x, y) inside it, for the buttons that are pictures of many
+// things (the review graph): the point is kept for controlClickPoint, then as clickControl.
+bool clickControlAt(Window dialog, int id, int x, int y);
+// Where the last click on an owner-drawn button fell; false when it is not known (a keyboard press).
+bool controlClickPoint(Window dialog, int id, int& x, int& y);
 bool userEditText(Window dialog, int id, const char* text);

@@ -1,5 +1,6 @@
 #include "platform/menu.h"
 
+#include "platform/dialog.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -59,7 +60,7 @@ const char* menuItemText(Window window, int command) {
 
 bool chooseMenuItem(Window window, int command) {
   const MenuRecord* item = firstItem(window, command);
-  if (!item || !item->enabled) return false;
+  if (!item || !item->enabled || !acceptsUserInput(window)) return false;
   sendMessage(window, MSG_COMMAND, command, command);
   return true;
 }

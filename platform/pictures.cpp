@@ -1,5 +1,6 @@
 #include "platform/pictures.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -8,27 +9,33 @@
 #include <string>
 #include <utility>
 
-#include "platform/picture_art.h"
-
 namespace {
-const PictureInfo PICTURES[] = {
-    {"boardb", 340, 335, 0, 0},  {"boardb1", 340, 335, 0, 0}, {"boardb2", 340, 335, 0, 0},
-    {"boardb3", 340, 335, 0, 0}, {"squareb", 32, 32, 0, 0},   {"msquareb", 32, 32, 0, 0},
-    {"whiteb", 32, 32, 0, 0},    {"blackb", 32, 32, 0, 0},    {"flip1", 32, 32, 0, 0},
-    {"flip2", 32, 32, 0, 0},     {"flip3", 32, 32, 0, 0},     {"flip4", 32, 32, 0, 0},
-    {"flip5", 32, 32, 0, 0},     {"flip6", 32, 32, 0, 0},     {"skin", 233, 462, 0, 0},
-    {"CorvoIcon", 64, 64, 0, 0}, {"wcursor", 32, 32, 16, 16}, {"bcursor", 32, 32, 16, 16},
-};
+const PicturePainter NO_PICTURES{nullptr, 0, nullptr};
+std::atomic<const PicturePainter*> activePainter{&NO_PICTURES};
+
+const PicturePainter& painter() { return *activePainter.load(std::memory_order_acquire); }
 
 // Pictures rendered at each scale are kept for the program's life: a few hundred kilobytes.
 std::mutex cacheLock;
 std::map<std::pair<std::string, long>, std::unique_ptr<RgbaImage>> cache;
 }  // namespace
 
+void setPicturePainter(const PicturePainter* next) {
+  std::lock_guard<std::mutex> hold(cacheLock);
+  activePainter.store(next ? next : &NO_PICTURES, std::memory_order_release);
+  cache.clear();
+}
+
+const PictureInfo* pictureTable(int* count) {
+  if (count) *count = painter().count;
+  return painter().pictures;
+}
+
 const PictureInfo* findPicture(const char* name) {
   if (!name) return nullptr;
-  for (const PictureInfo& info : PICTURES) {
-    if (std::strcmp(info.name, name) == 0) return &info;
+  const PicturePainter& p = painter();
+  for (int i = 0; i < p.count; ++i) {
+    if (std::strcmp(p.pictures[i].name, name) == 0) return &p.pictures[i];
   }
   return nullptr;
 }
@@ -37,7 +44,7 @@ bool renderPicture(const char* name, double scale, RgbaImage& out) {
   const PictureInfo* info = findPicture(name);
   if (!info || !(scale > 0) || scale > 8) return false;
   out.resize(static_cast<int>(std::lround(info->width * scale)), static_cast<int>(std::lround(info->height * scale)));
-  paintPicture(info->name, scale, out);
+  if (painter().paint) painter().paint(info->name, scale, out);
   return true;
 }
 

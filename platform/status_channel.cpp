@@ -21,6 +21,7 @@ std::atomic<bool> deferredAtOnce{false};
 std::mutex deferredLock;
 char deferredText[DEFERRED_STATUS_CHARS + 1];
 std::atomic<bool> deferredWaiting{false};
+std::atomic<unsigned> textsWritten{0};
 }  // namespace
 
 void setStatusSink(StatusSink sink) { statusSink.store(sink ? sink : printSink); }
@@ -29,6 +30,7 @@ void setDeferredShownAtOnce(bool atOnce) { deferredAtOnce.store(atOnce); }
 
 void writeStatus(const char* text, int deferred) {
   if (!text) text = "";
+  ++textsWritten;
   if (!deferred || deferredAtOnce.load()) {
     statusSink.load()(text);
     return;
@@ -40,6 +42,8 @@ void writeStatus(const char* text, int deferred) {
   deferredText[n] = 0;
   deferredWaiting.store(true, std::memory_order_release);
 }
+
+unsigned statusTextsWritten() { return textsWritten.load(); }
 
 bool deferredStatusWaiting() { return deferredWaiting.load(std::memory_order_acquire); }
 

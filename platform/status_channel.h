@@ -15,6 +15,10 @@ void writeStatus(const char* text, int deferred);
 
 bool deferredStatusWaiting();
 
+// How many texts have been written so far, immediate or deferred: a caller that put a text up can
+// tell whether another has come since.
+unsigned statusTextsWritten();
+
 // The window thread's side: copies the waiting text into out (cut to capacity - 1) and clears the
 // waiting flag. Returns false when nothing was waiting.
 bool takeDeferredStatus(char* out, int capacity);

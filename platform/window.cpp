@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/dialog.h"
 #include "platform/drawing.h"
 #include "platform/message_report.h"
 #include "platform/pictures.h"
@@ -174,7 +175,7 @@ void closeWindow(Window window) { postMessage(window, MSG_CLOSE, 0, 0); }
 
 void requestClose(Window window) {
   WindowRecord* record = windowRecord(window);
-  if (!record) return;
+  if (!record || !acceptsUserInput(window)) return;
   sendMessage(window, MSG_CLOSE, 0, 0);
 }
 
@@ -294,9 +295,12 @@ void dispatchTimer(Window window, int id) {
   }
 }
 
-void deliverKey(Window window, int key, int modifiers) { sendMessage(window, MSG_KEY_DOWN, key, modifiers); }
+void deliverKey(Window window, int key, int modifiers) {
+  if (acceptsUserInput(window)) sendMessage(window, MSG_KEY_DOWN, key, modifiers);
+}
 
 void deliverMouse(Window window, int message, int x, int y, int modifiers) {
+  if (!acceptsUserInput(window)) return;
   if (message == MSG_MOUSE_MOVE) sendMessage(window, MSG_SET_CURSOR, 0, 0);
   sendMessage(window, message, modifiers, packMouse(x, y));
 }

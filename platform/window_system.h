@@ -52,6 +52,7 @@ struct ControlRecord {
   int scrollLines = 0;       // multi-line edits: lines scrolled by the program
   std::string tooltip;       // shown when the pointer rests on the control; "" none
   std::unique_ptr<RetainedImage> image;  // owner-drawn buttons
+  int clickX = -1, clickY = -1;          // owner-drawn buttons: where the last click fell, -1 unknown
 };
 
 struct WindowRecord {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
@@ -11,6 +12,7 @@
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_start.h"
 #include "engine/search/search_state.h"
+#include "engine/search/search_worker.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "tools/learn_evaluate.h"
@@ -39,7 +41,8 @@ std::uint8_t labelValue(int score) {
   return static_cast<std::uint8_t>(v);
 }
 
-int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& settings, GameBoard* boardOut) {
+int labelRecord(SearchWorker& w, const std::uint8_t* in, std::uint8_t* out, const LabelSettings& settings,
+                GameBoard* boardOut) {
   initBoardTables();
   GameBoard board;
   if (!boardOfRecord(in, board)) return 0;
@@ -48,13 +51,13 @@ int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& 
   boardToPosition(board, root);
   const bool exact = 64 - root.discCount <= settings.exactEmpties;
   clearTable();
-  std::memset(&searchTables, 0, sizeof searchTables);
-  startSearch(board, exact ? PHASE_ENDGAME : PHASE_MIDGAME, exact ? 65 - root.discCount : settings.depth,
+  clearSearchTables(w);
+  startSearch(w, board, exact ? PHASE_ENDGAME : PHASE_MIDGAME, exact ? 65 - root.discCount : settings.depth,
               &currentGame.stopRequested.atomicValue());
   int best = NO_MOVE;
   int stopped = 0;
-  const int score = exact && settings.nullWindowExact ? solveExact(board.side, best, 0, stopped)
-                                                      : alphaBeta(board.side, 0, -WINDOW, WINDOW, best);
+  const int score = exact && settings.nullWindowExact ? solveExact(w, board.side, best, 0, stopped)
+                                                      : alphaBeta(w, board.side, 0, -WINDOW, WINDOW, best);
   if (score == ABORT_SCORE || stopped) return -1;
   const std::uint8_t v = labelValue(score);
   putRecord(root, v, out);
@@ -71,9 +74,10 @@ SolveSummary solvePositions(const char* inPath, const char* outPath, const Label
   const std::string out = caseInsensitivePath(outPath);
   std::uint8_t record[TRAINING_RECORD_BYTES];
   std::uint8_t labelled[LABEL_OUTPUT_BYTES];
+  const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
   while (std::fread(record, 1, sizeof record, in) == sizeof record) {
     GameBoard board;
-    const int r = labelRecord(record, labelled, settings, &board);
+    const int r = labelRecord(*worker, record, labelled, settings, &board);
     if (r < 0) break;
     if (done) done->fetch_add(1, std::memory_order_relaxed);
     if (r == 0) continue;

@@ -7,6 +7,8 @@
 
 #include "game/game_board.h"
 
+struct SearchWorker;
+
 constexpr const char* SAMPLED_ENDGAME_FILE = "newposE.cvp";
 constexpr const char* SOLVED_OUTPUT_FILE = "newSolvE.cvp";
 constexpr int LABEL_OUTPUT_BYTES = 2 * 19;
@@ -26,7 +28,9 @@ std::uint8_t labelValue(int score);
 // position (out untouched), -1 stopped by currentGame.stopRequested. Each search starts from a clear
 // transposition table and clear ordering tables, so that a label depends on its input alone, whatever
 // ran before it in this process. board, when given, receives the input's board.
-int labelRecord(const std::uint8_t* in, std::uint8_t* out, const LabelSettings& settings, GameBoard* board = nullptr);
+// The search runs on worker.
+int labelRecord(SearchWorker& worker, const std::uint8_t* in, std::uint8_t* out, const LabelSettings& settings,
+                GameBoard* board = nullptr);
 
 struct SolveSummary {
   int count = 0;        // inputs labelled

@@ -17,8 +17,10 @@
 
 namespace {
 // One game from the opening on the current game's board; false when stopped or when the engine's
-// answer cannot be played (which would otherwise repeat for ever).
-bool playGame(SearchWorker& worker, const MoveList& opening, std::uint8_t* line, int& black, int& white) {
+// answer cannot be played (which would otherwise repeat for ever). nodes[side] gains the nodes of that
+// side's searches.
+bool playGame(SearchWorker& worker, const MoveList& opening, std::uint8_t* line, int& black, int& white,
+              std::uint64_t (&nodes)[3]) {
   CurrentGame& g = currentGame;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
@@ -29,8 +31,11 @@ bool playGame(SearchWorker& worker, const MoveList& opening, std::uint8_t* line,
     g.previousBoard = g.board;
   }
   while (countLegalMoves(g.board, g.board.side) > 0) {
-    const int s = computeMove(worker, gameSearchRequest(g.board.side, g.board, false)).move;
+    const int side = g.board.side;
+    const SearchResult result = computeMove(worker, gameSearchRequest(side, g.board, false));
+    const int s = result.move;
     if (g.stopRequested.load()) return false;
+    nodes[side] += result.nodes;
     {
       std::lock_guard<std::mutex> lock(g.positionLock);
       if (s < 0 || s > 63 || !playMove(s % 8, s / 8, g.board, &g.moves)) return false;
@@ -44,6 +49,13 @@ bool playGame(SearchWorker& worker, const MoveList& opening, std::uint8_t* line,
   return true;
 }
 }  // namespace
+
+bool openingsFileOpens(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
 
 int readOpeningMoves(const char* path, int k, MoveList& moves) {
   std::uint8_t kept[OPENING_BYTES];
@@ -79,11 +91,14 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   if (settings.pairStart) settings.pairStart(pair);
   seedThreadRandom(pairSeed(settings.seed, pair));
   clearTable();
-  std::memset(&searchTables, 0, sizeof searchTables);
   // Each pair on a worker of its own, so that nothing carries over from the pair before.
   const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
-  if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite)) return -1;
-  if (!playGame(*worker, opening, r.secondMoves, r.secondBlack, r.secondWhite)) return -1;
+  // P1 has BLACK in the first game, WHITE in the second.
+  std::uint64_t first[3] = {}, second[3] = {};
+  if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite, first)) return -1;
+  if (!playGame(*worker, opening, r.secondMoves, r.secondBlack, r.secondWhite, second)) return -1;
+  r.p1Nodes = first[BLACK] + second[WHITE];
+  r.p2Nodes = first[WHITE] + second[BLACK];
   r.played = 1;
   return 1;
 }
@@ -117,6 +132,8 @@ std::string pairText(const PairResult& r, TournamentTotals& t) {
   }
   out += text;
   out += "\n";
+  t.p1Nodes += r.p1Nodes;
+  t.p2Nodes += r.p2Nodes;
   ++t.pairs;
   return out;
 }
@@ -124,9 +141,9 @@ std::string pairText(const PairResult& r, TournamentTotals& t) {
 std::string tournamentSummary(const TournamentTotals& t) {
   char text[512];
   std::snprintf(text, sizeof text,
-                "-------- \n\nP1 Nodes: %d P2 Nodes: %d\n\nDistinct Pairs: %d \nTotal Discs P1: %d Total Discs P2: %d \n"
+                "-------- \n\nP1 Nodes: %llu P2 Nodes: %llu\n\nDistinct Pairs: %d \nTotal Discs P1: %d Total Discs P2: %d \n"
                 "P1Wins: %d P2Wins: %d Ties: %d \n",
-                0, 0, t.distinct, t.p1Discs, t.p2Discs, t.p1Wins, t.p2Wins, 2 * t.pairs - t.p1Wins - t.p2Wins);
+                static_cast<unsigned long long>(t.p1Nodes), static_cast<unsigned long long>(t.p2Nodes), t.distinct, t.p1Discs, t.p2Discs, t.p1Wins, t.p2Wins, 2 * t.pairs - t.p1Wins - t.p2Wins);
   return text;
 }
 

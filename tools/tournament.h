@@ -28,6 +28,7 @@ struct PairResult {
   std::int32_t pair;
   std::int32_t played;  // 1, or 0 when the openings file did not open
   std::int32_t firstBlack, firstWhite, secondBlack, secondWhite;
+  std::uint64_t p1Nodes, p2Nodes;  // nodes the searches of each player visited in the pair
   std::uint8_t firstMoves[GAME_LINE_BYTES];  // the record from its first move, zero bytes after the last
   std::uint8_t secondMoves[GAME_LINE_BYTES];
 };
@@ -35,8 +36,12 @@ struct PairResult {
 struct TournamentTotals {
   int pairs = 0;  // pairs counted
   int p1Discs = 0, p2Discs = 0, p1Wins = 0, p2Wins = 0, distinct = 0;
+  std::uint64_t p1Nodes = 0, p2Nodes = 0;
   bool unwritten = false;  // an append to the output failed: the file lacks part of what was played
 };
+
+// Whether the openings file opens: the tournament checks it before any pair.
+bool openingsFileOpens(const char* path);
 
 // The k-th (1-based) 24-byte opening of path, or the last whole one when it holds fewer, into moves
 // (cleared first, current index 12; 0 moves when it holds none). 1, or 0 when the file does not open.

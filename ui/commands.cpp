@@ -128,9 +128,8 @@ void nextOpeningItem(int) { nextOpeningCommand(); }
 
 // --- Difficulty level ---
 void levelCommand(int command) {
-  const LevelSetting* setting = levelSettingForCommand(command);
-  if (!setting) return;
-  applyLevel(setting->level);
+  if (command < cmd::LEVEL_FIRST || command > cmd::LEVEL_TIMED) return;
+  applyLevel(LEVEL_TABLE[command - cmd::LEVEL_FIRST].level);
   checkOnly(cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, command);
   int mode = currentGame.computerMode.load();
   if (command == cmd::LEVEL_TIMED || (!inNetGame() && (mode == COMPUTER_WHITE || mode == COMPUTER_BLACK)))
@@ -232,11 +231,7 @@ void engineRunCommand(int) {
     int move = computeGameMove(board.side, board, false).move;
     if (move < 0 || move > 63 || !isLegalMove(move % 8, move / 8, board, board.side)) break;
     currentGame.clockReference.store(monotonicMs() - 333);
-    {
-      std::lock_guard<std::mutex> hold(currentGame.positionLock);
-      currentGame.previousBoard = currentGame.board;
-      playMove(move % 8, move / 8, currentGame.board, &currentGame.moves);
-    }
+    playCurrentMove(move % 8, move / 8);
     startAnimation();
   }
   currentGame.level.store(static_cast<std::uint8_t>(saved));
@@ -275,14 +270,19 @@ static int limitItem(int minutes) {
   return cmd::LIMIT_NONE;
 }
 
+void showTimeLimitInForce() {
+  const int item = limitItem(currentGame.timeLimitMinutes.load());
+  if (!isMenuItemChecked(windowState.main, item)) checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, item);
+}
+
 void checkMenusFromSettings() {
-  if (const LevelSetting* level = levelSettingForLevel(currentGame.level.load()))
-    checkOnly(cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, level->command);
+  const int level = levelIndex(currentGame.level.load());
+  if (level >= 0) checkOnly(cmd::LEVEL_FIRST, cmd::LEVEL_TIMED, cmd::LEVEL_FIRST + level);
   checkOnly(cmd::COMPUTER_WHITE, cmd::ANALYZE, cmd::COMPUTER_WHITE + currentGame.computerMode.load() - 1);
   check(cmd::SHOW_MOVES, windowState.view.showMoves.load() != 0);
   checkOnly(cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, cmd::ANIMATION_NONE + windowState.view.animationSpeed.load());
   check(cmd::SEARCH_INFO, searchInfoShown());
-  checkOnly(cmd::LIMIT_1, cmd::LIMIT_10, limitItem(currentGame.timeLimitMinutes.load()));
+  showTimeLimitInForce();
   check(cmd::OPENINGS_FIRST + openingsMode(), true);
   check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
   checkOnly(cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, cmd::BRAIN_FIRST + currentGame.brain.load());

@@ -16,6 +16,9 @@ void menusForNetPlay();
 // Sets every check mark that reflects a setting (start-up, after the settings are read).
 void checkMenusFromSettings();
 
+// The time-limit item of the limit in force is the one checked (a net game sets its own limit).
+void showTimeLimitInForce();
+
 // Clears first..last and checks the chosen item.
 void checkOnly(int first, int last, int chosen);
 

@@ -25,27 +25,36 @@
 #include "ui/board_view.h"
 #include "ui/command_ids.h"
 #include "ui/commands.h"
+#include "ui/art/picture_art.h"
 #include "ui/file_commands.h"
 #include "ui/menu_table.h"
 #include "ui/net_play.h"
 #include "ui/side_panel.h"
 #include "ui/tool_commands.h"
 #include "ui/ui_settings.h"
+#include "ui/review_graph.h"
 #include "ui/window_state.h"
 
 namespace {
 NetworkMessageHook networkHook = nullptr;
 void (*networkShutdown)() = nullptr;
 
-// --- What game control and the thinking thread ask of the window ---
-void viewSetLabel(int id, const char* text) {
-  if (windowState.panel.dialog != NO_WINDOW) setControlText(windowState.panel.dialog, id, text);
+// --- What game control and the thinking thread tell and ask of the window ---
+void viewNamesChanged() { showPlayerNames(); }
+// The mode's menu item is the one checked; the owner-drawn analyse button shows whether analysis runs
+// and is painted once the message loop comes back.
+void viewComputerModeChanged(int oldMode, int newMode) {
+  if ((oldMode == COMPUTER_ANALYSE || newMode == COMPUTER_ANALYSE) && windowState.panel.dialog != NO_WINDOW)
+    postMessage(windowState.panel.dialog, MSG_REPAINT_CONTROL, panel::ANALYSE, 0);
+  for (int mode = COMPUTER_WHITE; mode <= COMPUTER_ANALYSE; ++mode)
+    checkMenuItem(windowState.main, cmd::COMPUTER_WHITE + mode - 1, mode == newMode);
 }
-// Game control asks before it changes what the button shows: paint once the message loop comes back.
-void viewRepaintControl(int id) {
-  if (windowState.panel.dialog != NO_WINDOW) postMessage(windowState.panel.dialog, MSG_REPAINT_CONTROL, id, 0);
+// During set-up the to-start and to-end buttons choose the side to move.
+void viewSetupChanged(bool settingUp) {
+  if (windowState.panel.dialog == NO_WINDOW) return;
+  setControlText(windowState.panel.dialog, panel::TO_START, settingUp ? "BL" : "<<");
+  setControlText(windowState.panel.dialog, panel::TO_END, settingUp ? "WH" : ">>");
 }
-void viewCheckMenu(int id, bool checked) { checkMenuItem(windowState.main, id, checked); }
 void viewSetTitle(const char* title) { setWindowTitle(windowState.main, title); }
 // Any thread: the window thread draws when it handles the request.
 void viewRedrawBoard() { postMessage(windowState.main, MSG_REDRAW_BOARD, 0, 0); }
@@ -60,8 +69,8 @@ void viewRefreshPanel() {
   else
     refreshGameRules(withoutPanel);
 }
-const GameView WINDOW_VIEW{viewSetLabel,   viewRepaintControl, viewCheckMenu,     viewSetTitle,    viewRedrawBoard,
-                           viewWaitCursor, viewBeep,           viewAnimationStep, viewRefreshPanel};
+const GameView WINDOW_VIEW{viewNamesChanged, viewComputerModeChanged, viewSetupChanged,  viewSetTitle,    viewRedrawBoard,
+                           viewWaitCursor,   viewBeep,                viewAnimationStep, viewRefreshPanel};
 
 // Nobody can play while a box stands (its loop keeps the timer going): the clocks wait.
 void messageBoxSink(const char* text, const char* caption) {
@@ -163,6 +172,7 @@ void mainTimerTick() {
     keepResultLast(waiting);
   }
   toolTimerTick();
+  showTimeLimitInForce();
   // The half second of a replay holds everything else; otherwise game control's tick (file
   // game, animation frame or engine start) ends by asking the panel to refresh.
   if (replayWaiting()) {
@@ -255,6 +265,8 @@ bool startUp(const StartOptions& options) {
   // before the new game (its labels), and the engine's tables last (their message boxes need the
   // window).
   resetWindowState();
+  clearReviewGraph();
+  usePictureArt();  // before the window: its icon is one of them
   const std::vector<MenuItem>& menu = menuBar();
   MainWindowSpec spec{MAIN_WINDOW_CLASS, WINDOW_TITLE, CLIENT_WIDTH, CLIENT_HEIGHT, mainWindowProc,
                       menu.data(), static_cast<int>(menu.size()), "CorvoIcon"};

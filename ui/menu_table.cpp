@@ -41,6 +41,7 @@ const MenuEntry TABLE[] = {
     I("&Self Play this game", cmd::SELF_PLAY, computerModeCommand),
     SEP,
     I("&Suggest Move (m)", cmd::SUGGEST, suggestCommand, LOCAL),
+    I("&Review Game", cmd::REVIEW_GAME, reviewGameCommand, LOCAL),
 
     T("&Edit"),
     I("&Copy Game State", cmd::COPY_STATE, copyStateItem, LOCAL),
@@ -138,16 +139,17 @@ const MenuEntry TABLE[] = {
     I("&Transposition Table Info (t)", cmd::TABLE_INFO, tableInfoCommand),
     I("&Perft", cmd::PERFT, perftCommand),
     I("&File System Game", cmd::FILE_GAME, fileGameItem),
+    SEP,
+    I("Self-play Tournament", cmd::TOURNAMENT, tournamentCommand),
+    I("Learn Weights", cmd::LEARN, learnCommand),
+    I("Solve Positions", cmd::SOLVE_POSITIONS, solvePositionsCommand),
+    I("Export Weights", cmd::EXPORT_WEIGHTS, exportWeightsCommand),
 
     M(cmd::NEXT_OPENING, nextOpeningItem),
     M(cmd::ENGINE_RUN, engineRunCommand),
     M(cmd::NET_RESERVED, nullptr, NET),
     M(cmd::TABLE_ENABLED, tableEnabledCommand),
     M(cmd::TABLE_CHECK, tableCheckCommand),
-    M(cmd::TOURNAMENT, tournamentCommand),
-    M(cmd::LEARN, learnCommand),
-    M(cmd::SOLVE_POSITIONS, solvePositionsCommand),
-    M(cmd::EXPORT_WEIGHTS, exportWeightsCommand),
 };
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "ui/commands.h"
 #include "ui/main_window.h"
 #include "ui/net_play.h"
+#include "ui/side_panel.h"
+#include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -28,12 +30,16 @@ void joinAsSpectator() {
 }
 
 void enterNetModeWindow() {
+  keepOwnTimeLimit();
   menusForNetPlay();
   openChatPanel();
 }
 void leaveNetModeWindow() {
   menusForLocalPlay();
   closeChatPanel();
+  restoreOwnTimeLimit();
+  showTimeLimitInForce();
+  showClocks();
 }
 
 const NetView WINDOW_NET_VIEW{enterNetModeWindow,  leaveNetModeWindow, showChatHistory,

@@ -11,6 +11,7 @@
 #include "platform/dialog_units.h"
 #include "platform/drawing.h"
 #include "platform/status_channel.h"
+#include "ui/review_graph.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -75,6 +76,9 @@ void storeComment() {
   if (currentGame.netGame.load()) return;
   int index = position().index();
   if (index < 0 || index >= COMMENT_COUNT) return;
+  // a review line is the review's, not the user's words for the position
+  char line[COMMENT_BYTES];
+  if (reviewLineOfMove(index, line, sizeof line) && std::strcmp(controlText(panelWindow(), panel::STATUS_BOX), line) == 0) return;
   getControlText(panelWindow(), panel::STATUS_BOX, currentGame.comments[index], COMMENT_BYTES);
 }
 
@@ -217,8 +221,11 @@ void actOnPanelCommand(int id) {
 void showPositionComment(const SidePanel& p, int total, int index, int setup) {
   if (total == p.lastBlack + p.lastWhite || total == 4 || setup != SETUP_NONE || p.suppressComment) return;
   const char* comment = commentAt(index);
+  char line[COMMENT_BYTES];
   if (comment[0])
     writeStatus(comment, 0);
+  else if (reviewLineOfMove(index, line, sizeof line))
+    writeStatus(line, 0);
   else if (currentGame.engineBusy.load() != 1 && currentGame.engineResultMarker.load() != ENGINE_RESULT_SHOWN)
     writeStatus("", 0);
 }
@@ -266,13 +273,18 @@ void refreshPanel(int id) {
   actOnPanelCommand(id);
 
   const Position now = position();
+  {
+    std::lock_guard<std::mutex> hold(currentGame.positionLock);
+    keepReviewInStep(currentGame.startBoard, currentGame.moves);
+  }
+  highlightReviewMove(now.index());
   const DiscCount discs = countDiscs(now.board);
   const int total = discs.black + discs.white;
   // The clocks are shown only once a whole second has been charged.
   if (settleTurnAndClocks(now.board) > 0) showClocks();
   showPositionComment(p, total, now.index(), currentGame.setupState.load());
   p.suppressComment = false;
-  advanceSetup();
+  if (advanceSetup()) showClocks();
   if (total != p.lastBlack + p.lastWhite || moveListLength(now.moves) != p.lastStoredMoves)
     showPositionChange(p, now, total);
   showDiscCounts(p, discs);

@@ -1,16 +1,14 @@
 #pragma once
 // The side panel "CLIENT": names, disc counts and clocks of both players, the status box, the move
 // counter and the buttons that drive the engine and walk through the history.
-#include "game/game_view.h"
 #include "platform/dialog.h"
 
 // Control numbers of the panel.
-// Game control sets the names and the set-up buttons and repaints the analyse button itself: those
-// numbers are its (game/game_view.h).
 namespace panel {
 constexpr int WHITE_CLOCK = 105, WHITE_DISCS = 106, BLACK_DISCS = 107, BLACK_CLOCK = 108;
-constexpr int STATUS_BOX = 112, GO = 114, ANALYSE = BUTTON_ANALYSE, TO_START = BUTTON_TO_START, TO_END = BUTTON_TO_END;
-constexpr int WHITE_NAME = LABEL_WHITE_NAME, BLACK_NAME = LABEL_BLACK_NAME, MOVE_COUNTER = 120;
+constexpr int STATUS_BOX = 112, GO = 114, ANALYSE = 115;
+constexpr int TO_START = 116, TO_END = 123;  // "<<" and ">>", "BL" and "WH" during set-up
+constexpr int WHITE_NAME = 121, BLACK_NAME = 122, MOVE_COUNTER = 120;
 constexpr int STEP_BACK = 124, STEP_FORWARD = 125;
 }  // namespace panel
 

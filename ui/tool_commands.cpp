@@ -7,22 +7,28 @@
 #include <mutex>
 #include <string>
 
-#include "engine/eval/eval_settings.h"
+#include "control/game_search.h"
 #include "control/new_game.h"
 #include "game/current_game.h"
-#include "game/game_view.h"
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 #include "platform/thread.h"
+#include "control/game_search.h"
+#include "game/level_table.h"
+#include "tools/game_review.h"
 #include "tools/learning_pass.h"
+#include "tools/move_scoring.h"
 #include "tools/learning_tables.h"
 #include "tools/training_file.h"
 #include "tools/position_solving.h"
 #include "tools/tournament.h"
 #include "tools/weights_export.h"
 #include "ui/board_view.h"
+#include "ui/command_ids.h"
 #include "ui/commands.h"
+#include "ui/review_graph.h"
 #include "ui/side_panel.h"
+#include "ui/window_state.h"
 
 namespace {
 constexpr int PROGRESS_EVERY_MS = 500;
@@ -44,6 +50,13 @@ struct ToolJob {
   SolveSummary solved;
   LearnStats learned;
   int savedComputerMode = COMPUTER_OFF;
+  // the review: the game as it stood at the command, and the ply being scored
+  GameBoard reviewStart{};
+  MoveList reviewMoves{};
+  int reviewCount = 0;
+  int reviewLevel = 12;
+  std::atomic<int> reviewPly{0};
+  GameReview review;
 };
 ToolJob job;
 
@@ -60,10 +73,28 @@ long recordsIn(const char* name) {
 }
 
 void setLabel(int id, const char* text) {
-  if (gameView().setLabel) gameView().setLabel(id, text);
+  if (windowState.panel.dialog != NO_WINDOW) setControlText(windowState.panel.dialog, id, text);
 }
 
 void afterPair(int pair) { job.done.store(pair); }
+
+void reviewProgress(void*, int done, int, int ply) {
+  job.done.store(done);
+  job.reviewPly.store(ply);
+}
+
+std::atomic<ReviewScorer*> reviewScorerStandIn{nullptr};
+
+void runReview() {
+  WorkerReviewScorer engineScorer(gameWorker(), job.reviewLevel, &currentGame.stopRequested.atomicValue());
+  ReviewScorer* standIn = reviewScorerStandIn.load();
+  ReviewScorer& scorer = standIn ? *standIn : engineScorer;
+  ReviewOptions options;
+  const LevelSetting* setting = levelSettingForLevel(job.reviewLevel);
+  options.exactFrom = setting ? setting->endgameDepth : MIN_EXACT_EMPTIES;
+  reviewGame(job.reviewStart, job.reviewMoves, job.reviewCount, options, scorer, job.review, reviewProgress, nullptr);
+  job.outcome = job.review.complete ? 1 : -1;
+}
 
 void runJob(void*) {
   switch (job.command) {
@@ -79,8 +110,11 @@ void runJob(void*) {
       job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
       job.outcome = 1;
       break;
+    case cmd::REVIEW_GAME:
+      runReview();
+      break;
   }
-  evalSettings.samplingMode = 0;
+  gameSearchSettings.trainingNoise = 0;
   currentGame.engineBusy = 0;
   job.state.store(JOB_FINISHED);
 }
@@ -102,7 +136,7 @@ bool startJob(int command, long total) {
   if (startDetachedThread(runJob, nullptr)) return true;
   g.engineBusy = 0;
   g.computerMode = job.savedComputerMode;
-  evalSettings.samplingMode = 0;
+  gameSearchSettings.trainingNoise = 0;
   job.state = JOB_IDLE;
   return false;
 }
@@ -131,7 +165,10 @@ void finishTournament() {
     writeStatus(text, 0);
     return;
   }
-  if (job.outcome == 0) return;  // no openings: no summary, the settings stay as they are
+  if (job.outcome == 0) {  // no openings: no summary, the settings stay as they are
+    writeStatus((std::string("Cannot open the openings file ") + job.tournament.openings + ".").c_str(), 0);
+    return;
+  }
   g.moves.clearFront(GAME_LINE_BYTES);
   newGame(g.board);
   writeStatus(tournamentStatus(job.totals).c_str(), 0);
@@ -165,6 +202,24 @@ void finishSolving() {
   showAsStart(job.solved.any ? job.solved.lastBoard : boardSnapshot());
 }
 
+void finishReview() {
+  CurrentGame& g = currentGame;
+  g.computerMode = job.savedComputerMode;
+  int reviewed = 0;
+  for (const ReviewEntry& e : job.review.entries) reviewed += e.reviewed;
+  char text[160];
+  if (job.outcome == -1) {
+    std::snprintf(text, sizeof text, "Review stopped: %d of %d moves reviewed.", reviewed,
+                  static_cast<int>(job.review.entries.size()));
+  } else {
+    std::snprintf(text, sizeof text, "Review done: Black loses %.2f, White %.2f a move on average.",
+                  job.review.black.averageLoss, job.review.white.averageLoss);
+  }
+  writeStatus(text, 0);
+  suppressNextComment();
+  if (reviewed > 0) showReviewGraph(job.review, job.reviewStart, job.reviewMoves);
+}
+
 void showProgress() {
   const long done = job.done.load();
   const std::int64_t now = monotonicMs();
@@ -172,6 +227,11 @@ void showProgress() {
   job.shownDone = done;
   job.shownAt = now;
   char text[160];
+  if (job.command == cmd::REVIEW_GAME) {
+    std::snprintf(text, sizeof text, "Reviewing move %d of %ld\u2026", job.reviewPly.load(), job.total);
+    writeStatus(text, 0);
+    return;
+  }
   if (job.command == 223) {
     std::snprintf(text, sizeof text, "%ld", done);
     setLabel(panel::MOVE_COUNTER, text);
@@ -193,6 +253,7 @@ void toolTimerTick() {
   }
   if (state != JOB_FINISHED) return;
   if (job.command == 223) finishTournament();
+  else if (job.command == cmd::REVIEW_GAME) finishReview();
   else if (job.command == 344) finishLearning();
   else finishSolving();
   job.state = JOB_IDLE;
@@ -202,8 +263,8 @@ void tournamentCommand(int) {
   job.tournament = TournamentSettings{};
   job.tournament.seed = static_cast<std::uint32_t>(std::time(nullptr));
   job.totals = TournamentTotals{};
-  evalSettings.samplingMode = 1;
-  if (!startJob(223, TOURNAMENT_PAIRS)) evalSettings.samplingMode = 0;
+  gameSearchSettings.trainingNoise = 1;
+  if (!startJob(223, TOURNAMENT_PAIRS)) gameSearchSettings.trainingNoise = 0;
 }
 
 void learnCommand(int) {
@@ -217,6 +278,34 @@ void solvePositionsCommand(int) {
   if (toolJobActive() || currentGame.engineBusy.load()) return;
   writeStatus("Solving Positions...", 0);
   startJob(345, recordsIn(SAMPLED_ENDGAME_FILE));
+}
+
+void setReviewScorer(ReviewScorer* scorer) { reviewScorerStandIn.store(scorer); }
+
+void reviewGameCommand(int) {
+  CurrentGame& g = currentGame;
+  if (toolJobActive() || g.engineBusy.load()) return;
+  {
+    std::lock_guard<std::mutex> lock(g.positionLock);
+    job.reviewStart = g.startBoard;
+    job.reviewMoves = g.moves;
+  }
+  job.reviewCount = moveListLength(job.reviewMoves);
+  if (job.reviewCount <= 0) {
+    writeStatus("No moves to review.", 0);
+    return;
+  }
+  // the level chosen for play, unless it is the time-dependent one, which has no depth to compare at
+  const int level = g.level.load();
+  job.reviewLevel = g.timeDependent.load() || !levelSettingForLevel(level) ? 12 : level;
+  job.review = GameReview{};
+  job.reviewPly = job.reviewCount;
+  clearReviewGraph();
+  if (startJob(cmd::REVIEW_GAME, job.reviewCount)) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Reviewing move %d of %d\u2026", job.reviewCount, job.reviewCount);
+    writeStatus(text, 0);
+  }
 }
 
 void exportWeightsCommand(int) {

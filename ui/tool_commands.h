@@ -8,6 +8,11 @@ void tournamentCommand(int command);
 void learnCommand(int command);
 void solvePositionsCommand(int command);
 void exportWeightsCommand(int command);
+// Game → "Review Game": every move of the game shown scored on the thinking thread, then the graph.
+void reviewGameCommand(int command);
+// A seam for tests: the review's scorer instead of the engine; nullptr restores the engine.
+class ReviewScorer;
+void setReviewScorer(ReviewScorer* scorer);
 
 // Key N: the next solved position with its stored result and the learning tables' evaluation.
 void nextSolvedPosition();

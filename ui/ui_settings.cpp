@@ -15,6 +15,8 @@
 namespace {
 char serverAddressText[SERVER_ADDRESS_CHARS + 1];
 char defaultServerAddressText[SERVER_ADDRESS_CHARS + 1];
+// The user's own time limit while a net game's limit is in force; -1 when none is.
+int ownTimeLimit = -1;
 
 void copyText(char* out, int capacity, const char* text) {
   std::size_t n = strnlen(text, static_cast<std::size_t>(capacity - 1));
@@ -34,10 +36,19 @@ void setDefaultServerAddress(const char* address) {
   copyText(defaultServerAddressText, sizeof defaultServerAddressText, address);
 }
 
+void keepOwnTimeLimit() {
+  if (ownTimeLimit < 0) ownTimeLimit = currentGame.timeLimitMinutes.load();
+}
+void restoreOwnTimeLimit() {
+  if (ownTimeLimit < 0) return;
+  currentGame.timeLimitMinutes.store(static_cast<std::uint8_t>(ownTimeLimit));
+  ownTimeLimit = -1;
+}
+
 Settings currentSettings() {
   Settings s;
   s.level = currentGame.level.load();
-  s.timeLimitMinutes = currentGame.timeLimitMinutes.load();
+  s.timeLimitMinutes = ownTimeLimit >= 0 ? ownTimeLimit : currentGame.timeLimitMinutes.load();
   s.showMoves = windowState.view.showMoves.load();
   s.searchInfo = searchInfoShown() ? 1 : 0;
   s.animationSpeed = windowState.view.animationSpeed.load();
@@ -54,6 +65,7 @@ Settings currentSettings() {
 void applySettings(const Settings& s) {
   applyLevel(s.level);
   currentGame.timeLimitMinutes.store(static_cast<std::uint8_t>(s.timeLimitMinutes));
+  ownTimeLimit = -1;
   windowState.view.showMoves.store(s.showMoves);
   setSearchInfoShown(s.searchInfo != 0);
   windowState.view.animationSpeed.store(s.animationSpeed);

@@ -15,6 +15,11 @@ Settings currentSettings();
 // Sets every setting from the record (what readSettings does after reading).
 void applySettings(const Settings& settings);
 
+// A net game brings its own time limit: the user's own is kept aside while it is in force (the
+// settings store the user's own), and comes back when net mode ends.
+void keepOwnTimeLimit();
+void restoreOwnTimeLimit();
+
 // Whether the search writes its progress to the status box.
 bool searchInfoShown();
 void setSearchInfoShown(bool shown);

@@ -74,7 +74,8 @@ int run(int argc, char** argv) {
     totalMs += elapsed;
     const DiscCount discs = countDiscs(board);
     std::printf("%-8s %4d %7d %4s %14llu %9.3f\n", solve ? "solve" : "depth 10", i + 1, 64 - discs.white - discs.black,
-                moveName(move).c_str(), static_cast<unsigned long long>(searchState.nodeCount), static_cast<double>(elapsed) * 0.001);
+                moveName(move).c_str(), static_cast<unsigned long long>(sessionWorker().state.nodeCount),
+                static_cast<double>(elapsed) * 0.001);
     std::fflush(stdout);
   }
   const double seconds = static_cast<double>(totalMs) * 0.001;

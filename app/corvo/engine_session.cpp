@@ -111,8 +111,8 @@ double lastScoreForMover(int mover, bool& exact) {
   const int v = mover == WHITE ? r.value : -r.value;
   exact = false;
   if (r.fromBook) return v;
-  if (searchState.phase != PHASE_MIDGAME) {
-    if (searchState.wldFirst == 1) return v > 0 ? 1 : v < 0 ? -1 : 0;
+  if (sessionWorker().eval.phase != PHASE_MIDGAME) {
+    if (sessionWorker().eval.wldFirst == 1) return v > 0 ? 1 : v < 0 ? -1 : 0;
     exact = !r.boundOnly;
     return v / 3;
   }

@@ -63,10 +63,12 @@ int runEval(int argc, char** argv) {
 
   // The brains evaluate in the midgame phase only, as during a search.
   currentGame.brain.store(brain);
-  searchState.phase = PHASE_MIDGAME;
+  EvalState state;
+  state.phase = PHASE_MIDGAME;
+  state.brain = brain;
   EnginePosition position;
   boardToPosition(board, position);
-  const int score = evaluate(position);
+  const int score = evaluate(position, state);
   if (json) {
     JsonObject out;
     out.number("score", score);

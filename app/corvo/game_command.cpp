@@ -2,25 +2,45 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
 #include "app/corvo/printable_text.h"
 #include "app/corvo/saved_game_argument.h"
 #include "files/ggf.h"
 #include "files/saved_game.h"
+#include "engine/search/transposition_table.h"
+#include "game/level_table.h"
 #include "game/rules.h"
+#include "tools/game_review.h"
+#include "tools/move_scoring.h"
 
 namespace {
 const char* NAME = "game";
 
-enum { GGF, IN, OUT, EXPORT_COUNT };
+enum { GGF, IN, OUT, REVIEW, LEVEL, EXPORT_COUNT };
 const ArgumentSpec SHOW_ARGUMENTS[1] = {{"FILE.cv3", ARGUMENT_TEXT, "", "a saved game file", 0, 0, nullptr, true}};
 const ArgumentSpec EXPORT_ARGUMENTS[EXPORT_COUNT] = {
     {"--ggf", ARGUMENT_FLAG, "", ""},
     {"IN.cv3", ARGUMENT_TEXT, "", "a saved game file", 0, 0, nullptr, true},
     {"OUT.ggf", ARGUMENT_TEXT, "", "the GGF file to write", 0, 0, nullptr, true},
+    {"--review", ARGUMENT_FLAG, "", "each move's score from a review of the game, after the move"},
+    FIXED_LEVEL_OPTION,
 };
+
+// Every move scored as corvo review scores it, at level (exact from its end-game depth).
+std::vector<double> reviewScores(const SavedGame& game, int level) {
+  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
+  WorkerReviewScorer scorer(sessionWorker(), level, nullptr);
+  ReviewOptions options;
+  options.exactFrom = levelSettingForLevel(level)->endgameDepth;
+  GameReview review;
+  const int count = moveListLength(game.moves);
+  reviewGame(game.startBoard, game.moves, count, options, scorer, review);
+  return reviewedScores(review, count);
+}
 
 int showGame(int argc, char** argv) {
   ArgumentValue value[1];
@@ -51,7 +71,10 @@ int exportGgf(int argc, char** argv) {
   const char* out = values[OUT].text;
   SavedGame game;
   if (!readSavedGameArgument("game export", "IN.cv3", in, game, true)) return EXIT_BAD_INPUT;
-  std::string text = exportGgfText(game.startBoard, game.moves, game.blackName.c_str(), game.whiteName.c_str());
+  std::vector<double> scores;
+  if (values[REVIEW].given) scores = reviewScores(game, values[LEVEL].given ? static_cast<int>(values[LEVEL].number) : 12);
+  std::string text = exportGgfText(game.startBoard, game.moves, game.blackName.c_str(), game.whiteName.c_str(),
+                                   scores.empty() ? nullptr : scores.data());
   text += '\n';
   if (!writeFileAtomically(out, text.data(), text.size()))
     return argumentError("game export", (std::string("OUT.ggf '") + out + "'").c_str(), "cannot write the file");
@@ -64,7 +87,7 @@ int runGame(int argc, char** argv) {
   return runAction(NAME, ACTIONS, 2, argc, argv);
 }
 
-CommandRegistration registration({NAME, "show FILE.cv3 | export --ggf IN.cv3 OUT.ggf",
+CommandRegistration registration({NAME, "show FILE.cv3 | export --ggf IN.cv3 OUT.ggf [--review] [--level N]",
                                   "print a saved game (moves, names, discs, comments) or write it as a GGF record",
                                   runGame});
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
 #include "engine/eval/training_sample.h"
+#include "engine/search/search_worker.h"
 #include "files/saved_game.h"
 #include "platform/progress_meter.h"
 #include "tools/position_solving.h"
@@ -45,9 +47,14 @@ LabelSettings settingsOf(const LabelOptions& o) {
 }
 
 LabelSettings workerSettings;
+// This process's one search worker: every label runs on it.
+SearchWorker& labelWorker() {
+  static const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  return *worker;
+}
 bool labelTask(const std::uint8_t* task, std::uint8_t* result) {
   std::memset(result, 0, RESULT_BYTES);
-  const int r = labelRecord(task, result + 1, workerSettings);
+  const int r = labelRecord(labelWorker(), task, result + 1, workerSettings);
   if (r < 0) return false;
   result[0] = static_cast<std::uint8_t>(r);
   return true;
@@ -185,7 +192,7 @@ int labelHere(LabelRun& run, const LabelOptions& o) {
   std::uint8_t task[TRAINING_RECORD_BYTES], result[RESULT_BYTES];
   while (!interrupted.load() && nextInput(&run, task)) {
     std::memset(result, 0, sizeof result);
-    const int r = labelRecord(task, result + 1, settings);
+    const int r = labelRecord(labelWorker(), task, result + 1, settings);
     if (r < 0) break;
     result[0] = static_cast<std::uint8_t>(r);
     recordResult(run, result);

@@ -19,7 +19,7 @@
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
-#include "engine/eval/eval_settings.h"
+#include "control/game_search.h"
 #include "engine/eval/training_sample.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
@@ -109,7 +109,7 @@ bool startTournamentEngine(const TourneyOptions& o, bool quiet) {
   currentGame.brain = BRAIN_FULL;
   setClockSource(&VIRTUAL_CLOCK);
   if (o.sample.empty()) return true;
-  evalSettings.samplingMode = 1;
+  gameSearchSettings.trainingNoise = 1;
   return ::chdir(o.sample.c_str()) == 0;
 }
 
@@ -120,7 +120,7 @@ bool playTask(const std::uint8_t* task, std::uint8_t* result) {
   std::memcpy(&pair, task, sizeof pair);
   PairResult r;
   if (playPair(pair, workerSettings, r) < 0) return false;
-  if (unwrittenSamples.load() > 0) {
+  if (gameSearchSettings.unwrittenSamples.load() > 0) {
     std::fprintf(stderr, "corvo tourney: cannot write the sampled positions in %s\n", workerSampleFolder.c_str());
     return false;
   }
@@ -204,6 +204,8 @@ int run(int argc, char** argv) {
     applyTournamentSettings(workerSettings);
     return serveTasks(sizeof(std::int32_t), sizeof(PairResult), playTask);
   }
+  // Before any progress line: without openings nothing is played.
+  if (!openingsFileOpens(o.openings.c_str())) return report(0, TourneyRun{}, o);
   const int jobs = static_cast<int>(o.jobs > 0 ? o.jobs : availableCores());  // 0: one per core
   std::fprintf(stderr, "corvo tourney: %ld pairs at level %ld, seed %ld, %d jobs\n", o.pairs, o.level, o.seed, jobs);
   TourneyRun run;
@@ -233,7 +235,7 @@ int run(int argc, char** argv) {
   meter.finish(run.written);
   // A file that lacks pairs or its summary is no tournament record: no totals as if it were.
   if (run.totals.unwritten) return commandError(NAME, ("cannot write " + o.output).c_str());
-  if (unwrittenSamples.load() > 0)
+  if (gameSearchSettings.unwrittenSamples.load() > 0)
     return commandError(NAME, ("cannot write the sampled positions in " + o.sample).c_str());
   return report(outcome, run, o);
 }

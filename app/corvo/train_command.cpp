@@ -104,9 +104,9 @@ int positionsStep(int argc, char** argv) {
   return 0;
 }
 
-// The engine's own solver, ordered by the weights of enginePath, in worker processes: far faster than
-// the label solver once trained weights exist, for positions with more empties. Returns the new
-// labels, or −1 with error set; stopped sets when a stop ended it early (what came whole is kept).
+// The engine's own solver in worker processes that load the weights of enginePath (the threaded
+// label solver runs the same solver in this process). Returns the new labels, or −1 with error set;
+// stopped sets when a stop ended it early (what came whole is kept).
 long solveWithEngine(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
                      const char* enginePath, std::string& error, bool& stopped) {
   std::vector<std::uint8_t> weights;

@@ -38,24 +38,24 @@ std::uint64_t leavesTwoPliesOn(const EnginePosition& position) {
   return sum;
 }
 
-std::uint64_t perftFrom(const EnginePosition& position, int d, int lastDepth) {
+std::uint64_t perftFrom(MoveListEntry (*lists)[MOVE_LIST_SIZE], const EnginePosition& position, int d, int lastDepth) {
   // the last ply only counts its moves (the same line tables and scan as generateMoves, no list)
   if (d == lastDepth) return leavesOf(position);
   if (d + 1 == lastDepth) return leavesTwoPliesOn(position);
-  MoveListEntry* list = plyMoveLists[d];
+  MoveListEntry* list = lists[d];
   int count = 0;
   generateMoves(position, position.sideToMove, list, count, 0);
   // a pass uses up a ply
   if (count == 0) {
     EnginePosition passed = position;
     passed.sideToMove = static_cast<std::uint8_t>(opponentOf(position.sideToMove));
-    return perftFrom(passed, d + 1, lastDepth);
+    return perftFrom(lists, passed, d + 1, lastDepth);
   }
   std::uint64_t sum = 0;
   EnginePosition child;
   for (int i = 1; i <= count; ++i) {
     makeChildMove(position, child, list[i].move, position.sideToMove);
-    sum += perftFrom(child, d + 1, lastDepth);
+    sum += perftFrom(lists, child, d + 1, lastDepth);
   }
   return sum;
 }
@@ -66,7 +66,9 @@ CORVO_KERNEL_ENTRY(perft)
 std::uint64_t perft(EnginePosition position, int d, int lastDepth) {
   CORVO_DISPATCH(perft, position, d, lastDepth);
   if (d < 1 || lastDepth < d || lastDepth >= PLY_MOVE_LISTS) return 0;  // no list for such plies
-  return perftFrom(position, d, lastDepth);
+  // one list per ply, on the stack: a perft shares no state with a search
+  MoveListEntry lists[PLY_MOVE_LISTS][MOVE_LIST_SIZE];
+  return perftFrom(lists, position, d, lastDepth);
 }
 
 int formatPerftLine(char* out, int size, int depth, std::uint64_t leaves) {

@@ -1,7 +1,7 @@
 #pragma once
 // Perft: counts the move sequences of a given length with the engine's generateMoves and makeMove over
-// plyMoveLists, down to the last ply but one; there each child is made on bitboards and its moves
-// counted (the kernels are tested square by square against the line tables). A pass takes a ply of
+// move lists of its own (on the stack), down to the last ply but one; there each child is made on
+// bitboards and its moves counted (the kernels are tested square by square against the line tables). A pass takes a ply of
 // its own; a finished game is one leaf at any depth.
 #include <cstdint>
 

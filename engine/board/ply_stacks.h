@@ -1,6 +1,6 @@
 #pragma once
-// The engine's per-ply working storage: one position record and one move list per ply, fixed arrays
-// of the searching thread (each thread has its own, so searches on two threads never meet).
+// The sizes of the engine's per-ply working storage: one position record and one move list per ply,
+// fixed arrays of each search's worker (eval_worker.h), so searches on two threads never meet.
 //
 // Sizes. The main line of a search rooted at ply 1 uses plies 1…MAIN_LINE_PLIES - 1 at any root disc
 // count (at most 60 moves; passes reuse their record). Shallow searches that order moves at some main-
@@ -17,6 +17,3 @@ constexpr int ORDERING_PLIES = 64;
 constexpr int POSITION_STACK_SIZE = MAIN_LINE_PLIES + ORDERING_PLIES;
 constexpr int PLY_MOVE_LISTS = POSITION_STACK_SIZE;
 constexpr int MOVE_LIST_SIZE = 64;
-
-extern thread_local EnginePosition positionStack[POSITION_STACK_SIZE];
-extern thread_local MoveListEntry plyMoveLists[PLY_MOVE_LISTS][MOVE_LIST_SIZE];

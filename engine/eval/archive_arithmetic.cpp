@@ -1,5 +1,9 @@
 #include "engine/eval/archive_arithmetic.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 #include "engine/eval/archive_buffers.h"
 
 namespace {
@@ -9,17 +13,34 @@ constexpr std::uint32_t HALF = 2 * FIRST_QUARTER;
 constexpr std::uint32_t THIRD_QUARTER = 3 * FIRST_QUARTER;
 constexpr int PROGRESS_INTERVAL = 4096;
 
+// The stream's bits in reading order, most significant first in a 64-bit window, so that the
+// decoder takes the k bits of a renormalisation at once. Bits past the input read as 0.
 struct BitInput {
   const std::uint8_t* data;
   int length;
   int position = 0;
-  int bit = 0;
-  int next() {
-    if (position >= length) return 0;
-    const int b = data[position] >> bit & 1;
-    if (++bit == 8) bit = 0, ++position;
-    return b;
+  std::uint64_t window = 0;
+  int count = 0;  // bits held in the window
+  // k at most 16.
+  std::uint32_t take(int k) {
+    if (count < k) refill();
+    const std::uint32_t bits = k ? static_cast<std::uint32_t>(window >> (64 - k)) : 0;
+    window <<= k;
+    count -= k;
+    return bits;
   }
+  void refill() {
+    for (; count <= 56; count += 8) {
+      const std::uint8_t byte = position < length ? REVERSED_BITS[data[position++]] : 0;
+      window |= std::uint64_t{byte} << (56 - count);
+    }
+  }
+  static constexpr auto REVERSED_BITS = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k) table[b] = static_cast<std::uint8_t>(table[b] | ((b >> k & 1) << (7 - k)));
+    return table;
+  }();
 };
 
 struct BitOutput {
@@ -101,7 +122,13 @@ void updateArithmeticModel(ArithmeticModel& model, int symbol) {
     model.charToIndex[atSymbol] = i;
   }
   ++model.freq[i];
-  while (i > 0) ++model.cumFreq[--i];
+  // In masked blocks of 32 rather than up to i: a fixed run of vector adds within a block, where a
+  // trip count that changed each symbol cost a sixth of the decoder's time (blocks, not the whole
+  // array, so that narrow vectors pay for no more than the symbol needs). i <= 256: every block
+  // ends by index 255.
+  constexpr int BLOCK = 32;
+  for (int b = 0; b < i; b += BLOCK)
+    for (int k = 0; k < BLOCK; ++k) model.cumFreq[b + k] += b + k < i ? 1 : 0;
 }
 
 int decodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int capacity, std::FILE* progress) {
@@ -109,30 +136,42 @@ int decodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int 
   startArithmeticModel(model);
   BitInput bits{in, length < 0 ? 0 : length};
   // Products stay below 2^16 × 16383 < 2^32, so 32-bit registers are exact.
-  std::uint32_t low = 0, high = TOP_VALUE, value = 0;
-  for (int k = 0; k < 16; ++k) value = 2 * value + static_cast<std::uint32_t>(bits.next());
-  // low <= value <= high holds for every bit stream, so cum < total and the symbol search ends at an
-  // index whose interval holds value; the index bound below only guards that reasoning.
+  std::uint32_t low = 0, high = TOP_VALUE, value = bits.take(16);
+  // low <= value <= high holds for every bit stream: cum < total, the symbol found is one whose
+  // interval holds value, and value shares the leading bits that low and high share.
   for (long sequence = 0;; ++sequence) {
     if (progress && sequence % PROGRESS_INTERVAL == 0) std::fputc('.', progress);
     const std::uint32_t range = high - low + 1;
     const auto total = static_cast<std::uint32_t>(model.cumFreq[0]);
     const std::uint32_t cum = ((value - low + 1) * total - 1) / range;
-    int s = 1;
-    while (s < ARITHMETIC_END_SYMBOL && static_cast<std::uint32_t>(model.cumFreq[s]) > cum) ++s;
+    // The first index from 1 whose cumFreq is at most cum, as a scan would find it, but counted:
+    // cumFreq falls with the index (every count from 1 on is at least 1) down to 0 at the end symbol,
+    // so the indices above cum are 1…s − 1. Sixteen at a time first, then within the sixteen, each a
+    // count of independent compares: weights data spreads over the indices, and a scan went through
+    // 80 of them a symbol.
+    int coarse = 0;
+    for (int t = 1; t < 16; ++t) coarse += static_cast<std::uint32_t>(model.cumFreq[16 * t]) > cum;
+    const int* block = model.cumFreq + 16 * coarse + 1;
+    int fine = 0;
+    for (int k = 0; k < 16; ++k) fine += static_cast<std::uint32_t>(block[k]) > cum;
+    const int s = 16 * coarse + fine + 1;
     high = low + range * static_cast<std::uint32_t>(model.cumFreq[s - 1]) / total - 1;
     low = low + range * static_cast<std::uint32_t>(model.cumFreq[s]) / total;
-    for (;;) {
-      if (high < HALF) {
-      } else if (low >= HALF) {
-        value -= HALF, low -= HALF, high -= HALF;
-      } else if (low >= FIRST_QUARTER && high < THIRD_QUARTER) {
-        value -= FIRST_QUARTER, low -= FIRST_QUARTER, high -= FIRST_QUARTER;
-      } else {
-        break;
-      }
-      low = 2 * low, high = 2 * high + 1, value = 2 * value + static_cast<std::uint32_t>(bits.next());
-    }
+    // The renormalisation in two strides instead of a bit at a time, whose branches the bits decide.
+    // First every leading bit that low and high share goes out (the halves' steps: subtracting HALF
+    // and doubling is a shift within 16 bits, value's bit being theirs).
+    const int same = std::countl_zero(static_cast<std::uint16_t>(low ^ high));
+    low = low << same & TOP_VALUE;
+    high = (high << same | ((1u << same) - 1)) & TOP_VALUE;
+    value = (value << same | bits.take(same)) & TOP_VALUE;
+    // Then the middle steps while low is 01… and high 10…: each drops the second bit of all three and
+    // keeps the first; they never lead back to a halves' step.
+    const int middle = std::min(std::countl_one(static_cast<std::uint16_t>(low << 1)),
+                                std::countl_zero(static_cast<std::uint16_t>(high << 1 | 1)));
+    constexpr std::uint32_t BELOW_HALF = HALF - 1;
+    low = low << middle & BELOW_HALF;
+    high = HALF | (high << middle & BELOW_HALF) | ((1u << middle) - 1);
+    value = (value & HALF) | (value << middle & BELOW_HALF) | bits.take(middle);
     if (s == ARITHMETIC_END_SYMBOL) return sequence > 0 ? static_cast<int>(sequence - 1) : ARCHIVE_STAGE_FAILED;
     if (sequence >= capacity) return ARCHIVE_STAGE_FAILED;
     out[sequence] = static_cast<std::uint8_t>(model.indexToChar[s]);

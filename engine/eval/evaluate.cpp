@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "engine/board/line_tables.h"
-#include "engine/eval/eval_settings.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/training_sample.h"
-#include "engine/search/search_state.h"
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 
@@ -50,19 +48,9 @@ constexpr std::size_t DIAG5 = offsetof(WeightsBlock, diag5);
 // Where edgeTouched[k] lies in the four flags read as one word.
 constexpr unsigned flagShift(int k) { return 8 * (std::endian::native == std::endian::little ? k : 3 - k); }
 
-// Four neighbouring 16-bit indices in one load, taken apart by shifts: the loads, not the arithmetic,
-// bound an evaluation.
-struct FourLanes {
-  std::uint64_t bits;
-  unsigned operator[](int i) const {
-    return static_cast<std::uint16_t>(bits >> (16 * (std::endian::native == std::endian::little ? i : 3 - i)));
-  }
-};
-inline FourLanes fourLanes(const std::uint16_t* first) {
-  FourLanes f;
-  std::memcpy(&f.bits, first, sizeof f.bits);
-  return f;
-}
+// Each 16-bit index is read on its own, straight into the table read's address: taking four out of one
+// 64-bit load cost three instructions an index, and an evaluation is as bound by its instructions as by
+// its loads (180 instructions and 54 loads that way, 133 and 77 this way).
 
 // One edge in quarter points, less 256 for a touched edge's two extra biased bytes. A touched edge reads
 // the edge + X-squares pattern and both 2×5 corner patterns; an untouched one the quiet pattern. (A
@@ -70,7 +58,7 @@ inline FourLanes fourLanes(const std::uint16_t* first) {
 // bound it.)
 inline int edgeScore(const std::uint8_t* w, const EnginePosition& p, bool touched, int k) {
   if (!touched) return w[EDGE_QUIET + p.edgeIndex[4 * k + EDGE_QUIET_LANE]];
-  const FourLanes e = fourLanes(p.edgeIndex + 4 * k);
+  const std::uint16_t* e = p.edgeIndex + 4 * k;
   return w[EDGE_X + e[EDGE_X_LANE]] + w[CORNER_2X5 + e[CORNER_HIGH_LANE]] + w[CORNER_2X5 + e[CORNER_LOW_LANE]] - 256;
 }
 }  // namespace
@@ -90,17 +78,20 @@ int patternEval(const EnginePosition& p) {
   s2 += edgeScore(w, p, flag(1), 1);
   s2 += edgeScore(w, p, flag(2), 2);
   s2 += edgeScore(w, p, flag(3), 3);
-  const FourLanes corner = fourLanes(p.cornerIndex);
+  const std::uint16_t* corner = p.cornerIndex;
   s2 += w[CORNER_3X3 + corner[0]] + w[CORNER_3X3 + corner[1]] + w[CORNER_3X3 + corner[2]] + w[CORNER_3X3 + corner[3]];
 
   // Parity and tempo, then the 22 line weights (own indices, no line base): rows and columns 3…6, the
   // diagonals and anti-diagonals 4…10 (7 in both words).
   int s1 = stage.sideTerms[p.sideToMove == WHITE ? 2 : 0];
-  const FourLanes row = fourLanes(p.rowIndex + 3), col = fourLanes(p.colIndex + 3);
+  const std::uint16_t* row = p.rowIndex + 3;
+  const std::uint16_t* col = p.colIndex + 3;
   s1 += w[LINE36 + row[0]] + w[LINE36 + row[3]] + w[LINE36 + col[0]] + w[LINE36 + col[3]];
   s1 += w[LINE45 + row[1]] + w[LINE45 + row[2]] + w[LINE45 + col[1]] + w[LINE45 + col[2]];
-  const FourLanes diagLow = fourLanes(p.diagIndex + 4), diagHigh = fourLanes(p.diagIndex + 7);
-  const FourLanes antiLow = fourLanes(p.antiIndex + 4), antiHigh = fourLanes(p.antiIndex + 7);
+  const std::uint16_t* diagLow = p.diagIndex + 4;
+  const std::uint16_t* diagHigh = p.diagIndex + 7;
+  const std::uint16_t* antiLow = p.antiIndex + 4;
+  const std::uint16_t* antiHigh = p.antiIndex + 7;
   s1 += w[DIAG8 + diagHigh[0]] + w[DIAG8 + antiHigh[0]];
   s1 += w[DIAG7 + diagLow[2]] + w[DIAG7 + diagHigh[1]] + w[DIAG7 + antiLow[2]] + w[DIAG7 + antiHigh[1]];
   s1 += w[DIAG6 + diagLow[1]] + w[DIAG6 + diagHigh[2]] + w[DIAG6 + antiLow[1]] + w[DIAG6 + antiHigh[2]];
@@ -112,26 +103,25 @@ int patternEval(const EnginePosition& p) {
 }
 
 CORVO_KERNEL_ENTRY(evaluate)
-int evaluate(const EnginePosition& p) {
-  CORVO_DISPATCH(evaluate, p);
+int evaluate(const EnginePosition& p, const EvalState& state) {
+  CORVO_DISPATCH(evaluate, p, state);
   // Wipe-outs.
-  if (p.blackCount == 0) return 400;
-  if (p.blackCount == p.discCount) return -400;
+  if (p.blackCount == 0) return WIPEOUT_SCORE;
+  if (p.blackCount == p.discCount) return -WIPEOUT_SCORE;
   // The weak brains play their own evaluation in the midgame only.
-  if (searchState.phase == PHASE_MIDGAME) {
-    const int brain = searchState.brain;
+  if (state.phase == PHASE_MIDGAME) {
+    const int brain = state.brain;
     if (brain == BRAIN_GREEDY) return greedyEval(p);
     if (brain == BRAIN_RANDOM_MAX) return randomMaxEval(p);
   }
   // Sampling tested first, so that the plain case ends in a jump to patternEval and keeps no frame.
-  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) [[unlikely]]
-    return sampleTrainingPosition(p, patternEval(p));
+  if (state.sampling) [[unlikely]] return sampleTrainingPosition(p, patternEval(p), state.unwrittenSamples);
   return patternEval(p);
 }
 
-bool evaluationIsRepeatable() {
-  if (evalSettings.samplingMode.load(std::memory_order_relaxed)) return false;
-  return searchState.phase != PHASE_MIDGAME || searchState.brain != BRAIN_RANDOM_MAX;
+bool evaluationIsRepeatable(const EvalState& state) {
+  if (state.sampling) return false;
+  return state.phase != PHASE_MIDGAME || state.brain != BRAIN_RANDOM_MAX;
 }
 
 int greedyEval(const EnginePosition& p) {

@@ -10,60 +10,49 @@
 #include "engine/board/make_move.h"
 #include "engine/board/ply_stacks.h"
 #include "engine/eval/evaluate.h"
-#include "engine/search/search_state.h"
+#include "engine/eval/eval_worker.h"
 
 CORVO_KERNEL_BEGIN
-namespace {
-// Each searching thread has its own.
-thread_local int orderedEval[SEARCH_PLIES][64];
-thread_local std::uint64_t orderedSquares[SEARCH_PLIES];  // bit s: orderedEval[ply][s] holds the child of s
-// The scored children themselves, on the plies the one-ply ordering reaches (sortPlyLimit is at most
-// 15), so that the search copies them instead of making them again.
-constexpr int KEPT_CHILD_PLIES = 16;
-thread_local EnginePosition orderedChildren[KEPT_CHILD_PLIES][64];
-thread_local std::uint64_t childSquares[SEARCH_PLIES];  // bit s: orderedChildren[ply][s] is the child of s
-}  // namespace
-
-const EnginePosition* orderedChild(int ply, int square) {
-  if (!(childSquares[ply] >> (square & 63) & 1)) return nullptr;
-  return &orderedChildren[ply][square & 63];
+const EnginePosition* orderedChild(EvalWorker& w, int ply, int square) {
+  if (!(w.childSquares[ply] >> (square & 63) & 1)) return nullptr;
+  return &w.orderedChildren[ply][square & 63];
 }
 
-bool orderedChildEval(int ply, int square, int& value) {
-  if (!(orderedSquares[ply] >> (square & 63) & 1) || !evaluationIsRepeatable()) return false;
-  value = orderedEval[ply][square & 63];
+bool orderedChildEval(EvalWorker& w, int ply, int square, int& value) {
+  if (!(w.orderedSquares[ply] >> (square & 63) & 1) || !evaluationIsRepeatable(w.eval)) return false;
+  value = w.orderedEval[ply][square & 63];
   return true;
 }
 
-void forgetOrderedEvals(int ply) {
-  orderedSquares[ply] = 0;
-  childSquares[ply] = 0;
+void forgetOrderedEvals(EvalWorker& w, int ply) {
+  w.orderedSquares[ply] = 0;
+  w.childSquares[ply] = 0;
 }
 
-int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint, ChildVisit visit) {
+int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, int ply, int hint, ChildVisit visit) {
   const int first = hint != NO_MOVE ? 2 : 1;
-  EnginePosition* const keptChildren = ply < KEPT_CHILD_PLIES ? orderedChildren[ply] : nullptr;
+  EnginePosition* const keptChildren = ply < KEPT_CHILD_PLIES ? w.orderedChildren[ply] : nullptr;
   std::uint64_t kept = 0, children = 0;
-  const bool keep = evaluationIsRepeatable();
+  const bool keep = evaluationIsRepeatable(w.eval);
   int last = -1;
   for (int i = first; i <= count; ++i) {
     const int s = list[i].move.square & 63;
-    EnginePosition& child = keptChildren ? keptChildren[s] : positionStack[ply];
-    makeChildMove(positionStack[ply - 1], child, list[i].move, side);
+    EnginePosition& child = keptChildren ? keptChildren[s] : w.positions[ply];
+    makeChildMove(w.positions[ply - 1], child, list[i].move, side);
     children |= std::uint64_t{1} << s;
     last = s;
     if (visit) visit(child, side);
-    const int e = evaluate(child);
-    orderedEval[ply][s] = e;
+    const int e = evaluate(child, w.eval);
+    w.orderedEval[ply][s] = e;
     kept |= std::uint64_t{keep} << s;
     const std::int16_t key = static_cast<std::int16_t>(side == WHITE ? e : -e);
     list[i].sortKey = key;
-    searchTables.lastMoveScore[side == WHITE ? WHITE : BLACK][list[i].move.square & 63] = key;
+    w.lastMoveScore[side == WHITE ? WHITE : BLACK][list[i].move.square & 63] = key;
   }
-  orderedSquares[ply] = kept;
+  w.orderedSquares[ply] = kept;
   if (keptChildren) {
-    childSquares[ply] = children;
-    if (last >= 0) positionStack[ply] = keptChildren[last];
+    w.childSquares[ply] = children;
+    if (last >= 0) w.positions[ply] = keptChildren[last];
   }
   sortMoves(list, first, count);
   return 0;

@@ -3,28 +3,31 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+struct EvalWorker;
+
 CORVO_KERNEL_BEGIN
 // Scores entries first…count of list (first = 2 when hint is a square, keeping the hinted move at entry
-// 1; 1 when hint is NO_MOVE) by making each on positionStack[ply] from positionStack[ply − 1] and
+// 1; 1 when hint is NO_MOVE) by making each on the worker's positions[ply] from positions[ply − 1] and
 // evaluating it; the key (the score for WHITE, its negation for BLACK, cut to 16 bits) goes into the
-// entry's sortKey and into lastMoveScore of the side. Then sorts the entries. Slot ply is left holding
+// entry's sortKey and into the worker's lastMoveScore of the side. Then sorts the entries. Slot ply is left holding
 // the last scored child. visit, when given, is called on every scored child as it is made (the search
 // prefetches the table buckets it is about to probe). Returns 0.
 using ChildVisit = void (*)(const EnginePosition& child, int side);
-int orderMovesByEval(MoveListEntry* list, int side, int count, int ply, int hint, ChildVisit visit = nullptr);
+int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, int ply, int hint,
+                     ChildVisit visit = nullptr);
 
 // The evaluations orderMovesByEval found are kept by ply and square until the next ordering at that
 // ply, so that the shallow cut test need not evaluate a scored child again. The search forgets a
 // ply's before each node orders its children (a node that orders another way leaves none), and
 // nothing is kept while evaluation has side effects or draws random numbers. Returns whether the
 // child of the move at square was scored, with its evaluation in value.
-bool orderedChildEval(int ply, int square, int& value);
-void forgetOrderedEvals(int ply);
+bool orderedChildEval(EvalWorker& w, int ply, int square, int& value);
+void forgetOrderedEvals(EvalWorker& w, int ply);
 
 // The child record orderMovesByEval made for the move at square on plies below 16 (whatever the
 // evaluation does), kept and forgotten with the evaluations; nullptr when there is none. The same
-// record makeChildMove makes from positionStack[ply − 1] while that slot stays as it was.
-const EnginePosition* orderedChild(int ply, int square);
+// record makeChildMove makes from positions[ply − 1] while that slot stays as it was.
+const EnginePosition* orderedChild(EvalWorker& w, int ply, int square);
 
 // Sorts entries first…last by sortKey, highest first: an insertion pass with gap 3, then one with gap 1,
 // each moving an entry back only past strictly smaller keys.

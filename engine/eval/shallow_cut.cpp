@@ -6,8 +6,15 @@
 #include "engine/board/ply_stacks.h"
 #include "engine/eval/evaluate.h"
 #include "engine/eval/move_ordering.h"
+#include "engine/eval/eval_worker.h"
 #include "engine/eval/stage_weights.h"
-#include "engine/search/search_state.h"
+
+namespace {
+// The win/loss/draw cut: only before the last eight empties, and only where neither the child nor its
+// parent risks an X-square by more than this (a tuned value).
+constexpr int WLD_CUT_DISCS = 56;
+constexpr int X_SQUARE_RISK_LIMIT = 68;
+}  // namespace
 
 CORVO_KERNEL_BEGIN
 const std::uint8_t cutMargin[65] = {
@@ -48,46 +55,47 @@ int xSquareRisk(const EnginePosition& p, int colour, int threshold) {
 }
 
 namespace {
-int evaluateSlot(int c) {
+int evaluateSlot(EvalWorker& w, int c) {
   int e;
-  if (!orderedChildEval(c, searchTables.lineMove[c], e)) e = evaluate(positionStack[c]);
-  positionStack[c].staticEval = static_cast<std::int16_t>(e);
+  if (!orderedChildEval(w, c, w.lineMove[c], e)) e = evaluate(w.positions[c], w.eval);
+  w.positions[c].staticEval = static_cast<std::int16_t>(e);
   return e;
 }
 }  // namespace
 
-void shallowCutTest(int c, int& value, int alpha, int beta) {
-  const SearchState& s = searchState;
+void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int beta) {
   // Win/loss/draw variant of the endgame solve.
-  if (s.wldPruning == 1 && s.phase == PHASE_ENDGAME) {
-    if (s.wldFirst != 1 || positionStack[c].discCount >= 56) return;
-    const int e0 = evaluateSlot(c);
+  if (w.eval.wldPruning == 1 && w.eval.phase == PHASE_ENDGAME) {
+    if (w.eval.wldFirst != 1 || w.positions[c].discCount >= WLD_CUT_DISCS) return;
+    const int e0 = evaluateSlot(w, c);
     if (c < 3) return;
-    const EnginePosition& child = positionStack[c];
-    const int e1 = positionStack[c - 1].staticEval;
-    const int e2 = positionStack[c - 2].staticEval;
-    const int margin = s.cutoffMargin;
+    const EnginePosition& child = w.positions[c];
+    const int e1 = w.positions[c - 1].staticEval;
+    const int e2 = w.positions[c - 2].staticEval;
+    const int margin = w.eval.cutoffMargin;
     const bool noThreat = child.prevCornerThreat == NO_CORNER;
     if (e0 < -margin && e1 < -margin && e2 - 5 < -margin && (noThreat || child.sideToMove == BLACK) &&
-        xSquareRisk(child, BLACK, 68) == 0 && xSquareRisk(positionStack[c - 1], BLACK, 68) == 0) {
+        xSquareRisk(child, BLACK, X_SQUARE_RISK_LIMIT) == 0 &&
+        xSquareRisk(w.positions[c - 1], BLACK, X_SQUARE_RISK_LIMIT) == 0) {
       value = -8;
     } else if (e0 > margin && e1 > margin && e2 + 5 > margin && (noThreat || child.sideToMove == WHITE) &&
-               xSquareRisk(child, WHITE, 68) == 0 && xSquareRisk(positionStack[c - 1], WHITE, 68) == 0) {
+               xSquareRisk(child, WHITE, X_SQUARE_RISK_LIMIT) == 0 &&
+               xSquareRisk(w.positions[c - 1], WHITE, X_SQUARE_RISK_LIMIT) == 0) {
       value = 8;
     }
     return;
   }
   // The midgame cut, only in deep enough searches and below ply 6.
-  if (s.phase != PHASE_MIDGAME && s.phase != PHASE_PREPASS) return;
-  if (s.targetDepth <= 8 || c <= 6) return;
+  if (w.eval.phase != PHASE_MIDGAME && w.eval.phase != PHASE_PREPASS) return;
+  if (depth <= 8 || c <= 6) return;
   // Ply 7 only records its evaluation for the test at ply 8.
   if (c == 7) {
-    evaluateSlot(7);
+    evaluateSlot(w, 7);
     return;
   }
-  const int e0 = evaluateSlot(c);
-  const EnginePosition& child = positionStack[c];
-  const int e1 = positionStack[c - 1].staticEval;
+  const int e0 = evaluateSlot(w, c);
+  const EnginePosition& child = w.positions[c];
+  const int e1 = w.positions[c - 1].staticEval;
   const int margin = cutMargin[child.discCount <= 64 ? child.discCount : 64] + (c < 10 ? 2 : 0);
   const bool threat = child.prevCornerThreat != NO_CORNER;
   // High cut: both this child and its parent stand clearly above beta.

@@ -6,6 +6,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+struct EvalWorker;
+
 CORVO_KERNEL_BEGIN
 // Margin of the midgame cut by discCount 0…64.
 extern const std::uint8_t cutMargin[65];
@@ -16,9 +18,9 @@ extern const std::uint8_t cutMargin[65];
 // 35 or more discs are tested.
 int xSquareRisk(const EnginePosition& position, int colour, int threshold);
 
-// For the child already in positionStack[c], called with value = NO_VALUE after the transposition table
+// For the child already in the worker's positions[c], called with value = NO_VALUE after the transposition table
 // gave nothing: leaves value at NO_VALUE or sets it to a score that stands for the child's result.
-// Reads the phase, the target depth and the endgame pruning settings of searchState, and the staticEval
+// Reads the phase and the endgame pruning settings of the worker, depth (the target depth), the staticEval
 // of slots c − 1 and c − 2; every evaluation of slot c is stored in its staticEval.
-void shallowCutTest(int c, int& value, int alpha, int beta);
+void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int beta);
 CORVO_KERNEL_END

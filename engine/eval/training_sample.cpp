@@ -24,23 +24,23 @@ int appendTrainingRecord(const EnginePosition& position, const char* fileName, s
   return (std::fclose(file) == 0 && written) ? 1 : 0;
 }
 
-std::atomic<long> unwrittenSamples{0};
-
 namespace {
-void appendSample(const EnginePosition& position, const char* fileName) {
-  if (!appendTrainingRecord(position, fileName, SAMPLED_VALUE)) unwrittenSamples.fetch_add(1, std::memory_order_relaxed);
+void appendSample(const EnginePosition& position, const char* fileName, std::atomic<long>* unwritten) {
+  if (!appendTrainingRecord(position, fileName, SAMPLED_VALUE) && unwritten) {
+    unwritten->fetch_add(1, std::memory_order_relaxed);
+  }
 }
 }  // namespace
 
-int sampleTrainingPosition(const EnginePosition& position, int score) {
+int sampleTrainingPosition(const EnginePosition& position, int score, std::atomic<long>* unwritten) {
   // Noise, so that games started alike do not repeat.
   score += (threadRandom() & 127) - 64;
   // Each file by its own disc range and chance; the ranges of the first two overlap at 24.
   const int r = threadRandom() % 2800;
   const int discs = position.discCount;
-  if (r <= 11 && discs >= 12 && discs <= 24) appendSample(position, "newposB.cvp");
-  if (r <= 3 && discs >= 24 && discs <= 35) appendSample(position, "newposMB.cvp");
-  if (r <= 4 && discs >= 36 && discs <= 47) appendSample(position, "newposME.cvp");
-  if (r <= 11 && discs >= 48) appendSample(position, "newposE.cvp");
+  if (r <= 11 && discs >= 12 && discs <= 24) appendSample(position, "newposB.cvp", unwritten);
+  if (r <= 3 && discs >= 24 && discs <= 35) appendSample(position, "newposMB.cvp", unwritten);
+  if (r <= 4 && discs >= 36 && discs <= 47) appendSample(position, "newposME.cvp", unwritten);
+  if (r <= 11 && discs >= 48) appendSample(position, "newposE.cvp", unwritten);
   return score;
 }

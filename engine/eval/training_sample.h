@@ -1,5 +1,5 @@
 #pragma once
-// Training positions sampled from engine games (sampling mode, see eval_settings.h) and the record of
+// Training positions sampled from engine games (the sampling of EvalState) and the record of
 // the training files, which the solving and learning tools read.
 #include <atomic>
 #include <cstdint>
@@ -26,9 +26,8 @@ int appendTrainingRecord(const EnginePosition& position, const char* fileName, s
 
 // The sampling step of evaluate: adds noise in −64…63 to the pattern score, then with a small chance
 // per stage appends the position to that stage's training file. Draws two values from the calling
-// thread's generator. Returns the changed score.
-int sampleTrainingPosition(const EnginePosition& position, int score);
+// thread's generator. A position that cannot be appended is counted in *unwritten (when given): the
+// games go on, but a tool that hands the files on as its output must not report them whole. Returns
+// the changed score.
+int sampleTrainingPosition(const EnginePosition& position, int score, std::atomic<long>* unwritten = nullptr);
 
-// The sampled positions the sampling step could not append: the games go on, but a tool that hands
-// the files on as its output must not report them whole.
-extern std::atomic<long> unwrittenSamples;

@@ -11,19 +11,19 @@ struct BusyMarks {
   std::uint32_t* locks = nullptr;
   std::uint32_t mask = 0;
 };
-inline thread_local BusyMarks busyMarks;
+// The marks of a worker that solves alone (locks null): read-only.
+inline constexpr BusyMarks NO_BUSY_MARKS{};
 
 CORVO_KERNEL_BEGIN
-inline void markBusy(std::uint32_t key1, std::uint32_t key2) {
-  std::atomic_ref<std::uint32_t>(busyMarks.locks[key1 & busyMarks.mask]).store(key2, std::memory_order_relaxed);
+inline void markBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t key2) {
+  std::atomic_ref<std::uint32_t>(marks.locks[key1 & marks.mask]).store(key2, std::memory_order_relaxed);
 }
-inline void clearBusy(std::uint32_t key1, std::uint32_t key2) {
+inline void clearBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t key2) {
   std::uint32_t expected = key2;  // only our own mark: another process may have taken the slot
-  std::atomic_ref<std::uint32_t>(busyMarks.locks[key1 & busyMarks.mask])
+  std::atomic_ref<std::uint32_t>(marks.locks[key1 & marks.mask])
       .compare_exchange_strong(expected, 0, std::memory_order_relaxed);
 }
-inline bool isBusy(std::uint32_t key1, std::uint32_t key2) {
-  return std::atomic_ref<std::uint32_t>(busyMarks.locks[key1 & busyMarks.mask]).load(std::memory_order_relaxed) ==
-         key2;
+inline bool isBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t key2) {
+  return std::atomic_ref<std::uint32_t>(marks.locks[key1 & marks.mask]).load(std::memory_order_relaxed) == key2;
 }
 CORVO_KERNEL_END

@@ -1,4 +1,5 @@
 #include "engine/search/endgame_ordering.h"
+#include "engine/search/search_worker.h"
 
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
@@ -9,25 +10,23 @@
 #include "engine/search/transposition_table.h"
 
 CORVO_KERNEL_BEGIN
-namespace {
-// Mobility of the opponent is counted into a list of its own, away from every list the search uses.
-thread_local MoveListEntry mobilityScratch[MOVE_LIST_SIZE];
-}  // namespace
-
-int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha, int beta) {
-  SearchState& st = searchState;
+// Mobility of the opponent is counted into a list of its own (the worker's mobilityScratch), away from
+// every list the search uses.
+int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha,
+                         int beta) {
+  SearchState& st = w.state;
   // without the table there is nothing to probe: order by a one-ply evaluation
   if (st.tableEnabled == 0) {
-    orderMovesByEval(list, side, count, c, bestMove);
+    orderMovesByEval(w, list, side, count, c, bestMove);
     return 0;
   }
   const int d = static_cast<int>(st.targetDepth);
   const int first = bestMove != NO_MOVE ? 2 : 1;
   const int opponent = 3 - side;
   const int reference = side == WHITE ? beta : -alpha;
-  const EnginePosition& parent = positionStack[c - 1];
-  EnginePosition& child = positionStack[c];
-  const bool early = parent.discCount < 55;
+  const EnginePosition& parent = w.positions[c - 1];
+  EnginePosition& child = w.positions[c];
+  const bool early = parent.discCount < PROBED_ORDERING_DISCS;
   int probeHint = NO_MOVE;
   for (int i = first; i <= count; ++i) {
     const int s = list[i].move.square;
@@ -35,7 +34,7 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
     // enhanced transposition cutoff: a child already proven beyond the window ends the node
     if (c < d - 1) {
       int value = NO_VALUE;
-      probeTable(child, side, d - c, alpha, beta, value, probeHint);
+      probeTable(child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
       if (value != NO_VALUE) {
         if (side == WHITE && value >= beta) {
           bestMove = s;
@@ -51,18 +50,18 @@ int orderMovesWithProbes(MoveListEntry* list, int side, int count, int c, int& b
     int mode;
     if (child.discCount >= 47 || (first == 2 && c > 1)) {
       mode = 0;
-    } else if (child.discCount <= 44 && st.phase == PHASE_ENDGAME) {
+    } else if (child.discCount <= 44 && w.eval.phase == PHASE_ENDGAME) {
       mode = 3;
     } else {
       mode = 1;
     }
-    int v = shallowSearch(opponent, c, probeHint, alpha, beta, mode);
+    int v = shallowSearch(w, opponent, c, probeHint, alpha, beta, mode);
     std::int16_t key = static_cast<std::int16_t>(side == WHITE ? v : -v);
-    searchTables.lastMoveScore[side][s] = key;
+    w.lastMoveScore[side][s] = key;
     // fewer replies for the opponent make a good move better
     if (early && key - reference > -17) {
       int n = 0;
-      generateMoves(child, opponent, mobilityScratch, n, bestMove);
+      generateMoves(child, opponent, w.mobilityScratch, n, bestMove);
       key = static_cast<std::int16_t>(key + ((key - reference + 33) >> 1) * (17 - n));
     }
     list[i].sortKey = key;

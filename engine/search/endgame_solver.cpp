@@ -1,4 +1,5 @@
 #include "engine/search/endgame_solver.h"
+#include "engine/search/search_worker.h"
 
 #include <cstdlib>
 
@@ -15,29 +16,45 @@ namespace {
 
 constexpr int WLD_BOUND = 6;
 constexpr int MAX_FINAL = 192;
+// The pre-pass: a short search with a window wider than any score, to fill the table and find a move.
+constexpr unsigned PREPASS_DEPTH = 8;
+constexpr int PREPASS_WINDOW = 1000;
+// The shallow cut margins (evaluation points) of the two pruned passes; the second, wider one cuts less.
+// Tuned values.
+constexpr int FIRST_PASS_MARGIN = 35;
+constexpr int SECOND_PASS_MARGIN = 53;
+// A pruned pass stopped with a value this close to a draw keeps it as the answer.
+constexpr int KEPT_VALUE_LIMIT = 10;
+// Timed play solves unpruned only from this disc count on (exactly at it: with this many seconds left).
+constexpr int UNPRUNED_DISCS = 40;
+constexpr double UNPRUNED_SPARE_SECONDS = 9.0;
+// From this disc count on an exact solve is one wide search: stopped, it has no bound to show.
+constexpr int LATE_SOLVE_DISCS = 50;
 
-int rootSearch(int side, int alpha, int beta, int& bestMove) { return alphaBeta(side, 0, alpha, beta, bestMove); }
+int rootSearch(SearchWorker& w, int side, int alpha, int beta, int& bestMove) {
+  return alphaBeta(w, side, 0, alpha, beta, bestMove);
+}
 
 }  // namespace
 
 CORVO_KERNEL_ENTRY(solveWinLossDraw)
-int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
-  CORVO_DISPATCH(solveWinLossDraw, side, bestMove, analysis, previous);
-  SearchState& st = searchState;
-  const int r = positionStack[0].discCount;
+int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int& previous) {
+  CORVO_DISPATCH(solveWinLossDraw, w, side, bestMove, analysis, previous);
+  SearchState& st = w.state;
+  const int r = w.positions[0].discCount;
   const int e = 64 - r;
   // pre-pass: fills the table and finds a first move
-  st.targetDepth = 8;
-  st.phase = PHASE_PREPASS;
-  rootSearch(side, -1000, 1000, bestMove);
-  st.phase = PHASE_ENDGAME;
+  st.targetDepth = PREPASS_DEPTH;
+  w.eval.phase = PHASE_PREPASS;
+  rootSearch(w, side, -PREPASS_WINDOW, PREPASS_WINDOW, bestMove);
+  w.eval.phase = PHASE_ENDGAME;
   advanceAge();
   // first pruned pass
-  st.rootBestScore = -999999;
-  st.wldPruning = 1;
-  st.cutoffMargin = 35;
+  st.rootBestScore = WHITE_START_BEST;
+  w.eval.wldPruning = 1;
+  w.eval.cutoffMargin = FIRST_PASS_MARGIN;
   st.targetDepth = e;
-  int first = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
+  int first = rootSearch(w, side, -WLD_BOUND, WLD_BOUND, bestMove);
   int kept;
   int result;
   if (first == ABORT_SCORE) {
@@ -47,11 +64,11 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
     // second pass, wider margin, every finished game scored exactly
     kept = first;
     st.rootBestScore = first;
-    st.cutoffMargin = 53;
+    w.eval.cutoffMargin = SECOND_PASS_MARGIN;
     st.targetDepth = e + 1;
-    int second = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
+    int second = rootSearch(w, side, -WLD_BOUND, WLD_BOUND, bestMove);
     if (second == ABORT_SCORE) {
-      if (std::abs(st.rootBestScore) < 10) kept = st.rootBestScore;
+      if (std::abs(st.rootBestScore) < KEPT_VALUE_LIMIT) kept = st.rootBestScore;
       result = ABORT_SCORE;
     } else {
       kept = second;
@@ -60,27 +77,28 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
     }
   }
   // under a budget, the unpruned pass is for late positions with time to spare
-  if (r <= 40 && st.budget != 0) {
-    bool timeLeft = r == 40 && static_cast<double>(monotonicMs() - st.startTime) <= (st.budget - 9.0) * 1000.0;
+  if (r <= UNPRUNED_DISCS && st.budget != 0) {
+    bool timeLeft = r == UNPRUNED_DISCS &&
+                    static_cast<double>(monotonicMs() - st.startTime) <= (st.budget - UNPRUNED_SPARE_SECONDS) * 1000.0;
     if (!timeLeft) result = ABORT_SCORE;
   }
   // third pass, unpruned
   if (result != ABORT_SCORE) {
-    st.wldPruning = 0;
+    w.eval.wldPruning = 0;
     st.targetDepth = e + 2;
-    result = rootSearch(side, -WLD_BOUND, WLD_BOUND, bestMove);
+    result = rootSearch(w, side, -WLD_BOUND, WLD_BOUND, bestMove);
   }
   // continue with the exact stage or stop here
   const bool timeDependent = st.timeDependent;
   if (analysis) {
-    st.wldFirst = 0;
-    st.wldPruning = 0;
+    w.eval.wldFirst = 0;
+    w.eval.wldPruning = 0;
   } else if (timeDependent) {
     if (result == ABORT_SCORE) {
       result = kept;
-    } else if (!(st.wldOnly || r < 40)) {
-      st.wldFirst = 0;
-      st.wldPruning = 0;
+    } else if (!(st.wldOnly || r < UNPRUNED_DISCS)) {
+      w.eval.wldFirst = 0;
+      w.eval.wldPruning = 0;
     }
   } else if (result == ABORT_SCORE) {
     result = kept;
@@ -90,27 +108,27 @@ int solveWinLossDraw(int side, int& bestMove, int analysis, int& previous) {
 }
 
 CORVO_KERNEL_ENTRY(solveExact)
-int solveExact(int side, int& bestMove, int previous, int& incomplete) {
-  CORVO_DISPATCH(solveExact, side, bestMove, previous, incomplete);
-  SearchState& st = searchState;
-  const int r = positionStack[0].discCount;
+int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& incomplete) {
+  CORVO_DISPATCH(solveExact, w, side, bestMove, previous, incomplete);
+  SearchState& st = w.state;
+  const int r = w.positions[0].discCount;
   const int e = 64 - r;
   incomplete = 0;
   // the depth the report shows: every game end is within reach
-  if (r >= 50) {
+  if (r >= LATE_SOLVE_DISCS) {
     if (static_cast<int>(st.targetDepth) < e + 1) st.targetDepth = e + 1;
   } else {
     st.targetDepth = e + 2;
   }
-  st.phase = PHASE_ENDGAME;
-  startSolveHelpers(positionStack[0], side, bestMove, 0);
-  const ExactSearchResult result = exactSearch(positionStack[0], side, bestMove, 0);
-  stopSolveHelpers();
+  w.eval.phase = PHASE_ENDGAME;
+  startSolveHelpers(w, w.positions[0], side, bestMove, 0);
+  const ExactSearchResult result = exactSearch(w, w.positions[0], side, bestMove, 0);
+  stopSolveHelpers(w);
   if (result.move != NO_MOVE) bestMove = result.move;
   if (!result.aborted) return whiteScoreOfDiscs(result.lower, side);
   // Stopped. A late position (one wide search) passes the abort up; an early one keeps a proven bound
   // the text can show for the side to move (" >= " for 0 or more, " <= " below 0), else previous.
-  if (r >= 50) return ABORT_SCORE;
+  if (r >= LATE_SOLVE_DISCS) return ABORT_SCORE;
   incomplete = 1;
   if (result.lower >= 0) return whiteScoreOfDiscs(result.lower, side);
   if (result.upper < 0) return whiteScoreOfDiscs(result.upper, side);

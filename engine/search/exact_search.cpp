@@ -1,4 +1,5 @@
 #include "engine/search/exact_search.h"
+#include "engine/search/search_worker.h"
 
 #include "engine/board/bitboard.h"
 #include "engine/search/alpha_beta.h"
@@ -51,6 +52,8 @@ struct OrderedMove;
 // restoring a square is O(1)) and the parity of each quadrant's empties.
 struct Solver {
   static constexpr int HEAD = 64;
+  SearchWorker& w;
+  explicit Solver(SearchWorker& worker) : w(worker) {}
   std::uint8_t next[65];
   std::uint8_t prev[65];
   unsigned parity = 0;  // bit q: quadrant q has an odd number of empties
@@ -82,12 +85,12 @@ struct Solver {
 
   // Polls the stop flag and, at the periodic check, publishes progress and reads the clock.
   bool stopped() {
-    SearchState& st = searchState;
+    SearchState& st = w.state;
     if (st.stop->load(std::memory_order_relaxed) == 1) aborted = true;
     if (st.nodeCount > st.nextCheckAt) {
       st.nextCheckAt = st.nodeCount + CHECK_INTERVAL;
-      publishProgress();
-      if (checkTime(st.extraTime) == ABORT_SCORE) aborted = true;
+      publishProgress(w);
+      if (checkTime(w, st.extraTime) == ABORT_SCORE) aborted = true;
     }
     return aborted;
   }
@@ -113,7 +116,7 @@ struct Solver {
 int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
   if (empties > SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed, legalMoves(own, opp));
   if (empties == SORTED_EMPTIES) return searchSeven(own, opp, alpha, packed(), parity, passed, legalMoves(own, opp));
-  return searchLastEmpties(own, opp, alpha, packed(), empties, parity, passed);
+  return searchLastEmpties(w, own, opp, alpha, packed(), empties, parity, passed);
 }
 
 // The table's lookup keys of a position: its two hash keys with the side that moved into it folded in.
@@ -184,7 +187,7 @@ void moveToFront(OrderedMove* list, int n, int square) {
 // takes: the children's lists are cut from it rather than the linked list relinked and walked.
 int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
                         Bitboard moves) {
-  ++searchState.nodeCount;
+  ++w.state.nodeCount;
   if (stopped()) return 0;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
@@ -214,7 +217,7 @@ int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList square
     }
     keys[i] = NO_KEY;
     const int x = squareAt(squares, i);
-    const int v = -searchSixEmpties(opp ^ flips[i], own | flips[i] | squareBit(x), -alpha - 1, without(squares, i),
+    const int v = -searchSixEmpties(w, opp ^ flips[i], own | flips[i] | squareBit(x), -alpha - 1, without(squares, i),
                                     listParity ^ (1u << quadrantOf(x)), replies[i]);
     if (v > best) {
       best = v;
@@ -225,11 +228,11 @@ int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList square
 }
 
 int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves) {
-  ++searchState.nodeCount;
+  ++w.state.nodeCount;
   if (stopped()) return 0;
   // the table is read only after the moves are ordered: most probes find nothing, and the bucket's
   // line comes from memory while the ordering runs
-  const bool useTable = empties >= TABLE_EMPTIES && searchState.tableEnabled == 1;
+  const bool useTable = empties >= TABLE_EMPTIES && w.state.tableEnabled == 1;
   std::uint32_t key1 = 0, key2 = 0;
   if (useTable) {
     positionKeys(own, opp, side, key1, key2);
@@ -277,7 +280,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     }
   }
   int best = NO_SCORE, bestMove = NO_MOVE;
-  if (busyMarks.locks && useTable && empties >= SHARED_EMPTIES) {
+  if (w.busy->locks && useTable && empties >= SHARED_EMPTIES) {
     best = searchShared(own, opp, alpha, empties, side, list, n, key1, key2, childKey1, childKey2, bestMove);
     if (aborted) return 0;
   } else {
@@ -311,7 +314,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
 int Solver::searchShared(Bitboard own, Bitboard opp, int alpha, int empties, int side, const OrderedMove* list, int n,
                          std::uint32_t key1, std::uint32_t key2, const std::uint32_t* childKey1,
                          const std::uint32_t* childKey2, int& bestMove) {
-  markBusy(key1, key2);
+  markBusy(*w.busy, key1, key2);
   int waiting[MAX_MOVES];
   int waitCount = 0;
   int best = NO_SCORE;
@@ -319,7 +322,7 @@ int Solver::searchShared(Bitboard own, Bitboard opp, int alpha, int empties, int
     const int count = pass == 0 ? n : waitCount;
     for (int k = 0; k < count; ++k) {
       const int i = pass == 0 ? k : waiting[k];
-      if (pass == 0 && k > 0 && isBusy(childKey1[i], childKey2[i])) {
+      if (pass == 0 && k > 0 && isBusy(*w.busy, childKey1[i], childKey2[i])) {
         waiting[waitCount++] = i;
         continue;
       }
@@ -337,7 +340,7 @@ int Solver::searchShared(Bitboard own, Bitboard opp, int alpha, int empties, int
     }
     if (aborted || best > alpha) break;
   }
-  clearBusy(key1, key2);
+  clearBusy(*w.busy, key1, key2);
   return best;
 }
 
@@ -347,8 +350,9 @@ namespace {
 
 // One null-window test at the root: is the score above alpha? Fail-soft; `move` gets the move that
 // proved a score above alpha.
-int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int side, int hint, int& move) {
-  SearchState& st = searchState;
+int rootTest(SearchWorker& w, Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int side, int hint,
+             int& move) {
+  SearchState& st = w.state;
   ++st.nodeCount;
   const Bitboard moves = legalMoves(own, opp);
   if (!moves) return -s.search(opp, own, -alpha - 1, empties, opponentOf(side), true);
@@ -358,7 +362,7 @@ int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int 
   std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
   int waiting[MAX_MOVES];
   int waitCount = 0;
-  if (busyMarks.locks) {
+  if (w.busy->locks) {
     for (int i = 0; i < n; ++i) {
       const OrderedMove& m = list[i];
       positionKeys(opp ^ m.flips, own | m.flips | squareBit(m.square), opponentOf(side), childKey1[i], childKey2[i]);
@@ -368,7 +372,7 @@ int rootTest(Solver& s, Bitboard own, Bitboard opp, int alpha, int empties, int 
   for (int k = 0; k < n + waitCount; ++k) {
     // a root move another process is searching now comes after the others
     int i = k < n ? k : waiting[k - n];
-    if (k < n && k > 0 && busyMarks.locks && isBusy(childKey1[i], childKey2[i])) {
+    if (k < n && k > 0 && w.busy->locks && isBusy(*w.busy, childKey1[i], childKey2[i])) {
       waiting[waitCount++] = i;
       continue;
     }
@@ -414,25 +418,25 @@ int reportedBound(int lower, int upper, int side) {
 }  // namespace
 
 CORVO_KERNEL_ENTRY(exactSearch)
-ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, int guess) {
-  CORVO_DISPATCH(exactSearch, root, side, hint, guess);
-  SearchState& st = searchState;
+ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess) {
+  CORVO_DISPATCH(exactSearch, w, root, side, hint, guess);
+  SearchState& st = w.state;
   const ColourBoards boards = colourBoards(root);
   const Bitboard own = side == WHITE ? boards.white : boards.black;
   const Bitboard opp = side == WHITE ? boards.black : boards.white;
   const int empties = 64 - bitCount(own | opp);
-  Solver s;
+  Solver s(w);
   s.build(~(own | opp));
   ExactSearchResult r{SCORE_MIN, SCORE_MAX, NO_MOVE, 0};
   int g = guess & ~1;
   st.rootBestMove = hint;
   st.rootBestScore = WHITE_START_BEST;
-  searchTables.lineMove[2] = NO_MOVE;
-  searchTables.lineMove[3] = NO_MOVE;
+  w.lineMove[2] = NO_MOVE;
+  w.lineMove[3] = NO_MOVE;
   while (r.lower < r.upper) {
     const int t = testPoint(g, r.lower, r.upper);
     int move = NO_MOVE;
-    const int v = rootTest(s, own, opp, t, empties, side, r.move != NO_MOVE ? r.move : hint, move);
+    const int v = rootTest(w, s, own, opp, t, empties, side, r.move != NO_MOVE ? r.move : hint, move);
     if (s.aborted) {
       r.aborted = 1;
       break;

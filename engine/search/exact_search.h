@@ -6,12 +6,14 @@
 // replies) and use the transposition table; the last empties go by quadrant parity, and the last one
 // is counted, not played.
 //
-// It counts nodes in SearchState.nodeCount, polls the stop flag and the clock there as alphaBeta does
+// It counts nodes in the worker's state.nodeCount, polls the stop flag and the clock there as alphaBeta does
 // and publishes progress through alphaBeta's report; nothing is allocated.
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
+
+struct SearchWorker;
 
 struct ExactSearchResult {
   int lower;    // proven: lower <= score <= upper (discs, side to move); equal once solved
@@ -23,7 +25,7 @@ struct ExactSearchResult {
 CORVO_KERNEL_BEGIN
 // Solves root with side to move; hint is tried first at the root (NO_MOVE for none), guess (discs,
 // side to move) is where the first test is placed.
-ExactSearchResult exactSearch(const EnginePosition& root, int side, int hint, int guess);
+ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
 
 // The score in discs of a solve, as the search driver's WHITE-positive final score (3 per disc).
 inline int whiteScoreOfDiscs(int discs, int side) { return side == WHITE ? 3 * discs : -3 * discs; }

@@ -1,4 +1,5 @@
 #include "engine/search/last_empties.h"
+#include "engine/search/search_worker.h"
 
 #include "engine/board/last_flips.h"
 #include "engine/search/search_state.h"
@@ -46,8 +47,8 @@ SquareList byParity(SquareList squares, unsigned parity) {
 }
 
 // The last empty square: the mover plays it if it can, else the opponent, else it goes to the winner.
-inline int lastSquare(Bitboard own, Bitboard opp, int square) {
-  ++searchState.nodeCount;
+inline int lastSquare(SearchWorker& w, Bitboard own, Bitboard opp, int square) {
+  ++w.state.nodeCount;
   const int p = bitCount(own);
   if (const int n = lastFlipCount(own, square)) return 2 * (p + 1 + n) - 64;
   if (const int n = lastFlipCount(opp, square)) return 2 * (p - n) - 64;
@@ -56,11 +57,11 @@ inline int lastSquare(Bitboard own, Bitboard opp, int square) {
 
 // N empties in a fixed order: each child keeps the others in theirs.
 template <int N>
-int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool passed) {
+int searchFixed(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, bool passed) {
   if constexpr (N == 1) {
-    return lastSquare(own, opp, squareAt(squares, 0));
+    return lastSquare(w, own, opp, squareAt(squares, 0));
   } else {
-    ++searchState.nodeCount;
+    ++w.state.nodeCount;
     int best = NO_SCORE;
     // from three empties up one move mask costs less than a neighbour test and a flip search per
     // square, and the branches on it do not wait for the flips
@@ -76,7 +77,7 @@ int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool 
         f = flipsAt(own, opp, x);
         if (!f) continue;
       }
-      const int v = -searchFixed<N - 1>(opp ^ f, own | f | squareBit(x), -alpha - 1, without(squares, i), false);
+      const int v = -searchFixed<N - 1>(w, opp ^ f, own | f | squareBit(x), -alpha - 1, without(squares, i), false);
       if (v > best) {
         best = v;
         if (v > alpha) return v;
@@ -84,18 +85,18 @@ int searchFixed(Bitboard own, Bitboard opp, int alpha, SquareList squares, bool 
     }
     if (best != NO_SCORE) return best;
     if (passed) return finalDiscs(own, opp);
-    return -searchFixed<N>(opp, own, -alpha - 1, squares, true);
+    return -searchFixed<N>(w, opp, own, -alpha - 1, squares, true);
   }
 }
 
 // N empties, odd quadrants' squares first at every node; each child gets the others in list order.
 template <int N>
-int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, bool passed,
-                 Bitboard moves) {
-  ++searchState.nodeCount;
+int searchParity(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity,
+                 bool passed, Bitboard moves) {
+  ++w.state.nodeCount;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
-    return -searchParity<N>(opp, own, -alpha - 1, squares, parity, true, legalMoves(opp, own));
+    return -searchParity<N>(w, opp, own, -alpha - 1, squares, parity, true, legalMoves(opp, own));
   }
   int best = NO_SCORE;
   const SquareList order = byParity<N, true>(squares, parity);
@@ -109,10 +110,10 @@ int searchParity(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsi
     const unsigned childParity = parity ^ quadrantBit(x);
     int v;
     if constexpr (N - 1 > PARITY_EMPTIES) {
-      v = -searchParity<N - 1>(childOwn, childOpp, -alpha - 1, rest, childParity, false,
+      v = -searchParity<N - 1>(w, childOwn, childOpp, -alpha - 1, rest, childParity, false,
                                legalMoves(childOwn, childOpp));
     } else {
-      v = -searchFixed<N - 1>(childOwn, childOpp, -alpha - 1, byParity<N - 1>(rest, childParity), false);
+      v = -searchFixed<N - 1>(w, childOwn, childOpp, -alpha - 1, byParity<N - 1>(rest, childParity), false);
     }
     if (v > best) {
       best = v;
@@ -126,21 +127,23 @@ static_assert(LAST_EMPTIES == 6 && PARITY_EMPTIES == 4, "searchLastEmpties lists
 
 }  // namespace
 
-int searchLastEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, int n, unsigned parity, bool passed) {
+int searchLastEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, int n,
+                      unsigned parity, bool passed) {
   switch (n) {
     case 0:  // a full board: counted as the mover's node and, unless it has just been one, its pass
-      searchState.nodeCount += passed ? 1 : 2;
+      w.state.nodeCount += passed ? 1 : 2;
       return finalDiscs(own, opp);
-    case 1: return searchFixed<1>(own, opp, alpha, squares, passed);
-    case 2: return searchFixed<2>(own, opp, alpha, byParity<2>(squares, parity), passed);
-    case 3: return searchFixed<3>(own, opp, alpha, byParity<3>(squares, parity), passed);
-    case 4: return searchFixed<4>(own, opp, alpha, byParity<4>(squares, parity), passed);
-    case 5: return searchParity<5>(own, opp, alpha, squares, parity, passed, legalMoves(own, opp));
-    default: return searchParity<6>(own, opp, alpha, squares, parity, passed, legalMoves(own, opp));
+    case 1: return searchFixed<1>(w, own, opp, alpha, squares, passed);
+    case 2: return searchFixed<2>(w, own, opp, alpha, byParity<2>(squares, parity), passed);
+    case 3: return searchFixed<3>(w, own, opp, alpha, byParity<3>(squares, parity), passed);
+    case 4: return searchFixed<4>(w, own, opp, alpha, byParity<4>(squares, parity), passed);
+    case 5: return searchParity<5>(w, own, opp, alpha, squares, parity, passed, legalMoves(own, opp));
+    default: return searchParity<6>(w, own, opp, alpha, squares, parity, passed, legalMoves(own, opp));
   }
 }
 
-int searchSixEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, Bitboard moves) {
-  return searchParity<6>(own, opp, alpha, squares, parity, false, moves);
+int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity,
+                     Bitboard moves) {
+  return searchParity<6>(w, own, opp, alpha, squares, parity, false, moves);
 }
 CORVO_KERNEL_END

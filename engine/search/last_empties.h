@@ -8,6 +8,8 @@
 #include "engine/board/bitboard.h"
 #include "engine/board/kernel_set.h"
 
+struct SearchWorker;
+
 constexpr int LAST_EMPTIES = 6;   // up to here the empties are a packed list
 constexpr int PARITY_EMPTIES = 4;  // above this each node orders its moves by the current parity
 
@@ -36,9 +38,11 @@ inline int finalDiscs(Bitboard own, Bitboard opp) {
 // Solves the position with n <= LAST_EMPTIES empties, listed in `squares` in the solver's square
 // order; parity has bit q set when quadrant q holds an odd number of them. With more than
 // PARITY_EMPTIES each node tries the odd quadrants' squares first; from PARITY_EMPTIES down the order
-// is fixed once (odd quadrants first) and kept. Fail-soft; counts nodes in SearchState.nodeCount.
-int searchLastEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, int n, unsigned parity, bool passed);
+// is fixed once (odd quadrants first) and kept. Fail-soft; counts nodes in the worker's state.nodeCount.
+int searchLastEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, int n,
+                      unsigned parity, bool passed);
 
 // The same for a node with six empties that has not just passed, whose move mask the caller has.
-int searchSixEmpties(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity, Bitboard moves);
+int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity,
+                     Bitboard moves);
 CORVO_KERNEL_END

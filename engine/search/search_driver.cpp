@@ -8,12 +8,13 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/ply_stacks.h"
-#include "engine/eval/eval_settings.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/book.h"
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_info.h"
 #include "engine/search/search_state.h"
+#include "engine/search/search_worker.h"
+#include "engine/search/table_settings.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"  // the brain and thinking-mode values
 #include "game/rules.h"
@@ -51,6 +52,7 @@ int bookMove(const SearchRequest& q, int depth, int discs, int& square, int& val
 }
 // What the stages of one computeMove share.
 struct MoveSearch {
+  SearchWorker& w;
   DriverState& driver;
   const SearchRequest& request;
   int side;
@@ -68,9 +70,9 @@ struct MoveSearch {
   int boundOnly = 0;
 };
 
-void useTime(const MoveTime& t) {
-  searchState.budget = t.budget;
-  searchState.extraTime = t.extra;
+void useTime(SearchWorker& w, const MoveTime& t) {
+  w.state.budget = t.budget;
+  w.state.extraTime = t.extra;
 }
 
 bool isSolveMode(int mode) { return mode == THINK_SOLVE_EXACT || mode == THINK_SOLVE_WLD; }
@@ -78,27 +80,28 @@ bool isSolveMode(int mode) { return mode == THINK_SOLVE_EXACT || mode == THINK_S
 // Whether to solve the end instead of searching the midgame, and how; "Random Max" never solves by
 // these rules. A solve on one of the last two moves makes time-dependent play keep solving.
 void decideEndgame(MoveSearch& m) {
-  SearchState& ss = searchState;
+  SearchWorker& w = m.w;
+  SearchState& ss = w.state;
   bool exactAtOnce = false;
   if (m.brain != BRAIN_RANDOM_MAX) {
     const int endgameDepth = m.request.endgameDepth;
     if ((m.brain == BRAIN_FULL && m.empties <= endgameDepth + 2) || m.mode == THINK_SOLVE_WLD) {
-      ss.phase = PHASE_ENDGAME;
-      ss.wldFirst = 1;
+      w.eval.phase = PHASE_ENDGAME;
+      w.eval.wldFirst = 1;
     }
     if (m.empties <= endgameDepth || m.mode == THINK_SOLVE_EXACT) {
       m.depth = EXACT_SOLVE_DEPTH;
-      ss.phase = PHASE_ENDGAME;
-      ss.wldFirst = 0;
+      w.eval.phase = PHASE_ENDGAME;
+      w.eval.wldFirst = 0;
       exactAtOnce = true;
     }
   }
   const int lastSolve = m.driver.lastSolveDiscs;
-  if (!exactAtOnce && m.timeDependent && ss.phase == PHASE_MIDGAME &&
+  if (!exactAtOnce && m.timeDependent && w.eval.phase == PHASE_MIDGAME &&
       (lastSolve == m.discs - 1 || lastSolve == m.discs - 2)) {
-    useTime(m.request.solveTime);
-    ss.phase = PHASE_ENDGAME;
-    ss.wldFirst = 1;
+    useTime(w, m.request.solveTime);
+    w.eval.phase = PHASE_ENDGAME;
+    w.eval.wldFirst = 1;
   }
   m.driver.lastSolveDiscs = 0;
   // A solve asked for by the user takes as long as it takes.
@@ -108,7 +111,8 @@ void decideEndgame(MoveSearch& m) {
 // Iterative deepening by two plies up to the level (or without end in timed play and analysis). Near
 // enough to the end, timed play and analysis switch to the endgame solve.
 void deepenMidgame(MoveSearch& m, const SearchBackend& search) {
-  SearchState& ss = searchState;
+  SearchWorker& w = m.w;
+  SearchState& ss = w.state;
   DriverState& driver = m.driver;
   driver.maxDepth = m.depth;
   int depth = m.depth <= 4 ? m.depth : m.depth <= 6 ? m.depth - 2 : 6;
@@ -118,12 +122,12 @@ void deepenMidgame(MoveSearch& m, const SearchBackend& search) {
   while (depth <= driver.maxDepth && m.value != ABORT_SCORE) {
     m.previous = m.value;
     ss.targetDepth = static_cast<unsigned>(depth);
-    m.value = search.alphaBeta(m.side, 0, -399, 399, m.bestMove);
+    m.value = search.alphaBeta(w, m.side, 0, -MIDGAME_WINDOW, MIDGAME_WINDOW, m.bestMove);
     depth += 2;
     if (m.empties <= (depth - 2) + 8 && open && m.value != ABORT_SCORE) {
-      useTime(m.request.solveTime);
-      ss.phase = PHASE_ENDGAME;
-      ss.wldFirst = 1;
+      useTime(w, m.request.solveTime);
+      w.eval.phase = PHASE_ENDGAME;
+      w.eval.wldFirst = 1;
       break;
     }
     if (m.timeDependent && !m.analysis && static_cast<float>(monotonicMs() - ss.startTime) > 0.68f * ss.budget * 1000.0f)
@@ -142,14 +146,15 @@ void deepenMidgame(MoveSearch& m, const SearchBackend& search) {
 
 // The search proper when the book had nothing: the midgame, the endgame, or the one after the other.
 void searchPosition(MoveSearch& m, const SearchBackend& search) {
-  SearchState& ss = searchState;
+  SearchWorker& w = m.w;
+  SearchState& ss = w.state;
   // A solve decided above runs at the depth set there; one the deepening switches to sets its own.
-  if (ss.phase == PHASE_ENDGAME) ss.targetDepth = static_cast<unsigned>(m.depth);
-  if (ss.phase == PHASE_MIDGAME) deepenMidgame(m, search);
-  if (ss.phase == PHASE_ENDGAME) {
+  if (w.eval.phase == PHASE_ENDGAME) ss.targetDepth = static_cast<unsigned>(m.depth);
+  if (w.eval.phase == PHASE_MIDGAME) deepenMidgame(m, search);
+  if (w.eval.phase == PHASE_ENDGAME) {
     m.driver.lastSolveDiscs = m.discs;
-    if (ss.wldFirst == 1) m.value = search.solveWinLossDraw(m.side, m.bestMove, m.analysis, m.previous);
-    if (ss.wldFirst == 0) m.value = search.solveExact(m.side, m.bestMove, m.previous, m.boundOnly);
+    if (w.eval.wldFirst == 1) m.value = search.solveWinLossDraw(w, m.side, m.bestMove, m.analysis, m.previous);
+    if (w.eval.wldFirst == 0) m.value = search.solveExact(w, m.side, m.bestMove, m.previous, m.boundOnly);
   }
 }
 
@@ -166,7 +171,8 @@ int playableMove(int move, const GameBoard& board, int side) {
 void setSearchBackend(const SearchBackend* b) { backend.store(b ? b : &ENGINE_SEARCH); }
 
 SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
-  SearchState& ss = searchState;
+  SearchWorker& w = worker;
+  SearchState& ss = w.state;
   DriverState& driver = worker.driver;
   const SearchBackend& search = *backend.load();
   const int side = q.side;
@@ -175,19 +181,27 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   // The board tables are filled once per process; a caller that skipped the start-up (a tool, a test)
   // would otherwise search a board without moves.
   initBoardTables();
+  // The request lives only as long as this call: no later report on the worker may reach it.
+  struct RequestScope {
+    DriverState& driver;
+    ~RequestScope() { driver.request = nullptr; }
+  } scope{driver};
   driver.request = &q;
   driver.bookCount = 0;
   driver.maxDepth = q.level;
-  resetSearchState(PHASE_MIDGAME);
+  resetSearchState(w, PHASE_MIDGAME);
   ss.stop = q.stop ? q.stop : &NEVER_STOPPED;
-  ss.brain = q.brain;
+  w.eval.brain = q.brain;
+  w.eval.sampling = q.trainingNoise;
+  w.eval.unwrittenSamples = q.unwrittenSamples;
+  ss.tableEnabled = tableEnabled() ? 1 : 0;
   ss.timeDependent = q.timeDependent;
   ss.wldOnly = q.thinkingMode == THINK_SOLVE_WLD;
-  setProgressReport(progressReport, &worker);
+  setProgressReport(w, progressReport, &worker);
 
-  boardToPosition(board, positionStack[0]);
+  boardToPosition(board, w.positions[0]);
   advanceAge();
-  const int discs = positionStack[0].discCount;
+  const int discs = w.positions[0].discCount;
   if (discs == 64) {
     result.move = 0;
     return result;
@@ -196,9 +210,10 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   if (countLegalMoves(board, side) == 0) return result;
   driver.rootDiscs = discs;
 
-  useTime(q.time);
+  useTime(w, q.time);
   ss.startTime = monotonicMs();
-  MoveSearch m{driver, q, side, board, q.analysis, discs, 64 - discs, q.thinkingMode, q.brain, q.timeDependent, q.level};
+  MoveSearch m{w, driver, q, side, board, q.analysis, discs, 64 - discs, q.thinkingMode, q.brain,
+               q.timeDependent, q.level};
   decideEndgame(m);
 
   // The book only for games from the standard start.
@@ -207,7 +222,7 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   // A search this deep reaches the end anyway.
   if (discs + m.depth > 64) {
     m.depth = 65 - discs;
-    ss.phase = PHASE_ENDGAME;
+    w.eval.phase = PHASE_ENDGAME;
   }
 
   if (driver.bookCount == 0)
@@ -221,7 +236,7 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   result.move = bestMove;
   result.value = m.value;
   result.boundOnly = m.boundOnly != 0;
-  result.exact = ss.phase == PHASE_ENDGAME && ss.wldFirst == 0 && !result.boundOnly && driver.bookCount == 0 &&
+  result.exact = w.eval.phase == PHASE_ENDGAME && w.eval.wldFirst == 0 && !result.boundOnly && driver.bookCount == 0 &&
                  m.value != ABORT_SCORE && m.value != NO_ITERATION_VALUE;
   result.fromBook = driver.bookCount > 0;
   result.bookCount = driver.bookCount;
@@ -232,6 +247,5 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
     result.pv[0] = bestMove;
     result.pvLength = 1;
   }
-  driver.request = nullptr;
   return result;
 }

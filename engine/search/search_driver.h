@@ -14,8 +14,8 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& request);
 // The searches computeMove runs. Tests put stand-ins in to watch the driver's decisions (depths, stages,
 // fallbacks) without running a search; nullptr restores the engine's own.
 struct SearchBackend {
-  int (*alphaBeta)(int side, int p, int alpha, int beta, int& bestMove);
-  int (*solveWinLossDraw)(int side, int& bestMove, int analysis, int& previous);
-  int (*solveExact)(int side, int& bestMove, int previous, int& incomplete);
+  int (*alphaBeta)(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMove);
+  int (*solveWinLossDraw)(SearchWorker& w, int side, int& bestMove, int analysis, int& previous);
+  int (*solveExact)(SearchWorker& w, int side, int& bestMove, int previous, int& incomplete);
 };
 void setSearchBackend(const SearchBackend* backend);

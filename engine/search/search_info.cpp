@@ -40,16 +40,16 @@ bool isShownResult(int value) { return value == SHOWN_WIN || value == SHOWN_LOSS
 
 // The best root move, the root move being searched and the start of its line. A new best move moves
 // the suggestion frame on the board.
-void addMoveLine(Text& text, const SearchProgress& progress, int move, int shownDepth) {
-  const SearchState& ss = searchState;
+void addMoveLine(const SearchWorker& w, Text& text, const SearchProgress& progress, int move, int shownDepth) {
+  const SearchState& ss = w.state;
   text.add("Move: ");
   text.addSquare(move);
   if (progress.bestMove) progress.bestMove(progress.context, move);
   if (ss.rootMoveSquare != NO_CORNER && isSquare(ss.rootMoveSquare)) {
     text.add(" (");
     text.addSquare(ss.rootMoveSquare);
-    const int second = searchTables.lineMove[2], third = searchTables.lineMove[3];
-    if (isSquare(second) && (shownDepth > 22 || (shownDepth > 11 && ss.phase == PHASE_MIDGAME))) {
+    const int second = w.lineMove[2], third = w.lineMove[3];
+    if (isSquare(second) && (shownDepth > 22 || (shownDepth > 11 && w.eval.phase == PHASE_MIDGAME))) {
       text.addSquare(second);
       if (shownDepth >= 25 && isSquare(third)) text.addSquare(third);
       text.add("...");
@@ -61,8 +61,8 @@ void addMoveLine(Text& text, const SearchProgress& progress, int move, int shown
 
 // The value as the side to move sees it: a win/loss/draw result becomes its shown form, and a score
 // turns sign for BLACK.
-int valueForSideToMove(int value, int side, bool endgame) {
-  if (searchState.wldFirst == 1 && std::abs(value) < SCORE_LIMIT && endgame && value != NO_ITERATION_VALUE) {
+int valueForSideToMove(const SearchWorker& w, int value, int side, bool endgame) {
+  if (w.eval.wldFirst == 1 && std::abs(value) < SCORE_LIMIT && endgame && value != NO_ITERATION_VALUE) {
     if (value == 0) value = SHOWN_DRAW;
     else if (value > 0) value = side == WHITE ? SHOWN_WIN : SHOWN_LOSS;
     else value = side == BLACK ? SHOWN_WIN : SHOWN_LOSS;
@@ -103,20 +103,20 @@ void addValue(Text& text, int value, int side, bool endgame, int bookMove, int b
 }
 
 // A result still being proven carries question marks.
-void addProofMarks(Text& text, int move) {
-  const SearchState& ss = searchState;
-  if (ss.wldPruning == 0) {
+void addProofMarks(const SearchWorker& w, Text& text, int move) {
+  const SearchState& ss = w.state;
+  if (w.eval.wldPruning == 0) {
     if (ss.rootMoveIndex < 2 && move != NO_MOVE) text.add("?");
-  } else if (ss.cutoffMargin > 39 && (ss.rootMoveIndex > 1 || move == NO_MOVE)) {
+  } else if (w.eval.cutoffMargin > 39 && (ss.rootMoveIndex > 1 || move == NO_MOVE)) {
     text.add("?");
   } else {
     text.add("??");
   }
 }
 
-void addCounts(Text& text, int shownDepth, std::int64_t elapsed) {
+void addCounts(const SearchWorker& w, Text& text, int shownDepth, std::int64_t elapsed) {
   text.add("Depth: %d \r\n", shownDepth);
-  const std::uint64_t nodes = searchState.nodeCount;
+  const std::uint64_t nodes = w.state.nodeCount;
   if (nodes > 1000000) text.add("Nodes: %.2f M \r\n", static_cast<double>(nodes) * 0.000001);
   else if (nodes <= 1000) text.add("Nodes: %d \r\n", static_cast<int>(nodes));
   else text.add("Nodes: %d K \r\n", static_cast<int>(nodes / 1000));
@@ -129,28 +129,29 @@ void addCounts(Text& text, int shownDepth, std::int64_t elapsed) {
 }  // namespace
 
 int shownDepth(const SearchWorker& worker) {
-  const int depth = static_cast<int>(searchState.targetDepth);
+  const SearchWorker& w = worker;
+  const int depth = static_cast<int>(w.state.targetDepth);
   const int empties = 64 - worker.driver.rootDiscs;
   return depth > empties ? empties : depth;
 }
 
 void reportSearchInfo(const SearchWorker& worker, int move, int value, int bookMove, std::int64_t elapsed,
                       int boundOnly) {
+  const SearchWorker& w = worker;
   const SearchRequest* q = worker.driver.request;
   if (!q || (!q->searchInfoShown && q->thinkingMode != THINK_ANALYSE)) return;
-  const SearchState& ss = searchState;
   const int side = q->shownSide;
-  const bool endgame = ss.phase == PHASE_ENDGAME || ss.phase == PHASE_SHALLOW;
+  const bool endgame = w.eval.phase == PHASE_ENDGAME || w.eval.phase == PHASE_SHALLOW;
   Text text;
   const int depth = shownDepth(worker);
 
-  if (move != NO_MOVE && isSquare(move)) addMoveLine(text, q->progress, move, depth);
-  value = valueForSideToMove(value, side, endgame);
+  if (move != NO_MOVE && isSquare(move)) addMoveLine(w, text, q->progress, move, depth);
+  value = valueForSideToMove(w, value, side, endgame);
   text.add(endgame ? "Final Eval: " : "Eval: ");
   addValue(text, value, side, endgame, bookMove, boundOnly);
-  if (endgame && isShownResult(value)) addProofMarks(text, move);
+  if (endgame && isShownResult(value)) addProofMarks(w, text, move);
   text.add(" \r\n");
-  if (!bookMove) addCounts(text, depth, elapsed);
+  if (!bookMove) addCounts(w, text, depth, elapsed);
   if (q->progress.info) q->progress.info(q->progress.context, text.buffer);
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/eval/eval_state.h"
 #include "game/game_board.h"
 #include "game/move_list.h"
 
@@ -36,6 +37,7 @@ struct SearchRequest {
   MoveTime solveTime;    // once the search turns to solving the end
   bool analysis = false;  // runs until stopped
   bool trainingNoise = false;  // the evaluation samples training positions (self-play tournament)
+  std::atomic<long>* unwrittenSamples = nullptr;  // counts the samples that could not be appended
   bool searchInfoShown = false;  // build the search-information text (always while analysing)
   int shownSide = BLACK;  // whose view the search information speaks for
   // The book answers only for games from the standard start, after these moves.
@@ -49,7 +51,7 @@ struct SearchRequest {
 constexpr int PV_CAPACITY = 64;
 
 struct SearchResult {
-  int move = 127;  // square 0-63; NO_MOVE when none (a pass); 0 without searching on a full board
+  int move = NO_MOVE;  // square 0-63; NO_MOVE when none (a pass); 0 without searching on a full board
   int value = 0;   // WHITE's view: a search score, NO_ITERATION_VALUE, or the book value
   bool exact = false;      // an exact endgame score
   bool boundOnly = false;  // an exact solve stopped at a proven bound

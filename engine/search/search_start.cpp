@@ -1,4 +1,5 @@
 #include "engine/search/search_start.h"
+#include "engine/search/search_worker.h"
 
 #include "engine/board/engine_position.h"
 #include "engine/board/ply_stacks.h"
@@ -6,9 +7,9 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
-void startSearch(const GameBoard& board, int phase, int depth, const std::atomic<int>* stop) {
-  resetSearchState(phase);
-  SearchState& st = searchState;
+void startSearch(SearchWorker& w, const GameBoard& board, int phase, int depth, const std::atomic<int>* stop) {
+  resetSearchState(w, phase);
+  SearchState& st = w.state;
   st.rootMoveIndex = 0;
   st.budget = 0;
   st.extraTime = 0;
@@ -16,7 +17,9 @@ void startSearch(const GameBoard& board, int phase, int depth, const std::atomic
   st.targetDepth = static_cast<unsigned>(depth);
   st.tableEnabled = 1;
   st.stop = stop ? stop : &NEVER_STOPPED;
-  st.brain = 0;  // BRAIN_FULL
-  boardToPosition(board, positionStack[0]);
+  w.eval.brain = 0;  // BRAIN_FULL
+  w.eval.sampling = false;
+  w.eval.unwrittenSamples = nullptr;
+  boardToPosition(board, w.positions[0]);
   advanceAge();
 }

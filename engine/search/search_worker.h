@@ -1,10 +1,17 @@
 #pragma once
-// One search's own state: whoever runs searches keeps a SearchWorker (allocated once, reused) and hands
-// it to computeMove together with the request. Two workers on two threads search independently; they
-// share only the transposition table.
+// One search's own state: whoever runs searches keeps a SearchWorker (allocated once, reused: it is
+// large, so on the heap) and hands it to computeMove together with the request, or to the search
+// functions, which all take it. Two workers on two threads search independently; they share only the
+// transposition table and, in a parallel solve, the busy marks the worker points to.
 #include <cstdint>
+#include <cstring>
 
+#include "engine/board/kernel_set.h"
+#include "engine/eval/eval_worker.h"
+#include "engine/search/busy_marks.h"
 #include "engine/search/search_request.h"
+#include "engine/search/search_state.h"
+#include "engine/search/solve_seven.h"
 
 // The driver's part beside SearchState. Only lastSolveDiscs carries over from one call to the next.
 struct DriverState {
@@ -15,6 +22,39 @@ struct DriverState {
   const SearchRequest* request = nullptr;  // the running search's, for its reports
 };
 
-struct SearchWorker {
+// The empties of a seven-empties solve and the marks of its grid walk.
+struct SevenEmptiesState {
+  int empties[SEVEN_EMPTIES];
+  unsigned gridMark[100];
+  unsigned gridGeneration = 0;
+};
+
+struct SearchWorker : EvalWorker {
+  SearchState state;
+  int siblingMove[SEARCH_PLIES];             // for the node whose children live at that ply: another of its moves
+  EnginePosition nextChild[SEARCH_PLIES];    // the next sibling of the child being searched, made ahead
+  MoveListEntry mobilityScratch[MOVE_LIST_SIZE];  // the endgame ordering's reply counts
+  SevenEmptiesState seven;
+  const BusyMarks* busy = &NO_BUSY_MARKS;         // shared by the workers of one parallel solve
   DriverState driver;
 };
+
+CORVO_KERNEL_BEGIN
+// Forgets what the ordering tables learnt, so that the next search depends on its position alone.
+inline void clearSearchTables(SearchWorker& w) {
+  std::memset(w.lineMove, 0, sizeof w.lineMove);
+  std::memset(w.siblingMove, 0, sizeof w.siblingMove);
+  std::memset(w.lastMoveScore, 0, sizeof w.lastMoveScore);
+}
+
+// What every search starts from, whoever starts it: no nodes yet, no endgame settings, no root move.
+// The time limit, the start time, the depth and the table switch are the starter's to set.
+inline void resetSearchState(SearchWorker& w, int phase) {
+  w.state.nodeCount = 0;
+  w.state.nextCheckAt = FIRST_CHECK_AT;
+  w.eval.phase = phase;
+  w.eval.wldFirst = 0;
+  w.eval.wldPruning = 0;
+  w.state.rootMoveSquare = NO_CORNER;
+}
+CORVO_KERNEL_END

@@ -1,4 +1,5 @@
 #include "engine/search/solve_helpers.h"
+#include "engine/search/search_worker.h"
 
 #include <sys/mman.h>
 
@@ -24,12 +25,16 @@ constexpr std::uint32_t BUSY_SLOTS = 1u << 16;
 std::uint32_t* mappedMarks = nullptr;
 
 // What the helpers solve, set before the fork (each helper has its copy).
+SearchWorker* helpedWorker = nullptr;  // the solving worker: each helper searches on its own copy
 EnginePosition helpedRoot;
 int helpedSide = 0, helpedHint = 0, helpedGuess = 0;
+// The marks the solving worker points to while helpers run.
+BusyMarks sharedMarks;
 
 void helpSolve(int) {
-  setProgressReport(nullptr);  // the main process reports
-  exactSearch(helpedRoot, helpedSide, helpedHint, helpedGuess);
+  SearchWorker& w = *helpedWorker;
+  setProgressReport(w, nullptr);  // the main process reports
+  exactSearch(w, helpedRoot, helpedSide, helpedHint, helpedGuess);
 }
 }  // namespace
 
@@ -42,19 +47,21 @@ void setSolveHelpers(int count) {
   else mappedMarks = static_cast<std::uint32_t*>(mapped);
 }
 
-void startSolveHelpers(const EnginePosition& root, int side, int hint, int guess) {
+void startSolveHelpers(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess) {
   if (helperCount == 0 || !tableState.shared || 64 - root.discCount < HELPED_EMPTIES) return;
+  helpedWorker = &w;
   helpedRoot = root;
   helpedSide = side;
   helpedHint = hint;
   helpedGuess = guess;
   std::memset(mappedMarks, 0, BUSY_SLOTS * sizeof(std::uint32_t));
-  busyMarks = {mappedMarks, BUSY_SLOTS - 1};
-  if (startHelpers(helperCount, helpSolve) == 0) busyMarks = {};
+  sharedMarks = {mappedMarks, BUSY_SLOTS - 1};
+  w.busy = &sharedMarks;  // before the fork: the helpers mark too
+  if (startHelpers(helperCount, helpSolve) == 0) w.busy = &NO_BUSY_MARKS;
 }
 
-void stopSolveHelpers() {
+void stopSolveHelpers(SearchWorker& w) {
+  w.busy = &NO_BUSY_MARKS;
   if (runningHelpers() == 0) return;
   stopHelpers();
-  busyMarks = {};
 }

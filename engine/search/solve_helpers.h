@@ -7,12 +7,14 @@
 // it is only faster where a helper proved a subtree first.
 #include "engine/board/engine_position.h"
 
+struct SearchWorker;
+
 // Helpers an exact solve starts (0, the default: it runs alone). They start only when the table is
 // shared (setTableShared before the allocation).
 void setSolveHelpers(int count);
 
 // Starts the helpers on root with side to move (hint and guess as exactSearch takes them); none when
 // there is nothing to share or too little to solve.
-void startSolveHelpers(const EnginePosition& root, int side, int hint, int guess);
+void startSolveHelpers(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
 // Kills and reaps them: the main search has its answer (or was stopped).
-void stopSolveHelpers();
+void stopSolveHelpers(SearchWorker& w);

@@ -1,4 +1,5 @@
 #include "engine/search/solve_seven.h"
+#include "engine/search/search_worker.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,24 +11,21 @@
 #include "engine/search/search_state.h"
 
 CORVO_KERNEL_BEGIN
-thread_local int emptiesList[SEVEN_EMPTIES];
-
 namespace {
 
 constexpr int USED = 66;
 
 // Squares listed by the row scan of buildEmptiesList, marked with a generation number that is new for
-// every call, on a 10 x 10 grid whose border spares the neighbour test any bounds check.
-thread_local unsigned gridMark[100];
-thread_local unsigned gridGeneration = 0;
+// every call, on a 10 x 10 grid whose border spares the neighbour test any bounds check (the worker's
+// seven.gridMark).
 
 inline int gridIndex(int square) { return (square / 8 + 1) * 10 + square % 8 + 1; }
 
-bool hasMarkedNeighbour(int square) {
+bool hasMarkedNeighbour(SearchWorker& wk, int square) {
   static constexpr int around[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
   int g = gridIndex(square);
   for (int d : around) {
-    if (gridMark[g + d] == gridGeneration) return true;
+    if (wk.seven.gridMark[g + d] == wk.seven.gridGeneration) return true;
   }
   return false;
 }
@@ -168,12 +166,12 @@ inline bool failHardStep(int side, int value, int s, int& alpha, int& beta, int&
 
 }  // namespace
 
-void buildEmptiesList(const EnginePosition& slot, int hint) {
+void buildEmptiesList(SearchWorker& wk, const EnginePosition& slot, int hint) {
   const LineTables& lt = lineTables;
   int n = 0;
-  ++gridGeneration;
+  ++wk.seven.gridGeneration;
   auto add = [&](int square) {
-    if (n < SEVEN_EMPTIES) emptiesList[n++] = square;
+    if (n < SEVEN_EMPTIES) wk.seven.empties[n++] = square;
   };
   // corners; h1 and h8 only when their row has no other empty square before them
   int row1 = slot.rowIndex[1];
@@ -200,17 +198,17 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
     for (int p = lt.firstEmpty[index]; p != 0; p = lt.firstEmpty[index]) {
       int square = (p - 1) + 8 * (b - 1);
       add(square);
-      gridMark[gridIndex(square)] = gridGeneration;
+      wk.seven.gridMark[gridIndex(square)] = wk.seven.gridGeneration;
       index += pow3[p];
     }
   }
-  for (int j = n; j < SEVEN_EMPTIES; ++j) emptiesList[j] = USED;
+  for (int j = n; j < SEVEN_EMPTIES; ++j) wk.seven.empties[j] = USED;
   // the hint first
   int start = 0;
   for (int j = 0; j < SEVEN_EMPTIES; ++j) {
-    if (emptiesList[j] == hint) {
-      emptiesList[j] = emptiesList[0];
-      emptiesList[0] = hint;
+    if (wk.seven.empties[j] == hint) {
+      wk.seven.empties[j] = wk.seven.empties[0];
+      wk.seven.empties[0] = hint;
       start = 1;
       break;
     }
@@ -218,18 +216,19 @@ void buildEmptiesList(const EnginePosition& slot, int hint) {
   // isolated squares forward: they are often the only move of a region, best played by parity
   int next = start;
   for (int j = start; j < SEVEN_EMPTIES; ++j) {
-    int square = emptiesList[j];
-    if (square == USED || hasMarkedNeighbour(square)) continue;
-    emptiesList[j] = emptiesList[next];
-    emptiesList[next] = square;
+    int square = wk.seven.empties[j];
+    if (square == USED || hasMarkedNeighbour(wk, square)) continue;
+    wk.seven.empties[j] = wk.seven.empties[next];
+    wk.seven.empties[next] = square;
     ++next;
   }
 }
 
-int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
-  SearchState& st = searchState;
-  EnginePosition& work = positionStack[w];
-  const EnginePosition& pos = positionStack[k];
+int solveSevenOnLines(SearchWorker& wk, int w, int k, int alpha, int beta, int side, int* empties, int passed,
+                      int& bestMove) {
+  SearchState& st = wk.state;
+  EnginePosition& work = wk.positions[w];
+  const EnginePosition& pos = wk.positions[k];
   const int opponent = 3 - side;
   const auto entryNodes = st.nodeCount;
   int best = bestMove;
@@ -255,7 +254,7 @@ int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties,
       }
       value = t == USED ? finalScore(work.discCount, work.blackCount) : lastSquareScore(work, t, opponent);
     } else {
-      value = solveSevenOnLines(w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
+      value = solveSevenOnLines(wk, w + 1, w, alpha, beta, opponent, empties, 0, bestMove);
     }
     empties[j] = s;
     if (failHardStep(side, value, s, alpha, beta, best)) {
@@ -271,7 +270,7 @@ int solveSevenOnLines(int w, int k, int alpha, int beta, int side, int* empties,
   if (passed == 0) {
     if (!unchanged) copyForSolver(work, pos);
     const int entryMove = bestMove;
-    int value = solveSevenOnLines(w + 1, w, alpha, beta, opponent, empties, 1, bestMove);
+    int value = solveSevenOnLines(wk, w + 1, w, alpha, beta, opponent, empties, 1, bestMove);
     bestMove = entryMove;
     return value;
   }
@@ -304,9 +303,9 @@ inline int lastSquareOnBoards(Bitboard white, Bitboard black, int t, int toMove)
   return finalScore(64, mover == BLACK ? blackDiscs + n + 1 : blackDiscs - n);
 }
 
-int solveSevenOnBoards(Bitboard white, Bitboard black, int alpha, int beta, int side, int* empties, int passed,
-                       int& bestMove) {
-  SearchState& st = searchState;
+int solveSevenOnBoards(SearchWorker& wk, Bitboard white, Bitboard black, int alpha, int beta, int side, int* empties,
+                       int passed, int& bestMove) {
+  SearchState& st = wk.state;
   const int opponent = 3 - side;
   const Bitboard own = side == WHITE ? white : black, opp = side == WHITE ? black : white;
   const auto entryNodes = st.nodeCount;
@@ -329,7 +328,7 @@ int solveSevenOnBoards(Bitboard white, Bitboard black, int alpha, int beta, int 
       }
       value = t == USED ? finalScoreOf(nextWhite, nextBlack) : lastSquareOnBoards(nextWhite, nextBlack, t, opponent);
     } else {
-      value = solveSevenOnBoards(nextWhite, nextBlack, alpha, beta, opponent, empties, 0, bestMove);
+      value = solveSevenOnBoards(wk, nextWhite, nextBlack, alpha, beta, opponent, empties, 0, bestMove);
     }
     empties[j] = s;
     if (failHardStep(side, value, s, alpha, beta, best)) {
@@ -343,7 +342,7 @@ int solveSevenOnBoards(Bitboard white, Bitboard black, int alpha, int beta, int 
   }
   if (passed == 0) {
     const int entryMove = bestMove;
-    const int value = solveSevenOnBoards(white, black, alpha, beta, opponent, empties, 1, bestMove);
+    const int value = solveSevenOnBoards(wk, white, black, alpha, beta, opponent, empties, 1, bestMove);
     bestMove = entryMove;
     return value;
   }
@@ -352,9 +351,9 @@ int solveSevenOnBoards(Bitboard white, Bitboard black, int alpha, int beta, int 
 
 }  // namespace
 
-int solveSeven(int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
+int solveSeven(SearchWorker& wk, int w, int k, int alpha, int beta, int side, int* empties, int passed, int& bestMove) {
   (void)w;  // the bitboard form needs no working record
-  const ColourBoards b = colourBoards(positionStack[k]);
-  return solveSevenOnBoards(b.white, b.black, alpha, beta, side, empties, passed, bestMove);
+  const ColourBoards b = colourBoards(wk.positions[k]);
+  return solveSevenOnBoards(wk, b.white, b.black, alpha, beta, side, empties, passed, bestMove);
 }
 CORVO_KERNEL_END

@@ -1,6 +1,7 @@
 #include "engine/search/table_settings.h"
 
-#include "engine/search/search_state.h"
+#include <atomic>
+
 #include "engine/search/transposition_table.h"
 
 int tableSizeIndex() { return tableState.sizeIndex; }
@@ -11,5 +12,10 @@ void resizeTable(int index) {
   allocateTable();
 }
 
-bool tableEnabled() { return searchState.tableEnabled != 0; }
-void setTableEnabled(bool enabled) { searchState.tableEnabled = enabled ? 1 : 0; }
+namespace {
+// The menu's switch, set on the window's thread and read by each search as it starts.
+std::atomic<bool> tableSwitch{true};
+}  // namespace
+
+bool tableEnabled() { return tableSwitch.load(std::memory_order_relaxed); }
+void setTableEnabled(bool enabled) { tableSwitch.store(enabled, std::memory_order_relaxed); }

@@ -1,13 +1,14 @@
 #include "engine/search/transposition_table.h"
 
+#include <cstdint>
 #include <cstring>
-#include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "engine/board/engine_position.h"
 #include "engine/board/hash_keys.h"
-#include "engine/search/search_state.h"
+#include "engine/eval/eval_state.h"
 #include "platform/message_report.h"
 
 // The table and its allocation are shared by every copy of the search (engine/board/kernel_set.h).
@@ -26,35 +27,45 @@ std::size_t allocationLimit = 0;
 constexpr std::size_t TABLE_ALIGNMENT = std::size_t{2} << 20;
 
 bool wantShared = false;
-bool tableMapped = false;  // the current table came from mmap (shared), not from operator new
+bool tableMapped = false;  // the current table came from mmap, not the emergency table
 
 std::size_t tableBytes(std::uint32_t mask) {
   return (static_cast<std::size_t>(mask) + 1 + TABLE_SPARE_BUCKETS) * sizeof(TTBucket);
 }
 
 void freeTable() {
-  if (tableState.table != emergencyTable) {
-    if (tableMapped) ::munmap(tableState.table, tableBytes(tableState.mask));
-    else ::operator delete[](tableState.table, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
-  }
+  if (tableMapped) ::munmap(tableState.table, tableBytes(tableState.mask));
   tableState.table = emergencyTable;
   tableState.mask = EMERGENCY_MASK;
   tableState.shared = false;
   tableMapped = false;
 }
 
+// Fresh anonymous pages, which the kernel hands out zeroed on first touch: a new table needs no
+// clearing, and pages the search never reaches are never made (clearing 32 MB was a fifth of a
+// short command's start-up, and the huge pages behind it made that time vary tenfold).
 TTBucket* tryAllocate(std::uint32_t mask) {
-  std::size_t bytes = tableBytes(mask);
+  const std::size_t bytes = tableBytes(mask);
   if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
   if (wantShared) {
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
-    tableMapped = true;
     return static_cast<TTBucket*>(mapped);
   }
-  void* table = ::operator new[](bytes, std::align_val_t{TABLE_ALIGNMENT}, std::nothrow);
+  // Mapped with room to spare, then trimmed to an aligned start; the length is page-rounded, so the
+  // unmapping in freeTable covers the same pages.
+  const std::size_t spare = TABLE_ALIGNMENT;
+  void* mapped = ::mmap(nullptr, bytes + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + TABLE_ALIGNMENT - 1) & ~(std::uintptr_t{TABLE_ALIGNMENT} - 1);
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t end = (aligned + bytes + page - 1) & ~(std::uintptr_t{page} - 1);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  if (start + bytes + spare > end) ::munmap(reinterpret_cast<void*>(end), start + bytes + spare - end);
+  void* table = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-  if (table) madvise(table, bytes, MADV_HUGEPAGE);
+  madvise(table, bytes, MADV_HUGEPAGE);
 #endif
   return static_cast<TTBucket*>(table);
 }
@@ -82,16 +93,17 @@ void allocateTable() {
     showMessageBox("Error Allocating Hash Table", "Error");
     mask = (std::uint32_t{1} << TABLE_BASE_BITS) - 1;
     table = tryAllocate(mask);
-    if (!table) {
-      mask = EMERGENCY_MASK;
-      table = emergencyTable;
-    }
+  }
+  tableMapped = table != nullptr;
+  if (!table) {
+    mask = EMERGENCY_MASK;
+    table = emergencyTable;
   }
   tableState.table = table;
   tableState.mask = mask;
-  tableState.shared = tableMapped;
-  // zero all buckets
-  clearTable();
+  tableState.shared = tableMapped && wantShared;
+  // a mapped table is zero already; the built-in one may hold an earlier table's entries
+  if (!tableMapped) clearTable();
 }
 
 void clearTable() {
@@ -120,7 +132,7 @@ bool findTableEntry(std::uint32_t key1, std::uint32_t key2, TTEntry& found) {
 }
 
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
-                    int& hint) {
+                    int& hint, int phase) {
   // entry 0 first; entry 1 only when entry 0 holds another position
   TTEntry e;
   if (!findTableEntry(key1, key2, e)) {
@@ -136,7 +148,7 @@ void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int a
     if (t == BOUND_EXACT || (t == BOUND_LOWER && v >= beta) || (t == BOUND_UPPER && v <= alpha)) value = v;
   }
   // the move as hint; the exact endgame wants only deep, reliable moves
-  if ((d > 3 && searchState.phase != PHASE_ENDGAME) || d >= 8) hint = e.move;
+  if ((d > 3 && phase != PHASE_ENDGAME) || d >= 8) hint = e.move;
 }
 
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
@@ -164,10 +176,10 @@ void prefetchTable(const EnginePosition& slot, int mover) {
 }
 
 void probeTable(const EnginePosition& slot, int mover, int remaining, int alpha, int beta, int& value,
-                int& hint) {
+                int& hint, int phase) {
   std::uint32_t key1, key2;
   sideKeys(slot, mover, key1, key2);
-  probeTableKeys(key1, key2, remaining, alpha, beta, value, hint);
+  probeTableKeys(key1, key2, remaining, alpha, beta, value, hint, phase);
 }
 
 void storeTable(const EnginePosition& slot, int mover, int remaining, int value, int alpha, int beta,

@@ -39,7 +39,8 @@ constexpr int TABLE_BASE_BITS = 18;          // size index 0: 2^18 buckets, 4 MB
 constexpr int TABLE_SPARE_BUCKETS = 15;
 
 // The table state: one instance. Before the first allocateTable (and if memory runs out completely) the
-// table is a small built-in one, so a probe never finds no table. tableEnabled lives in SearchState.
+// table is a small built-in one, so a probe never finds no table. A search's tableEnabled lives in its
+// SearchState.
 struct TableState {
   int sizeIndex = TABLE_SIZE_INDEX_DEFAULT;  // a setting; clamped to 0..7 on allocation
   TTBucket* table = nullptr;
@@ -71,14 +72,15 @@ std::size_t tableBucketCount();
 
 // mover: the side whose move led to the position (its keys differ from the other side's).
 // value is set to NO_VALUE or to a usable score; hint is changed only when the entry is deep enough.
+// phase: the search's (the exact endgame takes only deep hints).
 void probeTable(const EnginePosition& slot, int mover, int remaining, int alpha, int beta, int& value,
-                int& hint);
+                int& hint, int phase);
 void storeTable(const EnginePosition& slot, int mover, int remaining, int value, int alpha, int beta,
                 int move);
 
 // The same on raw keys (key1 picks the bucket, key2 is the lock).
 void probeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta, int& value,
-                    int& hint);
+                    int& hint, int phase);
 void storeTableKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha, int beta,
                     int move);
 

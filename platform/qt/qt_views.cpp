@@ -187,3 +187,16 @@ void OwnerDrawnButton::paintEvent(QPaintEvent* event) {
   ControlRecord* control = controlRecord(dialog_, id_);
   if (control && control->image) paintRetainedImage(this, event->rect(), *control->image);
 }
+
+// A click reaches the dialog with its point, for buttons that show many things at once; the clicked
+// signal is not used for those (it would report the click a second time).
+void OwnerDrawnButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    setDown(false);
+    const QPoint at = event->position().toPoint();
+    clickControlAt(dialog_, id_, at.x(), at.y());
+    event->accept();
+    return;
+  }
+  QAbstractButton::mouseReleaseEvent(event);
+}

@@ -68,6 +68,7 @@ class OwnerDrawnButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   Window dialog_;

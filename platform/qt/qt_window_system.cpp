@@ -231,7 +231,6 @@ class QtWindowSystem final : public WindowSystem {
     }
     QEventLoop loop;
     view->modalLoop = &loop;
-    view->top->setWindowModality(Qt::ApplicationModal);
     view->top->show();
     loop.exec();
     if (QtWindow* still = find(dialog)) still->modalLoop = nullptr;
@@ -260,18 +259,29 @@ class QtWindowSystem final : public WindowSystem {
   bool chooseFile(const FileDialogRequest& request, std::string& path) override {
     if (offscreen()) return false;
     QtWindow* view = find(request.owner);
+    std::unique_ptr<QFileDialog> made = makeFileDialog(request, view ? view->top : nullptr);
+    QFileDialog& dialog = *made;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
+    return true;
+  }
+
+  static std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent) {
     QString name = QString::fromUtf8(request.filterName ? request.filterName : "");
     QString pattern = QString::fromUtf8(request.filterPattern ? request.filterPattern : "*");
     QStringList filters{name.contains('(') ? name : name + " (" + pattern + ")"};
     if (request.allFiles) filters << "All files (*)";
     QString initial = QString::fromUtf8(request.initialName ? request.initialName : "");
-    QFileDialog dialog(view ? view->top : nullptr);
+    // Made in its start folder: a dialog made without one first lists the current folder (the working
+    // folder, inside the hidden ~/.local), and the hidden folders on that way then stay in its lists.
+    auto made = std::make_unique<QFileDialog>(parent, QString(), dialogStartFolder(request.startFolder));
+    QFileDialog& dialog = *made;
+    dialog.setFilter(dialog.filter() & ~QDir::Hidden);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     // The suffix is added before the dialog asks about replacing a file, so it asks about the right one.
     if (request.save && pattern.startsWith("*.") && pattern.size() > 2) dialog.setDefaultSuffix(pattern.mid(2));
-    dialog.setDirectory(dialogStartFolder(request.startFolder));
     if (!initial.isEmpty() && !initial.contains('*')) dialog.selectFile(initial);
     // Wide enough, and the detail view's columns as wide as their contents, so that none is cut off
     // (Qt's own dialog; a desktop's native one sizes itself).
@@ -280,9 +290,7 @@ class QtWindowSystem final : public WindowSystem {
       details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
       details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
-    return true;
+    return made;
   }
 
   // The folder given, else the user's documents folder (XDG), else the home folder.
@@ -467,6 +475,10 @@ class QtWindowSystem final : public WindowSystem {
       }
       // A dialog of fixed size: a title and a close box, no help, minimise or maximise buttons.
       dialog->setWindowFlags(DIALOG_FLAGS);
+      // Qt takes the modality when a window is shown (a change while it is visible does nothing), and
+      // the neutral layer shows a dialog before its loop runs: a modal one is modal from the start, so
+      // the main window's menus and board take no input while it stands.
+      if (record.modal) dialog->setWindowModality(Qt::ApplicationModal);
       auto* surface = new QWidget(dialog);
       surface->setGeometry(0, 0, record.width, record.height);
       view.top = dialog;
@@ -504,6 +516,8 @@ class QtWindowSystem final : public WindowSystem {
         return button;
       }
       case ControlKind::OWNER_DRAWN_BUTTON: {
+        // the button reports its clicks itself, with the point (OwnerDrawnButton::mouseReleaseEvent);
+        // a key press (space) still clicks it without one
         auto* button = new OwnerDrawnButton(dialog, id, parent);
         QObject::connect(button, &QAbstractButton::clicked, [dialog, id] { clickControl(dialog, id); });
         return button;
@@ -736,6 +750,33 @@ void primaryScreenSize(double& width, double& height) {
 
 bool saveWindowScreenshot(Window window, const char* path) {
   return qtBackend.system && path && qtBackend.system->screenshot(window, path);
+}
+
+std::vector<std::string> fileDialogListing(const FileDialogRequest& request, const char* awaited, int milliseconds) {
+  std::vector<std::string> names;
+  if (!qtBackend.app) return names;
+  std::unique_ptr<QFileDialog> dialog = QtWindowSystem::makeFileDialog(request, nullptr);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->show();
+  auto* list = dialog->findChild<QAbstractItemView*>("listView");
+  QElapsedTimer clock;
+  clock.start();
+  const QString wanted = QString::fromUtf8(awaited ? awaited : "");
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    names.clear();
+    if (!list || !list->model()) continue;
+    const QModelIndex root = list->rootIndex();
+    bool found = wanted.isEmpty();
+    for (int row = 0; row < list->model()->rowCount(root); ++row) {
+      const QString text = list->model()->index(row, 0, root).data().toString();
+      found = found || text == wanted;
+      names.push_back(text.toUtf8().toStdString());
+    }
+    if (found) break;
+  } while (clock.elapsed() < milliseconds);
+  dialog->hide();
+  return names;
 }
 
 void processQtEventsFor(int milliseconds) {

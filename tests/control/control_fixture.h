@@ -59,10 +59,10 @@ inline void clearEngineSleeps() {
 
 // What the window was asked to do. Only redraws come from the thinking thread.
 struct Recorder {
-  std::map<int, std::string> labels;
-  std::map<int, bool> menuChecks;
+  std::string whiteNameShown, blackNameShown;
+  std::vector<std::pair<int, int>> modeChanges;  // old and new mode
+  int setupChanges = -1;                        // -1 never told, 1 set-up began, 0 it ended
   std::string title;
-  std::vector<int> repaints;
   int waitCursors = 0;
   int beeps = 0;
   std::atomic<int> redraws{0};
@@ -75,6 +75,9 @@ struct Recorder {
   RefreshMarks refreshMarks;
 };
 inline Recorder* rec = nullptr;
+
+// The mode the window was last told of, 0 none.
+inline int modeShown() { return rec->modeChanges.empty() ? 0 : rec->modeChanges.back().second; }
 
 inline int countMatching(const std::vector<std::string>& texts, const std::string& text) {
   int n = 0;
@@ -96,9 +99,12 @@ inline void panelRefresh() {
 inline void animationStep() { currentGame.animationFrame = -1; }
 
 inline const GameView RECORDING_VIEW{
-    [](int id, const char* text) { rec->labels[id] = text; },
-    [](int id) { rec->repaints.push_back(id); },
-    [](int id, bool on) { rec->menuChecks[id] = on; },
+    [] {
+      rec->whiteNameShown = currentGame.whiteName;
+      rec->blackNameShown = currentGame.blackName;
+    },
+    [](int oldMode, int newMode) { rec->modeChanges.emplace_back(oldMode, newMode); },
+    [](bool settingUp) { rec->setupChanges = settingUp ? 1 : 0; },
     [](const char* title) { rec->title = title; },
     [] { ++rec->redraws; },
     [] { ++rec->waitCursors; },
@@ -178,8 +184,9 @@ class ControlTest : public ::testing::Test {
     markSlotsEmpty();
     currentGame.pauseTenths = 0;
     newGame(currentGame.board);
-    recorder.labels.clear();
-    recorder.menuChecks.clear();
+    recorder.whiteNameShown.clear();
+    recorder.blackNameShown.clear();
+    recorder.modeChanges.clear();
   }
 
   void TearDown() override {

@@ -68,7 +68,7 @@ TEST_F(FlowTest, WholeGameAgainstTheEngine) {
 // Self play finishes a game with a legal record, and the engine is not started once it is over.
 TEST_F(FlowTest, SelfPlayFinishes) {
   setComputerMode(COMPUTER_BOTH);
-  EXPECT_TRUE(recorder.menuChecks[43]);
+  EXPECT_EQ(modeShown(), COMPUTER_BOTH);
   ASSERT_TRUE(tickUntil([] { return currentGame.gameOver == 1 && humanTurnIdle(); }, 20000));
   EXPECT_TRUE(playedLegally());
   EXPECT_TRUE(isGameOver(boardSnapshot()));
@@ -78,7 +78,7 @@ TEST_F(FlowTest, SelfPlayFinishes) {
   EXPECT_EQ(currentGame.engineBusy, 0);
 }
 
-// A new game during self play hands WHITE to the computer, checks menu 40 and does not let the
+// A new game during self play hands WHITE to the computer, tells the window so and does not let the
 // running job play into the new game.
 TEST_F(FlowTest, NewGameDuringSelfPlay) {
   setMoveComputer(holdAfterThreeComputer);
@@ -87,8 +87,7 @@ TEST_F(FlowTest, NewGameDuringSelfPlay) {
   newGame(currentGame.board);
   EXPECT_EQ(currentGame.engineBusy, 0);
   EXPECT_EQ(currentGame.computerMode, COMPUTER_WHITE);
-  EXPECT_TRUE(recorder.menuChecks[40]);
-  EXPECT_FALSE(recorder.menuChecks[43]);
+  EXPECT_EQ(recorder.modeChanges.back(), std::make_pair(COMPUTER_BOTH, COMPUTER_WHITE));
   for (int i = 0; i < 10; ++i) tick();
   EXPECT_EQ(moveCount(), 0);  // BLACK, the human, is to move
   EXPECT_TRUE(isStartBoard(boardSnapshot()));
@@ -178,8 +177,7 @@ TEST_F(FlowTest, HistoryStepping) {
 // board is the painted one, so the book is not used.
 TEST_F(FlowTest, SetupPaintAndEnginePlays) {
   toggleSetup();
-  EXPECT_EQ(recorder.labels[116], "BL");
-  EXPECT_EQ(recorder.labels[123], "WH");
+  EXPECT_EQ(recorder.setupChanges, 1);
   EXPECT_EQ(setupPaint(0, 0, false, false), 0);  // not active before the panel's refresh
   tick();
   ASSERT_EQ(currentGame.setupState, SETUP_ACTIVE);
@@ -245,8 +243,7 @@ TEST_F(FlowTest, AnalysisMode) {
   playMovesByHand(4);
   analyseCommand();
   EXPECT_EQ(currentGame.computerMode, COMPUTER_ANALYSE);
-  EXPECT_TRUE(recorder.menuChecks[44]);
-  EXPECT_EQ(recorder.repaints, std::vector<int>{BUTTON_ANALYSE});
+  EXPECT_EQ(recorder.modeChanges.back(), std::make_pair(COMPUTER_OFF, COMPUTER_ANALYSE));
   tick();
   ASSERT_EQ(currentGame.engineBusy, 1);
   EXPECT_EQ(currentGame.thinkingMode, THINK_ANALYSE);
@@ -365,6 +362,5 @@ TEST_F(FlowTest, RefreshCarriesSetUpInAndOut) {
   EXPECT_EQ(recorder.status.back(), "Game On! \r\n");
   EXPECT_EQ(currentGame.blackSeconds, 0);
   restoreSetupButtons();
-  EXPECT_EQ(recorder.labels[BUTTON_TO_START], "<<");
-  EXPECT_EQ(recorder.labels[BUTTON_TO_END], ">>");
+  EXPECT_EQ(recorder.setupChanges, 0);
 }

@@ -43,7 +43,7 @@ struct NamesCase {
 };
 
 // Each mode names the human and the engine on their sides (COMPUTER_ANALYSE keeps both names), and
-// the labels LABEL_WHITE_NAME and LABEL_BLACK_NAME show WHITE's and BLACK's names.
+// the window is told to show the names and the mode.
 TEST_F(ModesTest, NamesFollowTheMode) {
   const NamesCase cases[] = {{COMPUTER_WHITE, "Human Player", "Corvalith (1 ply)"},
                              {COMPUTER_BLACK, "Corvalith (1 ply)", "Human Player"},
@@ -53,9 +53,9 @@ TEST_F(ModesTest, NamesFollowTheMode) {
     setComputerMode(c.mode);
     EXPECT_STREQ(currentGame.blackName, c.black) << c.mode;
     EXPECT_STREQ(currentGame.whiteName, c.white) << c.mode;
-    EXPECT_EQ(recorder.labels[LABEL_BLACK_NAME], c.black);
-    EXPECT_EQ(recorder.labels[LABEL_WHITE_NAME], c.white);
-    for (int id = 40; id <= 44; ++id) EXPECT_EQ(recorder.menuChecks[id], id == 39 + c.mode) << id;
+    EXPECT_EQ(recorder.blackNameShown, c.black);
+    EXPECT_EQ(recorder.whiteNameShown, c.white);
+    EXPECT_EQ(modeShown(), c.mode);
   }
   std::strcpy(currentGame.humanName, "Ada");
   setComputerMode(COMPUTER_ANALYSE);

@@ -17,9 +17,6 @@ TEST(LevelTable, ApplyLevelSetsTheMenuPair) {
   }
   EXPECT_EQ(applyLevel(5), 0);
   EXPECT_EQ(currentGame.level, 18);  // unchanged by a level outside the table
-  ASSERT_NE(levelSettingForCommand(57), nullptr);
-  EXPECT_EQ(levelSettingForCommand(57)->level, 10);
-  EXPECT_EQ(levelSettingForCommand(61), nullptr);
   resetCurrentGame();
 }
 

@@ -77,4 +77,24 @@ TEST_F(SolveTest, SolvedMovesAreBest) {
   }
 }
 
+// A solve says at once that it runs and how many empties it has, whether or not the search shows
+// its information (a long solve otherwise showed nothing until its move).
+TEST_F(SolveTest, SolveSaysItStarts) {
+  for (int command = 0; command < 2; ++command) {
+    ASSERT_TRUE(reachEmpties(9, 11u));
+    currentGame.animationFrame = -1;
+    rec->status.clear();
+    if (command == 0)
+      perfectCommand();
+    else
+      winLossCommand();
+    ASSERT_FALSE(rec->status.empty());
+    EXPECT_EQ(rec->status.front(), "Solving\u2026 9 empties") << command;
+    ASSERT_TRUE(waitIdleReal());
+    // Once the solve has played, the notice goes.
+    tick();
+    tick();
+    EXPECT_EQ(rec->status.back(), "") << command;
+  }
+}
 }  // namespace

@@ -71,7 +71,7 @@ TEST(RandomGames, EngineMovesMatchTheRules) {
 
       // generation
       const std::set<int> legal = rulesMoves(board, side);
-      MoveListEntry* list = plyMoveLists[1];
+      MoveListEntry list[MOVE_LIST_SIZE];
       int count = -1;
       ASSERT_EQ(generateMoves(fresh, side, list, count, NO_PREFERRED), 1);
       std::set<int> generated;

@@ -1,5 +1,4 @@
 #include "driver_fixture.h"
-#include "engine/eval/eval_settings.h"
 
 using namespace drivertest;
 
@@ -17,7 +16,7 @@ TEST_F(DriverTest, IterationDepthsPerLevel) {
     EXPECT_EQ(kinds, std::string(expected.size(), 'm'));
     EXPECT_NE(lastReport().find("Depth: " + std::to_string(level) + " \r\n"), std::string::npos) << lastReport();
     EXPECT_EQ(lastMove_, script().bestMove);
-    EXPECT_EQ(searchState.budget, 0.0f);  // fixed-depth play has no clock
+    EXPECT_EQ(gameWorker().state.budget, 0.0f);  // fixed-depth play has no clock
   }
 }
 
@@ -33,11 +32,11 @@ TEST_F(DriverTest, TimeDependentDepths) {
   EXPECT_EQ(depths(), (std::vector<unsigned>{6, 8, 10}));
   run(boardWithEmpties(40), 10, 1);
   EXPECT_EQ(depths().size(), 12u);
-  EXPECT_EQ(searchState.budget, 0.0f);
+  EXPECT_EQ(gameWorker().state.budget, 0.0f);
   script().msPerSearch = 0;
-  evalSettings.samplingMode = 1;
+  gameSearchSettings.trainingNoise = 1;
   run(boardWithEmpties(40), 18);
-  evalSettings.samplingMode = 0;
+  gameSearchSettings.trainingNoise = 0;
   EXPECT_EQ(depths().back(), 18u);
 }
 
@@ -174,4 +173,17 @@ TEST_F(DriverTest, SideThatMustPass) {
   EXPECT_EQ(run(b, 8), "");
   EXPECT_EQ(lastMove_, NO_MOVE);
   EXPECT_TRUE(statusTexts().empty());
+}
+
+// The worker keeps no pointer to a request once computeMove returns, whichever way it returns: a later
+// search on the same worker reports through it and must not reach a request that is gone.
+TEST_F(DriverTest, NoRequestOutlivesTheCall) {
+  GameBoard mustPass{};
+  mustPass.squares[0] = WHITE;
+  mustPass.squares[63] = BLACK;
+  mustPass.side = WHITE;
+  for (const GameBoard& b : {boardWithEmpties(0), mustPass, boardWithEmpties(30)}) {
+    run(b, 8);
+    EXPECT_EQ(gameWorker().driver.request, nullptr);
+  }
 }

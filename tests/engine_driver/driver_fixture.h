@@ -11,6 +11,7 @@
 #include "engine/board/line_tables.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
+#include "engine/search/search_worker.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "game/rules.h"
@@ -55,40 +56,40 @@ inline std::int64_t clockNow() { return nowMs(); }
 inline void clockSleep(int ms) { nowMs() += ms; }
 inline const ClockSource TEST_CLOCK{clockNow, clockSleep};
 
-inline void record(char kind) {
+inline void record(SearchWorker& w, char kind) {
   script().calls.push_back(
-      {kind, searchState.targetDepth, searchState.phase, searchState.budget, searchState.wldFirst});
+      {kind, w.state.targetDepth, w.eval.phase, w.state.budget, w.eval.wldFirst});
   nowMs() += script().msPerSearch;
-  searchState.nodeCount += 1000;
+  w.state.nodeCount += 1000;
 }
 
-inline int fakeAlphaBeta(int, int, int, int, int& bestMove) {
-  record('m');
+inline int fakeAlphaBeta(SearchWorker& w, int, int, int, int, int& bestMove) {
+  record(w, 'm');
   Script& s = script();
   int iteration = 0;
   for (const Call& c : s.calls) iteration += c.kind == 'm';
   if (iteration == s.abortAtIteration) {
-    searchState.rootMoveIndex = s.abortRootMoveIndex;
-    searchState.rootBestScore = s.abortRootBestScore;
-    searchState.rootBestMove = s.abortRootMoveIndex > 1 ? s.abortRootBestMove : bestMove;
+    w.state.rootMoveIndex = s.abortRootMoveIndex;
+    w.state.rootBestScore = s.abortRootBestScore;
+    w.state.rootBestMove = s.abortRootMoveIndex > 1 ? s.abortRootBestMove : bestMove;
     return ABORT_SCORE;
   }
-  searchState.rootBestMove = bestMove;
+  w.state.rootBestMove = bestMove;
   bestMove = s.bestMove;
-  searchState.rootBestScore = s.midgameValue;
+  w.state.rootBestScore = s.midgameValue;
   return s.midgameValue;
 }
-inline int fakeWinLossDraw(int, int& bestMove, int, int& previous) {
-  record('w');
+inline int fakeWinLossDraw(SearchWorker& w, int, int& bestMove, int, int& previous) {
+  record(w, 'w');
   bestMove = script().bestMove;
   if (script().wldClears) {
-    searchState.wldFirst = 0;
+    w.eval.wldFirst = 0;
     previous = script().wldValue;
   }
   return script().wldValue;
 }
-inline int fakeExact(int, int& bestMove, int, int& incomplete) {
-  record('x');
+inline int fakeExact(SearchWorker& w, int, int& bestMove, int, int& incomplete) {
+  record(w, 'x');
   bestMove = script().bestMove;
   incomplete = script().exactIncomplete;
   return script().exactValue;
@@ -140,7 +141,7 @@ class DriverTest : public ::testing::Test {
     setDeferredShownAtOnce(true);
     gameSearchSettings.searchInfoShown = 1;
     gameWorker().driver.lastSolveDiscs = 0;
-    searchState = SearchState{};
+    gameWorker().state = SearchState{};
   }
   void TearDown() override {
     setSearchBackend(nullptr);

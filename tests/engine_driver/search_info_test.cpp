@@ -9,6 +9,7 @@
 #include "engine/search/search_state.h"
 #include "game/current_game.h"
 #include "platform/status_channel.h"
+#include "tests/engine_driver/test_worker.h"
 
 namespace {
 std::vector<std::string> shown;
@@ -34,8 +35,8 @@ class SearchInfo : public ::testing::Test {
     setStatusSink(capture);
     setDeferredShownAtOnce(true);
     gameSearchSettings.searchInfoShown = 1;
-    searchState = SearchState{};
-    for (int& m : searchTables.lineMove) m = NO_MOVE;
+    testWorker().state = SearchState{};
+    for (int& m : testWorker().lineMove) m = NO_MOVE;
   }
   void TearDown() override {
     setStatusSink(nullptr);
@@ -45,15 +46,15 @@ class SearchInfo : public ::testing::Test {
   }
   std::string report(const InfoCase& c) {
     currentGame.board.side = static_cast<std::uint8_t>(c.side);
-    searchState.phase = c.phase;
-    searchState.wldFirst = c.wldFirst;
-    searchState.wldPruning = c.wldPruning;
-    searchState.cutoffMargin = c.cutoffMargin;
-    searchState.rootMoveIndex = c.rootMoveIndex;
-    searchState.targetDepth = static_cast<unsigned>(c.depth);
-    searchState.nodeCount = c.nodes;
+    testWorker().eval.phase = c.phase;
+    testWorker().eval.wldFirst = c.wldFirst;
+    testWorker().eval.wldPruning = c.wldPruning;
+    testWorker().eval.cutoffMargin = c.cutoffMargin;
+    testWorker().state.rootMoveIndex = c.rootMoveIndex;
+    testWorker().state.targetDepth = static_cast<unsigned>(c.depth);
+    testWorker().state.nodeCount = c.nodes;
     const SearchRequest q = gameSearchRequest(c.side, currentGame.board, false);
-    SearchWorker worker;
+    SearchWorker& worker = testWorker();
     worker.driver.request = &q;
     worker.driver.rootDiscs = c.discs;
     shown.clear();
@@ -114,7 +115,7 @@ TEST_F(SearchInfo, ValueTexts) {
 TEST_F(SearchInfo, ProgressLines) {
   setBoardRedraw(countRedraw);
   redraws = 0;
-  searchState.rootMoveSquare = 20;
+  testWorker().state.rootMoveSquare = 20;
   const InfoCase shallow{"", WHITE, PHASE_MIDGAME, 0, 0, 0, 2, 8, 20, 10, 19, 0, 0, 0, 1,
                          "Move: d3 (e3)\r\nEval: 0.0 \r\nDepth: 8 \r\nNodes: 10 \r\n"};
   EXPECT_EQ(report(shallow), shallow.expected);
@@ -122,8 +123,8 @@ TEST_F(SearchInfo, ProgressLines) {
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(report(shallow), shallow.expected);
   EXPECT_EQ(redraws, 1);  // the frame did not move
-  searchTables.lineMove[2] = 21;
-  searchTables.lineMove[3] = 22;
+  testWorker().lineMove[2] = 21;
+  testWorker().lineMove[3] = 22;
   const InfoCase deep{"", WHITE, PHASE_MIDGAME, 0, 0, 0, 2, 12, 20, 10, 19, 0, 0, 0, 1,
                       "Move: d3 (e3f3...)\r\nEval: 0.0 \r\nDepth: 12 \r\nNodes: 10 \r\n"};
   EXPECT_EQ(report(deep), deep.expected);

@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/board/line_tables.h"
-#include "engine/eval/eval_settings.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/search/search_state.h"
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 #include "game/rules.h"
+#include "tests/engine_eval/test_worker.h"
 
 std::vector<std::uint8_t> uniformWeights(std::uint8_t fill, float parity, float tempo) {
   std::vector<std::uint8_t> file(WEIGHTS_FILE_BYTES, fill);
@@ -32,9 +32,9 @@ std::vector<std::uint8_t> uniformWeights(std::uint8_t fill, float parity, float 
 void useWeights(const std::vector<std::uint8_t>& file) {
   initBoardTables();
   ASSERT_EQ(installWeights(file.data(), file.size()), 1);
-  searchState.phase = PHASE_MIDGAME;
-  searchState.brain = BRAIN_FULL;
-  evalSettings.samplingMode.store(0);
+  testWorker().eval.phase = PHASE_MIDGAME;
+  testWorker().eval.brain = BRAIN_FULL;
+  testWorker().eval.sampling = false;
 }
 
 std::vector<GameBoard> randomGameBoards(std::uint32_t seed, int games) {

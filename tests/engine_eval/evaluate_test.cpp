@@ -9,7 +9,6 @@
 
 #include "engine/board/line_tables.h"
 #include "engine/eval/archive_container.h"
-#include "engine/eval/eval_settings.h"
 #include "engine/eval/evaluate.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/search/search_state.h"
@@ -17,6 +16,7 @@
 #include "game/lcg_random.h"
 #include "tests/engine_eval/eval_fixture.h"
 #include "tests/support/board_symmetry.h"
+#include "tests/engine_eval/test_worker.h"
 
 namespace {
 const char* const START = "...........................OX......XO...........................";
@@ -200,16 +200,16 @@ TEST(Evaluate, WipeOutsComeFirst) {
   ScratchDirectory scratch;
   for (int brain = 0; brain <= 2; ++brain) {
     for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
-      searchState.brain = brain;
-      searchState.phase = phase;
-      evalSettings.samplingMode.store(1);
-      EXPECT_EQ(evaluate(positionOf(allWhite)), 400);
-      EXPECT_EQ(evaluate(positionOf(allBlack)), -400);
+      testWorker().eval.brain = brain;
+      testWorker().eval.phase = phase;
+      testWorker().eval.sampling = true;
+      EXPECT_EQ(evaluate(positionOf(allWhite), testWorker().eval), 400);
+      EXPECT_EQ(evaluate(positionOf(allBlack), testWorker().eval), -400);
     }
   }
-  evalSettings.samplingMode.store(0);
-  searchState.brain = BRAIN_FULL;
-  searchState.phase = PHASE_MIDGAME;
+  testWorker().eval.sampling = false;
+  testWorker().eval.brain = BRAIN_FULL;
+  testWorker().eval.phase = PHASE_MIDGAME;
 }
 
 // With every byte 128 and both floats 0 the biases cancel exactly: 0 whatever the edges hold.
@@ -220,7 +220,7 @@ TEST(Evaluate, NeutralWeightsScoreZero) {
     if (!bothColours(b)) continue;
     const EnginePosition p = positionOf(b);
     touched += p.edgeTouched[0] + p.edgeTouched[1] + p.edgeTouched[2] + p.edgeTouched[3];
-    ASSERT_EQ(evaluate(p), 0);
+    ASSERT_EQ(evaluate(p, testWorker().eval), 0);
   }
   EXPECT_GT(touched, 0);
 }
@@ -242,7 +242,8 @@ TEST(Evaluate, ParityAndTempoProducts) {
   };
   for (const Case& c : cases) {
     useWeights(uniformWeights(128, c.parity, c.tempo));
-    EXPECT_EQ(evaluate(positionOf(boardFromText(START, c.side))), c.expected) << c.parity << " " << c.tempo;
+    EXPECT_EQ(evaluate(positionOf(boardFromText(START, c.side)), testWorker().eval), c.expected)
+        << c.parity << " " << c.tempo;
   }
 }
 
@@ -250,9 +251,9 @@ TEST(Evaluate, ParityAndTempoProducts) {
 TEST(Evaluate, UnreasonableFloatsStayBounded) {
   const GameBoard start = boardFromText(START, BLACK);
   useWeights(uniformWeights(128, std::numeric_limits<float>::quiet_NaN(), 0.0f));
-  EXPECT_EQ(evaluate(positionOf(start)), 0);
+  EXPECT_EQ(evaluate(positionOf(start), testWorker().eval), 0);
   useWeights(uniformWeights(128, std::numeric_limits<float>::infinity(), -3.0e38f));
-  const int v = evaluate(positionOf(start));
+  const int v = evaluate(positionOf(start), testWorker().eval);
   EXPECT_GT(v, -20000000);
   EXPECT_LT(v, 20000000);
 }
@@ -268,9 +269,9 @@ TEST(Evaluate, StageSelectionAtBoundaries) {
     for (int s = 0; s < discs; ++s) b.squares[(s * 37) % 64] = s % 3 == 0 ? WHITE : BLACK;
     b.side = BLACK;
     useWeights(staged);
-    const int got = evaluate(positionOf(b));
+    const int got = evaluate(positionOf(b), testWorker().eval);
     useWeights(uniformWeights(static_cast<std::uint8_t>(recordByte[stageOfDiscs[discs]])));
-    EXPECT_EQ(got, evaluate(positionOf(b))) << discs << " discs";
+    EXPECT_EQ(got, evaluate(positionOf(b), testWorker().eval)) << discs << " discs";
   }
 }
 
@@ -280,7 +281,7 @@ TEST(Evaluate, AgreesWithPatternGeometry) {
   int checked = 0;
   for (const GameBoard& b : randomGameBoards(99, 40)) {
     if (!bothColours(b)) continue;
-    ASSERT_EQ(evaluate(positionOf(b)), referencePatternEval(b, discsOf(b)));
+    ASSERT_EQ(evaluate(positionOf(b), testWorker().eval), referencePatternEval(b, discsOf(b)));
     ++checked;
   }
   EXPECT_GT(checked, 2000);
@@ -304,7 +305,7 @@ TEST(Evaluate, AgreesWithReferencesOnEveryStage) {
     for (const GameBoard& b : boards) {
       if (!bothColours(b)) continue;
       const EnginePosition p = positionOf(b);
-      const int v = evaluate(p);
+      const int v = evaluate(p, testWorker().eval);
       ASSERT_EQ(v, referencePatternEval(b, discsOf(b))) << c.name;
       ASSERT_EQ(v, lineTableReference(p)) << c.name;
       ++perRecord[stageOfDiscs[p.discCount]];
@@ -364,9 +365,9 @@ TEST(Evaluate, SymmetricWeightsGiveSymmetricScores) {
   useWeights(symmetricWeights(5));
   for (const GameBoard& b : randomGameBoards(3, 12)) {
     if (!bothColours(b)) continue;
-    const int v = evaluate(positionOf(b));
+    const int v = evaluate(positionOf(b), testWorker().eval);
     for (int symmetry = 1; symmetry < 8; ++symmetry)
-      ASSERT_EQ(evaluate(positionOf(transformed(b, symmetry))), v) << "symmetry " << symmetry;
+      ASSERT_EQ(evaluate(positionOf(transformed(b, symmetry)), testWorker().eval), v) << "symmetry " << symmetry;
   }
 }
 
@@ -375,18 +376,18 @@ TEST(Evaluate, BrainsOnlyInMidgame) {
   useWeights(randomWeights(8));
   const EnginePosition p = positionOf(randomGameBoards(4, 1)[30]);
   const int pattern = patternEval(p);
-  searchState.brain = BRAIN_GREEDY;
-  EXPECT_EQ(evaluate(p), greedyEval(p));
-  searchState.phase = PHASE_ENDGAME;
-  EXPECT_EQ(evaluate(p), pattern);
-  searchState.phase = PHASE_MIDGAME;
-  searchState.brain = BRAIN_RANDOM_MAX;
+  testWorker().eval.brain = BRAIN_GREEDY;
+  EXPECT_EQ(evaluate(p, testWorker().eval), greedyEval(p));
+  testWorker().eval.phase = PHASE_ENDGAME;
+  EXPECT_EQ(evaluate(p, testWorker().eval), pattern);
+  testWorker().eval.phase = PHASE_MIDGAME;
+  testWorker().eval.brain = BRAIN_RANDOM_MAX;
   seedThreadRandom(77);
   std::uint32_t mirror = 77;
-  const int base = evaluate(p) - ((lcgNext(mirror) & 31) - 15);
-  EXPECT_EQ(evaluate(p), base + ((lcgNext(mirror) & 31) - 15));
+  const int base = evaluate(p, testWorker().eval) - ((lcgNext(mirror) & 31) - 15);
+  EXPECT_EQ(evaluate(p, testWorker().eval), base + ((lcgNext(mirror) & 31) - 15));
   EXPECT_EQ(randomMaxEval(p), base + ((lcgNext(mirror) & 31) - 15));
-  searchState.brain = 7;  // unknown brains play the pattern evaluation
-  EXPECT_EQ(evaluate(p), pattern);
-  searchState.brain = BRAIN_FULL;
+  testWorker().eval.brain = 7;  // unknown brains play the pattern evaluation
+  EXPECT_EQ(evaluate(p, testWorker().eval), pattern);
+  testWorker().eval.brain = BRAIN_FULL;
 }

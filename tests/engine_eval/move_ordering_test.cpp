@@ -13,6 +13,7 @@
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 #include "tests/engine_eval/eval_fixture.h"
+#include "tests/engine_eval/test_worker.h"
 
 namespace {
 MoveListEntry entry(int square, int key) { return MoveListEntry{EngineMove{static_cast<std::uint8_t>(square), 0}, static_cast<std::int16_t>(key)}; }
@@ -122,32 +123,32 @@ TEST(SortMoves, SortsAnyRangeInPlace) {
 TEST(OrderMovesByEval, KeysFromChildEvaluation) {
   useWeights(noisyWeights());
   for (const GameBoard& b : randomGameBoards(8, 3)) {
-    positionStack[2] = positionOf(b);
+    testWorker().positions[2] = positionOf(b);
     const int side = b.side;
     for (int hint : {static_cast<int>(NO_MOVE), 0}) {
       MoveListEntry list[MOVE_LIST_SIZE];
       int count = 0;
-      generateMoves(positionStack[2], side, list, count, NO_PREFERRED);
+      generateMoves(testWorker().positions[2], side, list, count, NO_PREFERRED);
       if (count < 2) continue;
       const int hinted = list[1].move.square;
       if (hint != NO_MOVE) hint = hinted;
-      orderMovesByEval(list, side, count, 3, hint);
+      orderMovesByEval(testWorker(), list, side, count, 3, hint);
       const int first = hint == NO_MOVE ? 1 : 2;
       if (hint != NO_MOVE) {
         EXPECT_EQ(list[1].move.square, hinted);
       }
       for (int i = first; i <= count; ++i) {
-        EnginePosition child = positionStack[2];
+        EnginePosition child = testWorker().positions[2];
         makeMove(child, list[i].move, side);
-        const int e = evaluate(child);
+        const int e = evaluate(child, testWorker().eval);
         const std::int16_t key = static_cast<std::int16_t>(side == WHITE ? e : -e);
         ASSERT_EQ(list[i].sortKey, key);
-        ASSERT_EQ(searchTables.lastMoveScore[side][list[i].move.square], key);
+        ASSERT_EQ(testWorker().lastMoveScore[side][list[i].move.square], key);
         if (i > first) {
           ASSERT_GE(list[i - 1].sortKey, list[i].sortKey);
         }
       }
-      EXPECT_EQ(positionStack[3].discCount, positionStack[2].discCount + 1);
+      EXPECT_EQ(testWorker().positions[3].discCount, testWorker().positions[2].discCount + 1);
     }
   }
 }
@@ -156,38 +157,38 @@ TEST(OrderMovesByEval, KeysFromChildEvaluation) {
 // (not the hinted one), gone after forgetOrderedEvals and never kept while Random Max plays.
 TEST(OrderMovesByEval, KeepsEachScoredChildsEvaluation) {
   useWeights(noisyWeights());
-  const int savedPhase = searchState.phase;
-  const int savedBrain = searchState.brain;
-  searchState.phase = PHASE_MIDGAME;
+  const int savedPhase = testWorker().eval.phase;
+  const int savedBrain = testWorker().eval.brain;
+  testWorker().eval.phase = PHASE_MIDGAME;
   for (const GameBoard& b : randomGameBoards(8, 5)) {
-    positionStack[2] = positionOf(b);
+    testWorker().positions[2] = positionOf(b);
     const int side = b.side;
     for (int brain : {BRAIN_FULL, BRAIN_RANDOM_MAX}) {
-      searchState.brain = brain;
+      testWorker().eval.brain = brain;
       MoveListEntry list[MOVE_LIST_SIZE];
       int count = 0;
-      generateMoves(positionStack[2], side, list, count, NO_PREFERRED);
+      generateMoves(testWorker().positions[2], side, list, count, NO_PREFERRED);
       if (count < 2) continue;
       const int hinted = list[1].move.square;
-      forgetOrderedEvals(3);
-      orderMovesByEval(list, side, count, 3, hinted);
+      forgetOrderedEvals(testWorker(), 3);
+      orderMovesByEval(testWorker(), list, side, count, 3, hinted);
       int value = 0;
-      ASSERT_FALSE(orderedChildEval(3, hinted, value));
+      ASSERT_FALSE(orderedChildEval(testWorker(), 3, hinted, value));
       for (int i = 2; i <= count; ++i) {
-        EnginePosition child = positionStack[2];
+        EnginePosition child = testWorker().positions[2];
         makeMove(child, list[i].move, side);
-        const bool kept = orderedChildEval(3, list[i].move.square, value);
+        const bool kept = orderedChildEval(testWorker(), 3, list[i].move.square, value);
         ASSERT_EQ(kept, brain == BRAIN_FULL);
         if (kept) {
-          ASSERT_EQ(value, evaluate(child));
+          ASSERT_EQ(value, evaluate(child, testWorker().eval));
         }
       }
-      forgetOrderedEvals(3);
-      for (int i = 1; i <= count; ++i) ASSERT_FALSE(orderedChildEval(3, list[i].move.square, value));
+      forgetOrderedEvals(testWorker(), 3);
+      for (int i = 1; i <= count; ++i) ASSERT_FALSE(orderedChildEval(testWorker(), 3, list[i].move.square, value));
     }
   }
-  searchState.brain = savedBrain;
-  searchState.phase = savedPhase;
+  testWorker().eval.brain = savedBrain;
+  testWorker().eval.phase = savedPhase;
 }
 
 // The child records kept for the search are, byte for byte, the parent copied and the move made, for
@@ -195,41 +196,41 @@ TEST(OrderMovesByEval, KeepsEachScoredChildsEvaluation) {
 // forgetOrderedEvals, none for squares that were not scored.
 TEST(OrderMovesByEval, KeepsEachScoredChildsRecord) {
   useWeights(noisyWeights());
-  const int savedBrain = searchState.brain;
+  const int savedBrain = testWorker().eval.brain;
   for (const GameBoard& b : randomGameBoards(8, 7)) {
     const int side = b.side;
     for (int ply : {1, 3, 15, 16, 40}) {
       for (int brain : {BRAIN_FULL, BRAIN_RANDOM_MAX}) {
-        searchState.brain = brain;
-        positionStack[ply - 1] = positionOf(b);
+        testWorker().eval.brain = brain;
+        testWorker().positions[ply - 1] = positionOf(b);
         MoveListEntry list[MOVE_LIST_SIZE];
         int count = 0;
-        generateMoves(positionStack[ply - 1], side, list, count, NO_PREFERRED);
+        generateMoves(testWorker().positions[ply - 1], side, list, count, NO_PREFERRED);
         if (count < 2) continue;
         const int hint = (ply & 1) ? list[1].move.square : static_cast<int>(NO_MOVE);
         const int first = hint == NO_MOVE ? 1 : 2;
-        forgetOrderedEvals(ply);
-        orderMovesByEval(list, side, count, ply, hint);
+        forgetOrderedEvals(testWorker(), ply);
+        orderMovesByEval(testWorker(), list, side, count, ply, hint);
         std::uint64_t scored = 0;
         for (int i = first; i <= count; ++i) {
           const int s = list[i].move.square;
           scored |= std::uint64_t{1} << s;
-          const EnginePosition* kept = orderedChild(ply, s);
+          const EnginePosition* kept = orderedChild(testWorker(), ply, s);
           ASSERT_EQ(kept != nullptr, ply < 16) << "ply " << ply << " square " << s;
           if (!kept) continue;
-          EnginePosition slow = positionStack[ply - 1];
+          EnginePosition slow = testWorker().positions[ply - 1];
           makeMove(slow, list[i].move, side);
           ASSERT_EQ(std::memcmp(kept, &slow, sizeof slow), 0) << "ply " << ply << " square " << s;
         }
         for (int s = 0; s < 64; ++s) {
           if (!(scored >> s & 1)) {
-            ASSERT_EQ(orderedChild(ply, s), nullptr) << "ply " << ply << " square " << s;
+            ASSERT_EQ(orderedChild(testWorker(), ply, s), nullptr) << "ply " << ply << " square " << s;
           }
         }
-        forgetOrderedEvals(ply);
-        for (int s = 0; s < 64; ++s) ASSERT_EQ(orderedChild(ply, s), nullptr);
+        forgetOrderedEvals(testWorker(), ply);
+        for (int s = 0; s < 64; ++s) ASSERT_EQ(orderedChild(testWorker(), ply, s), nullptr);
       }
     }
   }
-  searchState.brain = savedBrain;
+  testWorker().eval.brain = savedBrain;
 }

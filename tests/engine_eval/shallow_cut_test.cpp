@@ -8,6 +8,7 @@
 #include "engine/eval/stage_weights.h"
 #include "engine/search/search_state.h"
 #include "tests/engine_eval/eval_fixture.h"
+#include "tests/engine_eval/test_worker.h"
 
 namespace {
 constexpr std::int16_t UNTOUCHED = 12345;
@@ -24,21 +25,23 @@ const char* const X_BOARD =
     "..XXOX.."
     "..OOXXX.";
 
+int cutDepth = 0;  // the target depth the tests' searches run at
+
 void setSearch(int phase, unsigned depth) {
-  searchState.phase = phase;
-  searchState.targetDepth = depth;
-  searchState.wldPruning = 0;
-  searchState.wldFirst = 0;
+  testWorker().eval.phase = phase;
+  cutDepth = static_cast<int>(depth);
+  testWorker().eval.wldPruning = 0;
+  testWorker().eval.wldFirst = 0;
 }
 
 // Fills slots c − 2…c with copies of one position and presets their staticEval.
 void fillSlots(const EnginePosition& p, int c, int e1, int e2) {
-  positionStack[c] = p;
-  positionStack[c].staticEval = UNTOUCHED;
-  positionStack[c - 1] = p;
-  positionStack[c - 1].staticEval = static_cast<std::int16_t>(e1);
-  positionStack[c - 2] = p;
-  positionStack[c - 2].staticEval = static_cast<std::int16_t>(e2);
+  testWorker().positions[c] = p;
+  testWorker().positions[c].staticEval = UNTOUCHED;
+  testWorker().positions[c - 1] = p;
+  testWorker().positions[c - 1].staticEval = static_cast<std::int16_t>(e1);
+  testWorker().positions[c - 2] = p;
+  testWorker().positions[c - 2].staticEval = static_cast<std::int16_t>(e2);
 }
 }  // namespace
 
@@ -65,9 +68,9 @@ TEST(ShallowCut, NothingBelowItsPliesOrDepths) {
     setSearch(k.phase, k.depth);
     fillSlots(p, k.c, 0, 0);
     int value = NO_VALUE;
-    shallowCutTest(k.c, value, -100, 100);
+    shallowCutTest(testWorker(), k.c, cutDepth, value, -100, 100);
     EXPECT_EQ(value, NO_VALUE);
-    EXPECT_EQ(positionStack[k.c].staticEval, UNTOUCHED);
+    EXPECT_EQ(testWorker().positions[k.c].staticEval, UNTOUCHED);
   }
   setSearch(PHASE_MIDGAME, 0);
 }
@@ -78,15 +81,15 @@ TEST(ShallowCut, MidgameCutsOnBothEvaluations) {
   useWeights(uniformWeights(128));
   // Neutral weights: every evaluation is 0; the position has no corner threat and no X-square risk.
   const EnginePosition p = positionOf(randomGameBoards(1, 1)[24]);
-  ASSERT_EQ(evaluate(p), 0);
+  ASSERT_EQ(evaluate(p, testWorker().eval), 0);
   const int margin = cutMargin[p.discCount];
   setSearch(PHASE_MIDGAME, 12);
 
   fillSlots(p, 7, 500, 500);
   int value = NO_VALUE;
-  shallowCutTest(7, value, -1000, -900);
+  shallowCutTest(testWorker(), 7, cutDepth, value, -1000, -900);
   EXPECT_EQ(value, NO_VALUE);
-  EXPECT_EQ(positionStack[7].staticEval, 0);
+  EXPECT_EQ(testWorker().positions[7].staticEval, 0);
 
   struct Case {
     int c, e1, alpha, beta, expected;
@@ -105,9 +108,9 @@ TEST(ShallowCut, MidgameCutsOnBothEvaluations) {
   for (const Case& k : cases) {
     fillSlots(p, k.c, k.e1, 0);
     value = NO_VALUE;
-    shallowCutTest(k.c, value, k.alpha, k.beta);
+    shallowCutTest(testWorker(), k.c, cutDepth, value, k.alpha, k.beta);
     EXPECT_EQ(value, k.expected) << "ply " << k.c << " e1 " << k.e1 << " window " << k.alpha << " " << k.beta;
-    EXPECT_EQ(positionStack[k.c].staticEval, 0);
+    EXPECT_EQ(testWorker().positions[k.c].staticEval, 0);
   }
   setSearch(PHASE_MIDGAME, 0);
 }
@@ -128,7 +131,7 @@ TEST(ShallowCut, CornerThreatBlocksTheCut) {
     p.sideToMove = static_cast<std::uint8_t>(k.side);
     fillSlots(p, 12, 0, 0);
     int value = NO_VALUE;
-    shallowCutTest(12, value, k.alpha, k.beta);
+    shallowCutTest(testWorker(), 12, cutDepth, value, k.alpha, k.beta);
     EXPECT_EQ(value, k.expected) << k.side << " " << k.alpha << " " << k.beta;
   }
   setSearch(PHASE_MIDGAME, 0);
@@ -139,7 +142,7 @@ TEST(ShallowCut, CornerThreatBlocksTheCut) {
 TEST(ShallowCut, WinLossDrawVariant) {
   useWeights(uniformWeights(100));
   const EnginePosition p = positionOf(randomGameBoards(1, 1)[24]);
-  const int e0 = evaluate(p);
+  const int e0 = evaluate(p, testWorker().eval);
   ASSERT_LT(e0, -60);
   const struct {
     int c, first, e1, e2, expected;
@@ -147,29 +150,29 @@ TEST(ShallowCut, WinLossDrawVariant) {
                {5, 0, -60, -60, NO_VALUE}, {2, 1, -60, -60, NO_VALUE}};
   for (const auto& k : cases) {
     setSearch(PHASE_ENDGAME, 20);
-    searchState.wldPruning = 1;
-    searchState.wldFirst = k.first;
-    searchState.cutoffMargin = 50;
-    positionStack[k.c] = p;
-    positionStack[k.c].staticEval = UNTOUCHED;
-    positionStack[k.c - 1].staticEval = static_cast<std::int16_t>(k.e1);
-    if (k.c >= 2) positionStack[k.c - 2].staticEval = static_cast<std::int16_t>(k.e2);
+    testWorker().eval.wldPruning = 1;
+    testWorker().eval.wldFirst = k.first;
+    testWorker().eval.cutoffMargin = 50;
+    testWorker().positions[k.c] = p;
+    testWorker().positions[k.c].staticEval = UNTOUCHED;
+    testWorker().positions[k.c - 1].staticEval = static_cast<std::int16_t>(k.e1);
+    if (k.c >= 2) testWorker().positions[k.c - 2].staticEval = static_cast<std::int16_t>(k.e2);
     int value = NO_VALUE;
-    shallowCutTest(k.c, value, -1, 1);
+    shallowCutTest(testWorker(), k.c, cutDepth, value, -1, 1);
     EXPECT_EQ(value, k.expected) << k.c << " " << k.e1 << " " << k.e2;
-    EXPECT_EQ(positionStack[k.c].staticEval, k.first ? e0 : UNTOUCHED);
+    EXPECT_EQ(testWorker().positions[k.c].staticEval, k.first ? e0 : UNTOUCHED);
   }
   // The mirror case for WHITE.
   useWeights(uniformWeights(156));
-  const int w0 = evaluate(p);
+  const int w0 = evaluate(p, testWorker().eval);
   ASSERT_GT(w0, 60);
   setSearch(PHASE_ENDGAME, 20);
-  searchState.wldPruning = 1;
-  searchState.wldFirst = 1;
-  searchState.cutoffMargin = 50;
+  testWorker().eval.wldPruning = 1;
+  testWorker().eval.wldFirst = 1;
+  testWorker().eval.cutoffMargin = 50;
   fillSlots(p, 5, 60, 46);
   int value = NO_VALUE;
-  shallowCutTest(5, value, -1, 1);
+  shallowCutTest(testWorker(), 5, cutDepth, value, -1, 1);
   EXPECT_EQ(value, 8);
   setSearch(PHASE_MIDGAME, 0);
 }

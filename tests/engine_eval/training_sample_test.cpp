@@ -1,12 +1,14 @@
+#include <atomic>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/eval/eval_settings.h"
 #include "engine/eval/evaluate.h"
 #include "engine/eval/training_sample.h"
 #include "game/lcg_random.h"
 #include "tests/engine_eval/eval_fixture.h"
+#include "tests/engine_eval/test_worker.h"
 
 namespace {
 const char* const FILES[] = {"newposB.cvp", "newposMB.cvp", "newposME.cvp", "newposE.cvp"};
@@ -20,8 +22,8 @@ EnginePosition withDiscs(int discs) {
 }
 
 struct SamplingOn {
-  SamplingOn() { evalSettings.samplingMode.store(1); }
-  ~SamplingOn() { evalSettings.samplingMode.store(0); }
+  SamplingOn() { testWorker().eval.sampling = true; }
+  ~SamplingOn() { testWorker().eval.sampling = false; }
 };
 }  // namespace
 
@@ -48,8 +50,8 @@ TEST(TrainingSample, OffWritesNothing) {
   ScratchDirectory scratch;
   for (const GameBoard& b : randomGameBoards(2, 3)) {
     const EnginePosition p = positionOf(b);
-    const int v = evaluate(p);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(evaluate(p), v);
+    const int v = evaluate(p, testWorker().eval);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(evaluate(p, testWorker().eval), v);
   }
   for (const char* f : FILES) EXPECT_EQ(scratch.fileSize(f), -1) << f;
 }
@@ -67,7 +69,7 @@ TEST(TrainingSample, NoiseAndDeterminism) {
     seedThreadRandom(4242);
     for (const GameBoard& b : boards) {
       const EnginePosition p = positionOf(b);
-      const int v = evaluate(p);
+      const int v = evaluate(p, testWorker().eval);
       if (p.blackCount != 0 && p.blackCount != p.discCount) {
         ASSERT_GE(v, -64);
         ASSERT_LE(v, 63);
@@ -99,7 +101,7 @@ TEST(TrainingSample, FilesByDiscRange) {
     SamplingOn on;
     seedThreadRandom(99);
     const EnginePosition p = withDiscs(k.discs);
-    for (int i = 0; i < 6000; ++i) evaluate(p);
+    for (int i = 0; i < 6000; ++i) evaluate(p, testWorker().eval);
     for (int f = 0; f < 4; ++f) {
       const long size = scratch.fileSize(FILES[f]);
       EXPECT_EQ(size > 0, k.expected[f]) << k.discs << " discs, " << FILES[f];
@@ -128,4 +130,25 @@ TEST(TrainingSample, ShareFollowsThreshold) {
   }
   EXPECT_GT(expected, 0);
   EXPECT_EQ(scratch.fileSize("newposB.cvp"), expected * TRAINING_RECORD_BYTES);
+}
+
+// A sample that cannot be appended is counted where the evaluation was told to count it, and only there.
+TEST(TrainingSample, UnwrittenSamplesAreCountedForTheirSearch) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("newposB.cvp");  // a folder where the opening file would be
+  std::atomic<long> unwritten{0};
+  seedThreadRandom(1);
+  std::uint32_t mirror = 1;
+  const EnginePosition p = withDiscs(20);
+  long expected = 0;
+  for (int i = 0; i < 20000; ++i) {
+    lcgNext(mirror);
+    expected += lcgNext(mirror) % 2800 <= 11;
+    sampleTrainingPosition(p, 0, &unwritten);
+    sampleTrainingPosition(p, 0);  // nobody counts these
+    lcgNext(mirror);
+    lcgNext(mirror);
+  }
+  EXPECT_GT(expected, 0);
+  EXPECT_EQ(unwritten.load(), expected);
 }

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ namespace {
 // on its ply), leaves scored by the evaluation after the corner reply, game ends as the search scores
 // them.
 int leafValue(EnginePosition leaf, int side) {
-  int v = evaluate(leaf);
+  int v = evaluate(leaf, testWorker().eval);
   int corner = leaf.prevCornerThreat;
   if (corner != NO_CORNER && makeMoveAt(leaf, corner, opponentOf(side)) == 1) {
-    int r = evaluate(leaf);
+    int r = evaluate(leaf, testWorker().eval);
     v = side == WHITE ? std::min(v, r) : std::max(v, r);
   }
   return v;
@@ -67,12 +68,12 @@ class AlphaBetaTest : public ::testing::Test {
   }
   void TearDown() override {
     currentGame.stopRequested.store(0);
-    setProgressReport(nullptr);
+    setProgressReport(testWorker(), nullptr);
     setClockSource(nullptr);
   }
   static int search(const GameBoard& b, int phase, int depth, int alpha, int beta, int& move) {
-    startSearch(b, phase, depth, &currentGame.stopRequested.atomicValue());
-    return alphaBeta(b.side, 0, alpha, beta, move);
+    startSearch(testWorker(), b, phase, depth, &currentGame.stopRequested.atomicValue());
+    return alphaBeta(testWorker(), b.side, 0, alpha, beta, move);
   }
 };
 
@@ -195,7 +196,7 @@ TEST_F(AlphaBetaTest, CheckTimeByRootMove) {
   static std::int64_t now = 0;
   static const ClockSource fake{[] { return now; }, [](int ms) { now += ms; }};
   setClockSource(&fake);
-  searchState.startTime = 1000;
+  testWorker().state.startTime = 1000;
   now = 3500;  // 2.5 s elapsed
   struct Case {
     float budget;
@@ -204,17 +205,17 @@ TEST_F(AlphaBetaTest, CheckTimeByRootMove) {
     int expected;
   } cases[] = {{0, 1, 0, 0}, {2, 1, 5, ABORT_SCORE}, {2, 2, 1, 0}, {2, 2, 0.4f, ABORT_SCORE}, {3, 1, 0, 0}};
   for (const Case& c : cases) {
-    searchState.budget = c.budget;
-    searchState.rootMoveIndex = c.rootMoveIndex;
-    EXPECT_EQ(checkTime(c.extra), c.expected) << c.budget << " " << c.rootMoveIndex << " " << c.extra;
+    testWorker().state.budget = c.budget;
+    testWorker().state.rootMoveIndex = c.rootMoveIndex;
+    EXPECT_EQ(checkTime(testWorker(), c.extra), c.expected) << c.budget << " " << c.rootMoveIndex << " " << c.extra;
   }
-  searchState.budget = 0;
+  testWorker().state.budget = 0;
 }
 
 std::uint64_t nodesAtStop = 0;
 void stopNow(void*, int, int, std::int64_t) {
   currentGame.stopRequested.store(1);
-  nodesAtStop = searchState.nodeCount;
+  nodesAtStop = testWorker().state.nodeCount;
 }
 
 // Once the stop flag is set every node returns ABORT_SCORE at once, up to the root, in every phase.
@@ -224,17 +225,17 @@ TEST_F(AlphaBetaTest, StopFlagAbortsEveryNode) {
   int move = NO_MOVE;
   currentGame.stopRequested.store(1);
   EXPECT_EQ(search(b, PHASE_MIDGAME, 6, -999, 999, move), ABORT_SCORE);
-  EXPECT_EQ(searchState.nodeCount, 0u);
+  EXPECT_EQ(testWorker().state.nodeCount, 0u);
   currentGame.stopRequested.store(0);
 
-  setProgressReport(stopNow);
+  setProgressReport(testWorker(), stopNow);
   for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
     clearTable();
-    startSearch(b, phase, phase == PHASE_MIDGAME ? 12 : 26, &currentGame.stopRequested.atomicValue());
-    searchState.nextCheckAt = 5000;
+    startSearch(testWorker(), b, phase, phase == PHASE_MIDGAME ? 12 : 26, &currentGame.stopRequested.atomicValue());
+    testWorker().state.nextCheckAt = 5000;
     move = NO_MOVE;
-    EXPECT_EQ(alphaBeta(b.side, 0, -6, 6, move), ABORT_SCORE);
-    EXPECT_LT(searchState.nodeCount - nodesAtStop, 64u) << phase;  // no node went on searching
+    EXPECT_EQ(alphaBeta(testWorker(), b.side, 0, -6, 6, move), ABORT_SCORE);
+    EXPECT_LT(testWorker().state.nodeCount - nodesAtStop, 64u) << phase;  // no node went on searching
     currentGame.stopRequested.store(0);
   }
 }

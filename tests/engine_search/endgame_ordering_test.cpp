@@ -18,6 +18,7 @@
 #include "game/rules.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
@@ -27,22 +28,22 @@ class EndgameOrderingTest : public ::testing::Test {
     useRandomWeights(23);
     clearTable();
   }
-  void TearDown() override { searchState.tableEnabled = 1; }
+  void TearDown() override { testWorker().state.tableEnabled = 1; }
 
-  // positionStack[1] holds the node, its moves go to list 2 (children at ply 2).
+  // testWorker().positions[1] holds the node, its moves go to list 2 (children at ply 2).
   int prepare(std::uint32_t seed, int empties, int depth) {
     GameBoard b;
     if (!randomPlayedPosition(seed, empties, b) || countLegalMoves(b, b.side) < 3) return 0;
-    startSearch(b, PHASE_ENDGAME, depth, &currentGame.stopRequested.atomicValue());
-    positionStack[1] = positionStack[0];
+    startSearch(testWorker(), b, PHASE_ENDGAME, depth, &currentGame.stopRequested.atomicValue());
+    testWorker().positions[1] = testWorker().positions[0];
     side_ = b.side;
     count_ = 0;
-    generateMoves(positionStack[1], side_, plyMoveLists[2], count_, NO_MOVE);
+    generateMoves(testWorker().positions[1], side_, testWorker().moveLists[2], count_, NO_MOVE);
     return count_;
   }
   EnginePosition childOf(int i) const {
-    EnginePosition child = positionStack[1];
-    makeMove(child, plyMoveLists[2][i].move, side_);
+    EnginePosition child = testWorker().positions[1];
+    makeMove(child, testWorker().moveLists[2][i].move, side_);
     return child;
   }
   int side_ = BLACK;
@@ -56,20 +57,20 @@ TEST_F(EndgameOrderingTest, EnhancedTranspositionCutoff) {
   for (std::uint32_t seed = 1; seed < 60 && tested < 6; ++seed) {
     if (!prepare(seed, 20, 24)) continue;
     const int i = 3;
-    const int square = plyMoveLists[2][i].move.square;
+    const int square = testWorker().moveLists[2][i].move.square;
     EnginePosition child = childOf(i);
     // proven beyond the window (-6, 6) for this side, deep enough for remaining depth 24 - 2
     int proven = side_ == WHITE ? 30 : -30;
     storeTable(child, side_, 22, proven, -6, 6, NO_MOVE);
     int best = NO_MOVE;
-    int r = orderMovesWithProbes(plyMoveLists[2], side_, count_, 2, best, -6, 6);
+    int r = orderMovesWithProbes(testWorker(), testWorker().moveLists[2], side_, count_, 2, best, -6, 6);
     EXPECT_EQ(r, side_ == WHITE ? 1 : -1) << seed;
     EXPECT_EQ(best, square);
     // too shallow an entry proves nothing: the list is ordered instead
     clearTable();
     storeTable(child, side_, 21, proven, -6, 6, NO_MOVE);
     best = NO_MOVE;
-    EXPECT_EQ(orderMovesWithProbes(plyMoveLists[2], side_, count_, 2, best, -6, 6), 0);
+    EXPECT_EQ(orderMovesWithProbes(testWorker(), testWorker().moveLists[2], side_, count_, 2, best, -6, 6), 0);
     clearTable();
     ++tested;
   }
@@ -87,7 +88,7 @@ TEST_F(EndgameOrderingTest, KeysWithTheMobilityTerm) {
     std::map<int, int> expected;  // square -> key
     for (int i = 2; i <= count_; ++i) {
       EnginePosition child = childOf(i);
-      int v = evaluate(child);
+      int v = evaluate(child, testWorker().eval);
       std::int16_t key = static_cast<std::int16_t>(side_ == WHITE ? v : -v);
       if (key - reference > -17) {
         MoveListEntry replies[MOVE_LIST_SIZE];
@@ -96,17 +97,17 @@ TEST_F(EndgameOrderingTest, KeysWithTheMobilityTerm) {
         key = static_cast<std::int16_t>(key + ((key - reference + 33) >> 1) * (17 - n));
         ++withTerm;
       }
-      expected[plyMoveLists[2][i].move.square] = key;
+      expected[testWorker().moveLists[2][i].move.square] = key;
     }
-    int first = plyMoveLists[2][1].move.square;
+    int first = testWorker().moveLists[2][1].move.square;
     int hint = first;
-    ASSERT_EQ(orderMovesWithProbes(plyMoveLists[2], side_, count_, 2, hint, alpha, beta), 0);
-    EXPECT_EQ(plyMoveLists[2][1].move.square, first);  // the hint keeps its place
+    ASSERT_EQ(orderMovesWithProbes(testWorker(), testWorker().moveLists[2], side_, count_, 2, hint, alpha, beta), 0);
+    EXPECT_EQ(testWorker().moveLists[2][1].move.square, first);  // the hint keeps its place
     for (int i = 2; i <= count_; ++i) {
-      const MoveListEntry& e = plyMoveLists[2][i];
+      const MoveListEntry& e = testWorker().moveLists[2][i];
       EXPECT_EQ(e.sortKey, expected[e.move.square]) << "seed " << seed;
       if (i > 2) {
-        EXPECT_GE(plyMoveLists[2][i - 1].sortKey, e.sortKey);
+        EXPECT_GE(testWorker().moveLists[2][i - 1].sortKey, e.sortKey);
       }
     }
   }
@@ -120,14 +121,14 @@ TEST_F(EndgameOrderingTest, TableOffNeitherProbesNorStores) {
     GameBoard b;
     if (!randomPlayedPosition(seed * 5, 10, b) || countLegalMoves(b, b.side) == 0) continue;
     clearTable();
-    searchState.tableEnabled = 0;
+    testWorker().state.tableEnabled = 0;
     prepareEngine();
     int exact = referenceScore(b);
-    startSearch(b, PHASE_ENDGAME, 12, &currentGame.stopRequested.atomicValue());
-    searchState.tableEnabled = 0;
+    startSearch(testWorker(), b, PHASE_ENDGAME, 12, &currentGame.stopRequested.atomicValue());
+    testWorker().state.tableEnabled = 0;
     int move = NO_MOVE;
     // (a window of every final result: a wider one hands the root to the bitboard exact search)
-    EXPECT_EQ(alphaBeta(b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move), exact) << seed;
+    EXPECT_EQ(alphaBeta(testWorker(), b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move), exact) << seed;
     std::size_t buckets = tableBucketCount();
     bool allZero = true;
     for (std::size_t k = 0; k < buckets && allZero; ++k) {

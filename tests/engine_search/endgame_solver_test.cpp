@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ class EndgameSolverTest : public ::testing::Test {
   void SetUp() override {
     useRandomWeights(11);
     clearTable();
-    searchState.timeDependent = false;
-    searchState.wldOnly = false;
+    testWorker().state.timeDependent = false;
+    testWorker().state.wldOnly = false;
   }
 };
 
@@ -65,14 +66,14 @@ TEST_F(EndgameSolverTest, WinLossDrawHasTheSignOfTheExactScore) {
     GameBoard b;
     if (!randomPlayedPosition(seed * 13, 10, b) || countLegalMoves(b, b.side) == 0) continue;
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
-    searchState.wldFirst = 1;
-    searchState.wldOnly = true;
+    startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+    testWorker().eval.wldFirst = 1;
+    testWorker().state.wldOnly = true;
     int move = NO_MOVE;
     int previous = -1001;
-    int v = solveWinLossDraw(b.side, move, 0, previous);
+    int v = solveWinLossDraw(testWorker(), b.side, move, 0, previous);
     EXPECT_EQ(sign(v), sign(referenceScore(b))) << "seed " << seed;
-    EXPECT_EQ(searchState.wldFirst, 1);  // without time-dependent play the stage stands alone
+    EXPECT_EQ(testWorker().eval.wldFirst, 1);  // without time-dependent play the stage stands alone
     EXPECT_EQ(previous, -1001);
   }
 }
@@ -98,11 +99,11 @@ TEST_F(EndgameSolverTest, StoppedExactStage) {
     GameBoard b;
     ASSERT_TRUE(randomPlayedPosition(3, empties, b));
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+    startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
     currentGame.stopRequested.store(1);
     int move = 19;
     int incomplete = 0;
-    int v = solveExact(b.side, move, 42, incomplete);
+    int v = solveExact(testWorker(), b.side, move, 42, incomplete);
     EXPECT_EQ(v, empties == 16 ? 42 : ABORT_SCORE);
     EXPECT_EQ(incomplete, empties == 16 ? 1 : 0);
     currentGame.stopRequested.store(0);
@@ -128,16 +129,16 @@ TEST_F(EndgameSolverTest, ThirdPassGate) {
     std::string squares = std::string(64 - c.discs, '-') + std::string(c.discs, 'O');
     GameBoard b = boardFromText(squares, BLACK);
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
-    searchState.wldFirst = 1;
-    searchState.budget = c.budget;
-    searchState.startTime = fakeNow;
+    startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+    testWorker().eval.wldFirst = 1;
+    testWorker().state.budget = c.budget;
+    testWorker().state.startTime = fakeNow;
     fakeNow += c.elapsedMs;
     int move = NO_MOVE;
     int previous = -1001;
-    solveWinLossDraw(b.side, move, 0, previous);
+    solveWinLossDraw(testWorker(), b.side, move, 0, previous);
     int e = 64 - c.discs;
-    EXPECT_EQ(static_cast<int>(searchState.targetDepth), c.third ? e + 2 : e + 1)
+    EXPECT_EQ(static_cast<int>(testWorker().state.targetDepth), c.third ? e + 2 : e + 1)
         << c.discs << " discs, budget " << c.budget << ", " << c.elapsedMs << " ms";
   }
   setClockSource(nullptr);

@@ -12,13 +12,14 @@
 #include "platform/clock.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
 ExactSearchResult solveBoard(const GameBoard& b, int guess = 0) {
   prepareEngine();
-  startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
-  return exactSearch(positionStack[0], b.side, NO_MOVE, guess);
+  startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+  return exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, guess);
 }
 
 // The score (WHITE's view) after side plays move on b.
@@ -85,15 +86,15 @@ TEST(ExactSearch, AgreesWithTheLineSearch) {
     if (!randomPlayedPosition(seed * 31, empties, b) || countLegalMoves(b, b.side) == 0) continue;
     if (seed % 2) clearTable();
     const ExactSearchResult r = solveBoard(b);
-    startSearch(b, PHASE_ENDGAME, empties + 2, &currentGame.stopRequested.atomicValue());
+    startSearch(testWorker(), b, PHASE_ENDGAME, empties + 2, &currentGame.stopRequested.atomicValue());
     int move = NO_MOVE;
     // (a window wider than every final result would hand the root to the exact search itself)
-    const int slow = alphaBeta(b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move);
+    const int slow = alphaBeta(testWorker(), b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move);
     EXPECT_EQ(whiteScoreOfDiscs(r.lower, b.side), slow) << "seed " << seed;
     EXPECT_EQ(r.lower, r.upper);
-    startSearch(b, PHASE_ENDGAME, empties + 1, &currentGame.stopRequested.atomicValue());
+    startSearch(testWorker(), b, PHASE_ENDGAME, empties + 1, &currentGame.stopRequested.atomicValue());
     move = NO_MOVE;
-    EXPECT_EQ(alphaBeta(b.side, 0, -3000, 3000, move), slow) << "seed " << seed;
+    EXPECT_EQ(alphaBeta(testWorker(), b.side, 0, -3000, 3000, move), slow) << "seed " << seed;
     ASSERT_TRUE(move >= 0 && move < 64 && isLegalMove(move % 8, move / 8, b, b.side));
   }
 }
@@ -104,10 +105,10 @@ TEST(ExactSearch, TableOffLeavesTheTableAlone) {
   ASSERT_TRUE(randomPlayedPosition(9, 13, b));
   prepareEngine();
   clearTable();
-  startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
-  searchState.tableEnabled = 0;
-  const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
-  searchState.tableEnabled = 1;
+  startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+  testWorker().state.tableEnabled = 0;
+  const ExactSearchResult r = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
+  testWorker().state.tableEnabled = 1;
   EXPECT_EQ(whiteScoreOfDiscs(r.lower, b.side), referenceScore(b));
   bool untouched = true;
   for (std::size_t k = 0; k < tableBucketCount() && untouched; ++k) {
@@ -124,9 +125,9 @@ TEST(ExactSearch, RootWithMoreMovesThanGamesReach) {
   ASSERT_GT(countLegalMoves(b, b.side), 32);
   prepareEngine();
   clearTable();
-  startSearch(b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+  startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
   currentGame.stopRequested.store(1);
-  const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
+  const ExactSearchResult r = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
   currentGame.stopRequested.store(0);
   EXPECT_EQ(r.aborted, 1);
   EXPECT_EQ(r.lower, -64);
@@ -146,10 +147,10 @@ TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
     if (!randomPlayedPosition(seed * 3, 11, b) || countLegalMoves(b, b.side) == 0) continue;
     clearTable();
     prepareEngine();
-    startSearch(b, PHASE_ENDGAME, 13, &currentGame.stopRequested.atomicValue());
-    searchState.budget = 0.5f;  // every clock reading is a second later: the second root move stops it
-    searchState.startTime = steppingNow;
-    const ExactSearchResult r = exactSearch(positionStack[0], b.side, NO_MOVE, 0);
+    startSearch(testWorker(), b, PHASE_ENDGAME, 13, &currentGame.stopRequested.atomicValue());
+    testWorker().state.budget = 0.5f;  // every clock reading is a second later: the second root move stops it
+    testWorker().state.startTime = steppingNow;
+    const ExactSearchResult r = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
     const int exact = referenceScore(b);
     const int forMover = (b.side == WHITE ? exact : -exact) / 3;
     EXPECT_LE(r.lower, forMover) << "seed " << seed;

@@ -10,6 +10,7 @@
 #include "platform/helper_processes.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ class ParallelSolve : public ::testing::Test {
     ASSERT_TRUE(tableState.shared);
   }
   void TearDown() override {
-    setProgressReport(nullptr);
-    stopSolveHelpers();
+    setProgressReport(testWorker(), nullptr);
+    stopSolveHelpers(testWorker());
     setSolveHelpers(0);
     setTableShared(false);
     allocateTable();
@@ -105,9 +106,9 @@ TEST_F(ParallelSolve, AHelperKilledMidSolveChangesNothing) {
   for (int kills : {1, 2}) {
     helpersToKill = kills;
     helpersKilled = 0;
-    setProgressReport(killHelpers);
+    setProgressReport(testWorker(), killHelpers);
     const Solved shared = solve(p.board, 2);
-    setProgressReport(nullptr);
+    setProgressReport(testWorker(), nullptr);
     EXPECT_EQ(helpersKilled, kills);
     const int forMover = p.board.side == BLACK ? -shared.score : shared.score;
     EXPECT_EQ(forMover / 3, p.score) << kills;

@@ -13,6 +13,7 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
+#include "tests/engine_search/test_worker.h"
 
 void prepareEngine() {
   static bool done = false;
@@ -57,10 +58,10 @@ int solveExactly(const GameBoard& board, int* bestMove, int* incomplete) {
   int discs = 0;
   for (int s = 0; s < 64; ++s) discs += board.squares[s] != EMPTY;
   int depth = discs + 22 > 64 ? 65 - discs : 22;
-  startSearch(board, PHASE_ENDGAME, depth, &currentGame.stopRequested.atomicValue());
+  startSearch(testWorker(), board, PHASE_ENDGAME, depth, &currentGame.stopRequested.atomicValue());
   int move = NO_MOVE;
   int notDone = 0;
-  int v = solveExact(board.side, move, -1001, notDone);
+  int v = solveExact(testWorker(), board.side, move, -1001, notDone);
   if (bestMove) *bestMove = move;
   if (incomplete) *incomplete = notDone;
   return v;

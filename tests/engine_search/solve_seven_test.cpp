@@ -12,6 +12,7 @@
 #include "engine/search/solve_seven.h"
 #include "game/rules.h"
 #include "reference_minimax.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
@@ -21,12 +22,15 @@ class SolveSevenTest : public ::testing::Test {
 
   // Solves board (57 discs) from slot k with window (alpha, beta).
   static int solve(const GameBoard& board, int alpha, int beta, int& bestMove, int k = 10) {
-    boardToPosition(board, positionStack[k]);
-    buildEmptiesList(positionStack[k], bestMove);
-    return solveSeven(k + 1, k, alpha, beta, board.side, emptiesList, 0, bestMove);
+    boardToPosition(board, testWorker().positions[k]);
+    buildEmptiesList(testWorker(), testWorker().positions[k], bestMove);
+    return solveSeven(testWorker(), k + 1, k, alpha, beta, board.side, testWorker().seven.empties, 0, bestMove);
   }
 
-  static std::vector<int> listed() { return std::vector<int>(emptiesList, emptiesList + SEVEN_EMPTIES); }
+  static std::vector<int> listed() {
+    const int* empties = testWorker().seven.empties;
+    return std::vector<int>(empties, empties + SEVEN_EMPTIES);
+  }
 };
 
 // With a window around every result the solver returns the exact minimax value, on played-out and on
@@ -118,17 +122,17 @@ TEST_F(SolveSevenTest, EmptiesListOrder) {
   EnginePosition p;
   // a1 and h1 (b1…g1 full), a8, h8 (c8 empty, so h8 comes in the row scan), then d5 e5 f5, c8
   boardToPosition(withEmpties({0, 7, 56, 63, 58, 36, 37}), p);
-  buildEmptiesList(p, NO_MOVE);
+  buildEmptiesList(testWorker(), p, NO_MOVE);
   // isolated: a1, h1, a8 (corners not marked, no marked neighbours), c8 (neighbours b7 c7 d7 b8 d8 full)
   // h8 has no marked neighbour either (g7, g8, h7 full); e5 and f5 are neighbours: stay behind.
   EXPECT_EQ(listed(), (std::vector<int>{0, 7, 56, 58, 63, 36, 37}));
 
   // h1 with an empty c1 is found by the row scan after c1, not among the corners.
   boardToPosition(withEmpties({2, 7, 20, 21, 22, 40, 41}), p);
-  buildEmptiesList(p, NO_MOVE);
+  buildEmptiesList(testWorker(), p, NO_MOVE);
   EXPECT_EQ(listed(), (std::vector<int>{2, 7, 20, 21, 22, 40, 41}));
   // The hint swaps with entry 0 and stays there; c1 and h1 (isolated) move forward behind it.
-  buildEmptiesList(p, 41);
+  buildEmptiesList(testWorker(), p, 41);
   EXPECT_EQ(listed(), (std::vector<int>{41, 7, 2, 21, 22, 40, 20}));
 }
 
@@ -152,18 +156,19 @@ TEST_F(SolveSevenTest, BitboardFormMatchesTheLineForm) {
     for (int hint : hints) {
       for (int a : {-200, exact - 12, exact - 6, exact, exact + 6}) {
         for (int side : {WHITE, BLACK}) {
-          boardToPosition(b, positionStack[10]);
-          buildEmptiesList(positionStack[10], hint);
+          boardToPosition(b, testWorker().positions[10]);
+          buildEmptiesList(testWorker(), testWorker().positions[10], hint);
           const std::vector<int> before = listed();
           int lineMove = hint, boardMove = hint;
-          searchState.nodeCount = 0;
-          const int lineValue = solveSevenOnLines(11, 10, a, a + 12, side, emptiesList, 0, lineMove);
-          const auto lineNodes = searchState.nodeCount;
-          searchState.nodeCount = 0;
-          const int boardValue = solveSeven(11, 10, a, a + 12, side, emptiesList, 0, boardMove);
+          testWorker().state.nodeCount = 0;
+          int* const empties = testWorker().seven.empties;
+          const int lineValue = solveSevenOnLines(testWorker(), 11, 10, a, a + 12, side, empties, 0, lineMove);
+          const auto lineNodes = testWorker().state.nodeCount;
+          testWorker().state.nodeCount = 0;
+          const int boardValue = solveSeven(testWorker(), 11, 10, a, a + 12, side, empties, 0, boardMove);
           ASSERT_EQ(boardValue, lineValue) << "seed " << seed;
           ASSERT_EQ(boardMove, lineMove) << "seed " << seed;
-          ASSERT_EQ(searchState.nodeCount, lineNodes) << "seed " << seed;
+          ASSERT_EQ(testWorker().state.nodeCount, lineNodes) << "seed " << seed;
           ASSERT_EQ(listed(), before);
           ++checked;
         }

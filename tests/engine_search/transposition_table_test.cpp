@@ -1,6 +1,7 @@
 // The transposition table: packing, probe rules, replacement scheme, ageing and allocation.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "platform/message_report.h"
+#include "tests/engine_search/test_worker.h"
 
 namespace {
 
@@ -26,21 +28,22 @@ class TableTest : public ::testing::Test {
     setTableAllocationLimit(0);
     allocateTable();
     tableState.currentAge = 0;
-    searchState.phase = PHASE_MIDGAME;
+    testWorker().eval.phase = PHASE_MIDGAME;
   }
   void TearDown() override {
     setTableAllocationLimit(0);
     setMessageBoxSink(nullptr);
-    searchState.phase = PHASE_MIDGAME;
+    testWorker().eval.phase = PHASE_MIDGAME;
   }
 
   struct Probe {
     int value;
     int hint;
   };
+  // As a search in testWorker()'s phase probes.
   static Probe probe(std::uint32_t k1, std::uint32_t k2, int remaining, int alpha, int beta) {
     Probe p{0, NO_MOVE};
-    probeTableKeys(k1, k2, remaining, alpha, beta, p.value, p.hint);
+    probeTableKeys(k1, k2, remaining, alpha, beta, p.value, p.hint, testWorker().eval.phase);
     return p;
   }
 };
@@ -109,7 +112,7 @@ TEST_F(TableTest, HintsByStoredDepthAndPhase) {
                {20, PHASE_ENDGAME, true}};
   for (const Case& c : cases) {
     clearTable();
-    searchState.phase = c.phase;
+    testWorker().eval.phase = c.phase;
     storeTableKeys(4, 44, c.depth, 0, -10, 10, 37);
     Probe p = probe(4, 44, 30, -10, 10);
     EXPECT_EQ(p.value, NO_VALUE);
@@ -121,7 +124,7 @@ TEST_F(TableTest, HintsByStoredDepthAndPhase) {
 TEST_F(TableTest, MissesAndClearedEntriesGiveNothing) {
   storeTableKeys(6, 66, 12, 30, -100, 100, 9);
   Probe p{0, 21};
-  probeTableKeys(6, 67, 1, -100, 100, p.value, p.hint);
+  probeTableKeys(6, 67, 1, -100, 100, p.value, p.hint, PHASE_MIDGAME);
   EXPECT_EQ(p.value, NO_VALUE);
   EXPECT_EQ(p.hint, 21);
   clearTable();
@@ -130,7 +133,7 @@ TEST_F(TableTest, MissesAndClearedEntriesGiveNothing) {
   EXPECT_EQ(entryDepth(e), 0);
   EXPECT_EQ(e.move, 0);
   for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
-    searchState.phase = phase;
+    testWorker().eval.phase = phase;
     p = probe(6, 0, 2, -100, 100);  // lock 0 matches a cleared entry
     EXPECT_EQ(p.value, NO_VALUE);
     EXPECT_EQ(p.hint, NO_MOVE);
@@ -210,6 +213,30 @@ TEST_F(TableTest, AllocationSizesAndFallbacks) {
   EXPECT_GE(tableBucketCount(), 1u);
   storeTableKeys(12345, 777, 9, 42, -100, 100, 5);
   EXPECT_EQ(probe(12345, 777, 9, -100, 100).value, 42);
+}
+
+// Every new table starts empty, whether it is new memory or the small built-in table that an earlier
+// table filled, and the table's memory is 2 MB aligned for huge pages.
+TEST_F(TableTest, ANewTableHoldsNothingOfTheOldOne) {
+  setMessageBoxSink(captureBox);
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}}) {
+    setTableAllocationLimit(limit);
+    for (int round = 0; round < 2; ++round) {
+      tableState.sizeIndex = 0;
+      allocateTable();
+      const std::size_t buckets = tableBucketCount() + TABLE_SPARE_BUCKETS;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(tableState.table);
+      std::size_t nonzero = 0;
+      for (std::size_t i = 0; i < buckets * sizeof(TTBucket); ++i) nonzero += bytes[i] != 0;
+      EXPECT_EQ(nonzero, 0u) << "limit " << limit << ", round " << round;
+      EXPECT_EQ(probe(12345, 777, 9, -100, 100).value, NO_VALUE);
+      if (limit == 0) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tableState.table) % (std::uintptr_t{2} << 20), 0u);
+      }
+      for (std::uint32_t k = 0; k < buckets; ++k) storeTableKeys(k, 777, 9, 42, -100, 100, 5);
+      storeTableKeys(12345, 777, 9, 42, -100, 100, 5);
+    }
+  }
 }
 
 // A shared table is one table for this process and its forked copies: what a child stores the parent

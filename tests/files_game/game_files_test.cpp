@@ -79,7 +79,7 @@ TEST_F(GameFilesTest, SaveThenLoadRestoresBoardIndexNamesAndComments) {
   EXPECT_STREQ(currentGame.whiteName, "Wes");
   EXPECT_STREQ(currentGame.comments[2], "after two");
   EXPECT_STREQ(currentGame.comments[63], "");
-  EXPECT_EQ(rec->labels[LABEL_WHITE_NAME], "Wes");
+  EXPECT_EQ(rec->whiteNameShown, "Wes");
   EXPECT_EQ(rec->status.back(), "after two");  // the comment of the loaded position
   EXPECT_FALSE(stateIsEmpty(gameStateSlots.slot[SLOT_LAST_LOADED]));
 }

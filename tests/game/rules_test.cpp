@@ -164,16 +164,21 @@ TEST(Rules, PlayingInThePastCutsOffForwardMoves) {
   EXPECT_EQ(std::string(list.entry(1)), "f5d6c5");
 }
 
-TEST(Rules, PlayMoveClearsCurrentGameMarkers) {
+// The rules change the board and the record and nothing else: the window's markers of the current
+// game stay as they are, whoever plays (self play, a tournament, a server table, a replay).
+TEST(Rules, PlayingLeavesTheDisplayMarkersAlone) {
   currentGame.suggestionSquare = 19;
-  currentGame.engineResultMarker = 1;
+  currentGame.engineResultMarker = ENGINE_RESULT_SHOWN;
   GameBoard b = startBoard();
-  ASSERT_TRUE(play(b, "d3"));
-  EXPECT_EQ(currentGame.suggestionSquare, -1);
-  EXPECT_EQ(currentGame.engineResultMarker, 0);
-  currentGame.suggestionSquare = 19;
+  MoveList list;
+  clearMoveList(list);
+  ASSERT_TRUE(play(b, "d3", &list));
   EXPECT_FALSE(play(b, "a1"));
-  EXPECT_EQ(currentGame.suggestionSquare, 19);  // an illegal move leaves them
+  replayMoveList(startBoard(), listOf("f5d6c3"), 3);
+  removeLastMove(list);
+  EXPECT_EQ(currentGame.suggestionSquare, 19);
+  EXPECT_EQ(currentGame.engineResultMarker, ENGINE_RESULT_SHOWN);
+  resetCurrentGame();
 }
 
 TEST(MoveList, FullGameTerminatesAtByte122) {

@@ -71,7 +71,8 @@ TEST_F(DebianPackage, InstalledPaths) {
   }
   std::vector<std::string> expected = {
       "/usr/games/corvo", "/usr/share/man/man6/corvo.6.gz", "/usr/share/corvalith3/Pattern.cvw",
-      "/usr/share/corvalith3/bookn3.cvp", "/usr/share/corvalith3/openings.txt", "/usr/share/doc/corvalith3/copyright",
+      "/usr/share/corvalith3/bookn3.cvp", "/usr/share/corvalith3/openings.txt",
+      "/usr/share/corvalith3/defaults.dat", "/usr/share/corvalith3/outBoards.txt", "/usr/share/doc/corvalith3/copyright",
       "/usr/share/doc/corvalith3/changelog.gz"};
   if (CORVO_WITH_UI) {
     for (const char* path : {"/usr/games/corvalith3", "/usr/share/man/man6/corvalith3.6.gz",

@@ -12,6 +12,7 @@
 #include "platform/menu.h"
 #include "platform/message_report.h"
 #include "platform/window.h"
+#include "tests/platform/test_pictures.h"
 
 namespace {
 struct Seen {
@@ -42,6 +43,7 @@ const MenuItem MENU[] = {
 class HeadlessWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform_test::useFlatPictures();
     useHeadlessWindowSystem();
     seen.clear();
     MainWindowSpec spec{"CorvoClass", "Corvalith 3 Othello", 639, 472, recordingProc, MENU,

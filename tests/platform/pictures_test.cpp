@@ -1,39 +1,11 @@
-// The pictures exist under their resource names at the sizes the board geometry is built on, at every
-// device scale, and drawing one records it at its place.
+// The platform draws the pictures its painter gives it, records each drawn picture at its place, and
+// knows none without a painter.
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "platform/drawing.h"
 #include "platform/headless/headless.h"
 #include "platform/pictures.h"
-
-// Every picture has its fixed logical size, and scaled renders keep the proportions.
-TEST(Pictures, SizesAtEveryScale) {
-  struct Case {
-    const char* name;
-    int width, height;
-  } cases[] = {{"boardb", 340, 335}, {"squareb", 32, 32}, {"msquareb", 32, 32}, {"whiteb", 32, 32},
-               {"blackb", 32, 32},   {"flip1", 32, 32},   {"flip6", 32, 32},    {"skin", 233, 462},
-               {"wcursor", 32, 32},  {"bcursor", 32, 32}, {"CorvoIcon", 64, 64}};
-  for (const Case& c : cases) {
-    const PictureInfo* info = findPicture(c.name);
-    ASSERT_NE(info, nullptr) << c.name;
-    EXPECT_EQ(info->width, c.width) << c.name;
-    EXPECT_EQ(info->height, c.height) << c.name;
-    for (double scale : {1.0, 1.5, 2.0}) {
-      RgbaImage image;
-      ASSERT_TRUE(renderPicture(c.name, scale, image));
-      EXPECT_EQ(image.width, static_cast<int>(std::lround(c.width * scale))) << c.name << " " << scale;
-      EXPECT_EQ(image.height, static_cast<int>(std::lround(c.height * scale))) << c.name << " " << scale;
-    }
-  }
-  EXPECT_EQ(findPicture("flip7"), nullptr);
-  RgbaImage none;
-  EXPECT_FALSE(renderPicture("nothing", 1, none));
-}
+#include "tests/platform/test_pictures.h"
 
 namespace {
 std::intptr_t plainProc(Window w, int m, std::intptr_t a, std::intptr_t b) { return defaultWindowProc(w, m, a, b); }
@@ -41,6 +13,7 @@ std::intptr_t plainProc(Window w, int m, std::intptr_t a, std::intptr_t b) { ret
 
 // Drawing a cell records its picture there; a fill over it forgets it; a frame is seen until redrawn.
 TEST(Pictures, DrawingRecordsWhatShows) {
+  platform_test::useFlatPictures();
   useHeadlessWindowSystem();
   MainWindowSpec spec{"CorvoClass", "t", 639, 472, plainProc, nullptr, 0, nullptr};
   Window main = createMainWindow(spec);
@@ -67,50 +40,34 @@ TEST(Pictures, DrawingRecordsWhatShows) {
   EXPECT_EQ(headlessBitmapAt(main, 22, 13), "boardb");
 }
 
-namespace {
-double meanLuminance(const char* name) {
+
+// Without a painter no picture is known and nothing is drawn; a painter's pictures come at its sizes,
+// in its pixels, and a new painter replaces the renders kept of the old one.
+TEST(Pictures, OnlyThePaintersPictures) {
+  setPicturePainter(nullptr);
+  int count = -1;
+  pictureTable(&count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(findPicture("whiteb"), nullptr);
+  EXPECT_EQ(cachedPicture("whiteb", 1), nullptr);
   RgbaImage image;
-  renderPicture(name, 1, image);
-  double sum = 0;
-  for (Rgba p : image.pixels) sum += 0.299 * redOf(p) + 0.587 * greenOf(p) + 0.114 * blueOf(p);
-  return sum / static_cast<double>(image.pixels.size());
-}
-}  // namespace
+  EXPECT_FALSE(renderPicture("whiteb", 1, image));
 
-// The flip frames turn the white disc into the black one in order: each frame darker than the one before.
-TEST(Pictures, FlipFramesRunFromWhiteToBlack) {
-  const char* frames[] = {"whiteb", "flip1", "flip2", "flip3", "flip4", "flip5", "flip6", "blackb"};
-  for (int i = 0; i + 1 < 8; ++i) {
-    EXPECT_GT(meanLuminance(frames[i]), meanLuminance(frames[i + 1])) << frames[i] << " vs " << frames[i + 1];
-  }
-}
+  platform_test::useFlatPictures();
+  ASSERT_NE(findPicture("bcursor"), nullptr);
+  EXPECT_EQ(findPicture("bcursor")->hotX, 16);
+  const RgbaImage* cell = cachedPicture("whiteb", 1.5);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->width, 48);
+  EXPECT_EQ(cell->at(10, 10), rgb(255, 255, 255));
 
-// Cells are opaque and show the disc in their middle; cursors are discs on a transparent ground with the
-// hot spot on the disc; the board is opaque; the mark differs from the plain square only near its middle.
-TEST(Pictures, CellsCursorsAndMarks) {
-  RgbaImage white, black, square, marked, cursor, board;
-  ASSERT_TRUE(renderPicture("whiteb", 1, white));
-  ASSERT_TRUE(renderPicture("blackb", 1, black));
-  ASSERT_TRUE(renderPicture("squareb", 1, square));
-  ASSERT_TRUE(renderPicture("msquareb", 1, marked));
-  ASSERT_TRUE(renderPicture("bcursor", 1, cursor));
-  ASSERT_TRUE(renderPicture("boardb", 1, board));
-  for (const RgbaImage* cell : {&white, &black, &square, &marked, &board}) {
-    for (Rgba p : cell->pixels) ASSERT_EQ(alphaOf(p), 255);
-  }
-  EXPECT_GT(redOf(white.at(16, 16)), 200);
-  EXPECT_LT(redOf(black.at(16, 16)), 80);
-  int differing = 0;
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      if (square.at(x, y) != marked.at(x, y)) {
-        ++differing;
-        EXPECT_LT(std::abs(x - 16) + std::abs(y - 16), 16) << x << "," << y;
-      }
-    }
-  }
-  EXPECT_GT(differing, 20);
-  const PictureInfo* info = findPicture("bcursor");
-  EXPECT_EQ(alphaOf(cursor.at(0, 0)), 0);
-  EXPECT_EQ(alphaOf(cursor.at(info->hotX, info->hotY)), 255);
+  static const PictureInfo OTHER[] = {{"whiteb", 32, 32, 0, 0}};
+  static const PicturePainter RED{OTHER, 1, [](const char*, double, RgbaImage& out) {
+                                    for (Rgba& p : out.pixels) p = rgb(255, 0, 0);
+                                  }};
+  setPicturePainter(&RED);
+  ASSERT_NE(cachedPicture("whiteb", 1.5), nullptr);
+  EXPECT_EQ(cachedPicture("whiteb", 1.5)->at(10, 10), rgb(255, 0, 0));
+  EXPECT_EQ(findPicture("blackb"), nullptr);
+  platform_test::useFlatPictures();
 }

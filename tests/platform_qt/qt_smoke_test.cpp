@@ -2,6 +2,9 @@
 // clicks as messages and saves a screenshot of the whole window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,10 +12,12 @@
 
 #include "platform/dialog.h"
 #include "platform/drawing.h"
+#include "platform/file_dialog.h"
 #include "platform/menu.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
+#include "ui/art/picture_art.h"
 
 namespace {
 int timerTicks = 0;
@@ -111,6 +116,7 @@ TEST(QtBackend, OffscreenWindowScreenshot) {
   static int argc = 1;
   static char name[] = "platform_qt_tests";
   static char* argv[] = {name, nullptr};
+  usePictureArt();  // as the window program does before its first window
   ASSERT_TRUE(useQtWindowSystem(argc, argv));
   MainWindowSpec spec{"CorvoClass", "Corvalith 3 Othello", 639, 472, mainProc, MENU,
                       static_cast<int>(sizeof MENU / sizeof MENU[0]), "CorvoIcon"};
@@ -138,4 +144,46 @@ TEST(QtBackend, OffscreenWindowScreenshot) {
   processQtEventsFor(50);
   EXPECT_FALSE(windowExists(main));
   shutDownQtWindowSystem();
+}
+
+// The program runs in its working folder inside the hidden ~/.local; the file dialog opening in the
+// home folder lists no hidden folder, the first time as every time. (A dialog made in the current
+// folder and moved to its start folder listed ".local" there now and then, the first time only.)
+TEST(QtBackend, FileDialogHidesHiddenFolders) {
+#if defined(__SANITIZE_THREAD__)
+  // Qt's file-system model reads folders on a thread of its own, and Qt is not built for the thread
+  // sanitizer: the locking inside Qt is invisible to it.
+  GTEST_SKIP() << "Qt is not instrumented for ThreadSanitizer";
+#endif
+  const char* platform = std::getenv("CORVO_QT_TEST_PLATFORM");
+  setenv("QT_QPA_PLATFORM", platform ? platform : "offscreen", 1);
+  const std::filesystem::path home =
+      std::filesystem::path(CORVO_BINARY_DIR) / ("file-dialog-home-" + std::to_string(::getpid()));
+  const std::filesystem::path work = home / ".local" / "share" / "corvalith3";
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(home / "games");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  // A fresh home: Qt keeps the folder its dialog last visited in the home's settings.
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldConfigText = oldConfig ? oldConfig : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  static int argc = 1;
+  static char name[] = "platform_qt_tests";
+  static char* argv[] = {name, nullptr};
+  ASSERT_TRUE(useQtWindowSystem(argc, argv));
+  const std::string start = home.string();
+  const FileDialogRequest request{NO_WINDOW, false, "Corvalith Othello (*.cv3)", "*.cv3", "*.cv3", start.c_str(), true};
+  for (int time = 0; time < 2; ++time) {
+    const std::vector<std::string> names = fileDialogListing(request, "games", 5000);
+    EXPECT_NE(std::find(names.begin(), names.end(), "games"), names.end()) << time;
+    EXPECT_EQ(std::find(names.begin(), names.end(), ".local"), names.end()) << time;
+  }
+  shutDownQtWindowSystem();
+  setenv("HOME", oldHome.c_str(), 1);
+  if (oldConfig) setenv("XDG_CONFIG_HOME", oldConfigText.c_str(), 1);
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(home);
 }

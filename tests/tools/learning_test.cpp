@@ -14,6 +14,7 @@
 #include "tools/learning_pass.h"
 #include "tools/learning_tables.h"
 #include "tools/weights_export.h"
+#include "tests/tools/test_worker.h"
 
 namespace {
 GameBoard mirroredLeftRight(const GameBoard& b) {
@@ -51,7 +52,7 @@ class Learning : public ::testing::Test {
  protected:
   void SetUp() override {
     clearLearnWeights();
-    searchState.phase = PHASE_MIDGAME;
+    testWorker().eval.phase = PHASE_MIDGAME;
     currentGame.brain = BRAIN_FULL;
   }
 };
@@ -194,7 +195,7 @@ TEST_F(Learning, ExportAgreesWithEvaluate) {
     const int n = patternUses(p, uses);
     double bound = 2.0 + 2.0 / 16;  // the two integer divisions and the two float products
     for (int i = 0; i < n; ++i) bound += 0.5 / LEARN_SHAPES[uses[i].table].scale;
-    ASSERT_NEAR(evaluate(p), learnEvaluate(p), bound) << checked;
+    ASSERT_NEAR(evaluate(p, testWorker().eval), learnEvaluate(p), bound) << checked;
     ++checked;
   }
   EXPECT_GT(checked, 300);

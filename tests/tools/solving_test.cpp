@@ -12,6 +12,7 @@
 #include "tools/learning_tables.h"
 #include "tools/position_solving.h"
 #include "tools/training_file.h"
+#include "tests/tools/test_worker.h"
 
 namespace {
 // The exact final disc difference (WHITE's view) with perfect play, by plain minimax over the rules.
@@ -74,9 +75,9 @@ TEST_F(Solving, DepthByDiscsAndTwoRecords) {
   for (int discs : {47, 48}) {
     const GameBoard b = boardWithDiscs(9, discs);
     std::uint8_t out[LABEL_OUTPUT_BYTES];
-    ASSERT_EQ(labelRecord(recordOf(b, 63).data(), out, settings), 1);
-    EXPECT_EQ(searchState.phase, discs == 48 ? PHASE_ENDGAME : PHASE_MIDGAME);
-    EXPECT_EQ(searchState.targetDepth, discs == 48 ? 17u : 6u);
+    ASSERT_EQ(labelRecord(testWorker(), recordOf(b, 63).data(), out, settings), 1);
+    EXPECT_EQ(testWorker().eval.phase, discs == 48 ? PHASE_ENDGAME : PHASE_MIDGAME);
+    EXPECT_EQ(testWorker().state.targetDepth, discs == 48 ? 17u : 6u);
     EXPECT_EQ(std::memcmp(out, recordOf(b, out[18]).data(), 19), 0);
     EXPECT_EQ(out[18], out[37]);
     GameBoard after;
@@ -99,7 +100,7 @@ TEST_F(Solving, ExactLabelsAgreeWithMinimax) {
     const int discs = minimaxDiscs(b);
     for (const LabelSettings& settings : {wide, narrow}) {
       std::uint8_t out[LABEL_OUTPUT_BYTES];
-      ASSERT_EQ(labelRecord(recordOf(b, 63).data(), out, settings), 1);
+      ASSERT_EQ(labelRecord(testWorker(), recordOf(b, 63).data(), out, settings), 1);
       EXPECT_EQ(out[18] - 128, discs) << seed << " " << settings.nullWindowExact;
     }
   }
@@ -110,9 +111,9 @@ TEST_F(Solving, LabelsDoNotDependOnOrder) {
   const LabelSettings settings;
   const GameBoard a = boardWithDiscs(3, 40), b = boardWithDiscs(4, 54);
   std::uint8_t first[LABEL_OUTPUT_BYTES], again[LABEL_OUTPUT_BYTES], other[LABEL_OUTPUT_BYTES];
-  ASSERT_EQ(labelRecord(recordOf(a, 63).data(), first, settings), 1);
-  ASSERT_EQ(labelRecord(recordOf(b, 63).data(), other, settings), 1);
-  ASSERT_EQ(labelRecord(recordOf(a, 63).data(), again, settings), 1);
+  ASSERT_EQ(labelRecord(testWorker(), recordOf(a, 63).data(), first, settings), 1);
+  ASSERT_EQ(labelRecord(testWorker(), recordOf(b, 63).data(), other, settings), 1);
+  ASSERT_EQ(labelRecord(testWorker(), recordOf(a, 63).data(), again, settings), 1);
   EXPECT_EQ(std::memcmp(first, again, sizeof first), 0);
 }
 

@@ -40,7 +40,10 @@ class Tournament : public ::testing::Test {
 // distinct, even with different moves; game lines are 120 bytes with zero bytes after a short game.
 TEST_F(Tournament, PairTextAndTotals) {
   TournamentTotals t;
-  const std::string same = pairText(pairOf(1, 40, 24, 40, 24, "f5d6c3", "f5f6e6"), t);
+  PairResult counted = pairOf(1, 40, 24, 40, 24, "f5d6c3", "f5f6e6");
+  counted.p1Nodes = 5000000000ull;  // past 32 bits
+  counted.p2Nodes = 7;
+  const std::string same = pairText(counted, t);
   const std::string expected = "Game # 1 \n" + std::string("f5d6c3") + std::string(114, '\0') +
                                "\nP1Black: 40 P2White: 24 \n" + "f5f6e6" + std::string(114, '\0') +
                                "\nP1White: 24 P2Black: 40  \n\n";
@@ -55,7 +58,7 @@ TEST_F(Tournament, PairTextAndTotals) {
   EXPECT_EQ(t.distinct, 1);
   EXPECT_EQ(t.p1Discs, 40 + 24 + 32 + 44);
   EXPECT_EQ(tournamentSummary(t),
-            "-------- \n\nP1 Nodes: 0 P2 Nodes: 0\n\nDistinct Pairs: 1 \nTotal Discs P1: 140 Total Discs P2: 116 \n"
+            "-------- \n\nP1 Nodes: 5000000000 P2 Nodes: 7\n\nDistinct Pairs: 1 \nTotal Discs P1: 140 Total Discs P2: 116 \n"
             "P1Wins: 2 P2Wins: 1 Ties: 1 \n");
   EXPECT_EQ(tournamentStatus(t),
             "Total Pairs: 2 Distinct Pairs: 1 \r\nDiscs P1: 140 Discs P2: 116 \r\nP1Wins: 2 P2Wins: 1 Ties: 1 ");
@@ -114,6 +117,10 @@ TEST_F(Tournament, RunsAndRepeats) {
   EXPECT_EQ(std::string(moves.entry(1), 24), std::string(OPENINGS, 24));
   EXPECT_TRUE(isGameOver(replayMoveList(startBoard(), moves, n)));
 
+  // The summary counts the nodes both players searched.
+  EXPECT_GT(totals.p1Nodes, 0u);
+  EXPECT_GT(totals.p2Nodes, 0u);
+  EXPECT_EQ(text.find("P1 Nodes: 0 "), std::string::npos);
   TournamentTotals again;
   ASSERT_EQ(runTournament(settings, again), 1);
   EXPECT_EQ(fileBytes("tourney.txt"), first);
@@ -131,7 +138,7 @@ TEST_F(Tournament, MissingOpenings) {
 }
 
 namespace {
-int answerCorner(int, int, int, int, int& bestMove) {
+int answerCorner(SearchWorker&, int, int, int, int, int& bestMove) {
   bestMove = 0;  // a1: never legal this early
   return 0;
 }

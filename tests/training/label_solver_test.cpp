@@ -1,4 +1,4 @@
-// The label solver agrees with a plain minimax over the rules on random late positions.
+// The label solver (the engine's exact solver) agrees with a plain minimax over the rules on random late positions.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "game/rules.h"
 #include "tests/training/random_games.h"
 #include "tools/training/label_solver.h"
+#include "tests/training/test_worker.h"
 
 namespace {
 
@@ -42,24 +43,11 @@ TEST(LabelSolver, AgreesWithMinimax) {
     const int empties = 64 - d.white - d.black;
     if (empties > 7 || empties < 1) continue;
     SolveCount count;
-    ASSERT_EQ(solveExactScore(bitBoardOf(board), count), minimax(board, false)) << "empties " << empties;
+    ASSERT_EQ(solveExactScore(testWorker(), bitBoardOf(board), count), minimax(board, false))
+        << "empties " << empties;
     ++checked;
   }
   EXPECT_GT(checked, 300);
-}
-
-// A window narrower than the score still gives the side of it the score lies on.
-TEST(LabelSolver, NarrowWindowsBoundTheScore) {
-  for (const GameBoard& board : randomGamePositions(10, 4)) {
-    const DiscCount d = countDiscs(board);
-    if (64 - d.white - d.black != 9) continue;
-    SolveCount count;
-    const int exact = solveExactScore(bitBoardOf(board), count);
-    EXPECT_GE(solveExactScore(bitBoardOf(board), exact - 1, exact + 1, count), exact);
-    EXPECT_LE(solveExactScore(bitBoardOf(board), exact - 1, exact + 1, count), exact);
-    EXPECT_LE(solveExactScore(bitBoardOf(board), exact, exact + 2, count), exact);
-    EXPECT_GE(solveExactScore(bitBoardOf(board), exact - 2, exact, count), exact);
-  }
 }
 
 // Known answers: the published best scores of the first five FFO positions (14 empties).
@@ -75,7 +63,7 @@ TEST(LabelSolver, SolvesThePublishedEndgames) {
     const char* colon = std::strchr(line, ':');
     ASSERT_NE(colon, nullptr);
     SolveCount count;
-    EXPECT_EQ(solveExactScore(bitBoardOf(board), count), std::atoi(colon + 1)) << "position " << n + 1;
+    EXPECT_EQ(solveExactScore(testWorker(), bitBoardOf(board), count), std::atoi(colon + 1)) << "position " << n + 1;
   }
   std::fclose(f);
 }

@@ -61,7 +61,7 @@ TEST_F(TrainerFeatures, AgreeWithEvaluate) {
     PatternFeatures f;
     patternFeatures(bitBoardOf(board), board.side, f);
     const int record = stageOfDiscs[p.discCount];
-    ASSERT_EQ(scoreFromFeatures(f, weightsBlockBytes(record), stageWeights[record]), evaluate(p))
+    ASSERT_EQ(scoreFromFeatures(f, weightsBlockBytes(record), stageWeights[record]), evaluate(p, EvalState{}))
         << "discs " << int(p.discCount);
     ++checked;
   }
@@ -92,17 +92,17 @@ TEST_F(TrainerFeatures, TiedWeightsMakeTheEvaluationSymmetric) {
   for (const GameBoard& board : randomGamePositions(15, 5)) {
     EnginePosition p;
     boardToPosition(board, p);
-    const int score = evaluate(p);
+    const int score = evaluate(p, EvalState{});
     for (int symmetry = 1; symmetry < 8; ++symmetry) {
       boardToPosition(transformed(board, symmetry), p);
-      ASSERT_EQ(evaluate(p), score) << "symmetry " << symmetry;
+      ASSERT_EQ(evaluate(p, EvalState{}), score) << "symmetry " << symmetry;
     }
     GameBoard swapped = board;
     for (auto& s : swapped.squares) s = s == EMPTY ? EMPTY : static_cast<std::uint8_t>(opponentOf(s));
     swapped.side = static_cast<std::uint8_t>(opponentOf(board.side));
     boardToPosition(swapped, p);
     if (stageOfDiscs[p.discCount] < LOADED_STAGES) {
-      ASSERT_NEAR(evaluate(p), -score, 2);
+      ASSERT_NEAR(evaluate(p, EvalState{}), -score, 2);
     }
   }
 }
@@ -122,7 +122,7 @@ TEST_F(TrainerFeatures, InstalledWeightsScoreAsTheFit) {
     t.side = board.side;
     // Each interpolated byte rounds down by up to a half step: about 38 × 0.125 units at the most.
     const double slack = stageOfDiscs[p.discCount] < LOADED_STAGES ? 2.0 : 6.0;
-    ASSERT_NEAR(evaluate(p), fittedScore(w, t), slack) << "discs " << int(p.discCount);
+    ASSERT_NEAR(evaluate(p, EvalState{}), fittedScore(w, t), slack) << "discs " << int(p.discCount);
   }
 }
 

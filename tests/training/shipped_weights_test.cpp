@@ -45,10 +45,10 @@ TEST(ShippedWeights, LoadAndValueCorners) {
   for (int i = 0; moves[i]; i += 2) ASSERT_TRUE(playMove(moves[i] - 'a', moves[i + 1] - '1', board, nullptr));
   EnginePosition p;
   boardToPosition(board, p);
-  const int before = evaluate(p);
+  const int before = evaluate(p, EvalState{});
   board.squares[0] = board.squares[63] = WHITE;
   boardToPosition(board, p);
-  EXPECT_GT(evaluate(p), before + 10);
+  EXPECT_GT(evaluate(p, EvalState{}), before + 10);
   std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
   bindStageWeights();
 }

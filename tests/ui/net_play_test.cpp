@@ -43,6 +43,15 @@ class NetPlay : public WindowTest {
     ASSERT_TRUE(pumpUntil(peer, [&] { return chatHistory().find("** Bob joined table 1 **") != std::string::npos; }));
     peer.take();
   }
+
+  // A net game's set-up is open: the peer asked for a new game too and the table's 5-minute limit
+  // is in force.
+  void intoNetGameSetup(RawPeer& peer) {
+    hostWithPeer(peer);
+    ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
+    peer.sendValue(MSG_NEW_GAME, 1);
+    ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW && currentGame.timeLimitMinutes == 5; }));
+  }
 };
 }  // namespace
 
@@ -230,4 +239,36 @@ TEST_F(NetPlay, ConnectDialog) {
   EXPECT_EQ(status(), "Unable to Connect");
   ASSERT_EQ(headlessMessageBoxes().size(), 1u);
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
+}
+
+// A net game's time limit is the net game's: the menu ticks the limit in force, the settings keep
+// the user's own, and leaving net mode brings the user's own limit back.
+TEST_F(NetPlay, NetTimeLimitBelongsToTheNetGame) {
+  ASSERT_EQ(currentGame.timeLimitMinutes.load(), 15);
+  RawPeer peer;
+  intoNetGameSetup(peer);
+  tick();
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LIMIT_5));
+  EXPECT_FALSE(isMenuItemChecked(main(), cmd::LIMIT_15));
+  EXPECT_EQ(currentSettings().timeLimitMinutes, 15);
+
+  ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
+  EXPECT_EQ(currentGame.timeLimitMinutes.load(), 15);
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LIMIT_15));
+  EXPECT_FALSE(isMenuItemChecked(main(), cmd::LIMIT_5));
+  ASSERT_TRUE(headlessChooseMenu(cmd::NEW_GAME));
+  EXPECT_EQ(text(panel::BLACK_CLOCK), "Time- 15:00");
+  restart();
+  EXPECT_EQ(currentGame.timeLimitMinutes.load(), 15);
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LIMIT_15));
+}
+
+// Closing the window during a net game stores the user's own limit, not the net game's.
+TEST_F(NetPlay, ClosingDuringANetGameStoresTheOwnLimit) {
+  headlessChooseMenu(cmd::LIMIT_2);
+  RawPeer peer;
+  intoNetGameSetup(peer);
+  restart();
+  EXPECT_EQ(currentGame.timeLimitMinutes.load(), 2);
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LIMIT_2));
 }

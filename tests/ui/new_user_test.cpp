@@ -12,6 +12,8 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/menu_table.h"
+#include "ui/settings.h"
+#include "ui/working_folder.h"
 
 using namespace ui_test;
 
@@ -160,5 +162,74 @@ TEST_F(NewUser, MenusHoldNoEmptyItems) {
     }
   }
   EXPECT_GT(items, 50);
+}
+}  // namespace
+
+namespace {
+// A set-up after a finished game starts a fresh record: the old game's comments (its result among
+// them), clocks and time loss are gone, and the new game's own result is shown.
+TEST_F(NewUser, SetUpAfterAFinishedGameStartsAFreshRecord) {
+  headlessChooseMenu(cmd::LIMIT_5);
+  headlessChooseMenu(cmd::NEW_GAME);
+  headlessChooseMenu(cmd::COMPUTER_OFF);
+  tick(100);  // four seconds on Black's clock
+  headlessPressKey('B');
+  tick();
+  for (int s : {27, 28, 35, 36}) paint(s, EMPTY);
+  paint(0, BLACK);
+  paint(1, WHITE);
+  clickControl(panelDialog(), panel::TO_END);
+  settle();
+  clickSquare(2);  // c1
+  settle();
+  ASSERT_EQ(status(), "BLACK WINS ");
+  ASSERT_NE(currentGame.comments[1][0], 0);
+
+  headlessChooseMenu(cmd::COMPUTER_WHITE);
+  headlessPressKey('B');
+  tick();
+  for (int s : {2, 27, 28, 35, 36}) paint(s, EMPTY);
+  paint(0, WHITE);
+  paint(1, BLACK);
+  clickControl(panelDialog(), panel::TO_START);  // Black to move passes; the engine takes c1
+  EXPECT_EQ(text(panel::BLACK_CLOCK), "Time- 5:00");
+  EXPECT_EQ(text(panel::WHITE_CLOCK), "Time- 5:00");
+  settle();
+  ASSERT_EQ(countDiscs(displayed()).white, 3);
+  EXPECT_EQ(status(), "WHITE WINS ");
+  for (int i = 1; i < COMMENT_COUNT; ++i) EXPECT_STRNE(currentGame.comments[i], "BLACK WINS ") << i;
+  EXPECT_EQ(text(panel::BLACK_CLOCK), "Time- 5:00");
+  EXPECT_EQ(currentGame.blackSeconds.load(), 0);
+}
+}  // namespace
+
+namespace {
+// The first start plays at 6 ply with a 12-ply end, from the shipped settings the working folder
+// gets; the level stays the user's to change and is kept as before.
+TEST_F(NewUser, FirstStartPlaysAtSixPly) {
+  const std::filesystem::path shipped = std::filesystem::path(CORVO_SOURCE_DIR) / "data";
+  TempFolder home;
+  const std::filesystem::path work = home.path() / "corvalith3";
+  ASSERT_GT(seedWorkingFolder(work.string(), {shipped.string()}), 0);
+  EXPECT_TRUE(std::filesystem::exists(work / "outBoards.txt"));
+  // The shipped file is the built-in values with the level changed, nothing else.
+  Settings expected;
+  expected.level = 6;
+  Settings read;
+  ASSERT_EQ(readSettingsFile((work / SETTINGS_FILE).c_str(), read), SETTINGS_READ);
+  EXPECT_EQ(encodeSettings(read), encodeSettings(expected));
+  EXPECT_EQ(std::filesystem::file_size(work / SETTINGS_FILE), encodeSettings(expected).size());
+
+  destroyWindow(main());  // (which writes the settings it has)
+  std::filesystem::copy_file(work / SETTINGS_FILE, folder / SETTINGS_FILE,
+                             std::filesystem::copy_options::overwrite_existing);
+  start();
+  EXPECT_EQ(currentGame.level.load(), 6);
+  EXPECT_EQ(currentGame.endgameDepth.load(), 12);
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LEVEL_FIRST + 4));
+  headlessChooseMenu(cmd::LEVEL_FIRST + 1);
+  restart();
+  EXPECT_EQ(currentGame.level.load(), 2);
+  EXPECT_TRUE(isMenuItemChecked(main(), cmd::LEVEL_FIRST + 1));
 }
 }  // namespace

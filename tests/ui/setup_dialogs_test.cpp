@@ -150,3 +150,46 @@ TEST_F(Dialogs, AboutBox) {
   for (int i = 0; i < t.controlCount; ++i) texts.emplace_back(t.controls[i].text);
   EXPECT_EQ(texts, (std::vector<std::string>{"CorvoIcon", "Corvalith 3 Othello for Linux", "Version " CORVO_VERSION, "OK"}));
 }
+
+// While a modal dialog stands the main window takes no input (menus, keys, clicks, closing, the side
+// panel's buttons) and the dialog takes it all; the clocks run on as the timer keeps ticking. Once it
+// is closed the window answers again.
+TEST_F(Dialogs, ModalDialogsBlockTheMainWindow) {
+  const struct {
+    int command;
+    const char* name;
+  } DIALOGS[] = {{cmd::PAUSE_TIME, "TimeBox"}, {cmd::ABOUT, "AboutBox"}, {cmd::SET_NAMES, "PLAYER"}};
+  headlessChooseMenu(cmd::COMPUTER_OFF);
+  headlessChooseMenu(cmd::LIMIT_5);
+  settle();
+  for (const auto& d : DIALOGS) {
+    bool ran = false;
+    headlessQueueModalScript([&](Window dialog) {
+      ran = true;
+      EXPECT_EQ(std::string(dialogName(dialog)), d.name);
+      EXPECT_EQ(activeModalDialog(), dialog);
+      EXPECT_FALSE(acceptsUserInput(main())) << d.name;
+      EXPECT_FALSE(acceptsUserInput(panelDialog())) << d.name;
+      EXPECT_TRUE(acceptsUserInput(dialog)) << d.name;
+      EXPECT_FALSE(headlessChooseMenu(cmd::NEW_GAME)) << d.name;
+      EXPECT_FALSE(headlessChooseMenu(cmd::ABOUT)) << d.name;
+      headlessPressKey('B');
+      EXPECT_EQ(currentGame.setupState.load(), SETUP_NONE) << d.name;
+      clickSquare(squareFromText("f5"));
+      EXPECT_EQ(displayed().squares[squareFromText("f5")], EMPTY) << d.name;
+      EXPECT_FALSE(clickControl(panelDialog(), panel::GO)) << d.name;
+      requestClose(main());
+      EXPECT_TRUE(windowExists(main())) << d.name;
+      const int used = currentGame.blackSeconds.load();
+      tick(50);
+      EXPECT_GT(currentGame.blackSeconds.load(), used) << d.name;
+      EXPECT_TRUE(clickControl(dialog, 2) || clickControl(dialog, 1)) << d.name;
+    });
+    ASSERT_TRUE(headlessChooseMenu(d.command));
+    EXPECT_TRUE(ran) << d.name;
+    EXPECT_EQ(activeModalDialog(), NO_WINDOW);
+    EXPECT_TRUE(acceptsUserInput(main()));
+  }
+  clickSquare(squareFromText("f5"));
+  EXPECT_EQ(displayed().squares[squareFromText("f5")], BLACK);
+}

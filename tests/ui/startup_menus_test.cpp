@@ -203,3 +203,19 @@ TEST_F(StartUp, MessageBoxesAreReal) {
   ASSERT_EQ(headlessMessageBoxes().size(), 1u);
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Pattern.cvw could not be read");
 }
+
+// The level items follow the level table in order: each sets its level and end-game depth, and only
+// it is checked; the last is time dependent.
+TEST_F(StartUp, LevelItemsFollowTheLevelTable) {
+  ASSERT_EQ(cmd::LEVEL_TIMED - cmd::LEVEL_FIRST + 1, LEVEL_COUNT);
+  EXPECT_STREQ(menuItemText(main(), cmd::LEVEL_FIRST + 6), "1&0 ply, 18 ply end");
+  EXPECT_STREQ(menuItemText(main(), cmd::LEVEL_TIMED), "&Time Dependent");
+  for (int i = 0; i < LEVEL_COUNT; ++i) {
+    ASSERT_TRUE(headlessChooseMenu(cmd::LEVEL_FIRST + i)) << i;
+    EXPECT_EQ(currentGame.level.load(), LEVEL_TABLE[i].level) << i;
+    EXPECT_EQ(currentGame.endgameDepth.load(), LEVEL_TABLE[i].endgameDepth) << i;
+    EXPECT_EQ(currentGame.timeDependent.load(), LEVEL_TABLE[i].timeDependent) << i;
+    for (int j = 0; j < LEVEL_COUNT; ++j) EXPECT_EQ(checked(cmd::LEVEL_FIRST + j), i == j) << i << " " << j;
+  }
+  EXPECT_EQ(currentGame.level.load(), TIME_DEPENDENT_LEVEL);
+}

@@ -156,3 +156,25 @@ TEST_F(ToolCommands, MenuChecksFollowSettingsChangedBehindTheMenus) {
   EXPECT_TRUE(isMenuItemChecked(main(), cmd::BRAIN_FIRST));
   EXPECT_FALSE(isMenuItemChecked(main(), cmd::BRAIN_FIRST + 1));
 }
+
+// The development tools are items of the Develop menu: choosing one runs it (here the tournament,
+// which without its openings says so and ends).
+TEST_F(ToolCommands, ToolsAreDevelopMenuItems) {
+  const struct {
+    int command;
+    const char* text;
+  } ITEMS[] = {{cmd::TOURNAMENT, "Self-play Tournament"},
+               {cmd::LEARN, "Learn Weights"},
+               {cmd::SOLVE_POSITIONS, "Solve Positions"},
+               {cmd::EXPORT_WEIGHTS, "Export Weights"}};
+  for (const auto& item : ITEMS) {
+    ASSERT_TRUE(hasMenuItem(main(), item.command)) << item.command;
+    EXPECT_STREQ(menuItemText(main(), item.command), item.text);
+  }
+  tick();
+  ASSERT_TRUE(headlessChooseMenu(cmd::TOURNAMENT));
+  finishJob();
+  const std::vector<std::uint8_t> none = readAll("tourney.txt");
+  EXPECT_EQ(std::string(none.begin(), none.end()), "Game # 1 \n");
+  EXPECT_EQ(status(), "Cannot open the openings file outBoards.txt.");
+}

@@ -3,6 +3,8 @@
 // Uses the process's engine state: one search at a time per process.
 #include "game/game_board.h"
 
+struct SearchWorker;
+
 struct PositionValue {
   int value;  // WHITE's point of view, search units
   int move;   // best square for the side to move
@@ -10,7 +12,7 @@ struct PositionValue {
 
 // Iterative deepening by two plies up to depth (at most the empty squares). The engine must be set up
 // (engineInit or the board tables and weights) and a transposition table allocated.
-PositionValue searchPosition(const GameBoard& board, int depth);
+PositionValue searchPosition(SearchWorker& worker, const GameBoard& board, int depth);
 
 // Search units to discs, as the program shows evaluations.
 constexpr double DISCS_PER_UNIT = 0.3125;

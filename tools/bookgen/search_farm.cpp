@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/search/search_worker.h"
 #include "platform/progress_meter.h"
 #include "platform/worker_pool.h"
 
@@ -64,11 +65,12 @@ int searchWorker(const FarmRun& run, int worker, int in, int out) {
   std::FILE* file = std::fopen(workerFile(run.options.folder, worker).c_str(), "a");
   if (!file) return 3;
   bool written = true;
+  const std::unique_ptr<SearchWorker> searcher = std::make_unique<SearchWorker>();
   const int served = serveTasks(sizeof(std::int32_t), sizeof(std::int32_t), [&](const std::uint8_t* task, std::uint8_t* result) {
     std::int32_t i;
     std::memcpy(&i, task, sizeof i);
     const SearchTask& t = run.tasks[static_cast<std::size_t>(run.todo[static_cast<std::size_t>(i)])];
-    const PositionValue v = searchPosition(t.board, t.depth);
+    const PositionValue v = searchPosition(*searcher, t.board, t.depth);
     std::fprintf(file, "%s %d %s %d %d\n", run.options.stamp.c_str(), t.depth, t.name.c_str(), v.value, v.move);
     written = std::fflush(file) == 0;
     std::memcpy(result, &i, sizeof i);

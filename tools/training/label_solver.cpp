@@ -1,52 +1,11 @@
 #include "tools/training/label_solver.h"
 
-#include <algorithm>
-
-#include "engine/board/bitboard.h"
-
-namespace {
-// Where mobility ordering starts paying for itself.
-constexpr int ORDER_MIN_EMPTIES = 7;
-constexpr std::uint64_t CORNERS = 0x8100000000000081ull;
-
-int solve(std::uint64_t p, std::uint64_t o, int alpha, int beta, bool passed, SolveCount& count) {
-  ++count.nodes;
-  std::uint64_t moves = legalMoves(p, o);
-  if (!moves) {
-    if (passed) return finalDiscDifference({p, o});
-    return -solve(o, p, -beta, -alpha, true, count);
-  }
-  struct Child {
-    std::uint64_t p, o;
-    int key;
-  };
-  Child children[32];
-  int n = 0;
-  const bool ordered = 64 - __builtin_popcountll(p | o) >= ORDER_MIN_EMPTIES;
-  for (; moves; moves &= moves - 1) {
-    const int s = __builtin_ctzll(moves);
-    const std::uint64_t f = flipsAt(p, o, s);
-    Child c{o & ~f, p | f | (1ull << s), 0};
-    if (ordered) {  // fastest first: fewest replies, corners a little earlier
-      const std::uint64_t replies = legalMoves(c.p, c.o);
-      c.key = __builtin_popcountll(replies) * 16 + __builtin_popcountll(replies & CORNERS) * 8 -
-              (((1ull << s) & CORNERS) ? 12 : 0);
-    }
-    children[n++] = c;
-  }
-  if (ordered) std::stable_sort(children, children + n, [](const Child& a, const Child& b) { return a.key < b.key; });
-  int best = -65;
-  for (int i = 0; i < n; ++i) {
-    const int v = -solve(children[i].p, children[i].o, -beta, -alpha, false, count);
-    if (v > best) {
-      best = v;
-      if (v > alpha) alpha = v;
-      if (v >= beta) break;
-    }
-  }
-  return best;
-}
-}  // namespace
+#include "engine/board/engine_position.h"
+#include "engine/board/line_tables.h"
+#include "engine/search/exact_search.h"
+#include "engine/search/search_state.h"
+#include "engine/search/search_worker.h"
+#include "game/game_board.h"
 
 int finalDiscDifference(const BitBoard& b) {
   const int mine = __builtin_popcountll(b.mover), theirs = __builtin_popcountll(b.other);
@@ -56,6 +15,22 @@ int finalDiscDifference(const BitBoard& b) {
   return 0;
 }
 
-int solveExactScore(const BitBoard& b, int alpha, int beta, SolveCount& count) {
-  return solve(b.mover, b.other, alpha, beta, false, count);
+int solveExactScore(SearchWorker& w, const BitBoard& b, SolveCount& count) {
+  // The mover plays BLACK (the colours do not change a disc difference). No clock, no stop, no
+  // report; the table's age is left as it is, since other threads may be solving on it.
+  initBoardTables();  // once per process
+  EnginePosition root;
+  boardToPosition(gameBoardOf(b, BLACK), root);
+  SearchState& st = w.state;
+  st.nodeCount = 0;
+  st.nextCheckAt = FIRST_CHECK_AT;
+  st.budget = 0;
+  st.extraTime = 0;
+  st.stop = &NEVER_STOPPED;
+  st.tableEnabled = 1;
+  st.progress = nullptr;
+  w.eval.phase = PHASE_ENDGAME;
+  const ExactSearchResult r = exactSearch(w, root, BLACK, NO_MOVE, 0);
+  count.nodes += st.nodeCount;
+  return r.lower;
 }

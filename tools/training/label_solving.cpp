@@ -4,10 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
 
+#include "engine/search/search_worker.h"
 #include "platform/progress_meter.h"
 #include "tools/training/label_solver.h"
 
@@ -79,9 +81,10 @@ long solveMissingLabels(const std::vector<TrainingPosition>& positions, const La
   };
   auto worker = [&] {
     std::vector<SolvedLabel> batch;
+    const std::unique_ptr<SearchWorker> searcher = std::make_unique<SearchWorker>();
     for (std::size_t i; !failed && (i = next.fetch_add(1)) < todo.size();) {
       SolveCount count;
-      batch.push_back({todo[i], static_cast<std::int8_t>(solveExactScore(todo[i], count))});
+      batch.push_back({todo[i], static_cast<std::int8_t>(solveExactScore(*searcher, todo[i], count))});
       ++done;
       if (batch.size() >= 2000) flush(batch);
     }

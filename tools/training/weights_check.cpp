@@ -38,11 +38,12 @@ EvalErrorTable measureEvalError(const std::vector<TrainingPosition>& positions, 
   currentGame.brain.store(BRAIN_FULL);
   EvalErrorTable table;
   EnginePosition p;
+  const EvalState state;  // the full brain's evaluation
   for (const TrainingPosition& t : positions) {
     if (!hasExactLabel(t)) continue;
     boardToPosition(gameBoardOf(t.board, t.side), p);
     const int b = errorBucketOf(t.empties);
-    const double error = std::fabs(evaluate(p) * 0.3125 - t.label);
+    const double error = std::fabs(evaluate(p, state) * 0.3125 - t.label);
     table.sumAbs[b] += error;
     ++table.count[b];
     table.sumAbsAt[t.empties] += error;

@@ -4,12 +4,14 @@
 
 #include "platform/pictures.h"
 #include "platform/raster.h"
+#include "ui/art/picture_art.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_icon SIZE OUT.png\n");
     return 2;
   }
+  usePictureArt();
   int size = std::atoi(argv[1]);
   const PictureInfo* icon = findPicture("CorvoIcon");
   if (!icon || size < 16 || size > 1024) {

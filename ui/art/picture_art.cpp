@@ -1,10 +1,25 @@
-#include "platform/picture_art.h"
+#include "ui/art/picture_art.h"
 
 #include <cstring>
 #include <string>
 
-#include "platform/board_art.h"
-#include "platform/disc_art.h"
+#include "platform/pictures.h"
+#include "ui/art/board_art.h"
+#include "ui/art/disc_art.h"
+
+namespace {
+const PictureInfo PICTURES[] = {
+    {"boardb", 340, 335, 0, 0},  {"boardb1", 340, 335, 0, 0}, {"boardb2", 340, 335, 0, 0},
+    {"boardb3", 340, 335, 0, 0}, {"squareb", 32, 32, 0, 0},   {"msquareb", 32, 32, 0, 0},
+    {"whiteb", 32, 32, 0, 0},    {"blackb", 32, 32, 0, 0},    {"flip1", 32, 32, 0, 0},
+    {"flip2", 32, 32, 0, 0},     {"flip3", 32, 32, 0, 0},     {"flip4", 32, 32, 0, 0},
+    {"flip5", 32, 32, 0, 0},     {"flip6", 32, 32, 0, 0},     {"skin", 233, 462, 0, 0},
+    {"CorvoIcon", 64, 64, 0, 0}, {"wcursor", 32, 32, 16, 16}, {"bcursor", 32, 32, 16, 16},
+};
+const PicturePainter ART{PICTURES, sizeof PICTURES / sizeof PICTURES[0], paintPicture};
+}  // namespace
+
+void usePictureArt() { setPicturePainter(&ART); }
 
 void paintPicture(const char* name, double scale, RgbaImage& out) {
   std::string n = name;

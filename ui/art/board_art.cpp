@@ -1,10 +1,10 @@
-#include "platform/board_art.h"
+#include "ui/art/board_art.h"
 
 #include <string>
 
-#include "platform/art_kit.h"
-#include "platform/disc_art.h"
 #include "platform/stroke_font.h"
+#include "ui/art/art_kit.h"
+#include "ui/art/disc_art.h"
 
 namespace art {
 namespace {

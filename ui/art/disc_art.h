@@ -1,6 +1,6 @@
 #pragma once
 // The pieces: felt cells, the move mark, discs at any angle of their turn, and the disc cursors.
-#include "platform/art_kit.h"
+#include "ui/art/art_kit.h"
 
 namespace art {
 

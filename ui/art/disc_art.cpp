@@ -1,4 +1,4 @@
-#include "platform/disc_art.h"
+#include "ui/art/disc_art.h"
 
 namespace art {
 namespace {

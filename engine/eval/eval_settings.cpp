@@ -1,3 +1,0 @@
-#include "engine/eval/eval_settings.h"
-
-EvalSettings evalSettings;
