@@ -12,12 +12,23 @@ constexpr const char* KERNEL_SET_NAMES[KERNEL_SETS] = {"plain", "avx2", "avx512"
 
 bool processorRuns(KernelSet set) {
 #if defined(__x86_64__) && !defined(CORVO_NATIVE_KERNELS)
+#if defined(__clang__)
+  // (clang 14 knows no level names: the features the copies were built for one by one)
+  const bool level3 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("popcnt");
+  const bool level4 = level3 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                      __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                      __builtin_cpu_supports("avx512vl");
+#else
+  const bool level3 = __builtin_cpu_supports("x86-64-v3");
+  const bool level4 = __builtin_cpu_supports("x86-64-v4");
+#endif
   switch (set) {
     case KernelSet::PLAIN: return true;
-    case KernelSet::AVX2: return __builtin_cpu_supports("x86-64-v3");
+    case KernelSet::AVX2: return level3;
     case KernelSet::AVX512:
-      return __builtin_cpu_supports("x86-64-v4") && __builtin_cpu_supports("avx512vbmi") &&
-             __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512bitalg");
+      return level4 && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+             __builtin_cpu_supports("avx512bitalg");
   }
   return false;
 #else
