@@ -20,8 +20,8 @@ int countOccupied(const GameBoard& board) {
   return n;
 }
 
-int evaluateBoard(const GameBoard& board) {
-  if (currentGame.engineBusy != 0) return 0;
+bool evaluateBoard(const GameBoard& board) {
+  if (currentGame.engineBusy != 0) return false;
   EnginePosition position;
   boardToPosition(board, position);
   EvalState state;
@@ -29,12 +29,12 @@ int evaluateBoard(const GameBoard& board) {
   const int v = evaluate(position, state);
   char text[64];
   std::snprintf(text, sizeof text, "Evaluation: %.2f", v * DISCS_PER_UNIT);
-  writeStatus(text, 1);
-  return 1;
+  writeStatus(text, true);
+  return true;
 }
 
-int tableInfo(const GameBoard& board) {
-  if (currentGame.engineBusy != 0) return 0;
+bool tableInfo(const GameBoard& board) {
+  if (currentGame.engineBusy != 0) return false;
   EnginePosition position;
   boardToPosition(board, position);
   // The entry was stored by the side whose move led here; only the lock is compared.
@@ -47,7 +47,7 @@ int tableInfo(const GameBoard& board) {
       found = &e;
       break;
     }
-  if (!found) return 0;
+  if (!found) return false;
   const int bound = entryBound(*found);
   const char mark = bound == BOUND_UPPER ? '<' : bound == BOUND_LOWER ? '>' : ' ';
   const int move = found->move;
@@ -59,6 +59,6 @@ int tableInfo(const GameBoard& board) {
   char text[128];
   std::snprintf(text, sizeof text, "Evaluation: %c%.2f\r\nMove: %s\r\nDepth: %d\r\n", mark,
                 entryValue(*found) * DISCS_PER_UNIT, moveText, entryDepth(*found));
-  writeStatus(text, 1);
-  return 1;
+  writeStatus(text, true);
+  return true;
 }

@@ -6,11 +6,11 @@
 // Squares 0-63 that are not EMPTY.
 int countOccupied(const GameBoard& board);
 
-// "&Evaluate Board (e)" and key E: "Evaluation: %.2f" in discs (WHITE-positive), deferred. Returns 1 when shown.
+// "&Evaluate Board (e)" and key E: "Evaluation: %.2f" in discs (WHITE-positive), deferred. True when shown.
 // Nothing while a thinking job runs.
-int evaluateBoard(const GameBoard& board);
+bool evaluateBoard(const GameBoard& board);
 
 // "&Transposition Table Info (t)" and key T: what the table holds for the position as reached by the opponent of the side
-// to move: value with its bound, best move and depth, deferred. Silent on a miss (returns 0) and while
+// to move: value with its bound, best move and depth, deferred. Silent on a miss (false) and while
 // a thinking job runs (the table is being written).
-int tableInfo(const GameBoard& board);
+bool tableInfo(const GameBoard& board);

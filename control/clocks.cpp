@@ -16,9 +16,9 @@ std::atomic<int> clocksHeld{0};
 void reportTimeLoss(int loser) {
   CurrentGame& g = currentGame;
   g.lostOnTime = true;
-  if (g.netGame == 0) {
+  if (!g.netGame) {
     if (gameView().beep) gameView().beep();
-    writeStatus(loser == WHITE ? " BLACK WINS on time " : " WHITE WINS on time ", 0);
+    writeStatus(loser == WHITE ? " BLACK WINS on time " : " WHITE WINS on time ", false);
   } else if (g.netState == NET_RUNNING && g.netSide == loser) {
     g.netState = loser == WHITE ? NET_BLACK_WON : NET_WHITE_WON;
     if (gameLinks().sendTimeLoss) gameLinks().sendTimeLoss(loser);
@@ -31,10 +31,10 @@ int chargeClocks() {
   // No time runs while the game is over or while the user looks at an earlier position.
   const std::int64_t now = monotonicMs();
   const bool past = positionInPast();
-  if (g.gameOver == 1 || past || clocksHeld.load() > 0) g.clockReference = now;
+  if (g.gameOver || past || clocksHeld.load() > 0) g.clockReference = now;
   std::int64_t reference = g.clockReference;
   const std::int64_t d = (now - reference) / 1000;
-  if (d <= 0 || g.gameOver == 1 || past || clocksHeld.load() > 0 || g.setupState != SETUP_NONE) return 0;
+  if (d <= 0 || g.gameOver || past || clocksHeld.load() > 0 || g.setupState != SETUP_NONE) return 0;
   // The fraction of a second carries over to the next charge. The thinking thread also moves the
   // reference; when it just did, this refresh charges nothing and the next one counts from there.
   if (!g.clockReference.compare_exchange_strong(reference, reference + d * 1000)) return 0;

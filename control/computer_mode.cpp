@@ -15,7 +15,7 @@
 
 void setComputerMode(int mode) {
   CurrentGame& g = currentGame;
-  if (g.netGame == 1) return;
+  if (g.netGame) return;
   const int old = g.computerMode;
   if (old == COMPUTER_ANALYSE) {
     // The analysis must have ended before moves are dropped under it.
@@ -37,14 +37,14 @@ void setComputerMode(int mode) {
 
 void stopThinking() {
   CurrentGame& g = currentGame;
-  if (g.netGame == 1) return;
+  if (g.netGame) return;
   g.stopRequested = 1;
-  g.fileGame = 0;
+  g.fileGame = false;
   if (g.computerMode == COMPUTER_BOTH) g.computerMode = COMPUTER_OFF;
 }
 
 void goCommand() {
-  if (currentGame.netGame == 1) return;
+  if (currentGame.netGame) return;
   if (engineBusyForNavigation())
     stopThinking();
   else
@@ -52,13 +52,13 @@ void goCommand() {
 }
 
 void takeOverCommand() {
-  if (currentGame.netGame == 1) return;
+  if (currentGame.netGame) return;
   if (positionInPast()) saveLastChanged();
   setComputerMode(sideToMove());
 }
 
 void analyseCommand() {
-  if (currentGame.netGame == 1) return;
+  if (currentGame.netGame) return;
   setComputerMode(currentGame.computerMode != COMPUTER_ANALYSE ? COMPUTER_ANALYSE : COMPUTER_OFF);
 }
 
@@ -74,7 +74,7 @@ void announceSolve() {
   const DiscCount discs = countDiscs(board);
   char text[48];
   std::snprintf(text, sizeof text, "Solving\u2026 %d empties", 64 - discs.black - discs.white);
-  writeStatus(text, 0);
+  writeStatus(text, false);
   solveNoticeAt = statusTextsWritten();
 }
 
@@ -90,7 +90,7 @@ void solveAndPlay(int mode) {
 
 void suggestMove() {
   CurrentGame& g = currentGame;
-  if (g.netGame == 1 || g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
+  if (g.netGame || g.engineBusy != 0 || g.setupState != SETUP_NONE) return;
   if (gameLinks().saveSuggestState) gameLinks().saveSuggestState();
   startThinking(THINK_SUGGEST);
 }
@@ -98,7 +98,7 @@ void suggestMove() {
 void retireSolveNotice() {
   if (solveNoticeAt < 0 || currentGame.engineBusy != 0 || deferredStatusWaiting()) return;
   // Nothing has replaced the notice (the search's report, a result): it no longer holds.
-  if (statusTextsWritten() == static_cast<unsigned>(solveNoticeAt)) writeStatus("", 0);
+  if (statusTextsWritten() == static_cast<unsigned>(solveNoticeAt)) writeStatus("", false);
   solveNoticeAt = -1;
 }
 

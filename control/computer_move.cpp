@@ -16,6 +16,7 @@ namespace {
 // The pause before the computer's move, in short sleeps: a stop request (a new game, set-up, the
 // Go button) ends it early, so the window never waits out a long pause.
 constexpr int PAUSE_STEP_MS = 20;
+constexpr int MS_PER_TENTH = 100;
 void pauseFor(std::int64_t millis) {
   while (millis > 0 && currentGame.stopRequested == 0) {
     const int step = millis < PAUSE_STEP_MS ? static_cast<int>(millis) : PAUSE_STEP_MS;
@@ -39,11 +40,11 @@ void redrawBoard() {
 // the pause after it began thinking.
 bool playResult(const ThinkingResult& r, std::int64_t pauseLeft) {
   CurrentGame& g = currentGame;
-  if (g.pauseOnlyOnPass == 0 && countOccupied(r.root) < 64 && pauseLeft > 0) pauseFor(pauseLeft);
+  if (!g.pauseOnlyOnPass && countOccupied(r.root) < 64 && pauseLeft > 0) pauseFor(pauseLeft);
   if (!usableMove(r.move, r.root)) return false;
-  const bool played = playCurrentMove(r.move % 8, r.move / 8) == 1;
+  const bool played = playCurrentMove(r.move % 8, r.move / 8);
   // The file-driven game's ticks do not animate; it draws the final board after the hand-over instead.
-  if (played) g.animationFrame = g.fileGame == 1 ? ANIMATION_IDLE : 0;
+  if (played) g.animationFrame = g.fileGame ? ANIMATION_IDLE : 0;
   return played;
 }
 
@@ -52,7 +53,7 @@ void showSuggestion(const ThinkingResult& r) {
   char text[32];
   std::snprintf(text, sizeof text, "I suggest %c%c", 'a' + r.move % 8, '1' + r.move / 8);
   // Deferred: only the window thread may touch the status box; it shows the text on its next tick.
-  writeStatus(text, 1);
+  writeStatus(text, true);
   currentGame.suggestionSquare = r.move;
   redrawBoard();  // the frame shows now, not at some later redraw
 }
@@ -75,7 +76,7 @@ void handToFileGame() {
 
 void actOnResult(const ThinkingResult& r) {
   CurrentGame& g = currentGame;
-  const int pauseMs = g.pauseTenths * 100;
+  const int pauseMs = g.pauseTenths * MS_PER_TENTH;
   const std::int64_t pauseLeft = pauseMs - r.searchMs;
   bool played = false;
   if (isPlayMode(r.mode))
@@ -86,10 +87,10 @@ void actOnResult(const ThinkingResult& r) {
     keepAnalysisShown(r);
   g.engineResultMarker = ENGINE_RESULT_SHOWN;
   // With pauseOnlyOnPass the full pause follows a move that makes the opponent pass.
-  if (played && g.board.side == r.root.side && g.pauseOnlyOnPass == 1 && countOccupied(g.board) < 64 && pauseLeft > 0)
+  if (played && g.board.side == r.root.side && g.pauseOnlyOnPass && countOccupied(g.board) < 64 && pauseLeft > 0)
     pauseFor(pauseMs);
-  if (g.fileGame == 1 && played) handToFileGame();
+  if (g.fileGame && played) handToFileGame();
 }
 }  // namespace
 
-int startThinking(int mode) { return startThinkingJob(mode, actOnResult); }
+bool startThinking(int mode) { return startThinkingJob(mode, actOnResult); }

@@ -4,4 +4,4 @@
 // a move of the file-driven game to the other program.
 
 // Starts the thinking thread in this mode (THINK_*) on the current game; see startThinkingJob.
-int startThinking(int mode);
+bool startThinking(int mode);

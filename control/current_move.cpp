@@ -5,15 +5,15 @@
 #include "game/current_game.h"
 #include "game/rules.h"
 
-int playCurrentMove(int column, int row) {
+bool playCurrentMove(int column, int row) {
   CurrentGame& g = currentGame;
-  int played;
+  bool played;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
     g.previousBoard = g.board;
     played = playMove(column, row, g.board, &g.moves);
   }
-  if (played == 1) clearDisplayMarkers();
+  if (played) clearDisplayMarkers();
   return played;
 }
 

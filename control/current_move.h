@@ -4,10 +4,10 @@
 // result mark) is game control's to clear, here, after every move it plays.
 
 // Plays for the side to move and records it (forward moves are cut off), under the position lock;
-// the board shown until now becomes previousBoard, from which the flip animation runs. Returns 1 when
-// played, 0 for an illegal move (board, record and markers stay as they were). The caller owns the
+// the board shown until now becomes previousBoard, from which the flip animation runs. False for an
+// illegal move (board, record and markers stay as they were). The caller owns the
 // position: the engine is idle, or it is the engine's own thread.
-int playCurrentMove(int column, int row);
+bool playCurrentMove(int column, int row);
 
 // The suggestion frame and the engine's result mark go with the position they were about.
 void clearDisplayMarkers();

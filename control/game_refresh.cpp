@@ -20,7 +20,7 @@ const char* resultText(GameResult r) {
 }  // namespace
 
 int settleTurnAndClocks(const GameBoard& board) {
-  currentGame.gameOver = countLegalMoves(board, board.side) == 0 ? 1 : 0;
+  currentGame.gameOver = countLegalMoves(board, board.side) == 0;
   return chargeClocks();
 }
 
@@ -28,10 +28,10 @@ bool advanceSetup() {
   CurrentGame& g = currentGame;
   const int setup = g.setupState;
   if (setup == SETUP_REQUESTED) {
-    writeStatus(SETUP_HELP, 0);
+    writeStatus(SETUP_HELP, false);
     g.setupState = SETUP_ACTIVE;
   } else if (setup == SETUP_ENDED) {
-    writeStatus("Game On! \r\n", 0);
+    writeStatus("Game On! \r\n", false);
     g.whiteSeconds = 0;
     g.blackSeconds = 0;
     g.clockReference = monotonicMs();
@@ -43,10 +43,10 @@ bool advanceSetup() {
 
 void settleGameOver(const GameBoard& board, int moveIndex) {
   if (isGameOver(board) && currentGame.setupState == SETUP_NONE) {
-    currentGame.gameOver = 1;
-    if (!commentAt(moveIndex)[0]) writeStatus(resultText(gameResult(board)), 0);
+    currentGame.gameOver = true;
+    if (!commentAt(moveIndex)[0]) writeStatus(resultText(gameResult(board)), false);
   } else {
-    currentGame.gameOver = 0;
+    currentGame.gameOver = false;
   }
 }
 
@@ -60,7 +60,7 @@ void keepResultLast(const char* shownText) {
   }
   const char* comment = commentAt(index);
   if (isGameOver(board) && currentGame.setupState == SETUP_NONE && (!comment[0] || !std::strcmp(comment, shownText)))
-    writeStatus(resultText(gameResult(board)), 0);
+    writeStatus(resultText(gameResult(board)), false);
 }
 
 const char* commentAt(int moveIndex) {

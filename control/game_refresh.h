@@ -4,7 +4,7 @@
 // without a panel (and the game-control tests) runs them through refreshGameRules.
 #include "game/game_board.h"
 
-// gameOver := 1 when the side to move has no legal move, else 0; then the clocks are charged.
+// gameOver := whether the side to move has no legal move; then the clocks are charged.
 // Returns the seconds charged: the clocks are shown only when that is above 0.
 int settleTurnAndClocks(const GameBoard& board);
 

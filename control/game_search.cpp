@@ -49,6 +49,7 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   q.trainingNoise = gameSearchSettings.trainingNoise.load() != 0;
   q.unwrittenSamples = &gameSearchSettings.unwrittenSamples;
   q.searchInfoShown = gameSearchSettings.searchInfoShown.load() != 0;
+  q.solveProgressShown = gameSearchSettings.solveProgressShown.load();
   q.shownSide = g.board.side;
   // The thinking thread is the only writer of the record while it searches, and tools run alone.
   q.bookAllowed = !std::memcmp(&g.startBoard, &g.standardStart, sizeof(GameBoard));

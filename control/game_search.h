@@ -12,6 +12,8 @@ struct GameSearchSettings {
   // The "Display Search Info" option: the search-information text is built only when it is on (or
   // while analysing). A setting the window and the settings file change.
   std::atomic<int> searchInfoShown{0};
+  // The window's solves report their bound in the status box even with that option off.
+  std::atomic<bool> solveProgressShown{false};
   // Training-position sampling: noise on every pattern score and a random share of positions appended
   // to the training files. Off by default; the self-play tournament switches it on for its duration.
   std::atomic<int> trainingNoise{0};

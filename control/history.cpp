@@ -22,7 +22,7 @@ void redraw() {
 }
 
 void showStartComment() {
-  if (currentGame.comments[0][0] != 0) writeStatus(currentGame.comments[0], 0);
+  if (currentGame.comments[0][0] != 0) writeStatus(currentGame.comments[0], false);
 }
 
 void setIndex(int index) {

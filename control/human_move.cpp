@@ -10,25 +10,25 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
-int humanMoveAt(int column, int row) {
+bool humanMoveAt(int column, int row) {
   CurrentGame& g = currentGame;
   // A click on a legal square ends a suggestion or an analysis; any other job keeps the board.
   GameBoard shown = boardSnapshot();
-  if (isLegalMove(column, row, shown, shown.side) != 0 && (g.thinkingMode == THINK_SUGGEST || g.thinkingMode == THINK_ANALYSE)) stopEngineAndWait();
-  if (g.engineBusy == 1) return 0;
+  if (isLegalMove(column, row, shown, shown.side) && (g.thinkingMode == THINK_SUGGEST || g.thinkingMode == THINK_ANALYSE)) stopEngineAndWait();
+  if (g.engineBusy == 1) return false;
   // From here on the engine is idle: the position is this thread's alone.
   const bool past = g.moves.currentIndex() != moveListLength(g.moves);
-  if (g.netGame == 1 && (g.board.side != g.netSide || past)) return 0;
+  if (g.netGame && (g.board.side != g.netSide || past)) return false;
   // The computer's turn: its engine starts on the next tick (it only waits out the flip animation), so
   // a quick second click must not play the computer's move for it.
   const int mode = g.computerMode;
-  if (g.netGame == 0 && !past && (mode == COMPUTER_BOTH || mode == g.board.side)) return 0;
+  if (!g.netGame && !past && (mode == COMPUTER_BOTH || mode == g.board.side)) return false;
   // Judged again on the board as it is now: a job may have ended since the first look.
-  if (isLegalMove(column, row, g.board, g.board.side) == 0) return 0;
+  if (!isLegalMove(column, row, g.board, g.board.side)) return false;
   if (past) saveLastChanged();
-  if (playCurrentMove(column, row) != 1) return 0;
-  if (g.netGame == 1 && gameLinks().sendMove) gameLinks().sendMove(column, row);
+  if (!playCurrentMove(column, row)) return false;
+  if (g.netGame && gameLinks().sendMove) gameLinks().sendMove(column, row);
   g.animationFrame = 0;
   g.clockReference = monotonicMs() - CLOCK_GRACE_MS;
-  return 1;
+  return true;
 }

@@ -4,5 +4,5 @@
 
 // Plays the side to move's move there unless the engine is computing its own move. A suggestion or
 // analysis in progress is stopped first. A move made while looking at an earlier position saves the
-// old game into slot 2 and replaces the moves after it. Returns 1 when a move was played.
-int humanMoveAt(int column, int row);
+// old game into slot 2 and replaces the moves after it. True when a move was played.
+bool humanMoveAt(int column, int row);

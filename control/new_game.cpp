@@ -31,10 +31,10 @@ void newGame(GameBoard& board) {
     if (gameView().computerModeChanged) gameView().computerModeChanged(COMPUTER_BOTH, COMPUTER_WHITE);
   }
   refreshPlayerLabels();
-  g.gameOver = 0;
+  g.gameOver = false;
   g.setupState = SETUP_NONE;
   g.suggestionSquare = NO_SUGGESTION;
-  if (g.netGame == 0 && gameView().setTitle) gameView().setTitle(WINDOW_TITLE);
+  if (!g.netGame && gameView().setTitle) gameView().setTitle(WINDOW_TITLE);
 }
 
 void startNetGame() {

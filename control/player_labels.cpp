@@ -31,7 +31,7 @@ void playerLabel(char* out, int capacity) {
 
 void refreshPlayerLabels() {
   CurrentGame& g = currentGame;
-  if (g.netGame == 1) return;
+  if (g.netGame) return;
   if (g.humanName[0] == 0) copyName(g.humanName, "Human Player");
   // The human's name on the human's sides, the engine's label on the computer's.
   char engine[NAME_BYTES];

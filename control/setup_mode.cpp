@@ -22,7 +22,7 @@ void finishSetup() {
   CurrentGame& g = currentGame;
   std::memset(g.comments, 0, sizeof g.comments);
   resetClocks();
-  g.gameOver = 0;
+  g.gameOver = false;
   g.setupState = SETUP_ENDED;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
@@ -51,21 +51,21 @@ void toggleSetup() {
   }
 }
 
-int setupPaint(int column, int row, bool erase, bool black) {
+bool setupPaint(int column, int row, bool erase, bool black) {
   CurrentGame& g = currentGame;
-  if (g.setupState != SETUP_ACTIVE) return 0;
-  if (column < 0 || column > 7 || row < 0 || row > 7) return 0;
+  if (g.setupState != SETUP_ACTIVE) return false;
+  if (column < 0 || column > 7 || row < 0 || row > 7) return false;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);
     g.board.squares[column + 8 * row] = erase ? EMPTY : (black ? BLACK : WHITE);
   }
   if (gameView().redrawBoard) gameView().redrawBoard();
-  return 1;
+  return true;
 }
 
 void endSetup(int side) {
   CurrentGame& g = currentGame;
-  if (g.netGame == 1) return;
+  if (g.netGame) return;
   if (side != WHITE && side != BLACK) return;
   {
     std::lock_guard<std::mutex> lock(g.positionLock);

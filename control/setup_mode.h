@@ -8,8 +8,8 @@
 void toggleSetup();
 
 // A mouse press or drag in set-up (SETUP_ACTIVE): erase makes the square EMPTY, otherwise it becomes
-// BLACK with black (Shift held) or WHITE. Squares off the board are ignored. Returns 1 when painted.
-int setupPaint(int column, int row, bool erase, bool black);
+// BLACK with black (Shift held) or WHITE. Squares off the board are ignored. True when painted.
+bool setupPaint(int column, int row, bool erase, bool black);
 
 // "BL" (BLACK) or "WH" (WHITE): ends the set-up with that side to move. Ignored in a network game.
 void endSetup(int side);

@@ -14,9 +14,9 @@ std::atomic<ThreadStarter> threadStarter{nullptr};
 // The running job's handler: set before its thread starts, while engineBusy keeps other jobs out.
 std::atomic<ThinkingResultHandler> jobHandler{nullptr};
 
-int runComputer(int side, const GameBoard& board, int analysis) {
+int runComputer(int side, const GameBoard& board, bool analysis) {
   MoveComputer computer = moveComputer.load();
-  return computer ? computer(side, board, analysis) : computeGameMove(side, board, analysis != 0).move;
+  return computer ? computer(side, board, analysis) : computeGameMove(side, board, analysis).move;
 }
 
 void thinkingJob() {
@@ -34,7 +34,7 @@ void thinkingJob() {
   // The side's clock runs from the start of the search, and the opponent's from just before its end.
   const std::int64_t t0 = monotonicMs();
   g.clockReference = t0;
-  const int move = runComputer(root.side, root, mode == THINK_ANALYSE ? 1 : 0);
+  const int move = runComputer(root.side, root, mode == THINK_ANALYSE);
   const std::int64_t t1 = monotonicMs();
   g.clockReference = t1 - CLOCK_GRACE_MS;
   if (ThinkingResultHandler handler = jobHandler.load()) handler(ThinkingResult{mode, move, root, t1 - t0});
@@ -47,10 +47,10 @@ void threadEntry(void*) { thinkingJob(); }
 void setMoveComputer(MoveComputer computer) { moveComputer.store(computer); }
 void setThreadStarter(ThreadStarter starter) { threadStarter.store(starter); }
 
-int startThinkingJob(int mode, ThinkingResultHandler onResult) {
+bool startThinkingJob(int mode, ThinkingResultHandler onResult) {
   CurrentGame& g = currentGame;
   int idle = 0;
-  if (!g.engineBusy.compare_exchange_strong(idle, 1)) return 0;
+  if (!g.engineBusy.compare_exchange_strong(idle, 1)) return false;
   g.thinkingMode = mode;
   jobHandler.store(onResult);
   // Cleared here rather than in the job: a stop asked for between this call and the job's first
@@ -60,9 +60,9 @@ int startThinkingJob(int mode, ThinkingResultHandler onResult) {
   bool started = starter ? starter(threadEntry, nullptr) : startDetachedThread(threadEntry, nullptr);
   if (!started) {
     g.engineBusy = 0;
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 void waitForEngineIdle() {

@@ -16,9 +16,9 @@ struct ThinkingResult {
 using ThinkingResultHandler = void (*)(const ThinkingResult& result);
 
 // Starts a job unless one runs (engineBusy 1): thinkingMode := mode, engineBusy := 1, stopRequested
-// := 0, then a detached thread searches and calls onResult. Returns 1 when started; 0 when a job
+// := 0, then a detached thread searches and calls onResult. True when started; false when a job
 // already runs or the thread could not be started (engineBusy is back at 0 then).
-int startThinkingJob(int mode, ThinkingResultHandler onResult);
+bool startThinkingJob(int mode, ThinkingResultHandler onResult);
 
 // Window thread: wait until no job runs.
 void waitForEngineIdle();
@@ -28,7 +28,7 @@ void waitForEngineIdle();
 void stopEngineAndWait();
 
 // Seams for tests and tools. nullptr restores computeGameMove / the platform thread.
-using MoveComputer = int (*)(int side, const GameBoard& board, int analysis);
+using MoveComputer = int (*)(int side, const GameBoard& board, bool analysis);
 void setMoveComputer(MoveComputer computer);
 using ThreadStarter = bool (*)(void (*entry)(void*), void* argument);
 void setThreadStarter(ThreadStarter starter);

@@ -17,18 +17,18 @@ void timerTick() {
   const GameView& view = gameView();
   retireSolveNotice();
   // A file-driven game or a flip animation holds the engine back.
-  if (g.fileGame == 1) {
+  if (g.fileGame) {
     if (gameLinks().fileGameStep) gameLinks().fileGameStep();
   } else if (g.animationFrame != ANIMATION_IDLE) {
     if (view.animationStep)
       view.animationStep();
     else
       g.animationFrame = ANIMATION_IDLE;  // nobody draws the frames
-  } else if (g.netGame == 0 && g.setupState == SETUP_NONE && g.engineBusy == 0) {
+  } else if (!g.netGame && g.setupState == SETUP_NONE && g.engineBusy == 0) {
     // The engine is idle, so the position can be read without the lock.
     const int mode = g.computerMode;
     const bool past = g.moves.currentIndex() != moveListLength(g.moves);
-    if ((!past || mode == COMPUTER_ANALYSE) && g.gameOver == 0 && computerToMove(mode, g.board.side)) {
+    if ((!past || mode == COMPUTER_ANALYSE) && !g.gameOver && computerToMove(mode, g.board.side)) {
       if (mode == COMPUTER_ANALYSE) {
         startThinking(THINK_ANALYSE);
       } else {

@@ -27,20 +27,20 @@ void rememberFolderOf(const char* path) {
   writeFileAtomically(DIALOG_FOLDER_FILE, folder.data(), folder.size());
 }
 
-int choose(FileDialogRequest request, char* path) {
+bool choose(FileDialogRequest request, char* path) {
   const std::string folder = rememberedFolder();
   request.startFolder = folder.empty() ? nullptr : folder.c_str();
   request.allFiles = !request.save;
-  if (!chooseFile(request, path, FILE_PATH_CHARS)) return 0;
+  if (!chooseFile(request, path, FILE_PATH_CHARS)) return false;
   rememberFolderOf(path);
-  return 1;
+  return true;
 }
 }  // namespace
 
-int chooseGameFile(Window owner, bool save, char* path) {
+bool chooseGameFile(Window owner, bool save, char* path) {
   return choose(FileDialogRequest{owner, save, "Corvalith Othello (*.cv3)", "*.cv3", "*.cv3"}, path);
 }
 
-int chooseTranscriptFile(Window owner, bool save, char* path) {
+bool chooseTranscriptFile(Window owner, bool save, char* path) {
   return choose(FileDialogRequest{owner, save, "Text Transcript", "*.txt", "*.txt"}, path);
 }

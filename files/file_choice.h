@@ -9,6 +9,6 @@
 constexpr int FILE_PATH_CHARS = 260;
 constexpr const char* DIALOG_FOLDER_FILE = "dialogfolder.txt";
 
-// 1 when the user chose a file; its path is in path (FILE_PATH_CHARS bytes).
-int chooseGameFile(Window owner, bool save, char* path);
-int chooseTranscriptFile(Window owner, bool save, char* path);
+// True when the user chose a file; its path is in path (FILE_PATH_CHARS bytes).
+bool chooseGameFile(Window owner, bool save, char* path);
+bool chooseTranscriptFile(Window owner, bool save, char* path);

@@ -23,8 +23,11 @@ namespace {
 const char* OUT_MOVES = "outmoves.txt";
 const char* IN_MOVES = "inmoves.txt";
 const char* OPENINGS = "outBoards.txt";
-constexpr int TAKE_WAIT_TRIES = 50;    // 100 ms each: the other program gets 5 s to take our last move
+constexpr int RETRY_MS = 100;
+constexpr int TAKE_WAIT_TRIES = 50;    // RETRY_MS each: the other program gets 5 s to take our last move
 constexpr int CREATE_TRIES = 50;       // likewise for a file that cannot be created (a full disk, a lock)
+// Before "inmoves.txt" is read: gives a writer that has just created it time to finish.
+constexpr int IN_MOVES_SETTLE_MS = 25;
 constexpr int OPENING_RECORD_BYTES = 24;
 
 bool fileExists(const char* path) {
@@ -41,22 +44,22 @@ void redraw() {
 
 void writeOutMove(const char* text) {
   // The other program has not taken our last move yet: give it a few seconds.
-  for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(100);
+  for (int i = 0; i < TAKE_WAIT_TRIES && fileExists(OUT_MOVES); ++i) sleepMs(RETRY_MS);
   std::size_t length = text[0] == 'p' ? 4 : 2;
   // the other program polls for the file: it must never see it half-written
   const std::size_t size = std::strlen(text) < length ? std::strlen(text) : length;
   for (int i = 0; i < CREATE_TRIES; ++i) {
     if (writeFileAtomically(OUT_MOVES, text, size)) return;
-    sleepMs(100);
+    sleepMs(RETRY_MS);
   }
   // Called on either thread, so the deferred form.
-  writeStatus("Could not create outmoves.txt: the file game cannot hand over its move.", 1);
+  writeStatus("Could not create outmoves.txt: the file game cannot hand over its move.", true);
 }
 
-int readInMove() {
+bool readInMove() {
   std::FILE* f = std::fopen(IN_MOVES, "r");
-  sleepMs(25);
-  if (!f) return 0;
+  sleepMs(IN_MOVES_SETTLE_MS);
+  if (!f) return false;
   char line[80] = {0};
   if (!std::fgets(line, sizeof line, f)) line[0] = 0;
   std::fclose(f);
@@ -66,7 +69,7 @@ int readInMove() {
     int sq = squareFromText(line);
     if (sq >= 0) playCurrentMove(sq % 8, sq / 8);
   }
-  return 1;
+  return true;
 }
 
 void fileGameStep() {
@@ -83,7 +86,7 @@ void fileGameStep() {
   if (g.engineBusy) return;
   // The engine answers the other program's move, or opens a game it plays BLACK in.
   bool computerToMove = g.computerMode == g.board.side;
-  if (readInMove() == 1 || (computerToMove && g.moves.currentIndex() == 0)) {
+  if (readInMove() || (computerToMove && g.moves.currentIndex() == 0)) {
     redraw();
     if (countLegalMoves(g.board, g.board.side) == 0) return;  // the other program's move ended the game
     if (g.computerMode == g.board.side) startThinking(THINK_PLAY);
@@ -94,19 +97,19 @@ void fileGameStep() {
 void toggleFileGame() {
   CurrentGame& g = currentGame;
   if (g.fileGame) {
-    writeStatus("Ended File System Game", 0);
-    g.fileGame = 0;
+    writeStatus("Ended File System Game", false);
+    g.fileGame = false;
     return;
   }
-  g.fileGame = 1;
+  g.fileGame = true;
   newGame(g.board);
   redraw();
-  writeStatus("Starting a file game.\r\nWrite to: outmoves.txt.\r\nRead from: inmoves.txt", 0);
+  writeStatus("Starting a file game.\r\nWrite to: outmoves.txt.\r\nRead from: inmoves.txt", false);
 }
 
-int readOpening(int k) {
+bool readOpening(int k) {
   std::FILE* f = std::fopen(OPENINGS, "rb");
-  if (!f) return 0;
+  if (!f) return false;
   newGame(currentGame.board);
   std::uint8_t record[OPENING_RECORD_BYTES];
   std::uint8_t kept[OPENING_RECORD_BYTES];
@@ -118,7 +121,7 @@ int readOpening(int k) {
   }
   std::fclose(f);
   std::lock_guard<std::mutex> lock(currentGame.positionLock);
-  currentGame.moves.clearFront(120);
+  currentGame.moves.clearFront(GAME_LINE_BYTES);
   if (any) currentGame.moves.setEntries(kept, OPENING_RECORD_BYTES);
   // the file is anyone's text: the game takes its moves up to the first that is not legal
   const int legal = any ? keepLegalMoves(currentGame.startBoard, currentGame.moves, 12) : 0;
@@ -126,9 +129,9 @@ int readOpening(int k) {
   if (any && legal < 12) {
     char text[96];
     std::snprintf(text, sizeof text, "outBoards.txt: move %d of opening %d is not a legal move.", legal + 1, k);
-    writeStatus(text, 1);
+    writeStatus(text, true);
   }
-  return 1;
+  return true;
 }
 
 void fillFileGameLinks(GameLinks& links) {

@@ -8,17 +8,17 @@ struct GameLinks;
 // then overwrites; gives up with a status text when the file cannot be created after a few seconds.
 void writeOutMove(const char* text);
 
-// 1 if "inmoves.txt" was there and was consumed (its move played when legal), else 0.
-int readInMove();
+// True if "inmoves.txt" was there and was consumed (its move played when legal).
+bool readInMove();
 
-// One 40 ms step while fileGame is 1.
+// One 40 ms step while fileGame is on.
 void fileGameStep();
 
 // "&File System Game": the file game on or off.
 void toggleFileGame();
 
-// Fills moves with the k-th (1-based) 12-move opening; 1 on success, 0 when the file does not open.
-int readOpening(int k);
+// Fills moves with the k-th (1-based) 12-move opening; false when the file does not open.
+bool readOpening(int k);
 
 // The entries game control calls for the file game.
 void fillFileGameLinks(GameLinks& links);

@@ -66,7 +66,7 @@ int loadGame(const char* path) {
     // the game on the board stays as it was; the user learns which file and why
     char text[400];
     std::snprintf(text, sizeof text, "Cannot load %s: %s.", path, savedGameProblem(r));
-    writeStatus(text, 0);
+    writeStatus(text, false);
     return r;
   }
   stopEngineAndWait();
@@ -87,7 +87,7 @@ int loadGame(const char* path) {
   g.blackSeconds = 0;
   g.lostOnTime = false;
   const char* comment = g.comments[g.moves.currentIndex()];
-  writeStatus(comment[0] ? comment : "Game Loaded", 0);
+  writeStatus(comment[0] ? comment : "Game Loaded", false);
   // "Paste from Last Game Loaded" brings this game back.
   saveState(SLOT_LAST_LOADED);
   return 1;
@@ -95,7 +95,7 @@ int loadGame(const char* path) {
 
 void pasteState(int slot) {
   if (slot < 0 || slot >= SLOT_COUNT || stateIsEmpty(gameStateSlots.slot[slot])) {
-    writeStatus("No Game State to Paste.", 0);
+    writeStatus("No Game State to Paste.", false);
     return;
   }
   stopEngineAndWait();
@@ -113,7 +113,7 @@ void pasteState(int slot) {
 void undoPaste() {
   const GameState& undo = gameStateSlots.undo;
   if (stateIsEmpty(undo)) {
-    writeStatus("No Paste to Undo.", 0);
+    writeStatus("No Paste to Undo.", false);
     return;
   }
   stopEngineAndWait();
@@ -136,27 +136,27 @@ void readOxPosition(const char* text) {
     currentGame.startBoard = b;
     currentGame.moves.startEmpty();
   }
-  writeStatus("Position Read.", 0);
+  writeStatus("Position Read.", false);
 }
 
-int exportTranscript(const char* path) {
+bool exportTranscript(const char* path) {
   TranscriptGame record = shownRecord();
   std::string text =
       exportTranscriptText(record.startBoard, record.moves, currentGame.blackName, currentGame.whiteName);
-  return writeFileAtomically(path, text.data(), text.size()) ? 1 : 0;
+  return writeFileAtomically(path, text.data(), text.size());
 }
 
-int importTranscriptIntoGame(const char* path) {
+bool importTranscriptIntoGame(const char* path) {
   TranscriptGame game = shownRecord();
   const int r = importTranscriptFile(path, game);
-  if (r == TRANSCRIPT_NO_FILE) return 0;
+  if (r == TRANSCRIPT_NO_FILE) return false;
   const bool found = r == TRANSCRIPT_OK || r == TRANSCRIPT_ERRORS;
   if (found) {
     newGame(currentGame.board);
     applyTranscript(game);
   }
-  writeStatus(transcriptFileMessage(r).c_str(), 0);
-  return found ? 1 : 0;
+  writeStatus(transcriptFileMessage(r).c_str(), false);
+  return found;
 }
 
 void importTranscriptFromText(const std::string& text, int minimum) {
@@ -166,7 +166,7 @@ void importTranscriptFromText(const std::string& text, int minimum) {
     stopEngineAndWait();
     applyTranscript(game);
   }
-  writeStatus(transcriptTextMessage(r, currentTranscript).c_str(), 0);
+  writeStatus(transcriptTextMessage(r, currentTranscript).c_str(), false);
 }
 
 int transcriptNumber() { return currentTranscript; }
@@ -181,5 +181,5 @@ void appendGameLog(int code) {
     moves = currentGame.moves;
   }
   appendGameLogFile("gamelog.txt", code, board, moves);
-  writeStatus("Added Game to gamelog.txt", 0);
+  writeStatus("Added Game to gamelog.txt", false);
 }

@@ -21,10 +21,10 @@ void undoPaste();
 void readOxPosition(const char* text);
 
 // Transcripts. The transcript number picks the board when several stand side by side.
-int exportTranscript(const char* path);  // 1 written, 0 not
+bool exportTranscript(const char* path);  // true when written
 // A file that holds a game replaces the game on the board with it (a new game first); one that holds
-// none leaves the game as it was. Either way the status box says what was found. 1 when replaced.
-int importTranscriptIntoGame(const char* path);
+// none leaves the game as it was. Either way the status box says what was found. True when replaced.
+bool importTranscriptIntoGame(const char* path);
 void importTranscriptFromText(const std::string& text, int minimum);
 int transcriptNumber();
 void setTranscriptNumber(int n);

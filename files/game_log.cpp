@@ -21,11 +21,11 @@ std::string formatGameLogEntry(int code, const GameBoard& board, const MoveList&
   return entry;
 }
 
-int appendGameLogFile(const char* path, int code, const GameBoard& board, const MoveList& moves) {
+bool appendGameLogFile(const char* path, int code, const GameBoard& board, const MoveList& moves) {
   std::FILE* f = std::fopen(path, "ab");
-  if (!f) return 0;
+  if (!f) return false;
   std::string entry = formatGameLogEntry(code, board, moves);
   bool ok = std::fwrite(entry.data(), 1, entry.size(), f) == entry.size();
   ok = std::fclose(f) == 0 && ok;
-  return ok ? 1 : 0;
+  return ok;
 }

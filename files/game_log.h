@@ -9,5 +9,5 @@
 // from that side. The entry carries the record's 120 move bytes as they stand.
 std::string formatGameLogEntry(int code, const GameBoard& board, const MoveList& moves);
 
-// Appends the entry to path; 1 on success.
-int appendGameLogFile(const char* path, int code, const GameBoard& board, const MoveList& moves);
+// Appends the entry to path; true on success.
+bool appendGameLogFile(const char* path, int code, const GameBoard& board, const MoveList& moves);

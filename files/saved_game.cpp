@@ -44,12 +44,12 @@ int discCount(const GameBoard& b) {
 }  // namespace
 
 std::vector<std::uint8_t> encodeSavedGame(const SavedGame& game) {
-  std::vector<std::uint8_t> out(game.moves.bytes, game.moves.bytes + 124);
+  std::vector<std::uint8_t> out(game.moves.bytes, game.moves.bytes + SAVED_MOVE_BYTES);
   const auto* board = reinterpret_cast<const std::uint8_t*>(&game.startBoard);
   out.insert(out.end(), board, board + sizeof(GameBoard));
   putName(out, game.blackName);
   putName(out, game.whiteName);
-  for (int i = 0; i <= 62; ++i) {
+  for (int i = 0; i <= LAST_SAVED_COMMENT; ++i) {
     const std::string& text = game.comments[i];
     if (text.empty()) continue;
     std::size_t length = text.size() < COMMENT_CHARS - 1 ? text.size() : COMMENT_CHARS - 1;
@@ -65,7 +65,7 @@ int keepLegalMoves(const GameBoard& start, MoveList& moves, int length) {
   for (int k = 1; k <= length; ++k) {
     const int square = squareFromText(moves.entry(k));
     if (square < 0 || !playMove(square % 8, square / 8, board, nullptr)) {
-      std::memset(moves.entry(k), 0, static_cast<std::size_t>(124 - 2 * k));
+      std::memset(moves.entry(k), 0, static_cast<std::size_t>(SAVED_MOVE_BYTES - 2 * k));
       return k - 1;
     }
   }
@@ -88,7 +88,7 @@ bool decodeTail(const std::uint8_t* data, std::size_t size, SavedGame& game) {
     std::size_t textLength = data[at + 2] | (data[at + 3] << 8);
     at += 4;
     if (size - at < textLength) return false;
-    if (moveIndex <= 62) {
+    if (moveIndex <= LAST_SAVED_COMMENT) {
       std::size_t kept = textLength < COMMENT_CHARS - 1 ? textLength : COMMENT_CHARS - 1;
       game.comments[moveIndex].assign(reinterpret_cast<const char*>(data + at), kept);
       // The text ends at its first terminator, as the panel shows it.
@@ -104,8 +104,8 @@ int decodeSavedGame(const std::uint8_t* data, std::size_t size, SavedGame& out) 
   if (size < SAVED_HEADER_BYTES) return SAVED_GAME_TRUNCATED;
   SavedGame game;
   clearMoveList(game.moves);
-  std::memcpy(game.moves.bytes, data, 124);
-  std::memcpy(&game.startBoard, data + 124, sizeof(GameBoard));
+  std::memcpy(game.moves.bytes, data, SAVED_MOVE_BYTES);
+  std::memcpy(&game.startBoard, data + SAVED_MOVE_BYTES, sizeof(GameBoard));
   // The standard start was once stored without its side to move; four discs means that start.
   if (discCount(game.startBoard) == 4) setStartBoard(game.startBoard);
   if (!validBoard(game.startBoard)) return SAVED_GAME_CORRUPT;

@@ -19,7 +19,10 @@
 // Names and comments fit the current game's buffers: 199 and 999 characters and a terminator.
 constexpr int NAME_CHARS = NAME_BYTES;
 constexpr int COMMENT_CHARS = COMMENT_BYTES;
-constexpr int SAVED_HEADER_BYTES = 189;
+constexpr int SAVED_MOVE_BYTES = 124;  // bytes 0-123 of the MoveList
+constexpr int SAVED_HEADER_BYTES = SAVED_MOVE_BYTES + static_cast<int>(sizeof(GameBoard));
+static_assert(SAVED_HEADER_BYTES == 189);
+constexpr int LAST_SAVED_COMMENT = 62;  // comment records above this move index are not written or read
 
 struct SavedGame {
   MoveList moves;

@@ -36,11 +36,11 @@ WthorGame decodeGame(const unsigned char* r) {
 }
 }  // namespace
 
-int readWthorFile(const std::string& path, WthorFile& out, std::string& error) {
+bool readWthorFile(const std::string& path, WthorFile& out, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     error = path + ": cannot open";
-    return 1;
+    return false;
   }
   std::vector<unsigned char> bytes;
   unsigned char chunk[65536];
@@ -50,31 +50,31 @@ int readWthorFile(const std::string& path, WthorFile& out, std::string& error) {
   std::fclose(f);
   if (readError) {
     error = path + ": read error";
-    return 1;
+    return false;
   }
   if (bytes.size() < HEADER_BYTES) {
     error = path + ": shorter than its 16-byte header";
-    return 1;
+    return false;
   }
   const unsigned char* h = bytes.data();
   unsigned long count = h[4] | (h[5] << 8) | (h[6] << 16) | (static_cast<unsigned long>(h[7]) << 24);
   if (h[12] != 0 && h[12] != 8) {
     error = path + ": not an 8x8 game file";
-    return 1;
+    return false;
   }
   if (bytes.size() < HEADER_BYTES + count * RECORD_BYTES) {
     error = path + ": holds fewer games than its header says";
-    return 1;
+    return false;
   }
   out.gamesYear = static_cast<int>(u16(h + 10));
   out.theoreticalDepth = h[14] ? h[14] : 22;
   out.games.clear();
   out.games.reserve(count);
   for (unsigned long i = 0; i < count; ++i) out.games.push_back(decodeGame(h + HEADER_BYTES + i * RECORD_BYTES));
-  return 0;
+  return true;
 }
 
-int readWthorFolder(const std::string& folder, std::vector<WthorFile>& out, std::string& error) {
+bool readWthorFolder(const std::string& folder, std::vector<WthorFile>& out, std::string& error) {
   std::vector<std::string> paths;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -84,21 +84,21 @@ int readWthorFolder(const std::string& folder, std::vector<WthorFile>& out, std:
   }
   if (ec) {
     error = folder + ": cannot read the folder";
-    return 1;
+    return false;
   }
   if (paths.empty()) {
     error = folder + ": no WTH_*.wtb files";
-    return 1;
+    return false;
   }
   out.clear();
   for (const std::string& path : paths) {
     WthorFile file;
-    if (readWthorFile(path, file, error)) return 1;
+    if (!readWthorFile(path, file, error)) return false;
     out.push_back(std::move(file));
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const WthorFile& a, const WthorFile& b) { return a.gamesYear < b.gamesYear; });
-  return 0;
+  return true;
 }
 
 namespace {
@@ -106,7 +106,7 @@ namespace {
 void playReplayMove(GameBoard& board, int square) {
   static constexpr int DIRECTIONS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   int mover = board.side;
-  for (const auto& d : DIRECTIONS) scanLine(d[0], square % 8, square / 8, d[1], board, mover, 0);
+  for (const auto& d : DIRECTIONS) scanLine(d[0], square % 8, square / 8, d[1], board, mover, false);
   board.squares[square] = static_cast<std::uint8_t>(mover);
   board.side = static_cast<std::uint8_t>(opponentOf(mover));
 }

@@ -28,11 +28,11 @@ struct WthorFile {
   std::vector<WthorGame> games;
 };
 
-// 0 when the file reads whole; otherwise nonzero with error naming the file and the fault.
-int readWthorFile(const std::string& path, WthorFile& out, std::string& error);
+// True when the file reads whole; otherwise false with error naming the file and the fault.
+bool readWthorFile(const std::string& path, WthorFile& out, std::string& error);
 
-// Every WTH_*.wtb in folder, by year of the games. 0 on success, nonzero with error otherwise.
-int readWthorFolder(const std::string& folder, std::vector<WthorFile>& out, std::string& error);
+// Every WTH_*.wtb in folder, by year of the games. False with error when one does not read.
+bool readWthorFolder(const std::string& folder, std::vector<WthorFile>& out, std::string& error);
 
 // Replays g from the standard start with the rules, passing where the side to move has no move;
 // visit(board, square) sees every position before its move (board.side moves next). Returns the

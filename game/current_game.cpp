@@ -44,15 +44,15 @@ void resetCurrentGame() {
   g.whiteSeconds = 0;
   g.lostOnTime = false;
   g.clockReference = 0;
-  g.gameOver = 0;
+  g.gameOver = false;
   g.setupState = SETUP_NONE;
   g.engineBusy = 0;
   g.thinkingMode = THINK_PLAY;
   g.stopRequested = 0;
-  g.netGame = 0;
+  g.netGame = false;
   g.netSide = 0;
   g.netState = NET_RUNNING;
-  g.fileGame = 0;
+  g.fileGame = false;
   g.suggestionSquare = NO_SUGGESTION;
   g.engineResultMarker = 0;
   std::memset(g.blackName, 0, sizeof g.blackName);

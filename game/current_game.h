@@ -77,7 +77,7 @@ constexpr std::uint8_t DEFAULT_ENDGAME_DEPTH = 4;  // level 1's
 constexpr std::uint8_t DEFAULT_TIME_LIMIT_MINUTES = 15;
 constexpr int DEFAULT_BRAIN = BRAIN_FULL;
 constexpr int DEFAULT_PAUSE_TENTHS = 5;
-constexpr int DEFAULT_PAUSE_ONLY_ON_PASS = 1;
+constexpr bool DEFAULT_PAUSE_ONLY_ON_PASS = true;
 
 struct CurrentGame {
   // The position: see the sharing rules above.
@@ -99,17 +99,17 @@ struct CurrentGame {
   std::atomic<int> whiteSeconds{0};
   std::atomic<bool> lostOnTime{false};
   std::atomic<std::int64_t> clockReference{0};  // monotonicMs from which the side to move's time runs
-  std::atomic<int> gameOver{0};                 // the side to move has no legal move
+  std::atomic<bool> gameOver{false};            // the side to move has no legal move
   std::atomic<int> setupState{SETUP_NONE};
 
   WaitableFlag engineBusy{0};  // 1 while the thinking thread runs
   std::atomic<int> thinkingMode{THINK_PLAY};
   WaitableFlag stopRequested{0};  // polled by the search; the thread clears it when it starts
 
-  std::atomic<int> netGame{0};
+  std::atomic<bool> netGame{false};
   std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or NET_SPECTATOR
   std::atomic<int> netState{NET_RUNNING};
-  std::atomic<int> fileGame{0};
+  std::atomic<bool> fileGame{false};
 
   std::atomic<int> suggestionSquare{NO_SUGGESTION};  // framed on the board
   std::atomic<int> engineResultMarker{0};  // 2 after a thinking job; game control clears it after a move
@@ -128,7 +128,7 @@ struct CurrentGame {
   // sooner than pauseTenths tenths of a second after it started thinking; with pauseOnlyOnPass it
   // pauses only after a move that makes the opponent pass.
   std::atomic<int> pauseTenths{DEFAULT_PAUSE_TENTHS};
-  std::atomic<int> pauseOnlyOnPass{DEFAULT_PAUSE_ONLY_ON_PASS};
+  std::atomic<bool> pauseOnlyOnPass{DEFAULT_PAUSE_ONLY_ON_PASS};
 };
 
 extern CurrentGame currentGame;

@@ -13,11 +13,11 @@ int levelIndex(int level) {
   return -1;
 }
 
-int applyLevel(int level) {
+bool applyLevel(int level) {
   const LevelSetting* s = levelSettingForLevel(level);
-  if (!s) return 0;
+  if (!s) return false;
   currentGame.level = s->level;
   currentGame.endgameDepth = s->endgameDepth;
   currentGame.timeDependent = s->timeDependent;
-  return 1;
+  return true;
 }

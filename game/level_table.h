@@ -15,11 +15,12 @@ inline constexpr LevelSetting LEVEL_TABLE[LEVEL_COUNT] = {
     {8, 16, false}, {10, 18, false}, {12, 20, false}, {16, 22, false}, {18, 22, true},
 };
 constexpr int TIME_DEPENDENT_LEVEL = 18;
+constexpr int LOWEST_LEVEL = LEVEL_TABLE[0].level;  // the weakest; the solvers run at it
 
 // The entry for a level and its place in the table; nullptr and -1 when there is none.
 const LevelSetting* levelSettingForLevel(int level);
 int levelIndex(int level);
 
 // Sets level, endgameDepth and timeDependent of the current game from the entry for level
-// (start-up derives them from the stored level). Returns 0 for a level not in the table.
-int applyLevel(int level);
+// (start-up derives them from the stored level). False for a level not in the table.
+bool applyLevel(int level);

@@ -9,6 +9,7 @@
 
 constexpr int MOVE_LIST_BYTES = 180;
 constexpr int MAX_GAME_MOVES = 60;
+constexpr int GAME_LINE_BYTES = 2 * MAX_GAME_MOVES;  // a whole game as move text
 
 struct MoveList {
   std::uint8_t bytes[MOVE_LIST_BYTES];

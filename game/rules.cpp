@@ -8,7 +8,7 @@ constexpr int DIRECTIONS[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {
 bool onBoard(int column, int row) { return column >= 0 && column <= 7 && row >= 0 && row <= 7; }
 }  // namespace
 
-int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, int countOnly) {
+int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, bool countOnly) {
   int c = column + dx;
   int r = row + dy;
   if (!onBoard(c, r) || board.squares[c + 8 * r] != opponentOf(side)) return 0;
@@ -30,12 +30,12 @@ int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, in
   return count;
 }
 
-int isLegalMove(int column, int row, const GameBoard& board, int side) {
-  if (!onBoard(column, row) || board.squares[column + 8 * row] != EMPTY) return 0;
+bool isLegalMove(int column, int row, const GameBoard& board, int side) {
+  if (!onBoard(column, row) || board.squares[column + 8 * row] != EMPTY) return false;
   GameBoard& scratch = const_cast<GameBoard&>(board);  // countOnly never writes
-  int sum = 0;
-  for (const auto& d : DIRECTIONS) sum += scanLine(d[0], column, row, d[1], scratch, side, 1);
-  return sum;
+  for (const auto& d : DIRECTIONS)
+    if (scanLine(d[0], column, row, d[1], scratch, side, true)) return true;
+  return false;
 }
 
 int countLegalMoves(const GameBoard& board, int side) {
@@ -44,7 +44,7 @@ int countLegalMoves(const GameBoard& board, int side) {
   for (int sq = 0; sq < 64; ++sq) {
     if (board.squares[sq] != EMPTY) continue;
     for (const auto& d : DIRECTIONS) {
-      if (scanLine(d[0], sq % 8, sq / 8, d[1], scratch, side, 1)) {
+      if (scanLine(d[0], sq % 8, sq / 8, d[1], scratch, side, true)) {
         ++moves;
         break;
       }
@@ -62,21 +62,21 @@ DiscCount countDiscs(const GameBoard& board) {
   return count;
 }
 
-int playMove(int column, int row, GameBoard& board, MoveList* list) {
+bool playMove(int column, int row, GameBoard& board, MoveList* list) {
   // Off the board or occupied.
-  if (!onBoard(column, row) || board.squares[column + 8 * row] != EMPTY) return 0;
+  if (!onBoard(column, row) || board.squares[column + 8 * row] != EMPTY) return false;
   int mover = board.side;
   // Every enclosed line flips at once; nothing enclosed means nothing changed.
   int sum = 0;
-  for (const auto& d : DIRECTIONS) sum += scanLine(d[0], column, row, d[1], board, mover, 0);
-  if (sum == 0) return 0;
+  for (const auto& d : DIRECTIONS) sum += scanLine(d[0], column, row, d[1], board, mover, false);
+  if (sum == 0) return false;
   board.squares[column + 8 * row] = static_cast<std::uint8_t>(mover);
   // Recording cuts off the forward moves.
   if (list) recordMove(*list, column + 8 * row);
   // A side without a move passes: the move comes back to the mover.
   int opponent = opponentOf(mover);
   board.side = static_cast<std::uint8_t>(countLegalMoves(board, opponent) == 0 ? mover : opponent);
-  return 1;
+  return true;
 }
 
 GameBoard replayMoveList(const GameBoard& start, const MoveList& list, int n) {

@@ -4,11 +4,11 @@
 #include "game/move_list.h"
 
 // For direction (dx, dy) from (column, row): 0 if side encloses nothing there, else flipped discs + 1.
-// With countOnly 0 the enclosed line is flipped.
-int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, int countOnly);
+// Without countOnly the enclosed line is flipped.
+int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, bool countOnly);
 
-// Nonzero if side may play on the square; 0 off the board or on an occupied square.
-int isLegalMove(int column, int row, const GameBoard& board, int side);
+// Whether side may play on the square; never off the board or on an occupied square.
+bool isLegalMove(int column, int row, const GameBoard& board, int side);
 
 // Number of empty squares on which side has a legal move.
 int countLegalMoves(const GameBoard& board, int side);
@@ -20,8 +20,8 @@ struct DiscCount {
 DiscCount countDiscs(const GameBoard& board);
 
 // Plays for board.side; records into list when given; passes are handled by handing the move back.
-// Returns 1 if played, 0 if illegal (nothing changes then).
-int playMove(int column, int row, GameBoard& board, MoveList* list);
+// False if illegal (nothing changes then).
+bool playMove(int column, int row, GameBoard& board, MoveList* list);
 
 // The board after entries 1…n of list played from start (illegal entries are skipped, empty entries
 // play nothing).

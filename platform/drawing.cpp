@@ -14,6 +14,8 @@ struct DrawContext {
 };
 
 namespace {
+// The cell height, in logical pixels, of text drawn without a window system.
+constexpr double TEXT_SIZE = 11;
 int device(double logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
 
 // Forgets the pictures and frames whose corner the rectangle covers: they are no longer what shows there.
@@ -107,13 +109,13 @@ void drawText(DrawContext* context, int x, int y, const char* text, Rgba colour)
   if (windowSystem()) {
     windowSystem()->drawText(image.pixels, image.scale, x, y, text, colour);
   } else {
-    drawStrokeText(image.pixels, image.scale, x, y, 11, text, colour);
+    drawStrokeText(image.pixels, image.scale, x, y, TEXT_SIZE, text, colour);
   }
   image.lastText = text;
 }
 
 void WindowSystem::drawText(RgbaImage& image, double scale, int x, int y, const char* text, Rgba colour) {
-  drawStrokeText(image, scale, x, y, 11, text, colour);
+  drawStrokeText(image, scale, x, y, TEXT_SIZE, text, colour);
 }
 
 Rgba buttonFaceColour() { return windowSystem() ? windowSystem()->buttonFace() : rgb(0xEF, 0xEF, 0xEF); }

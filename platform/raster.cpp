@@ -47,6 +47,8 @@ void blendPixel(RgbaImage& image, int x, int y, Rgba colour, double coverage) {
 }
 
 namespace {
+constexpr std::size_t STORED_BLOCK_MAX = 65535;  // bytes of one uncompressed deflate block
+constexpr std::uint32_t ADLER_MODULUS = 65521;   // the largest prime below 2^16
 struct CrcTable {
   std::uint32_t entry[256];
   CrcTable() {
@@ -107,7 +109,7 @@ bool writePng(const RgbaImage& image, const char* path) {
   std::vector<unsigned char> z = {0x78, 0x01};
   std::size_t pos = 0;
   do {
-    std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
+    std::size_t n = std::min<std::size_t>(STORED_BLOCK_MAX, raw.size() - pos);
     bool last = pos + n == raw.size();
     z.push_back(last ? 1 : 0);
     z.push_back(static_cast<unsigned char>(n & 255));
@@ -119,8 +121,8 @@ bool writePng(const RgbaImage& image, const char* path) {
   } while (pos < raw.size());
   std::uint32_t s1 = 1, s2 = 0;
   for (unsigned char b : raw) {
-    s1 = (s1 + b) % 65521;
-    s2 = (s2 + s1) % 65521;
+    s1 = (s1 + b) % ADLER_MODULUS;
+    s2 = (s2 + s1) % ADLER_MODULUS;
   }
   put32(z, (s2 << 16) | s1);
   chunk(file, "IDAT", z);

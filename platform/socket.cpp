@@ -18,6 +18,8 @@
 #include "platform/window_system.h"
 
 namespace {
+// The 127.0.0.0/8 network: every address in it is this host.
+constexpr std::uint32_t LOOPBACK_NETWORK = 127;
 constexpr int CONNECT_TIMEOUT_MS = 20000;
 
 struct Registration {
@@ -271,7 +273,7 @@ int localAddresses(std::uint32_t* out, int capacity) {
   for (ifaddrs* i = list; i; i = i->ifa_next) {
     if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
     std::uint32_t a = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-    if ((a >> 24) == 127) {
+    if ((a >> 24) == LOOPBACK_NETWORK) {
       loopback = true;
       continue;
     }

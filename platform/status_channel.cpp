@@ -28,7 +28,7 @@ void setStatusSink(StatusSink sink) { statusSink.store(sink ? sink : printSink);
 
 void setDeferredShownAtOnce(bool atOnce) { deferredAtOnce.store(atOnce); }
 
-void writeStatus(const char* text, int deferred) {
+void writeStatus(const char* text, bool deferred) {
   if (!text) text = "";
   ++textsWritten;
   if (!deferred || deferredAtOnce.load()) {

@@ -9,9 +9,9 @@ using StatusSink = void (*)(const char* text);
 // nullptr restores the default (standard output).
 void setStatusSink(StatusSink sink);
 
-// deferred = 0: show now; otherwise keep at most DEFERRED_STATUS_CHARS characters for the next tick
+// Without deferred: show now; otherwise keep at most DEFERRED_STATUS_CHARS characters for the next tick
 // (a text not yet shown is replaced).
-void writeStatus(const char* text, int deferred);
+void writeStatus(const char* text, bool deferred);
 
 bool deferredStatusWaiting();
 

@@ -18,6 +18,8 @@
 std::atomic<int> interrupted{0};
 
 namespace {
+// The shell's status for a program that could not be run.
+constexpr int EXEC_FAILED_STATUS = 127;
 void (*interruptHook)() = nullptr;
 
 void onInterrupt(int) {
@@ -86,7 +88,7 @@ void becomeWorker(const WorkerStart& start) {
   ::dup2(in, STDIN_FILENO);
   ::dup2(out, STDOUT_FILENO);
   ::execv("/proc/self/exe", argv.data());
-  std::_Exit(127);
+  std::_Exit(EXEC_FAILED_STATUS);
 }
 
 bool startWorker(std::vector<Worker>& workers, int index, const WorkerStart& start) {

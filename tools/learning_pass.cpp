@@ -119,14 +119,14 @@ std::string learnStatsLine(int pass, const LearnStats& s) {
   return text;
 }
 
-int appendLearnStats(const char* path, const std::string& line) {
+bool appendLearnStats(const char* path, const std::string& line) {
   std::FILE* f = std::fopen(caseInsensitivePath(path).c_str(), "ab");
-  if (!f) return 0;
+  if (!f) return false;
   const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-  return std::fclose(f) == 0 && ok ? 1 : 0;
+  return std::fclose(f) == 0 && ok;
 }
 
-int writeFloatWeights(const char* path) {
+bool writeFloatWeights(const char* path) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(FLOAT_WEIGHTS_VALUES * 4);
   auto put = [&](float w) {
@@ -138,12 +138,12 @@ int writeFloatWeights(const char* path) {
     for (int x = 0; x < LEARN_SHAPES[t].entries; ++x) put(learningTables.table[t][x].weight);
   put(learningTables.parity.weight);
   put(learningTables.tempo.weight);
-  return writeFileAtomically(caseInsensitivePath(path).c_str(), bytes.data(), bytes.size()) ? 1 : 0;
+  return writeFileAtomically(caseInsensitivePath(path).c_str(), bytes.data(), bytes.size());
 }
 
-int readFloatWeights(const char* path) {
+bool readFloatWeights(const char* path) {
   std::FILE* f = std::fopen(caseInsensitivePath(path).c_str(), "rb");
-  if (!f) return 0;
+  if (!f) return false;
   std::vector<std::uint8_t> bytes(FLOAT_WEIGHTS_VALUES * 4);
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   std::fclose(f);
@@ -159,5 +159,5 @@ int readFloatWeights(const char* path) {
     for (int x = 0; x < LEARN_SHAPES[t].entries; ++x) next(learningTables.table[t][x].weight);
   next(learningTables.parity.weight);
   if (!next(learningTables.tempo.weight)) learningTables.tempo.weight = 0.0f;
-  return 1;
+  return true;
 }

@@ -42,11 +42,11 @@ double correctPercent(const LearnStats& s);
 std::string learnStatusText(const LearnStats& s);
 // The stats.txt line of pass number pass, with its line break.
 std::string learnStatsLine(int pass, const LearnStats& s);
-// Appends the line to path; 1, or 0 when it cannot be written.
-int appendLearnStats(const char* path, const std::string& line);
+// Appends the line to path; false when it cannot be written.
+bool appendLearnStats(const char* path, const std::string& line);
 
-// Writes the weights (raw little-endian float32) through a temporary file renamed over path; 1 or 0.
-int writeFloatWeights(const char* path);
+// Writes the weights (raw little-endian float32) through a temporary file renamed over path; true when written.
+bool writeFloatWeights(const char* path);
 // Reads as many values as path holds into the weights, in the file's order; the side-to-move weight
-// is 0 when the file ends before it. 1 when the file opened, else 0 (the weights are left alone).
-int readFloatWeights(const char* path);
+// is 0 when the file ends before it. True when the file opened (otherwise the weights are left alone).
+bool readFloatWeights(const char* path);

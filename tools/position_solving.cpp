@@ -26,11 +26,11 @@ void putRecord(const EnginePosition& position, std::uint8_t value, std::uint8_t*
   std::memcpy(out, r.bytes, TRAINING_RECORD_BYTES);
 }
 
-int appendBytes(const char* path, const std::uint8_t* bytes, std::size_t size) {
+bool appendBytes(const char* path, const std::uint8_t* bytes, std::size_t size) {
   std::FILE* f = std::fopen(path, "ab");
-  if (!f) return 0;
+  if (!f) return false;
   const bool ok = std::fwrite(bytes, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok ? 1 : 0;
+  return std::fclose(f) == 0 && ok;
 }
 }  // namespace
 

@@ -57,16 +57,16 @@ bool openingsFileOpens(const char* path) {
   return true;
 }
 
-int readOpeningMoves(const char* path, int k, MoveList& moves) {
+bool readOpeningMoves(const char* path, int k, MoveList& moves) {
   std::uint8_t kept[OPENING_BYTES];
   const int found = readNthRecord(path, k, kept, OPENING_BYTES);
-  if (found < 0) return 0;
+  if (found < 0) return false;
   const bool any = found == 1;
   // The whole record is cleared: a shorter game must not keep a longer one's last moves.
   clearMoveList(moves);
   if (any) moves.setEntries(kept, OPENING_BYTES);
   moves.setCurrentIndex(any ? OPENING_BYTES / 2 : 0);
-  return 1;
+  return true;
 }
 
 std::uint32_t pairSeed(std::uint32_t seed, int pair) {
@@ -87,7 +87,7 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   std::memset(&r, 0, sizeof r);
   r.pair = pair;
   MoveList opening;
-  if (!readOpeningMoves(settings.openings.c_str(), pair, opening)) return 0;
+  if (!readOpeningMoves(settings.openings.c_str(), pair, opening)) return TOURNAMENT_NO_OPENINGS;
   if (settings.pairStart) settings.pairStart(pair);
   seedThreadRandom(pairSeed(settings.seed, pair));
   clearTable();
@@ -95,12 +95,12 @@ int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
   const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
   // P1 has BLACK in the first game, WHITE in the second.
   std::uint64_t first[3] = {}, second[3] = {};
-  if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite, first)) return -1;
-  if (!playGame(*worker, opening, r.secondMoves, r.secondBlack, r.secondWhite, second)) return -1;
+  if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite, first)) return TOURNAMENT_STOPPED;
+  if (!playGame(*worker, opening, r.secondMoves, r.secondBlack, r.secondWhite, second)) return TOURNAMENT_STOPPED;
   r.p1Nodes = first[BLACK] + second[WHITE];
   r.p2Nodes = first[WHITE] + second[BLACK];
   r.played = 1;
-  return 1;
+  return TOURNAMENT_DONE;
 }
 
 std::string pairText(const PairResult& r, TournamentTotals& t) {
@@ -155,11 +155,11 @@ std::string tournamentStatus(const TournamentTotals& t) {
   return text;
 }
 
-int appendText(const char* path, const std::string& text) {
+bool appendText(const char* path, const std::string& text) {
   std::FILE* f = std::fopen(path, "ab");
-  if (!f) return 0;
+  if (!f) return false;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok ? 1 : 0;
+  return std::fclose(f) == 0 && ok;
 }
 
 int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int)) {
@@ -169,11 +169,11 @@ int runTournament(const TournamentSettings& settings, TournamentTotals& totals, 
   for (int i = 1; i <= settings.pairs; ++i) {
     PairResult r;
     const int played = playPair(i, settings, r);
-    if (played < 0) return -1;
+    if (played == TOURNAMENT_STOPPED) return TOURNAMENT_STOPPED;
     if (!appendText(out, pairText(r, totals))) totals.unwritten = true;
-    if (played == 0) return 0;
+    if (played == TOURNAMENT_NO_OPENINGS) return TOURNAMENT_NO_OPENINGS;
     if (afterPair) afterPair(i);
   }
   if (!appendText(out, tournamentSummary(totals))) totals.unwritten = true;
-  return 1;
+  return TOURNAMENT_DONE;
 }

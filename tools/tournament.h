@@ -11,7 +11,6 @@ constexpr const char* TOURNAMENT_OPENINGS_FILE = "outBoards.txt";
 constexpr const char* TOURNAMENT_OUTPUT_FILE = "tourney.txt";
 constexpr int TOURNAMENT_PAIRS = 820;
 constexpr int OPENING_BYTES = 24;  // 12 moves as move text
-constexpr int GAME_LINE_BYTES = 120;
 
 struct TournamentSettings {
   int pairs = TOURNAMENT_PAIRS;
@@ -44,8 +43,8 @@ struct TournamentTotals {
 bool openingsFileOpens(const char* path);
 
 // The k-th (1-based) 24-byte opening of path, or the last whole one when it holds fewer, into moves
-// (cleared first, current index 12; 0 moves when it holds none). 1, or 0 when the file does not open.
-int readOpeningMoves(const char* path, int k, MoveList& moves);
+// (cleared first, current index 12; 0 moves when it holds none). False when the file does not open.
+bool readOpeningMoves(const char* path, int k, MoveList& moves);
 
 // The stream of pair k of a tournament seeded with seed.
 std::uint32_t pairSeed(std::uint32_t seed, int pair);
@@ -53,10 +52,16 @@ std::uint32_t pairSeed(std::uint32_t seed, int pair);
 // Sets the game settings the tournament plays with (level, endgame depth, fixed depth, thinking mode).
 void applyTournamentSettings(const TournamentSettings& settings);
 
+// What playPair and runTournament answer (the window's other tool jobs report the same way).
+constexpr int TOURNAMENT_DONE = 1;
+constexpr int TOURNAMENT_NO_OPENINGS = 0;
+constexpr int TOURNAMENT_STOPPED = -1;
+
 // Plays pair k on the current game (its board shows the games as they go): both games from the
 // opening, every move through computeMove. The search state starts clear and the thread's generator
-// from pairSeed, so a pair's games depend on the seed and its number alone. 1 played, 0 no openings
-// file, -1 stopped (currentGame.stopRequested) or the engine gave no playable move.
+// from pairSeed, so a pair's games depend on the seed and its number alone. TOURNAMENT_NO_OPENINGS without
+// an openings file, TOURNAMENT_STOPPED when stopped (currentGame.stopRequested) or the engine gave no
+// playable move.
 int playPair(int pair, const TournamentSettings& settings, PairResult& result);
 
 // The pair's text of "tourney.txt" ("Game # k \n" first); adds the pair to totals. A pair that was
@@ -67,11 +72,12 @@ std::string tournamentSummary(const TournamentTotals& totals);
 // The status box text at the end.
 std::string tournamentStatus(const TournamentTotals& totals);
 
-// Appends text to path as one write; 1 or 0.
-int appendText(const char* path, const std::string& text);
+// Appends text to path as one write; true when written.
+bool appendText(const char* path, const std::string& text);
 
 // The whole tournament on this thread: creates the output, plays and writes pair after pair, then
-// the summary. afterPair (may be null) runs after each written pair with its number. Returns 1 when
-// every pair was played (the summary is written), 0 when the openings file failed, -1 when stopped;
+// the summary. afterPair (may be null) runs after each written pair with its number. TOURNAMENT_DONE
+// when every pair was played (the summary is written), TOURNAMENT_NO_OPENINGS when the openings file
+// failed, TOURNAMENT_STOPPED when stopped;
 // totals.unwritten tells an output that could not be written.
 int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int pair) = nullptr);

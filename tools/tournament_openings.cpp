@@ -58,8 +58,8 @@ std::vector<std::string> tournamentOpenings(const std::vector<WthorFile>& files,
   return out;
 }
 
-int writeTournamentOpenings(const char* path, const std::vector<std::string>& lines) {
+bool writeTournamentOpenings(const char* path, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line;
-  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
+  return writeFileAtomically(path, bytes.data(), bytes.size());
 }

@@ -15,5 +15,5 @@ constexpr int OPENING_MOVES = 12;
 // out; at most count lines (0: all).
 std::vector<std::string> tournamentOpenings(const std::vector<WthorFile>& files, int count, int minGames = 1);
 
-// The lines one after another, as the tournament reads them: 1 written, 0 when the file cannot be.
-int writeTournamentOpenings(const char* path, const std::vector<std::string>& lines);
+// The lines one after another, as the tournament reads them: false when the file cannot be written.
+bool writeTournamentOpenings(const char* path, const std::vector<std::string>& lines);

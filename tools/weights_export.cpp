@@ -39,9 +39,9 @@ std::vector<std::uint8_t> exportedWeightsImage() {
   return image;
 }
 
-int exportWeights(const char* path) {
+bool exportWeights(const char* path) {
   const std::vector<std::uint8_t> image = exportedWeightsImage();
   const bool written = writeFileAtomically(caseInsensitivePath(path).c_str(), image.data(), image.size());
   installWeights(image.data(), image.size());
-  return written ? 1 : 0;
+  return written;
 }

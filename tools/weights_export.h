@@ -15,6 +15,6 @@ std::uint8_t weightByte(float weight, int scale);
 std::vector<std::uint8_t> exportedWeightsImage();
 
 // Writes the image to path (through a temporary file renamed over it) and installs it in the engine,
-// which then plays with it. 1, or 0 when the file could not be written (the engine has the weights
+// which then plays with it. False when the file could not be written (the engine has the weights
 // all the same). Not while a search runs.
-int exportWeights(const char* path);
+bool exportWeights(const char* path);

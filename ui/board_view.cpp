@@ -11,6 +11,14 @@
 
 namespace {
 constexpr const char* FLIP_FRAMES[6] = {"flip1", "flip2", "flip3", "flip4", "flip5", "flip6"};
+// "Replay last move" shows the position before the move this long before the flip animation.
+constexpr int REPLAY_PAUSE_MS = 500;
+// The disc cursor shows over the click area (no limit on the left); a network game shows it over an
+// area a margin larger at the top, right and bottom.
+constexpr int CURSOR_RIGHT = BOARD_LEFT + 8 * CELL_PIXELS;
+constexpr int CURSOR_BOTTOM = CLICK_TOP + 8 * CELL_PIXELS;
+constexpr int NET_CURSOR_MARGIN = 20;
+static_assert(CURSOR_RIGHT == 320 && CURSOR_BOTTOM == 312);
 
 // The thinking thread changes the position under the lock; the window side draws from copies.
 struct PositionPair {
@@ -122,7 +130,7 @@ void replayLastMove() {
   drawBoard(p.previous);
   // The half-second wait runs on the timer, not in a sleep: a sleeping window thread would never
   // present the previous position.
-  windowState.view.replayAt = monotonicMs() + 500;
+  windowState.view.replayAt = monotonicMs() + REPLAY_PAUSE_MS;
 }
 
 bool replayWaiting() {
@@ -142,16 +150,17 @@ void updateCursor() {
   bool past = p.inPast;
   Cursor cursor = CURSOR_ARROW;
   if (currentGame.netGame.load()) {
-    if (y < 36 || x > 340 || y > 332)
+    const int m = NET_CURSOR_MARGIN;
+    if (y < CLICK_TOP - m || x > CURSOR_RIGHT + m || y > CURSOR_BOTTOM + m)
       cursor = CURSOR_ARROW;
     else if (!past && side == currentGame.netSide.load())
       cursor = side == WHITE ? CURSOR_WHITE_DISC : CURSOR_BLACK_DISC;
   } else if (currentGame.computerMode.load() == COMPUTER_ANALYSE || currentGame.engineBusy.load() == 0) {
     int setup = currentGame.setupState.load();
-    int over = currentGame.gameOver.load();
-    if (computerToMove(side) && setup == SETUP_NONE && !past && over == 0)
+    const bool over = currentGame.gameOver.load();
+    if (computerToMove(side) && setup == SETUP_NONE && !past && !over)
       cursor = CURSOR_WAIT;
-    else if (over == 1 || setup != SETUP_NONE || y < 56 || x > 320 || y > 312)
+    else if (over || setup != SETUP_NONE || y < CLICK_TOP || x > CURSOR_RIGHT || y > CURSOR_BOTTOM)
       cursor = CURSOR_ARROW;
     else
       cursor = side == WHITE ? CURSOR_WHITE_DISC : CURSOR_BLACK_DISC;

@@ -34,7 +34,7 @@
 namespace {
 Window commandOwner = NO_WINDOW;
 
-bool inNetGame() { return currentGame.netGame.load() != 0; }
+bool inNetGame() { return currentGame.netGame.load(); }
 void check(int command, bool on) { checkMenuItem(windowState.main, command, on); }
 void redraw() { drawCurrentBoard(); }
 
@@ -77,7 +77,7 @@ void enableRows(EnabledWhen active) {
 }
 }  // namespace
 
-void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, 0); }
+void notAvailable(int) { writeStatus(NOT_AVAILABLE_TEXT, false); }
 
 // --- File and Game menus ---
 void newGameCommand(int) {
@@ -213,7 +213,7 @@ void perftCommand(int) {
   GameBoard board = displayedBoard();
   static char report[1024];
   perftReport(board, report, sizeof report);
-  writeStatus(report, 0);
+  writeStatus(report, false);
 }
 // The engine-run command message: the engine plays `level` moves in a row on the window thread, one ply shallower each
 // time; the level is restored afterwards.
@@ -230,7 +230,7 @@ void engineRunCommand(int) {
     }
     int move = computeGameMove(board.side, board, false).move;
     if (move < 0 || move > 63 || !isLegalMove(move % 8, move / 8, board, board.side)) break;
-    currentGame.clockReference.store(monotonicMs() - 333);
+    currentGame.clockReference.store(monotonicMs() - CLOCK_GRACE_MS);
     playCurrentMove(move % 8, move / 8);
     startAnimation();
   }

@@ -43,7 +43,7 @@ void titleWithPath(const char* path) {
 
 bool clipboardText(std::string& text) {
   if (getClipboardText(text)) return true;
-  writeStatus("No text data found on Clipboard", 0);
+  writeStatus("No text data found on Clipboard", false);
   return false;
 }
 }  // namespace
@@ -62,7 +62,7 @@ void saveGameCommand(Window owner) {
   char path[FILE_PATH_CHARS];
   if (!chooseGameFile(owner, true, path)) return;
   if (!saveGame(path)) {
-    writeStatus("Could not save the game.", 0);
+    writeStatus("Could not save the game.", false);
     return;
   }
   titleWithPath(path);
@@ -72,7 +72,7 @@ void exportTranscriptCommand(Window owner) {
   namesFromLabels();
   char path[FILE_PATH_CHARS];
   if (!chooseTranscriptFile(owner, true, path)) return;
-  if (!exportTranscript(path)) writeStatus("Could not write the transcript.", 0);
+  if (!exportTranscript(path)) writeStatus("Could not write the transcript.", false);
 }
 
 void importTranscriptCommand(Window owner) {
@@ -122,11 +122,11 @@ void nextOpeningCommand() {
 
 void appendToGameLog() { appendGameLog(currentGame.computerMode); }
 
-int loadGameAtStartUp(const char* path) {
-  if (loadGame(path) != 1) return 0;
+bool loadGameAtStartUp(const char* path) {
+  if (loadGame(path) != 1) return false;
   replayCurrent();
   draw();
-  return 1;
+  return true;
 }
 
 void installGameLinks() {

@@ -25,5 +25,5 @@ void appendToGameLog();        // key 9
 // when it is built in).
 void installGameLinks();
 
-// Start-up: the saved game named on the command line (already without its quotes). 1 loaded.
-int loadGameAtStartUp(const char* path);
+// Start-up: the saved game named on the command line (already without its quotes). True when loaded.
+bool loadGameAtStartUp(const char* path);

@@ -168,7 +168,7 @@ void mainTimerTick() {
   // A text another thread left for the status box.
   static char waiting[DEFERRED_STATUS_CHARS + 1];
   if (takeDeferredStatus(waiting, sizeof waiting)) {
-    writeStatus(waiting, 0);
+    writeStatus(waiting, false);
     keepResultLast(waiting);
   }
   toolTimerTick();
@@ -272,6 +272,7 @@ bool startUp(const StartOptions& options) {
                       menu.data(), static_cast<int>(menu.size()), "CorvoIcon"};
   windowState.main = createMainWindow(spec);
   if (windowState.main == NO_WINDOW) return false;
+  gameSearchSettings.solveProgressShown = true;
   setGameView(&WINDOW_VIEW);
   // Progress reports move the suggestion frame from the thinking thread: a queued repaint.
   setBoardRedraw(viewRedrawBoard);

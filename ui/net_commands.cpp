@@ -20,7 +20,7 @@
 namespace {
 int playPort = NET_PORT;
 
-bool inNetGame() { return currentGame.netGame.load() != 0; }
+bool inNetGame() { return currentGame.netGame.load(); }
 
 void joinAsSpectator() {
   EnterNetMode();

@@ -41,9 +41,9 @@ void connect() {
     SubmitText(MSG_NAME, netPlayerName());
     SubmitValue(MSG_JOIN_TABLE, 0);
   } else if (result == CONNECT_NO_ADDRESS) {
-    writeStatus("Invalid IP", 0);
+    writeStatus("Invalid IP", false);
   } else {
-    writeStatus("Unable to Connect", 0);
+    writeStatus("Unable to Connect", false);
   }
 }
 

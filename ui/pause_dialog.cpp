@@ -23,7 +23,7 @@ bool workingPassOnly = false;
 std::intptr_t pauseProc(Window dialog, int message, std::intptr_t a, std::intptr_t) {
   if (message == MSG_INIT_DIALOG) {
     workingPause = static_cast<unsigned>(currentGame.pauseTenths.load());
-    workingPassOnly = currentGame.pauseOnlyOnPass.load() != 0;
+    workingPassOnly = currentGame.pauseOnlyOnPass.load();
     setControlNumber(dialog, PAUSE_EDIT, workingPause);
     setCheck(dialog, PASS_ONLY, workingPassOnly);
     return 1;
@@ -39,7 +39,7 @@ std::intptr_t pauseProc(Window dialog, int message, std::intptr_t a, std::intptr
       return 1;
     case 1:
       currentGame.pauseTenths.store(static_cast<int>(workingPause));
-      currentGame.pauseOnlyOnPass.store(workingPassOnly ? 1 : 0);
+      currentGame.pauseOnlyOnPass.store(workingPassOnly);
       writeSettings();
       endDialog(dialog, 1);
       return 1;

@@ -124,8 +124,8 @@ int readSettingsFile(const char* path, Settings& settings) {
   return decodeSettings(buffer, n, settings);
 }
 
-int writeSettingsFile(const char* path, const Settings& settings) {
+bool writeSettingsFile(const char* path, const Settings& settings) {
   // through a temporary file: a failed or interrupted write keeps the previous settings
   std::vector<std::uint8_t> bytes = encodeSettings(settings);
-  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
+  return writeFileAtomically(path, bytes.data(), bytes.size());
 }

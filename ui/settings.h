@@ -48,8 +48,8 @@ int decodeSettings(const std::uint8_t* bytes, std::size_t size, Settings& settin
 
 // 0 when the file does not open (settings unchanged), else decodeSettings's result.
 int readSettingsFile(const char* path, Settings& settings);
-// 1 written, 0 when the file cannot be created.
-int writeSettingsFile(const char* path, const Settings& settings);
+// False when the file cannot be created.
+bool writeSettingsFile(const char* path, const Settings& settings);
 
 // True for the levels of the level menu: 1, 2, 3, 4, 6, 8, 10, 12, 16, 18.
 bool isMenuLevel(int level);

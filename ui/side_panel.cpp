@@ -16,6 +16,8 @@
 
 namespace {
 using K = ControlKind;
+// How much of the status box showOpeningName reads when it looks for an evaluation.
+constexpr int OPENING_LOOK_CHARS = 100;
 const ControlTemplate CONTROLS[] = {
     {panel::BLACK_NAME, K::CENTERED_LABEL, "", 29, 22, 93, 10, 0},
     {panel::BLACK_DISCS, K::LABEL, "Discs: 2", 31, 45, 37, 8, 0},
@@ -142,12 +144,12 @@ void showOpeningName(const MoveList& moves, int discTotal) {
   if (opening == NO_OPENING) return;
   const char* name = openingName(opening);
   char text[COMMENT_BYTES] = {};
-  getControlText(panelWindow(), panel::STATUS_BOX, text, 101);
+  getControlText(panelWindow(), panel::STATUS_BOX, text, OPENING_LOOK_CHARS + 1);
   if (!std::strstr(text, "Eval")) text[0] = 0;
   if (std::strstr(text, "Opening")) return;
   std::size_t used = std::strlen(text);
   std::snprintf(text + used, sizeof text - used, " \r\nOpening: \r\n %s", name);
-  writeStatus(text, 0);
+  writeStatus(text, false);
 }
 }  // namespace
 
@@ -223,11 +225,11 @@ void showPositionComment(const SidePanel& p, int total, int index, int setup) {
   const char* comment = commentAt(index);
   char line[COMMENT_BYTES];
   if (comment[0])
-    writeStatus(comment, 0);
+    writeStatus(comment, false);
   else if (reviewLineOfMove(index, line, sizeof line))
-    writeStatus(line, 0);
+    writeStatus(line, false);
   else if (currentGame.engineBusy.load() != 1 && currentGame.engineResultMarker.load() != ENGINE_RESULT_SHOWN)
-    writeStatus("", 0);
+    writeStatus("", false);
 }
 
 // After a change of position or of the record: the counter, the result, the first words and the
@@ -240,7 +242,7 @@ void showPositionChange(SidePanel& p, const Position& now, int total) {
   p.lastStoredMoves = stored;
   settleGameOver(now.board, now.index());
   const int setup = currentGame.setupState.load();
-  if (total == 4 && stored == 0 && setup == SETUP_NONE) writeStatus("The Game Begins.", 0);
+  if (total == 4 && stored == 0 && setup == SETUP_NONE) writeStatus("The Game Begins.", false);
   if (total > 5 && setup == SETUP_NONE && !commentAt(now.index())[0] && !now.inPast())
     showOpeningName(now.moves, total);
 }

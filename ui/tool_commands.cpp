@@ -32,6 +32,8 @@
 
 namespace {
 constexpr int PROGRESS_EVERY_MS = 500;
+// A finished tournament leaves the game at this level, whatever the tournament played at.
+constexpr std::uint8_t LEVEL_AFTER_TOURNAMENT = 6;
 
 enum JobState { JOB_IDLE = 0, JOB_RUNNING = 1, JOB_FINISHED = 2 };
 
@@ -93,22 +95,22 @@ void runReview() {
   const LevelSetting* setting = levelSettingForLevel(job.reviewLevel);
   options.exactFrom = setting ? setting->endgameDepth : MIN_EXACT_EMPTIES;
   reviewGame(job.reviewStart, job.reviewMoves, job.reviewCount, options, scorer, job.review, reviewProgress, nullptr);
-  job.outcome = job.review.complete ? 1 : -1;
+  job.outcome = job.review.complete ? TOURNAMENT_DONE : TOURNAMENT_STOPPED;
 }
 
 void runJob(void*) {
   switch (job.command) {
-    case 223:
+    case cmd::TOURNAMENT:
       job.outcome = runTournament(job.tournament, job.totals, afterPair);
       break;
-    case 344:
+    case cmd::LEARN:
       job.learned = learningPass(SOLVED_POSITIONS_FILE, &currentGame.stopRequested.atomicValue(), &job.done);
-      job.outcome = currentGame.stopRequested.load() ? -1 : 1;
-      if (job.outcome == 1) writeFloatWeights(FLOAT_WEIGHTS_FILE);
+      job.outcome = currentGame.stopRequested.load() ? TOURNAMENT_STOPPED : TOURNAMENT_DONE;
+      if (job.outcome == TOURNAMENT_DONE) writeFloatWeights(FLOAT_WEIGHTS_FILE);
       break;
-    case 345:
+    case cmd::SOLVE_POSITIONS:
       job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
-      job.outcome = 1;
+      job.outcome = TOURNAMENT_DONE;
       break;
     case cmd::REVIEW_GAME:
       runReview();
@@ -122,7 +124,7 @@ void runJob(void*) {
 // Takes the engine for a job; false when it is busy or another job runs.
 bool startJob(int command, long total) {
   CurrentGame& g = currentGame;
-  if (job.state.load() != JOB_IDLE || g.engineBusy.load() != 0 || g.netGame.load() != 0) return false;
+  if (job.state.load() != JOB_IDLE || g.engineBusy.load() != 0 || g.netGame.load()) return false;
   job.command = command;
   job.done = 0;
   job.total = total;
@@ -159,33 +161,33 @@ void showAsStart(const GameBoard& board) {
 void finishTournament() {
   CurrentGame& g = currentGame;
   g.computerMode = job.savedComputerMode;
-  if (job.outcome == -1) {
+  if (job.outcome == TOURNAMENT_STOPPED) {
     char text[96];
     std::snprintf(text, sizeof text, "Tournament stopped after %d pairs.", job.totals.pairs);
-    writeStatus(text, 0);
+    writeStatus(text, false);
     return;
   }
-  if (job.outcome == 0) {  // no openings: no summary, the settings stay as they are
-    writeStatus((std::string("Cannot open the openings file ") + job.tournament.openings + ".").c_str(), 0);
+  if (job.outcome == TOURNAMENT_NO_OPENINGS) {  // no openings: no summary, the settings stay as they are
+    writeStatus((std::string("Cannot open the openings file ") + job.tournament.openings + ".").c_str(), false);
     return;
   }
   g.moves.clearFront(GAME_LINE_BYTES);
   newGame(g.board);
-  writeStatus(tournamentStatus(job.totals).c_str(), 0);
-  g.level = 6;
+  writeStatus(tournamentStatus(job.totals).c_str(), false);
+  g.level = LEVEL_AFTER_TOURNAMENT;
   g.brain = BRAIN_FULL;
   checkMenusFromSettings();
   drawCurrentBoard();
 }
 
 void finishLearning() {
-  if (job.outcome == -1) {
-    writeStatus("Learning stopped.", 0);
+  if (job.outcome == TOURNAMENT_STOPPED) {
+    writeStatus("Learning stopped.", false);
     return;
   }
   // Without the file the pass reports nothing (the zero weights are written all the same).
   if (job.learned.opened) {
-    writeStatus(learnStatusText(job.learned).c_str(), 0);
+    writeStatus(learnStatusText(job.learned).c_str(), false);
     appendLearnStats(LEARN_STATS_FILE, learnStatsLine(0, job.learned));
   }
   if (job.learned.maxAt > 0) {
@@ -198,7 +200,7 @@ void finishLearning() {
 }
 
 void finishSolving() {
-  writeStatus(solvedStatusText(job.solved).c_str(), 0);
+  writeStatus(solvedStatusText(job.solved).c_str(), false);
   showAsStart(job.solved.any ? job.solved.lastBoard : boardSnapshot());
 }
 
@@ -208,14 +210,14 @@ void finishReview() {
   int reviewed = 0;
   for (const ReviewEntry& e : job.review.entries) reviewed += e.reviewed;
   char text[160];
-  if (job.outcome == -1) {
+  if (job.outcome == TOURNAMENT_STOPPED) {
     std::snprintf(text, sizeof text, "Review stopped: %d of %d moves reviewed.", reviewed,
                   static_cast<int>(job.review.entries.size()));
   } else {
     std::snprintf(text, sizeof text, "Review done: Black loses %.2f, White %.2f a move on average.",
                   job.review.black.averageLoss, job.review.white.averageLoss);
   }
-  writeStatus(text, 0);
+  writeStatus(text, false);
   suppressNextComment();
   if (reviewed > 0) showReviewGraph(job.review, job.reviewStart, job.reviewMoves);
 }
@@ -229,17 +231,17 @@ void showProgress() {
   char text[160];
   if (job.command == cmd::REVIEW_GAME) {
     std::snprintf(text, sizeof text, "Reviewing move %d of %ld\u2026", job.reviewPly.load(), job.total);
-    writeStatus(text, 0);
+    writeStatus(text, false);
     return;
   }
-  if (job.command == 223) {
+  if (job.command == cmd::TOURNAMENT) {
     std::snprintf(text, sizeof text, "%ld", done);
     setLabel(panel::MOVE_COUNTER, text);
     return;
   }
-  const char* head = job.command == 344 ? "Gradient Descent Learning in Progress..." : "Solving Positions...";
+  const char* head = job.command == cmd::LEARN ? "Gradient Descent Learning in Progress..." : "Solving Positions...";
   std::snprintf(text, sizeof text, "%s\r\n%ld of %ld", head, done, job.total);
-  writeStatus(text, 0);
+  writeStatus(text, false);
 }
 }  // namespace
 
@@ -252,9 +254,9 @@ void toolTimerTick() {
     return;
   }
   if (state != JOB_FINISHED) return;
-  if (job.command == 223) finishTournament();
+  if (job.command == cmd::TOURNAMENT) finishTournament();
   else if (job.command == cmd::REVIEW_GAME) finishReview();
-  else if (job.command == 344) finishLearning();
+  else if (job.command == cmd::LEARN) finishLearning();
   else finishSolving();
   job.state = JOB_IDLE;
 }
@@ -264,20 +266,20 @@ void tournamentCommand(int) {
   job.tournament.seed = static_cast<std::uint32_t>(std::time(nullptr));
   job.totals = TournamentTotals{};
   gameSearchSettings.trainingNoise = 1;
-  if (!startJob(223, TOURNAMENT_PAIRS)) gameSearchSettings.trainingNoise = 0;
+  if (!startJob(cmd::TOURNAMENT, TOURNAMENT_PAIRS)) gameSearchSettings.trainingNoise = 0;
 }
 
 void learnCommand(int) {
   if (toolJobActive() || currentGame.engineBusy.load()) return;
-  writeStatus("Gradient Descent Learning in Progress...", 0);
+  writeStatus("Gradient Descent Learning in Progress...", false);
   clearLearnWeights();
-  startJob(344, recordsIn(SOLVED_POSITIONS_FILE));
+  startJob(cmd::LEARN, recordsIn(SOLVED_POSITIONS_FILE));
 }
 
 void solvePositionsCommand(int) {
   if (toolJobActive() || currentGame.engineBusy.load()) return;
-  writeStatus("Solving Positions...", 0);
-  startJob(345, recordsIn(SAMPLED_ENDGAME_FILE));
+  writeStatus("Solving Positions...", false);
+  startJob(cmd::SOLVE_POSITIONS, recordsIn(SAMPLED_ENDGAME_FILE));
 }
 
 void setReviewScorer(ReviewScorer* scorer) { reviewScorerStandIn.store(scorer); }
@@ -292,7 +294,7 @@ void reviewGameCommand(int) {
   }
   job.reviewCount = moveListLength(job.reviewMoves);
   if (job.reviewCount <= 0) {
-    writeStatus("No moves to review.", 0);
+    writeStatus("No moves to review.", false);
     return;
   }
   // the level chosen for play, unless it is the time-dependent one, which has no depth to compare at
@@ -304,7 +306,7 @@ void reviewGameCommand(int) {
   if (startJob(cmd::REVIEW_GAME, job.reviewCount)) {
     char text[80];
     std::snprintf(text, sizeof text, "Reviewing move %d of %d\u2026", job.reviewCount, job.reviewCount);
-    writeStatus(text, 0);
+    writeStatus(text, false);
   }
 }
 
@@ -326,7 +328,7 @@ void nextSolvedPosition() {
     currentGame.previousBoard = view.board;
     currentGame.moves.setCurrentIndex(0);
   }
-  writeStatus(view.text.c_str(), 0);
+  writeStatus(view.text.c_str(), false);
   suppressNextComment();
   drawCurrentBoard();
 }

@@ -56,7 +56,7 @@ Settings currentSettings() {
   s.openingsMode = openingsMode();
   s.brain = currentGame.brain.load();
   s.pauseTenths = currentGame.pauseTenths.load();
-  s.pauseOnlyOnPass = currentGame.pauseOnlyOnPass.load();
+  s.pauseOnlyOnPass = currentGame.pauseOnlyOnPass.load() ? 1 : 0;
   copyText(s.defaultServerAddress, sizeof s.defaultServerAddress, defaultServerAddressText);
   copyText(s.defaultName, sizeof s.defaultName, currentGame.defaultName);
   return s;
@@ -73,7 +73,7 @@ void applySettings(const Settings& s) {
   setOpeningsMode(s.openingsMode);
   currentGame.brain.store(s.brain);
   currentGame.pauseTenths.store(s.pauseTenths);
-  currentGame.pauseOnlyOnPass.store(s.pauseOnlyOnPass);
+  currentGame.pauseOnlyOnPass.store(s.pauseOnlyOnPass != 0);
   setDefaultServerAddress(s.defaultServerAddress);
   copyText(currentGame.defaultName, DEFAULT_NAME_BYTES, s.defaultName);
   copyText(serverAddressText, sizeof serverAddressText, defaultServerAddressText);
@@ -90,12 +90,12 @@ void readSettings(const char* path) {
   applySettings(s);
 }
 
-int writeSettings(const char* path) {
-  if (writeSettingsFile(path, currentSettings())) return 1;
+bool writeSettings(const char* path) {
+  if (writeSettingsFile(path, currentSettings())) return true;
   // the old file is kept whole; the user learns that the new values were not stored
   char text[320];
   std::snprintf(text, sizeof text, "Cannot write the settings file %s: the settings are not saved.", path);
-  writeStatus(text, 0);
+  writeStatus(text, false);
   std::fprintf(stderr, "%s\n", text);
-  return 0;
+  return false;
 }

@@ -6,9 +6,9 @@
 // control, the board view and the engine; the human player takes the default name. A file with values
 // outside their ranges keeps the built-in values for those and says so on standard error.
 void readSettings(const char* path = SETTINGS_FILE);
-// The current values to the file, through a temporary file. 1 written; 0 when it cannot be, which the
+// The current values to the file, through a temporary file. False when it cannot be, which the
 // status box (and standard error, for the exit) reports while the old file stays as it was.
-int writeSettings(const char* path = SETTINGS_FILE);
+bool writeSettings(const char* path = SETTINGS_FILE);
 
 // The record as the program holds it now.
 Settings currentSettings();

@@ -107,7 +107,7 @@ int runBookBuild(int argc, char** argv) {
   std::string error;
   auto start = std::chrono::steady_clock::now();
   std::vector<WthorFile> files;
-  if (readWthorFolder(a.wthor, files, error)) return commandError(NAME, error.c_str());
+  if (!readWthorFolder(a.wthor, files, error)) return commandError(NAME, error.c_str());
   const std::vector<MoveList> games = gamesOf(files, a.tree.fromYear);
   BookTree tree;
   if (!buildBookTree(games, a.tree, tree, error)) return commandError(NAME, error.c_str());

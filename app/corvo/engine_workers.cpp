@@ -102,7 +102,7 @@ int engineExactScore(const GameBoard& board) {
   setSessionPosition(b);
   clearTable();
   currentGame.thinkingMode = THINK_SOLVE_EXACT;
-  applyLevel(1);
+  applyLevel(LOWEST_LEVEL);
   const int white = sessionMove(b.side, b, false, true).value / 3;
   return sign * (b.side == WHITE ? white : -white);
 }

@@ -53,7 +53,7 @@ GameOutcome playOneGame() {
   while (!isGameOver(g.board)) {
     const int side = g.board.side;
     const int move = computeGameMove(side, g.board, false).move;
-    int played = 0;
+    bool played = false;
     if (move >= 0 && move < 64) {
       std::lock_guard<std::mutex> lock(g.positionLock);
       played = playMove(move % 8, move / 8, g.board, &g.moves);

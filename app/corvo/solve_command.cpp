@@ -116,7 +116,7 @@ constexpr int RESULT_BYTES = static_cast<int>(sizeof(Solved));
 void prepareSolving(bool wld) {
   currentGame.thinkingMode = wld ? THINK_SOLVE_WLD : THINK_SOLVE_EXACT;
   // The lowest level: with --wld only the last 4 empties are solved exactly instead.
-  applyLevel(1);
+  applyLevel(LOWEST_LEVEL);
   currentGame.brain = BRAIN_FULL;
 }
 

@@ -119,7 +119,7 @@ bool playTask(const std::uint8_t* task, std::uint8_t* result) {
   std::int32_t pair;
   std::memcpy(&pair, task, sizeof pair);
   PairResult r;
-  if (playPair(pair, workerSettings, r) < 0) return false;
+  if (playPair(pair, workerSettings, r) == TOURNAMENT_STOPPED) return false;
   if (gameSearchSettings.unwrittenSamples.load() > 0) {
     std::fprintf(stderr, "corvo tourney: cannot write the sampled positions in %s\n", workerSampleFolder.c_str());
     return false;
@@ -175,10 +175,10 @@ std::vector<std::string> workerArgs(const TourneyOptions& o) {
 }
 
 int report(int outcome, const TourneyRun& run, const TourneyOptions& o) {
-  if (outcome == 0) {
+  if (outcome == TOURNAMENT_NO_OPENINGS) {
     return commandError(NAME, (std::string("cannot open the openings file ") + o.openings).c_str());
   }
-  if (outcome == -1) {
+  if (outcome == TOURNAMENT_STOPPED) {
     std::fprintf(stderr, "corvo tourney: interrupted after %d whole pairs in %s (no summary)\n", run.written,
                  o.output.c_str());
     return EXIT_INTERRUPTED;
@@ -205,7 +205,7 @@ int run(int argc, char** argv) {
     return serveTasks(sizeof(std::int32_t), sizeof(PairResult), playTask);
   }
   // Before any progress line: without openings nothing is played.
-  if (!openingsFileOpens(o.openings.c_str())) return report(0, TourneyRun{}, o);
+  if (!openingsFileOpens(o.openings.c_str())) return report(TOURNAMENT_NO_OPENINGS, TourneyRun{}, o);
   const int jobs = static_cast<int>(o.jobs > 0 ? o.jobs : availableCores());  // 0: one per core
   std::fprintf(stderr, "corvo tourney: %ld pairs at level %ld, seed %ld, %d jobs\n", o.pairs, o.level, o.seed, jobs);
   TourneyRun run;
@@ -229,8 +229,9 @@ int run(int argc, char** argv) {
     const int jobsUsed = jobs < o.pairs ? jobs : static_cast<int>(o.pairs);
     const WorkerOutcome w = runWorkers(jobsUsed, workerArgs(o), tasks);
     if (w == WORKERS_FAILED) return commandError(NAME, "a worker process failed");
-    outcome = w == WORKERS_INTERRUPTED ? -1 : run.ended ? 0 : 1;
-    if (outcome == 1 && !appendText(o.output.c_str(), tournamentSummary(run.totals))) run.totals.unwritten = true;
+    outcome = w == WORKERS_INTERRUPTED ? TOURNAMENT_STOPPED : run.ended ? TOURNAMENT_NO_OPENINGS : TOURNAMENT_DONE;
+    if (outcome == TOURNAMENT_DONE && !appendText(o.output.c_str(), tournamentSummary(run.totals)))
+      run.totals.unwritten = true;
   }
   meter.finish(run.written);
   // A file that lacks pairs or its summary is no tournament record: no totals as if it were.

@@ -29,7 +29,7 @@ int run(int argc, char** argv) {
   const long minGames = values[MIN_GAMES].given ? values[MIN_GAMES].number : 2;
   std::vector<WthorFile> files;
   std::string error;
-  if (readWthorFolder(folder, files, error)) return commandError(NAME, error.c_str());
+  if (!readWthorFolder(folder, files, error)) return commandError(NAME, error.c_str());
   const std::vector<std::string> lines = tournamentOpenings(files, static_cast<int>(count), static_cast<int>(minGames));
   if (!writeTournamentOpenings(out, lines)) return commandError(NAME, (std::string("cannot write ") + out).c_str());
   std::fprintf(stderr, "corvo tourney-openings: %zu openings in %s\n", lines.size(), out);

@@ -96,7 +96,7 @@ int positionsStep(int argc, char** argv) {
   const char* outPath = v[WTHOR_OUT].text;
   std::vector<WthorFile> files;
   std::string error;
-  if (readWthorFolder(folder, files, error) != 0) return commandError(NAME, error.c_str());
+  if (!readWthorFolder(folder, files, error)) return commandError(NAME, error.c_str());
   std::vector<TrainingPosition> positions;
   const int games = collectWthorPositions(files, positions);
   if (!writeTrainingPositions(outPath, positions, error)) return commandError(NAME, error.c_str());
@@ -342,7 +342,7 @@ int openingsStep(int argc, char** argv) {
   const char* outPath = v[WTHOR_OUT].text;
   std::vector<WthorFile> files;
   std::string error;
-  if (readWthorFolder(v[WTHOR_FOLDER].text, files, error) != 0) return commandError(NAME, error.c_str());
+  if (!readWthorFolder(v[WTHOR_FOLDER].text, files, error)) return commandError(NAME, error.c_str());
   std::vector<std::string> openings;
   for (const WthorFile& f : files) {
     if (f.gamesYear < fromYear) continue;

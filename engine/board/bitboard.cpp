@@ -37,42 +37,41 @@ ColourBoards colourBoards(const EnginePosition& position) {
 
 namespace {
 
-// Every line of the board as a mask, by direction: 8 rows, 8 columns, 15 diagonals (a1-h8 direction,
-// by column - row + 7) and 15 anti-diagonals (by column + row).
-struct LineMasks {
-  Bitboard row[8], column[8], diagonal[15], antiDiagonal[15];
-};
-constexpr LineMasks makeLineMasks() {
-  LineMasks m{};
-  for (int s = 0; s < 64; ++s) {
-    const int col = s % 8, row = s / 8;
-    m.row[row] |= squareBit(s);
-    m.column[col] |= squareBit(s);
-    m.diagonal[col - row + 7] |= squareBit(s);
-    m.antiDiagonal[col + row] |= squareBit(s);
-  }
-  return m;
-}
-constexpr LineMasks lineMasks = makeLineMasks();
 constexpr Bitboard FILE_A = 0x0101010101010101ull;
 constexpr Bitboard FILE_H = 0x8080808080808080ull;
-constexpr Bitboard RANKS_1_8 = 0xff000000000000ffull;
+constexpr Bitboard RANK_1 = 0x00000000000000ffull;
+constexpr Bitboard RANK_8 = 0xff00000000000000ull;
+constexpr Bitboard RANKS_1_8 = RANK_1 | RANK_8;
 constexpr Bitboard EDGES = FILE_A | FILE_H | RANKS_1_8;
 
-template <int N>
-inline Bitboard fullLines(const Bitboard (&lines)[N], Bitboard occupied) {
-  Bitboard full = 0;
-  for (Bitboard line : lines) full |= (occupied & line) == line ? line : 0;
-  return full;
+// The occupied squares whose whole line in the direction of STEP (square + STEP is the next one up
+// the line) is occupied: the occupied runs that reach the line's upper end (upEnds: no square above
+// on the line) and those that reach its lower end, each grown by doubling, so 3 steps cover 8 squares.
+// Seen from a square off its end the neighbour would wrap to another line, so ends only generate.
+template <int STEP>
+inline Bitboard fullLines(Bitboard occupied, Bitboard upEnds, Bitboard downEnds) {
+  Bitboard up = occupied & upEnds, upRun = occupied & ~upEnds;
+  up |= upRun & (up >> STEP);
+  upRun &= upRun >> STEP;
+  up |= upRun & (up >> (2 * STEP));
+  upRun &= upRun >> (2 * STEP);
+  up |= upRun & (up >> (4 * STEP));
+  Bitboard down = occupied & downEnds, downRun = occupied & ~downEnds;
+  down |= downRun & (down << STEP);
+  downRun &= downRun << STEP;
+  down |= downRun & (down << (2 * STEP));
+  downRun &= downRun << (2 * STEP);
+  down |= downRun & (down << (4 * STEP));
+  return up & down;
 }
 
 }  // namespace
 
 Bitboard stableDiscs(Bitboard discs, Bitboard occupied) {
-  const Bitboard horizontal = fullLines(lineMasks.row, occupied) | FILE_A | FILE_H;
-  const Bitboard vertical = fullLines(lineMasks.column, occupied) | RANKS_1_8;
-  const Bitboard diagonal = fullLines(lineMasks.diagonal, occupied) | EDGES;
-  const Bitboard antiDiagonal = fullLines(lineMasks.antiDiagonal, occupied) | EDGES;
+  const Bitboard horizontal = fullLines<1>(occupied, FILE_H, FILE_A) | FILE_A | FILE_H;
+  const Bitboard vertical = fullLines<8>(occupied, RANK_8, RANK_1) | RANKS_1_8;
+  const Bitboard diagonal = fullLines<9>(occupied, FILE_H | RANK_8, FILE_A | RANK_1) | EDGES;
+  const Bitboard antiDiagonal = fullLines<7>(occupied, FILE_A | RANK_8, FILE_H | RANK_1) | EDGES;
   Bitboard stable = 0;
   for (;;) {
     const Bitboard held = discs & (horizontal | (stable << 1 & ~FILE_A) | (stable >> 1 & ~FILE_H)) &

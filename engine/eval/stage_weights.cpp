@@ -33,6 +33,14 @@ void writeWeightsFloat(std::uint8_t* bytes, float value) {
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
+bool hasStageWeights(int discCount) {
+  const std::uint8_t* block = weightsBlockBytes(stageOfDiscs[discCount]);
+  for (std::size_t i = 0; i < WEIGHTS_BLOCK_BYTES; ++i) {
+    if (block[i] != 0) return true;
+  }
+  return false;
+}
+
 int bindStageWeights() {
   for (int k = 0; k < STAGE_RECORDS; ++k) {
     stageWeights[k] = recordOfBlock(k);

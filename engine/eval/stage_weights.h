@@ -62,6 +62,10 @@ struct StageWeights {
   std::int32_t sideTerms[4];
 };
 
+// Whether the record for a position with discCount discs holds weights: not on the zero weights the
+// engine plays on when the archive could not be read, where a value says nothing of the position.
+bool hasStageWeights(int discCount);
+
 // Fills record.sideTerms from its two floats.
 void setSideTerms(StageWeights& record);
 

@@ -1,9 +1,11 @@
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_worker.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/board/ply_stacks.h"
+#include "engine/eval/stage_weights.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/exact_search.h"
 #include "engine/search/search_state.h"
@@ -33,6 +35,29 @@ constexpr int LATE_SOLVE_DISCS = 50;
 
 int rootSearch(SearchWorker& w, int side, int alpha, int beta, int& bestMove) {
   return alphaBeta(w, side, 0, alpha, beta, bestMove);
+}
+
+// The exact solve's first guess: a short midgame search from this many empties up (on fewer the
+// solve itself is about as quick), to the depth of the win/loss/draw stage's pre-pass.
+constexpr int GUESS_EMPTIES = 14;
+constexpr int GUESS_DEPTH = 8;
+constexpr double DISCS_PER_UNIT = 0.3125;
+constexpr int MAX_DISCS = 64;
+
+// A short midgame search's value in discs for the side to move, where the exact search places its
+// first test: the tests then step from next to the score rather than from 0 (one disc a test, each
+// a full proof), and the table holds the search's best moves for the first plies. 0 when stopped.
+int midgameGuess(SearchWorker& w, int side, int& bestMove) {
+  SearchState& st = w.state;
+  const auto depth = st.targetDepth;
+  st.targetDepth = GUESS_DEPTH;
+  w.eval.phase = PHASE_PREPASS;
+  const int v = rootSearch(w, side, -PREPASS_WINDOW, PREPASS_WINDOW, bestMove);
+  w.eval.phase = PHASE_ENDGAME;
+  st.targetDepth = depth;
+  if (v == ABORT_SCORE) return 0;
+  const int discs = static_cast<int>((side == WHITE ? v : -v) * DISCS_PER_UNIT);
+  return std::clamp(discs, -MAX_DISCS, MAX_DISCS);
 }
 
 }  // namespace
@@ -121,8 +146,9 @@ int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& inco
     st.targetDepth = e + 2;
   }
   w.eval.phase = PHASE_ENDGAME;
+  const int guess = e >= GUESS_EMPTIES && hasStageWeights(r) ? midgameGuess(w, side, bestMove) : 0;
   startSolveHelpers(w, w.positions[0], side, bestMove, 0);
-  const ExactSearchResult result = exactSearch(w, w.positions[0], side, bestMove, 0);
+  const ExactSearchResult result = exactSearch(w, w.positions[0], side, bestMove, guess);
   stopSolveHelpers(w);
   if (result.move != NO_MOVE) bestMove = result.move;
   if (!result.aborted) return whiteScoreOfDiscs(result.lower, side);

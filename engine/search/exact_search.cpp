@@ -2,6 +2,8 @@
 #include "engine/search/search_worker.h"
 
 #include "engine/board/bitboard.h"
+#include "engine/eval/evaluate.h"
+#include "engine/eval/stage_weights.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/busy_marks.h"
 #include "engine/search/final_score.h"
@@ -22,13 +24,19 @@ constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is
 static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
 static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has no table");
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
-constexpr int STABILITY_EMPTIES = 10;  // from here up the stability cap is tried
 // From here up a parallel solve marks the positions it searches and puts off the moves into positions
 // another process is searching: below, a subtree is done before the mark would help the others.
 constexpr int SHARED_EMPTIES = 14;
 static_assert(SHARED_EMPTIES >= ETC_EMPTIES, "the children's keys come from the transposition cutoff");
 constexpr unsigned CHECK_INTERVAL = 421320;
 constexpr int MAX_MOVES = 64;  // a move per empty square at most: set-up positions can have more than games reach
+// From here up, where a better order saves the most and nodes are few, the evaluation of each child
+// joins the fastest-first key (when there are weights): the key in sixteenths of a point, each point
+// of evaluation (3.2 per disc) worth EVAL_ORDER_WEIGHT of them, so one reply fewer (4 points) is worth
+// about two discs of evaluation.
+constexpr int EVAL_ORDER_EMPTIES = 16;
+constexpr int EVAL_ORDER_WEIGHT = 10;
+constexpr int EVAL_KEY_SCALE = 16;
 // Table entries of this search are exact bounds at remaining depth E + 2 (as the exact passes of the
 // line search store them); shallower entries come from searches that estimate.
 constexpr int TABLE_DEPTH_MARGIN = 2;
@@ -58,6 +66,7 @@ struct Solver {
   std::uint8_t prev[65];
   unsigned parity = 0;  // bit q: quadrant q has an odd number of empties
   bool aborted = false;
+  bool evalOrder = false;  // the evaluation has weights: deep nodes order by it too
 
   void build(Bitboard empty) {
     int last = HEAD;
@@ -158,14 +167,33 @@ inline int replyKey(Bitboard replies, int square, unsigned parity) {
   return 4 * (bitCount(replies) + bitCount(replies & CORNERS)) - static_cast<int>((parity >> quadrantOf(square)) & 1);
 }
 
-// The moves fastest first, ties in list order.
-int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, OrderedMove* list) {
+// The pattern evaluation of the position after side's move (own: side's discs), for side.
+int evalAfterMove(Bitboard own, Bitboard opp, int side) {
+  GameBoard board;
+  const Bitboard white = side == WHITE ? own : opp;
+  const Bitboard occupied = own | opp;
+  for (int i = 0; i < 64; ++i) {
+    const Bitboard bit = squareBit(i);
+    board.squares[i] = (white & bit) ? WHITE : (occupied & bit) ? BLACK : EMPTY;
+  }
+  board.side = static_cast<std::uint8_t>(opponentOf(side));
+  EnginePosition position;
+  boardToPosition(board, position);
+  const int v = patternEval(position);
+  return side == WHITE ? v : -v;
+}
+
+// The moves fastest first, ties in list order; from EVAL_ORDER_EMPTIES up with the evaluation.
+int orderMoves(const Solver& s, Bitboard own, Bitboard opp, Bitboard moves, OrderedMove* list, int side,
+               int empties) {
+  const bool byEval = s.evalOrder && empties >= EVAL_ORDER_EMPTIES;
   int n = 0;
   for (int x = s.next[Solver::HEAD]; x != Solver::HEAD; x = s.next[x]) {
     if (!(moves & squareBit(x))) continue;
     const Bitboard f = flipsAt(own, opp, x);
     const Bitboard replies = legalMoves(opp ^ f, own | f | squareBit(x));
-    const int key = replyKey(replies, x, s.parity);
+    int key = replyKey(replies, x, s.parity);
+    if (byEval) key = EVAL_KEY_SCALE * key - EVAL_ORDER_WEIGHT * evalAfterMove(own | f | squareBit(x), opp ^ f, side);
     int i = n++;
     for (; i > 0 && list[i - 1].key > key; --i) list[i] = list[i - 1];
     list[i] = OrderedMove{f, replies, x, key};
@@ -189,6 +217,7 @@ int Solver::searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList square
                         Bitboard moves) {
   ++w.state.nodeCount;
   if (stopped()) return 0;
+  if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
     return -searchSeven(opp, own, -alpha - 1, squares, listParity, true, legalMoves(opp, own));
@@ -238,17 +267,13 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     positionKeys(own, opp, side, key1, key2);
     __builtin_prefetch(&tableBucket(key1));
   }
-  // stability: the opponent's unflippable discs cap the score; only worth computing when it can cut
-  if (empties >= STABILITY_EMPTIES && alpha >= 64 - 2 * bitCount(opp)) {
-    const int cap = 64 - 2 * bitCount(stableDiscs(opp, own | opp));
-    if (cap <= alpha) return cap;
-  }
+  if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
     return -searchSorted(opp, own, -alpha - 1, empties, opponentOf(side), true, legalMoves(opp, own));
   }
   OrderedMove list[MAX_MOVES];
-  const int n = orderMoves(*this, own, opp, moves, list);
+  const int n = orderMoves(*this, own, opp, moves, list, side, empties);
   // table: exact bounds of earlier tests on the same position, and the move to try first
   if (useTable) {
     TTEntry e;
@@ -357,7 +382,7 @@ int rootTest(SearchWorker& w, Solver& s, Bitboard own, Bitboard opp, int alpha, 
   const Bitboard moves = legalMoves(own, opp);
   if (!moves) return -s.search(opp, own, -alpha - 1, empties, opponentOf(side), true);
   OrderedMove list[MAX_MOVES];
-  const int n = orderMoves(s, own, opp, moves, list);
+  const int n = orderMoves(s, own, opp, moves, list, side, empties);
   moveToFront(list, n, hint);
   std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
   int waiting[MAX_MOVES];
@@ -427,6 +452,7 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
   const int empties = 64 - bitCount(own | opp);
   Solver s(w);
   s.build(~(own | opp));
+  s.evalOrder = hasStageWeights(64 - empties);
   ExactSearchResult r{SCORE_MIN, SCORE_MAX, NO_MOVE, 0};
   int g = guess & ~1;
   st.rootBestMove = hint;

@@ -62,6 +62,9 @@ int searchFixed(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareLi
     return lastSquare(w, own, opp, squareAt(squares, 0));
   } else {
     ++w.state.nodeCount;
+    if constexpr (N >= STABILITY_EMPTIES) {
+      if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
+    }
     int best = NO_SCORE;
     // from three empties up one move mask costs less than a neighbour test and a flip search per
     // square, and the branches on it do not wait for the flips
@@ -94,6 +97,7 @@ template <int N>
 int searchParity(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity,
                  bool passed, Bitboard moves) {
   ++w.state.nodeCount;
+  if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
     if (passed) return finalDiscs(own, opp);
     return -searchParity<N>(w, opp, own, -alpha - 1, squares, parity, true, legalMoves(opp, own));

@@ -35,6 +35,20 @@ inline int finalDiscs(Bitboard own, Bitboard opp) {
   return 0;
 }
 
+// From here up every node of the exact search tries the stability cutoff below: on fewer empties the
+// cap rarely pays for the stable discs' count.
+constexpr int STABILITY_EMPTIES = 4;
+
+// The stability cutoff: the opponent's stable discs stay its own to the end, so the mover scores at
+// most 64 - 2 × their number. True, with that cap, when the cap is at most alpha (the node fails low on
+// it). The discs are counted only when all of the opponent's could make it so, which is mostly near
+// the top of the score range, where the tests of a lopsided score go.
+inline bool stabilityCutoff(Bitboard own, Bitboard opp, int alpha, int& cap) {
+  if (alpha < 64 - 2 * bitCount(opp)) return false;
+  cap = 64 - 2 * bitCount(stableDiscs(opp, own | opp));
+  return cap <= alpha;
+}
+
 // Solves the position with n <= LAST_EMPTIES empties, listed in `squares` in the solver's square
 // order; parity has bit q set when quadrant q holds an odd number of them. With more than
 // PARITY_EMPTIES each node tries the odd quadrants' squares first; from PARITY_EMPTIES down the order

@@ -126,6 +126,20 @@ void addCounts(const SearchWorker& w, Text& text, int shownDepth, std::int64_t e
     text.add("Time: %.1f s \r\n", static_cast<double>(elapsed) * 0.001);
   }
 }
+// The short report of a solve: how many empties, and the result or bound proven so far.
+void reportSolveProgress(const SearchWorker& w, const SearchRequest& q, int value, int boundOnly) {
+  if (!q.progress.info) return;
+  Text text;
+  text.add("Solving\u2026 %d empties \r\n", 64 - w.driver.rootDiscs);
+  if (std::abs(value) < SCORE_LIMIT && value != NO_ITERATION_VALUE) {
+    value = valueForSideToMove(w, value, q.shownSide, true);
+    text.add("Final Eval: ");
+    addValue(text, value, q.shownSide, true, 0, boundOnly);
+    if (isShownResult(value)) addProofMarks(w, text, w.state.rootBestMove);
+    text.add(" \r\n");
+  }
+  q.progress.info(q.progress.context, text.buffer);
+}
 }  // namespace
 
 int shownDepth(const SearchWorker& worker) {
@@ -139,9 +153,14 @@ void reportSearchInfo(const SearchWorker& worker, int move, int value, int bookM
                       int boundOnly) {
   const SearchWorker& w = worker;
   const SearchRequest* q = worker.driver.request;
-  if (!q || (!q->searchInfoShown && q->thinkingMode != THINK_ANALYSE)) return;
+  if (!q) return;
   const int side = q->shownSide;
   const bool endgame = w.eval.phase == PHASE_ENDGAME || w.eval.phase == PHASE_SHALLOW;
+  const bool solving = q->thinkingMode == THINK_SOLVE_EXACT || q->thinkingMode == THINK_SOLVE_WLD;
+  if (!q->searchInfoShown && q->thinkingMode != THINK_ANALYSE) {
+    if (q->solveProgressShown && solving && endgame && !bookMove) reportSolveProgress(w, *q, value, boundOnly);
+    return;
+  }
   Text text;
   const int depth = shownDepth(worker);
 

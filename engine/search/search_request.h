@@ -39,6 +39,9 @@ struct SearchRequest {
   bool trainingNoise = false;  // the evaluation samples training positions (self-play tournament)
   std::atomic<long>* unwrittenSamples = nullptr;  // counts the samples that could not be appended
   bool searchInfoShown = false;  // build the search-information text (always while analysing)
+  // With the text off, a Perfect or Win/Loss solve still reports a short one: the empties and the
+  // proven bound as it stands (the window's status box; tools leave it off).
+  bool solveProgressShown = false;
   int shownSide = BLACK;  // whose view the search information speaks for
   // The book answers only for games from the standard start, after these moves.
   bool bookAllowed = false;

@@ -60,7 +60,7 @@ TEST(BookLine, EveryKeptPositionOfManyGamesFindsItsOwnReplyThroughTheProbe) {
                                              "f5f6e6f4", "f5d6c4d3c3", "c4e3f5e6f6"}, 20);
   std::vector<WthorFile> files;
   std::string error;
-  ASSERT_EQ(readWthorFolder(bookgentest::SOURCE_DIR + "/tests/data/wthor", files, error), 0) << error;
+  ASSERT_TRUE(readWthorFolder(bookgentest::SOURCE_DIR + "/tests/data/wthor", files, error)) << error;
   for (const MoveList& g : gamesOf(files, 0)) games.push_back(g);
   openingBook.openingsMode = OPENINGS_BY_LEVEL;
 

@@ -88,7 +88,7 @@ TEST(BookValues, WrittenEntriesReadBackSortedThroughTheEngine) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "bookn3.cvp").string();
   std::string error;
-  ASSERT_EQ(writeBookEntries(v.entries, path, error), 1) << error;
+  ASSERT_TRUE(writeBookEntries(v.entries, path, error)) << error;
   ASSERT_EQ(loadBook(path.c_str()), static_cast<int>(v.entries.size()));
   for (int i = 1; i < openingBook.bookSize; ++i) {
     const BookRecord& a = openingBook.records[i - 1];

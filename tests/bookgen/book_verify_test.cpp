@@ -48,11 +48,11 @@ struct FakeSearch {
         auto it = values.find(t.name);
         if (it == values.end()) {
           error = "no value for " + t.name;
-          return 0;
+          return false;
         }
         out.push_back(it->second);
       }
-      return 1;
+      return true;
     };
   }
 };
@@ -82,7 +82,7 @@ TEST(BookVerify, RepliesAreKeptRankedOrLeftOutByTheirDeeperLossAndTheDeeperBestJ
     std::vector<BookEntry> entries = {entryOf("c4", "c3", 2), entryOf("c4", "e3", 1)};
     BookVerification v;
     std::string error;
-    ASSERT_EQ(verifyBook(entries, nullptr, 16, 2.0, fake.batch(), v, error), 1) << error;
+    ASSERT_TRUE(verifyBook(entries, nullptr, 16, 2.0, fake.batch(), v, error)) << error;
     const BookEntry* c3 = find(entries, "c4", "c3");
     const BookEntry* e3 = find(entries, "c4", "e3");
     const BookEntry* c5 = find(entries, "c4", "c5");
@@ -111,7 +111,7 @@ TEST(BookVerify, BlackRepliesStoreNegativeDigitsAndAnAddedMoveCarriesItsGames) {
   tree.nodes.push_back(BookNode{keyOf("c4c3"), 2, 9, GameBoard{}, {{byteOf("d3"), 1, 6}, {byteOf("e6"), 2, 3}}});
   BookVerification v;
   std::string error;
-  ASSERT_EQ(verifyBook(entries, &tree, 16, 2.0, fake.batch(), v, error), 1) << error;
+  ASSERT_TRUE(verifyBook(entries, &tree, 16, 2.0, fake.batch(), v, error)) << error;
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(find(entries, "c4c3", "d3")->digit, -2);  // 0.94 behind
   ASSERT_NE(find(entries, "c4c3", "e6"), nullptr);
@@ -119,7 +119,7 @@ TEST(BookVerify, BlackRepliesStoreNegativeDigitsAndAnAddedMoveCarriesItsGames) {
   EXPECT_EQ(find(entries, "c4c3", "e6")->games, 3);  // played, though the build had left it out
   fake.values["c4c3d3"] = {-23, -1};                 // 2.2 behind for BLACK
   entries = {entryOf("c4c3", "d3", -2)};
-  ASSERT_EQ(verifyBook(entries, &tree, 16, 2.0, fake.batch(), v, error), 1) << error;
+  ASSERT_TRUE(verifyBook(entries, &tree, 16, 2.0, fake.batch(), v, error)) << error;
   EXPECT_EQ(find(entries, "c4c3", "d3"), nullptr);
   EXPECT_EQ(v.leftOut, 1);
 }
@@ -130,7 +130,7 @@ TEST(BookVerify, SearchesThePositionsAndRepliesUnderTheCheckNamesAndDepths) {
   std::vector<BookEntry> entries = {entryOf("c4", "c3", 2), entryOf("c4c3", "d3", -2)};
   BookVerification v;
   std::string error;
-  ASSERT_EQ(verifyBook(entries, nullptr, 16, 2.0, fake.batch(), v, error), 1) << error;
+  ASSERT_TRUE(verifyBook(entries, nullptr, 16, 2.0, fake.batch(), v, error)) << error;
   std::map<std::string, int> depths;
   for (const SearchTask& t : fake.asked) depths[t.name] = t.depth;
   // After c4 the other side is to move than at the end of an even depth: one ply deeper.
@@ -140,7 +140,7 @@ TEST(BookVerify, SearchesThePositionsAndRepliesUnderTheCheckNamesAndDepths) {
   // "c4c3" is both the reply to c4 (17 - 1) and a position (16): the check searches it so too.
   EXPECT_EQ(depths, expected);
   std::vector<BookEntry> bad = {BookEntry{keyOf("c4"), byteOf("a1"), 0, 0, 2, 1}};
-  EXPECT_EQ(verifyBook(bad, nullptr, 16, 2.0, fake.batch(), v, error), 0);
+  EXPECT_FALSE(verifyBook(bad, nullptr, 16, 2.0, fake.batch(), v, error));
   EXPECT_NE(error.find("c4"), std::string::npos);
 }
 
@@ -172,7 +172,7 @@ struct RecordedSearch {
         out.push_back(it->second);
       }
       std::fclose(f);
-      return 1;
+      return true;
     };
   }
 };
@@ -203,14 +203,14 @@ TEST_F(BookVerifyAgainstCheck, AVerifiedBookIsWhollyWithinTheLossByTheCheckAtThe
     const std::size_t before = entries.size();
     BookVerification v;
     std::string error;
-    ASSERT_EQ(verifyBook(entries, nullptr, 6, 2.0, search.batch(), v, error), 1) << error;
+    ASSERT_TRUE(verifyBook(entries, nullptr, 6, 2.0, search.batch(), v, error)) << error;
     EXPECT_EQ(v.replies, static_cast<int>(before) + v.added + v.addedLeftOut);
     EXPECT_EQ(entries.size(), before - static_cast<std::size_t>(v.leftOut) + static_cast<std::size_t>(v.added));
     added += v.added;
-    ASSERT_EQ(writeBookEntries(entries, path("bookn3.cvp"), error), 1) << error;
+    ASSERT_TRUE(writeBookEntries(entries, path("bookn3.cvp"), error)) << error;
     const auto searched = std::filesystem::file_size(search.file);
     BookCheck check;
-    ASSERT_EQ(checkBook(path("bookn3.cvp"), 6, 1, FarmOptions{work, "stamp", 1, 0}, check, error), 1) << error;
+    ASSERT_TRUE(checkBook(path("bookn3.cvp"), 6, 1, FarmOptions{work, "stamp", 1, 0}, check, error)) << error;
     EXPECT_EQ(std::filesystem::file_size(search.file), searched) << "the check searched what the verification had not";
     ASSERT_EQ(check.replies.size(), entries.size());
     EXPECT_EQ(check.withinTwo, static_cast<int>(entries.size())) << "seed " << seed;

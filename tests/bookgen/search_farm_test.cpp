@@ -47,7 +47,7 @@ TEST_F(SearchFarm, ResumesFromItsCheckpointAndIgnoresOtherWeightsAndUnfinishedLi
   FarmOptions farm{path("work"), "w1", 3, 0};
   std::vector<PositionValue> first;
   std::string error;
-  ASSERT_EQ(searchAll(tasksOf(lines, 3), farm, first, error), 1) << error;
+  ASSERT_TRUE(searchAll(tasksOf(lines, 3), farm, first, error)) << error;
   ASSERT_EQ(first.size(), lines.size());
   EXPECT_EQ(checkpointLines(path("work")), static_cast<int>(lines.size()));
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -60,7 +60,7 @@ TEST_F(SearchFarm, ResumesFromItsCheckpointAndIgnoresOtherWeightsAndUnfinishedLi
   std::vector<std::string> more = lines;
   more.push_back("c4c3d3e3");
   std::vector<PositionValue> second;
-  ASSERT_EQ(searchAll(tasksOf(more, 3), farm, second, error), 1) << error;
+  ASSERT_TRUE(searchAll(tasksOf(more, 3), farm, second, error)) << error;
   EXPECT_EQ(checkpointLines(path("work")), static_cast<int>(lines.size()) + 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(second[i].value, first[i].value);
@@ -69,7 +69,7 @@ TEST_F(SearchFarm, ResumesFromItsCheckpointAndIgnoresOtherWeightsAndUnfinishedLi
 
   // Other weights: everything is searched again.
   farm.stamp = "w2";
-  ASSERT_EQ(searchAll(tasksOf(lines, 3), farm, second, error), 1) << error;
+  ASSERT_TRUE(searchAll(tasksOf(lines, 3), farm, second, error)) << error;
   EXPECT_EQ(checkpointLines(path("work")), 2 * static_cast<int>(lines.size()) + 2);
 }
 
@@ -78,6 +78,6 @@ TEST_F(SearchFarm, AFolderThatCannotBeMadeIsAnError) {
   FarmOptions farm{path("file/work"), "w1", 2, 0};
   std::vector<PositionValue> out;
   std::string error;
-  EXPECT_EQ(searchAll(tasksOf({"c4"}, 2), farm, out, error), 0);
+  EXPECT_FALSE(searchAll(tasksOf({"c4"}, 2), farm, out, error));
   EXPECT_NE(error.find("file/work"), std::string::npos);
 }

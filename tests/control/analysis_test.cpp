@@ -28,12 +28,12 @@ class AnalysisTest : public ControlTest {
 // The evaluation is always shown, in discs: a board of WHITE discs only is a wipe-out, 400 units.
 TEST_F(AnalysisTest, EvaluateBoardShowsAValue) {
   GameBoard b = startBoard();
-  ASSERT_EQ(evaluateBoard(b), 1);
+  ASSERT_TRUE(evaluateBoard(b));
   EXPECT_EQ(deferredText().rfind("Evaluation: ", 0), 0u);
   std::memset(b.squares, EMPTY, 64);
   b.squares[0] = WHITE;
   b.squares[9] = WHITE;
-  ASSERT_EQ(evaluateBoard(b), 1);
+  ASSERT_TRUE(evaluateBoard(b));
   EXPECT_EQ(deferredText(), "Evaluation: 125.00");
 }
 
@@ -41,7 +41,7 @@ TEST_F(AnalysisTest, EvaluateBoardShowsAValue) {
 // nothing, and the position as reached by the other side is a different one.
 TEST_F(AnalysisTest, TableInfo) {
   GameBoard b = startBoard();  // BLACK to move: stored by WHITE, whose move led here
-  EXPECT_EQ(tableInfo(b), 0);
+  EXPECT_FALSE(tableInfo(b));
   EXPECT_TRUE(recorder.status.empty());
   EnginePosition p;
   boardToPosition(b, p);
@@ -54,22 +54,22 @@ TEST_F(AnalysisTest, TableInfo) {
   for (const Case& c : cases) {
     clearTable();
     storeTable(p, WHITE, 7, c.value, c.alpha, c.beta, 19);
-    ASSERT_EQ(tableInfo(b), 1);
+    ASSERT_TRUE(tableInfo(b));
     EXPECT_EQ(deferredText(), c.text);
   }
   clearTable();
   storeTable(p, BLACK, 7, 32, -100, 100, 19);
   recorder.status.clear();
-  EXPECT_EQ(tableInfo(b), 0);
+  EXPECT_FALSE(tableInfo(b));
   EXPECT_TRUE(deferredText().empty());
 }
 
 // Neither report reads engine state while a job is writing it.
 TEST_F(AnalysisTest, SilentWhileThinking) {
   setMoveComputer(holdingComputer);
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
-  EXPECT_EQ(evaluateBoard(startBoard()), 0);
-  EXPECT_EQ(tableInfo(startBoard()), 0);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
+  EXPECT_FALSE(evaluateBoard(startBoard()));
+  EXPECT_FALSE(tableInfo(startBoard()));
   stopThinking();
   ASSERT_TRUE(waitIdleReal());
 }

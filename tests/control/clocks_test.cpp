@@ -26,7 +26,7 @@ TEST_F(ClockTest, ChargesTheSideToMove) {
   sleepMs(600);
   EXPECT_EQ(chargeClocks(), 1);  // 0.5 s carried over
   EXPECT_EQ(currentGame.blackSeconds, 3);
-  ASSERT_EQ(clickFirstLegal(), 1);
+  ASSERT_TRUE(clickFirstLegal());
   sleepMs(700);
   EXPECT_EQ(chargeClocks(), 1);  // 0.7 + 0.333
   EXPECT_EQ(currentGame.whiteSeconds, 1);
@@ -38,7 +38,7 @@ TEST_F(ClockTest, ChargesTheSideToMove) {
 // clocks keep counting and BLACK's own overrun reports nothing more.
 TEST_F(ClockTest, LossOnTimeOnce) {
   currentGame.timeLimitMinutes = 1;
-  ASSERT_EQ(clickFirstLegal(), 1);  // WHITE to move
+  ASSERT_TRUE(clickFirstLegal());  // WHITE to move
   ticksFor(59);
   EXPECT_FALSE(currentGame.lostOnTime);
   ticksFor(2);
@@ -48,7 +48,7 @@ TEST_F(ClockTest, LossOnTimeOnce) {
   const int white = currentGame.whiteSeconds;
   ticksFor(3);
   EXPECT_GT(currentGame.whiteSeconds, white);
-  ASSERT_EQ(clickFirstLegal(), 1);  // BLACK to move, runs past the limit too
+  ASSERT_TRUE(clickFirstLegal());  // BLACK to move, runs past the limit too
   ticksFor(62);
   EXPECT_GE(currentGame.blackSeconds, 60);
   EXPECT_EQ(countMatching(recorder.status, " WHITE WINS on time "), 0);
@@ -64,7 +64,7 @@ TEST_F(ClockTest, LossOnTimeOnce) {
 // Stepping through the history charges no time; back at the last move the clock runs again from
 // there, not from before the look back. A finished game and a set-up charge nothing either.
 TEST_F(ClockTest, NoTimeInThePastOrAfterTheEnd) {
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(clickFirstLegal(), 1);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(clickFirstLegal());
   currentGame.animationFrame = -1;
   ticksFor(2);
   const int black = currentGame.blackSeconds, white = currentGame.whiteSeconds;
@@ -85,10 +85,10 @@ TEST_F(ClockTest, NoTimeInThePastOrAfterTheEnd) {
   EXPECT_EQ(chargeClocks(), 0);
   currentGame.setupState = SETUP_NONE;
 
-  currentGame.gameOver = 1;
+  currentGame.gameOver = true;
   sleepMs(5000);
   EXPECT_EQ(chargeClocks(), 0);
-  currentGame.gameOver = 0;
+  currentGame.gameOver = false;
   sleepMs(500);
   EXPECT_EQ(chargeClocks(), 0);  // the reference followed the finished game
 }
@@ -108,7 +108,7 @@ TEST_F(ClockTest, NetworkLossOnTime) {
   for (const NetLossCase& c : cases) {
     newGame(currentGame.board);
     recorder.timeLosses.clear();
-    currentGame.netGame = 1;
+    currentGame.netGame = true;
     currentGame.netSide = static_cast<std::uint8_t>(c.netSide);
     currentGame.netState = NET_RUNNING;
     currentGame.timeLimitMinutes = 1;
@@ -122,7 +122,7 @@ TEST_F(ClockTest, NetworkLossOnTime) {
     EXPECT_TRUE(currentGame.lostOnTime);
     EXPECT_EQ(currentGame.netState, c.netStateAfter);
     EXPECT_EQ(recorder.timeLosses, c.sent ? std::vector<int>{c.loser} : std::vector<int>{});
-    currentGame.netGame = 0;
+    currentGame.netGame = false;
   }
   EXPECT_EQ(countMatching(recorder.status, " BLACK WINS on time "), 0);
   EXPECT_EQ(countMatching(recorder.status, " WHITE WINS on time "), 0);

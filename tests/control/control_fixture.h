@@ -134,14 +134,14 @@ inline int firstLegal(const GameBoard& b) {
 }
 
 // A search that runs until it is stopped, then answers the first legal move.
-inline int holdingComputer(int, const GameBoard& board, int) {
+inline int holdingComputer(int, const GameBoard& board, bool) {
   while (currentGame.stopRequested == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
   return firstLegal(board);
 }
 
 // Answers at once until three moves stand, then holds until stopped: a test catches the engine busy
 // there however fast or slow the machine is.
-inline int holdAfterThreeComputer(int, const GameBoard& board, int) {
+inline int holdAfterThreeComputer(int, const GameBoard& board, bool) {
   const DiscCount discs = countDiscs(board);
   if (discs.white + discs.black >= 7)
     while (currentGame.stopRequested == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -236,10 +236,10 @@ class ControlTest : public ::testing::Test {
   }
 
   // Plays the first legal move as the human through a click.
-  static int clickFirstLegal() {
+  static bool clickFirstLegal() {
     GameBoard b = boardSnapshot();
     int s = firstLegal(b);
-    if (s < 0) return 0;
+    if (s < 0) return false;
     return humanMoveAt(s % 8, s / 8);
   }
 };

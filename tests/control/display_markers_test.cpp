@@ -20,23 +20,23 @@ class DisplayMarkers : public ControlTest {
 TEST_F(DisplayMarkers, MovePlayedOnTheGameShownClearsThem) {
   currentGame.computerMode = COMPUTER_OFF;
   mark();
-  EXPECT_EQ(playCurrentMove(0, 0), 0);  // a1: illegal, nothing changes
+  EXPECT_FALSE(playCurrentMove(0, 0));  // a1: illegal, nothing changes
   EXPECT_TRUE(kept());
   const GameBoard before = boardSnapshot();
-  ASSERT_EQ(playCurrentMove(3, 2), 1);  // d3
+  ASSERT_TRUE(playCurrentMove(3, 2));  // d3
   EXPECT_TRUE(cleared());
   EXPECT_EQ(std::memcmp(&currentGame.previousBoard, &before, sizeof before), 0);
   EXPECT_EQ(moveCount(), 1);
   mark();
-  ASSERT_EQ(clickFirstLegal(), 1);
+  ASSERT_TRUE(clickFirstLegal());
   EXPECT_TRUE(cleared());
 }
 
 // The engine's move clears them before its job marks its own result.
 TEST_F(DisplayMarkers, EngineMoveClearsTheSuggestion) {
-  setMoveComputer([](int, const GameBoard& board, int) { return firstLegal(board); });
+  setMoveComputer([](int, const GameBoard& board, bool) { return firstLegal(board); });
   currentGame.suggestionSquare = 19;
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 1);
   EXPECT_EQ(currentGame.suggestionSquare, NO_SUGGESTION);
@@ -47,8 +47,8 @@ TEST_F(DisplayMarkers, EngineMoveClearsTheSuggestion) {
 // stay as the replay has always left them.
 TEST_F(DisplayMarkers, NavigationReplayingMovesClearsThem) {
   currentGame.computerMode = COMPUTER_OFF;
-  ASSERT_EQ(playCurrentMove(3, 2), 1);
-  ASSERT_EQ(playCurrentMove(2, 2), 1);
+  ASSERT_TRUE(playCurrentMove(3, 2));
+  ASSERT_TRUE(playCurrentMove(2, 2));
   mark();
   stepBack();
   EXPECT_TRUE(cleared());

@@ -14,8 +14,8 @@ class FlowTest : public ControlTest {
   bool playOutAsHuman(int humanSide, int maxTicks, int thinkTicks) {
     int waited = 0;
     for (int i = 0; i < maxTicks; ++i) {
-      if (currentGame.gameOver == 1 && humanTurnIdle()) return true;
-      if (humanTurnIdle() && sideToMove() == humanSide && currentGame.gameOver == 0 && ++waited > thinkTicks) {
+      if (currentGame.gameOver && humanTurnIdle()) return true;
+      if (humanTurnIdle() && sideToMove() == humanSide && !currentGame.gameOver && ++waited > thinkTicks) {
         clickFirstLegal();
         waited = 0;
       }
@@ -27,7 +27,7 @@ class FlowTest : public ControlTest {
   // Plays n moves of the first legal square with the computer off.
   static void playMovesByHand(int n) {
     setComputerMode(COMPUTER_OFF);
-    for (int i = 0; i < n; ++i) ASSERT_EQ(clickFirstLegal(), 1) << i;
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(clickFirstLegal()) << i;
     currentGame.animationFrame = -1;
   }
 
@@ -42,11 +42,11 @@ class FlowTest : public ControlTest {
 // on the first tick after the move's animation, and the game runs to its end with a legal record.
 TEST_F(FlowTest, WholeGameAgainstTheEngine) {
   currentGame.pauseTenths = 3;
-  currentGame.pauseOnlyOnPass = 0;
+  currentGame.pauseOnlyOnPass = false;
   ASSERT_EQ(currentGame.computerMode, COMPUTER_WHITE);
   for (int i = 0; i < 5; ++i) tick();
   EXPECT_EQ(moveCount(), 0);  // BLACK, the human, is to move: the engine waits
-  ASSERT_EQ(clickFirstLegal(), 1);
+  ASSERT_TRUE(clickFirstLegal());
   // A quick second click before the engine has started is the computer's move: refused.
   EXPECT_EQ(clickFirstLegal(), 0);
   EXPECT_EQ(moveCount(), 1);
@@ -69,7 +69,7 @@ TEST_F(FlowTest, WholeGameAgainstTheEngine) {
 TEST_F(FlowTest, SelfPlayFinishes) {
   setComputerMode(COMPUTER_BOTH);
   EXPECT_EQ(modeShown(), COMPUTER_BOTH);
-  ASSERT_TRUE(tickUntil([] { return currentGame.gameOver == 1 && humanTurnIdle(); }, 20000));
+  ASSERT_TRUE(tickUntil([] { return currentGame.gameOver && humanTurnIdle(); }, 20000));
   EXPECT_TRUE(playedLegally());
   EXPECT_TRUE(isGameOver(boardSnapshot()));
   const int n = moveCount();
@@ -114,7 +114,7 @@ TEST_F(FlowTest, PlayingFromAnEarlierPosition) {
   playMovesByHand(30);
   MoveList full = currentGame.moves;
   goToIndex(10);
-  ASSERT_EQ(clickFirstLegal(), 1);
+  ASSERT_TRUE(clickFirstLegal());
   EXPECT_EQ(moveCount(), 11);
   EXPECT_EQ(currentGame.moves.currentIndex(), 11);
   const GameState& slot = gameStateSlots.slot[SLOT_LAST_CHANGED];
@@ -178,11 +178,11 @@ TEST_F(FlowTest, HistoryStepping) {
 TEST_F(FlowTest, SetupPaintAndEnginePlays) {
   toggleSetup();
   EXPECT_EQ(recorder.setupChanges, 1);
-  EXPECT_EQ(setupPaint(0, 0, false, false), 0);  // not active before the panel's refresh
+  EXPECT_FALSE(setupPaint(0, 0, false, false));  // not active before the panel's refresh
   tick();
   ASSERT_EQ(currentGame.setupState, SETUP_ACTIVE);
-  EXPECT_EQ(setupPaint(8, 0, false, true), 0);
-  EXPECT_EQ(setupPaint(-1, 3, true, false), 0);
+  EXPECT_FALSE(setupPaint(8, 0, false, true));
+  EXPECT_FALSE(setupPaint(-1, 3, true, false));
   setupPaint(4, 4, true, false);  // e5 erased: WHITE can play f4
   setupPaint(2, 2, false, false);  // c3 WHITE
   setupPaint(5, 5, false, true);   // f6 BLACK
@@ -220,7 +220,7 @@ TEST_F(FlowTest, SetupBlackToMoveWhoMustPass) {
   const int black = currentGame.blackSeconds;
   for (int i = 0; i < 100; ++i) {
     tick();
-    ASSERT_EQ(currentGame.gameOver, 0);
+    ASSERT_FALSE(currentGame.gameOver);
   }
   EXPECT_EQ(moveCount(), 0);
   EXPECT_EQ(currentGame.engineBusy, 0);
@@ -339,7 +339,7 @@ TEST_F(FlowTest, RefreshSettlesAFinishedGameOnce) {
     b.side = WHITE;
   }
   panelRefresh();
-  EXPECT_EQ(currentGame.gameOver, 1);
+  EXPECT_TRUE(currentGame.gameOver);
   EXPECT_EQ(countMatching(recorder.status, "BLACK WINS "), 1);
   const int white = currentGame.whiteSeconds;
   sleepMs(5000);

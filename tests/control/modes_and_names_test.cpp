@@ -65,13 +65,13 @@ TEST_F(ModesTest, NamesFollowTheMode) {
   EXPECT_STREQ(currentGame.blackName, "Ada");
 
   // A network game's names come from the peers.
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   std::strcpy(currentGame.blackName, "peer");
   refreshPlayerLabels();
   setComputerMode(COMPUTER_WHITE);
   EXPECT_STREQ(currentGame.blackName, "peer");
   EXPECT_EQ(currentGame.computerMode, COMPUTER_OFF);
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
 }
 
 // A new game: start position, no moves, clocks and comments cleared, the title set, the standard
@@ -83,7 +83,7 @@ TEST_F(ModesTest, NewGameResets) {
   currentGame.whiteSeconds = 9;
   currentGame.lostOnTime = true;
   currentGame.setupState = SETUP_ACTIVE;
-  currentGame.gameOver = 1;
+  currentGame.gameOver = true;
   newGame(currentGame.board);
   EXPECT_TRUE(isStartBoard(boardSnapshot()));
   EXPECT_EQ(std::memcmp(&currentGame.startBoard, &currentGame.standardStart, sizeof(GameBoard)), 0);
@@ -93,7 +93,7 @@ TEST_F(ModesTest, NewGameResets) {
   EXPECT_EQ(currentGame.whiteSeconds, 0);
   EXPECT_FALSE(currentGame.lostOnTime);
   EXPECT_EQ(currentGame.setupState, SETUP_NONE);
-  EXPECT_EQ(currentGame.gameOver, 0);
+  EXPECT_FALSE(currentGame.gameOver);
   EXPECT_EQ(currentGame.suggestionSquare, -1);
   EXPECT_EQ(currentGame.computerMode, COMPUTER_BLACK);
   EXPECT_EQ(recorder.title, "Corvalith 3 Othello");
@@ -103,7 +103,7 @@ TEST_F(ModesTest, NewGameResets) {
 // sent; the engine is never started; a net game start forgets the dialog and keeps the title.
 TEST_F(ModesTest, NetworkGame) {
   recorder.title.clear();
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   currentGame.netSide = WHITE;
   currentGame.netState = NET_DIALOG_OPEN;
   startNetGame();
@@ -112,12 +112,12 @@ TEST_F(ModesTest, NetworkGame) {
   EXPECT_TRUE(recorder.title.empty());
   EXPECT_GE(recorder.redraws, 1);
 
-  EXPECT_EQ(humanMoveAt(3, 2), 0);  // BLACK to move: not ours
+  EXPECT_FALSE(humanMoveAt(3, 2));  // BLACK to move: not ours
   {
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
     playMove(3, 2, currentGame.board, &currentGame.moves);  // the peer's move
   }
-  EXPECT_EQ(humanMoveAt(2, 2), 1);  // c3
+  EXPECT_TRUE(humanMoveAt(2, 2));  // c3
   EXPECT_EQ(recorder.sentMoves, (std::vector<std::pair<int, int>>{{2, 2}}));
   for (int i = 0; i < 10; ++i) tick();
   EXPECT_EQ(moveCount(), 2);
@@ -128,7 +128,7 @@ TEST_F(ModesTest, NetworkGame) {
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
     currentGame.board.side = WHITE;
   }
-  EXPECT_EQ(humanMoveAt(4, 2), 0);  // e3, legal, but in the past
+  EXPECT_FALSE(humanMoveAt(4, 2));  // e3, legal, but in the past
   suggestMove();
   goCommand();
   takeOverCommand();
@@ -138,20 +138,20 @@ TEST_F(ModesTest, NetworkGame) {
   EXPECT_EQ(currentGame.engineBusy, 0);
   EXPECT_EQ(currentGame.computerMode, COMPUTER_WHITE);
   EXPECT_EQ(currentGame.setupState, SETUP_NONE);
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
 }
 
 // A click on an illegal or off-board square does nothing; a click while the engine computes its own
 // move is ignored.
 TEST_F(ModesTest, IgnoredClicks) {
-  EXPECT_EQ(humanMoveAt(0, 0), 0);
-  EXPECT_EQ(humanMoveAt(-1, 9), 0);
-  EXPECT_EQ(humanMoveAt(8, 0), 0);
+  EXPECT_FALSE(humanMoveAt(0, 0));
+  EXPECT_FALSE(humanMoveAt(-1, 9));
+  EXPECT_FALSE(humanMoveAt(8, 0));
   setMoveComputer(holdingComputer);
   setComputerMode(COMPUTER_BLACK);
   tick();
   ASSERT_EQ(currentGame.engineBusy, 1);
-  EXPECT_EQ(humanMoveAt(3, 2), 0);
+  EXPECT_FALSE(humanMoveAt(3, 2));
   stopThinking();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 1);

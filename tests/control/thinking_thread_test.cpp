@@ -14,9 +14,9 @@ std::atomic<int> searchCalls{0};
 std::atomic<int> lastAnalysisFlag{-1};
 
 // Takes fakeSearchMs of test time (or runs until stopped while holdSearch is set).
-int fakeComputer(int side, const GameBoard& board, int analysis) {
+int fakeComputer(int side, const GameBoard& board, bool analysis) {
   ++searchCalls;
-  lastAnalysisFlag = analysis;
+  lastAnalysisFlag = analysis ? 1 : 0;
   EXPECT_EQ(side, board.side);
   if (fakeSearchMs > 0) sleepMs(fakeSearchMs);
   while (holdSearch && currentGame.stopRequested == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -87,7 +87,7 @@ TEST_F(ThinkingTest, PauseRules) {
     fakeSearchMs = c.searchMs;
     fakeMove = c.passPosition ? 8 : 19;
     clearEngineSleeps();
-    ASSERT_EQ(startThinking(THINK_PLAY), 1);
+    ASSERT_TRUE(startThinking(THINK_PLAY));
     ASSERT_TRUE(waitIdleReal());
     std::vector<int> sleeps = engineSleeps();
     if (c.searchMs > 0) {
@@ -108,7 +108,7 @@ TEST_F(ThinkingTest, PauseRules) {
 TEST_F(ThinkingTest, PlayJobPlaysAndMarks) {
   fakeSearchMs = 1500;
   const std::int64_t t0 = monotonicMs();
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(lastAnalysisFlag, 0);
   EXPECT_EQ(std::string(currentGame.moves.entry(1), 2), "d3");
@@ -122,8 +122,8 @@ TEST_F(ThinkingTest, PlayJobPlaysAndMarks) {
 // While a job runs a second start is refused and changes nothing; one search runs.
 TEST_F(ThinkingTest, SecondStartIgnored) {
   holdSearch = true;
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
-  EXPECT_EQ(startThinking(THINK_SUGGEST), 0);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
+  EXPECT_FALSE(startThinking(THINK_SUGGEST));
   EXPECT_EQ(currentGame.thinkingMode, THINK_PLAY);
   holdSearch = false;
   ASSERT_TRUE(waitIdleReal());
@@ -135,20 +135,20 @@ TEST_F(ThinkingTest, SecondStartIgnored) {
 // once.
 TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
   holdSearch = true;
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   stopThinking();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 1);
 
   holdSearch = false;
-  setMoveComputer([](int, const GameBoard& board, int) {
+  setMoveComputer([](int, const GameBoard& board, bool) {
     currentGame.stopRequested = 1;  // as if the user stopped it just as the search ended
     return firstLegal(board);
   });
   currentGame.pauseTenths = 600;
-  currentGame.pauseOnlyOnPass = 0;
+  currentGame.pauseOnlyOnPass = false;
   clearEngineSleeps();
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveCount(), 2);
   EXPECT_TRUE(engineSleeps().empty());
@@ -157,10 +157,10 @@ TEST_F(ThinkingTest, StoppedPlayJobStillPlays) {
 // A thread that cannot be started leaves the engine idle, so the next tick can try again.
 TEST_F(ThinkingTest, FailedStartLeavesEngineIdle) {
   setThreadStarter(failingStarter);
-  EXPECT_EQ(startThinking(THINK_PLAY), 0);
+  EXPECT_FALSE(startThinking(THINK_PLAY));
   EXPECT_EQ(currentGame.engineBusy, 0);
   setThreadStarter(nullptr);
-  EXPECT_EQ(startThinking(THINK_PLAY), 1);
+  EXPECT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
 }
 
@@ -168,7 +168,7 @@ TEST_F(ThinkingTest, FailedStartLeavesEngineIdle) {
 // started and stopped at once ends.
 TEST_F(ThinkingTest, StopRightAfterStartIsKept) {
   for (int i = 0; i < 50; ++i) {
-    ASSERT_EQ(startThinking(THINK_ANALYSE), 1);
+    ASSERT_TRUE(startThinking(THINK_ANALYSE));
     currentGame.stopRequested = 1;
     ASSERT_TRUE(waitIdleReal(10)) << "round " << i;
   }
@@ -189,9 +189,9 @@ TEST_F(ThinkingTest, SuggestMove) {
   EXPECT_EQ(countMatching(recorder.status, "I suggest c3"), 1);
 
   searchCalls = 0;
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   suggestMove();
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
   currentGame.setupState = SETUP_ACTIVE;
   suggestMove();
   currentGame.setupState = SETUP_NONE;
@@ -201,7 +201,7 @@ TEST_F(ThinkingTest, SuggestMove) {
 
 // Analysis shows its move and keeps running until stopped; the suggestion stays afterwards.
 TEST_F(ThinkingTest, AnalysisRunsUntilStopped) {
-  ASSERT_EQ(startThinking(THINK_ANALYSE), 1);
+  ASSERT_TRUE(startThinking(THINK_ANALYSE));
   for (int i = 0; i < 20; ++i) sleepMs(40);
   EXPECT_EQ(currentGame.engineBusy, 1);
   currentGame.stopRequested = 1;
@@ -216,15 +216,15 @@ TEST_F(ThinkingTest, AnalysisRunsUntilStopped) {
 TEST_F(ThinkingTest, UnusableAnswerIgnored) {
   for (int answer : {127, 27, 64}) {
     fakeMove = answer;
-    ASSERT_EQ(startThinking(THINK_PLAY), 1);
+    ASSERT_TRUE(startThinking(THINK_PLAY));
     ASSERT_TRUE(waitIdleReal());
     EXPECT_EQ(moveCount(), 0);
     EXPECT_EQ(currentGame.animationFrame, -1);
-    ASSERT_EQ(startThinking(THINK_SUGGEST), 1);
+    ASSERT_TRUE(startThinking(THINK_SUGGEST));
     ASSERT_TRUE(waitIdleReal());
     EXPECT_EQ(currentGame.suggestionSquare, -1);
     currentGame.stopRequested = 0;
-    ASSERT_EQ(startThinking(THINK_ANALYSE), 1);
+    ASSERT_TRUE(startThinking(THINK_ANALYSE));
     currentGame.stopRequested = 1;
     ASSERT_TRUE(waitIdleReal());
     EXPECT_EQ(currentGame.suggestionSquare, -1);
@@ -233,8 +233,8 @@ TEST_F(ThinkingTest, UnusableAnswerIgnored) {
 
 // In a file-driven game the engine's move goes to the other program.
 TEST_F(ThinkingTest, FileGameHandsOverTheMove) {
-  currentGame.fileGame = 1;
-  ASSERT_EQ(startThinking(THINK_PLAY), 1);
+  currentGame.fileGame = true;
+  ASSERT_TRUE(startThinking(THINK_PLAY));
   ASSERT_TRUE(waitIdleReal());
   std::lock_guard<std::mutex> hold(recorder.outLock);
   EXPECT_EQ(recorder.outMoves, std::vector<std::string>{"d3"});

@@ -149,3 +149,50 @@ TEST(Bitboard, LastFlipCountIsTheFlipsOfTheOnlyEmptySquare) {
 }
 
 }  // namespace
+
+namespace {
+
+bool onBoard(int col, int row) { return col >= 0 && col < 8 && row >= 0 && row < 8; }
+
+// The stable discs square by square: along each axis a disc is held by the board's edge next to it,
+// by its whole line being occupied, or by a stable neighbour of its own colour; the fixed point.
+Bitboard referenceStable(Bitboard discs, Bitboard occupied) {
+  Bitboard stable = 0;
+  for (;;) {
+    Bitboard held = 0;
+    for (int s = 0; s < 64; ++s) {
+      if (!(discs & squareBit(s))) continue;
+      bool all = true;
+      for (int axis = 0; axis < POSITIVE_DIRECTIONS && all; ++axis) {
+        const int dc = DIRECTION_STEP[axis][0], dr = DIRECTION_STEP[axis][1];
+        bool full = true, holds = false;
+        for (int sign = -1; sign <= 1; sign += 2) {
+          int c = s % 8 + sign * dc, r = s / 8 + sign * dr;
+          if (!onBoard(c, r) || (stable & squareBit(c + 8 * r))) holds = true;
+          for (; onBoard(c, r); c += sign * dc, r += sign * dr) full = full && (occupied & squareBit(c + 8 * r));
+        }
+        all = holds || full;
+      }
+      if (all) held |= squareBit(s);
+    }
+    if (held == stable) return stable;
+    stable = held;
+  }
+}
+
+// The line-parallel kernel finds exactly the discs the square-by-square definition does, on random
+// boards from nearly full (full lines everywhere) to half empty.
+TEST(Bitboard, StableDiscsMatchTheDefinition) {
+  std::mt19937 random(41);
+  long stableSeen = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const GameBoard b = randomBoard(random, n % 5 == 0 ? 0 : (n % 40));
+    const Bitboard white = discsOf(b, WHITE), black = discsOf(b, BLACK);
+    ASSERT_EQ(stableDiscs(white, white | black), referenceStable(white, white | black)) << n;
+    ASSERT_EQ(stableDiscs(black, white | black), referenceStable(black, white | black)) << n;
+    stableSeen += bitCount(stableDiscs(white, white | black));
+  }
+  EXPECT_GT(stableSeen, 10000);
+}
+
+}  // namespace

@@ -12,8 +12,8 @@
 // Commits that change them say "bench: N" (and "endgame: M"). Each copy of the engine per instruction
 // set the processor runs (CORVO_KERNELS) visits the same nodes as the plain one.
 TEST(Bench, NodeCountIsPinned) {
-  constexpr unsigned long long EXPECTED_NODES = 895598;
-  constexpr unsigned long long EXPECTED_ENDGAME_NODES = 639552;
+  constexpr unsigned long long EXPECTED_NODES = 861731;
+  constexpr unsigned long long EXPECTED_ENDGAME_NODES = 605685;
   TempFolder folder;
   const std::filesystem::path& dir = folder.path();
   for (KernelSet set : {KernelSet::PLAIN, KernelSet::AVX2, KernelSet::AVX512}) {

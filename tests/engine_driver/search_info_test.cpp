@@ -148,3 +148,36 @@ TEST_F(SearchInfo, OnlyWithTheOptionOrAnalysis) {
   currentGame.thinkingMode = THINK_ANALYSE;
   EXPECT_NE(report(c), "(nothing)");
 }
+
+// With the search information off, the window's Perfect and Win/Loss solves still report the empties
+// and the bound proven so far; other searches, and solves whose starter did not ask, stay silent.
+TEST_F(SearchInfo, SolvesReportTheirBoundWithTheInformationOff) {
+  gameSearchSettings.searchInfoShown = 0;
+  SearchWorker& worker = testWorker();
+  worker.eval.phase = PHASE_ENDGAME;
+  worker.eval.wldFirst = 0;
+  worker.driver.rootDiscs = 40;
+  currentGame.board.side = WHITE;
+  struct Case {
+    int mode;
+    bool asked;
+    int value, boundOnly;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {THINK_SOLVE_EXACT, true, 12, 1, "Solving\u2026 24 empties \r\nFinal Eval:  >= +4   ( 30 - 34 ) \r\n"},
+      {THINK_SOLVE_EXACT, true, NO_ITERATION_VALUE, 1, "Solving\u2026 24 empties \r\n"},
+      {THINK_SOLVE_EXACT, false, 12, 1, "(nothing)"},
+      {THINK_PLAY, true, 12, 1, "(nothing)"},
+  };
+  for (const Case& c : cases) {
+    currentGame.thinkingMode = c.mode;
+    SearchRequest q = gameSearchRequest(WHITE, currentGame.board, false);
+    q.solveProgressShown = c.asked;
+    worker.driver.request = &q;
+    shown.clear();
+    reportSearchInfo(worker, NO_MOVE, c.value, 0, 10, c.boundOnly);
+    EXPECT_EQ(shown.empty() ? std::string("(nothing)") : shown.back(), c.expected) << c.mode << " " << c.asked;
+  }
+  worker.driver.request = nullptr;
+}

@@ -88,7 +88,9 @@ TEST_P(EvalKernelCopies, MoveOrderingAgreesWithPlain) {
       const EnginePosition* plainChild = orderedChild(*plainWorker, ORDERING_PLY, square);
       const EnginePosition* copyChild = orderedChild(*copyWorker, ORDERING_PLY, square);
       ASSERT_EQ(plainChild == nullptr, copyChild == nullptr);
-      if (plainChild) ASSERT_EQ(0, std::memcmp(plainChild, copyChild, sizeof(EnginePosition)));
+      if (plainChild) {
+        ASSERT_EQ(0, std::memcmp(plainChild, copyChild, sizeof(EnginePosition)));
+      }
     }
   }
 }

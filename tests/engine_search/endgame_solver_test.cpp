@@ -1,7 +1,11 @@
 // The endgame stages against a brute-force minimax to the end of the game.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/board/ply_stacks.h"
+#include "engine/eval/stage_weights.h"
+#include "engine/search/exact_search.h"
 #include "engine/search/endgame_solver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -48,6 +52,44 @@ TEST_F(EndgameSolverTest, ExactAgreesWithBruteForce) {
     ++checked;
   }
   EXPECT_GT(checked, 30);
+}
+
+// From 14 empties up the exact stage starts its tests at a short midgame search's value, which is only
+// a guess: on random weights (guesses anywhere, often far off) and on zero weights (no guess, as
+// without an archive) the score and the move's score are those of the exact search started at 0.
+TEST_F(EndgameSolverTest, ExactScoreWhateverTheFirstGuess) {
+  int checked = 0;
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    GameBoard b;
+    if (!randomPlayedPosition(seed * 13, 14 + static_cast<int>(seed % 2), b) || countLegalMoves(b, b.side) == 0) continue;
+    clearTable();
+    startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+    const ExactSearchResult plain = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
+    ASSERT_EQ(plain.lower, plain.upper);
+    for (std::uint32_t weights = 0; weights <= 3; ++weights) {
+      if (weights == 0) {
+        std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+        bindStageWeights();
+      } else {
+        useRandomWeights(seed * 10 + weights);
+      }
+      clearTable();
+      int move = NO_MOVE, incomplete = 1;
+      const int v = solveExactly(b, &move, &incomplete);
+      EXPECT_EQ(incomplete, 0);
+      ASSERT_EQ(v, whiteScoreOfDiscs(plain.lower, b.side)) << "seed " << seed << " weights " << weights;
+      ASSERT_TRUE(move >= 0 && move < 64 && isLegalMove(move % 8, move / 8, b, b.side));
+      GameBoard child = b;
+      playMove(move % 8, move / 8, child, nullptr);
+      child.side = static_cast<std::uint8_t>(opponentOf(b.side));
+      clearTable();
+      startSearch(testWorker(), child, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
+      const ExactSearchResult after = exactSearch(testWorker(), testWorker().positions[0], child.side, NO_MOVE, 0);
+      EXPECT_EQ(whiteScoreOfDiscs(after.lower, child.side), v) << "seed " << seed << " weights " << weights;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 3);
 }
 
 // Randomly filled boards are full of passes and early game ends; the exact stage still agrees.

@@ -138,11 +138,13 @@ std::int64_t steppingNow = 0;
 const ClockSource steppingClock{[] { return steppingNow += 1000; }, [](int ms) { steppingNow += ms; }};
 
 // A search that runs out of time reports bounds that hold: lower <= score <= upper, and a move only
-// when it reaches lower.
+// when it reaches lower; from a first guess of 0 and from guesses far to either side (as a midgame
+// value can be).
 TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
   setClockSource(&steppingClock);
   int stopped = 0;
-  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+    const int guess = seed <= 8 ? 0 : seed <= 16 ? 40 : -40;
     GameBoard b;
     if (!randomPlayedPosition(seed * 3, 11, b) || countLegalMoves(b, b.side) == 0) continue;
     clearTable();
@@ -150,7 +152,7 @@ TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
     startSearch(testWorker(), b, PHASE_ENDGAME, 13, &currentGame.stopRequested.atomicValue());
     testWorker().state.budget = 0.5f;  // every clock reading is a second later: the second root move stops it
     testWorker().state.startTime = steppingNow;
-    const ExactSearchResult r = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
+    const ExactSearchResult r = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, guess);
     const int exact = referenceScore(b);
     const int forMover = (b.side == WHITE ? exact : -exact) / 3;
     EXPECT_LE(r.lower, forMover) << "seed " << seed;

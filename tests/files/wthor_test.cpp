@@ -24,7 +24,7 @@ std::string tempFolder() {
 TEST(Wthor, EveryFixtureGameReplaysLegallyToItsRecordedResult) {
   std::vector<WthorFile> files;
   std::string error;
-  ASSERT_EQ(readWthorFolder(FIXTURES, files, error), 0) << error;
+  ASSERT_TRUE(readWthorFolder(FIXTURES, files, error)) << error;
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].gamesYear, 1978);
   EXPECT_EQ(files[1].gamesYear, 1981);
@@ -72,11 +72,11 @@ TEST(Wthor, ShortOrForeignFilesAreRefusedWithTheirName) {
     std::ofstream(path, std::ios::binary) << c.content;
     WthorFile file;
     std::string error;
-    EXPECT_NE(readWthorFile(path, file, error), 0) << c.name;
+    EXPECT_FALSE(readWthorFile(path, file, error)) << c.name;
     EXPECT_NE(error.find(path), std::string::npos) << c.name;
   }
   std::vector<WthorFile> none;
   std::string error;
-  EXPECT_NE(readWthorFolder(dir + "/missing", none, error), 0);
+  EXPECT_FALSE(readWthorFolder(dir + "/missing", none, error));
   std::filesystem::remove_all(dir);
 }

@@ -25,7 +25,7 @@ std::string readFile(const char* path) {
 void playText(const char* moves) {
   for (const char* p = moves; p[0] && p[1]; p += 2) {
     int sq = squareFromText(p);
-    ASSERT_EQ(humanMoveAt(sq % 8, sq / 8), 1) << p;
+    ASSERT_TRUE(humanMoveAt(sq % 8, sq / 8)) << p;
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(GameFilesTest, TranscriptImportFromClipboardTextAndFile) {
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6");  // no game found: the game stays
   // A file needs a grid or more than 16 moves; the exported grid of a longer game reads back.
   importTranscriptFromText("f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7d8", 6);
-  ASSERT_EQ(exportTranscript("t.txt"), 1);
+  ASSERT_TRUE(exportTranscript("t.txt"));
   newGame(currentGame.board);
   importTranscriptIntoGame("t.txt");
   EXPECT_EQ(rec->status.back(), "Transcript Incomplete or has Errors.");
@@ -184,13 +184,13 @@ TEST_F(GameFilesTest, GameLogAppendsOneEntryPerCall) {
 }
 
 TEST_F(GameFilesTest, FileGameComputerAsBlackMovesFirstAndWhiteWaits) {
-  setMoveComputer([](int, const GameBoard& b, int) { return firstLegal(b); });
+  setMoveComputer([](int, const GameBoard& b, bool) { return firstLegal(b); });
   GameLinks links{};
   fillFileGameLinks(links);
   setGameLinks(&links);
   currentGame.computerMode = COMPUTER_BLACK;
   toggleFileGame();
-  EXPECT_EQ(currentGame.fileGame, 1);
+  EXPECT_TRUE(currentGame.fileGame);
   fileGameStep();
   ASSERT_TRUE(waitIdleReal());
   EXPECT_EQ(moveListLength(currentGame.moves), 1);
@@ -211,14 +211,14 @@ TEST_F(GameFilesTest, FileGameComputerAsBlackMovesFirstAndWhiteWaits) {
   EXPECT_EQ(moveListLength(currentGame.moves), 2);
   EXPECT_EQ(std::string(currentGame.moves.entry(1), 2), "f5");
   toggleFileGame();
-  EXPECT_EQ(currentGame.fileGame, 0);
+  EXPECT_FALSE(currentGame.fileGame);
   EXPECT_EQ(rec->status.back(), "Ended File System Game");
 }
 
 TEST_F(GameFilesTest, FinishedFileGameIsLoggedAndColoursSwap) {
   readOxPosition("XX");  // no white disc: nobody can move
   currentGame.computerMode = COMPUTER_WHITE;
-  currentGame.fileGame = 1;
+  currentGame.fileGame = true;
   fileGameStep();
   EXPECT_EQ(currentGame.computerMode, COMPUTER_BLACK);
   EXPECT_EQ(readFile("gamelog.txt").substr(0, 11), "W  (loss) 2");
@@ -226,25 +226,25 @@ TEST_F(GameFilesTest, FinishedFileGameIsLoggedAndColoursSwap) {
 }
 
 TEST_F(GameFilesTest, ReadOpeningKeepsTheLastRecordWhenKIsTooLarge) {
-  EXPECT_EQ(readOpening(1), 0);
+  EXPECT_FALSE(readOpening(1));
   std::ofstream("outBoards.txt", std::ios::binary) << "f5d6c3d3c4f4f6f3e6e7d7c5" << "f5f6e6f4g5e7f7h5e3d3c3c4";
-  ASSERT_EQ(readOpening(2), 1);
+  ASSERT_TRUE(readOpening(2));
   replayCurrent();
   EXPECT_EQ(currentGame.moves.currentIndex(), 12);
   EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c3c4");
-  ASSERT_EQ(readOpening(9), 1);
+  ASSERT_TRUE(readOpening(9));
   EXPECT_EQ(currentMoves(), "f5f6e6f4g5e7f7h5e3d3c3c4");
-  ASSERT_EQ(readOpening(1), 1);
+  ASSERT_TRUE(readOpening(1));
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3e6e7d7c5");
 }
 
 // An opening whose move is no square or not legal is played up to the move before it, and says so.
 TEST_F(GameFilesTest, ReadOpeningStopsAtAnIllegalMove) {
   std::ofstream("outBoards.txt", std::ios::binary) << "f5d6c3d3c4f4f6f3z9e7d7c5" << "f5f5e6f4g5e7f7h5e3d3c4c3";
-  ASSERT_EQ(readOpening(1), 1);
+  ASSERT_TRUE(readOpening(1));
   EXPECT_EQ(currentGame.moves.currentIndex(), 8);
   EXPECT_EQ(currentMoves(), "f5d6c3d3c4f4f6f3");
-  ASSERT_EQ(readOpening(2), 1);
+  ASSERT_TRUE(readOpening(2));
   EXPECT_EQ(currentGame.moves.currentIndex(), 1);
   EXPECT_EQ(currentMoves(), "f5");
 }

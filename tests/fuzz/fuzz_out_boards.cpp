@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool moved = chdir(scratchPath("").c_str()) == 0;  // the reader takes the working folder's file
   FUZZ_CHECK(moved);
   writeScratch("outBoards.txt", data + 1, size - 1);
-  FUZZ_CHECK(readOpening(1 + data[0] % 64) == 1);
+  FUZZ_CHECK(readOpening(1 + data[0] % 64));
   const MoveList moves = currentGame.moves;
   const int index = moves.currentIndex();
   FUZZ_CHECK(index >= 0 && index <= 12 && index <= moveListLength(moves));

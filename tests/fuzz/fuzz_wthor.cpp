@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = writeScratch("WTH_2001.wtb", data, size);
   WthorFile file;
   std::string error;
-  if (readWthorFile(path, file, error) != 0) {
+  if (!readWthorFile(path, file, error)) {
     FUZZ_CHECK(!error.empty());
     return 0;
   }

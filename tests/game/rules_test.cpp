@@ -13,7 +13,7 @@ int sq(const char* t) { return squareFromText(t); }
 
 bool play(GameBoard& b, const char* t, MoveList* list = nullptr) {
   int s = sq(t);
-  return playMove(s % 8, s / 8, b, list) == 1;
+  return playMove(s % 8, s / 8, b, list);
 }
 
 MoveList listOf(const std::string& moves) {
@@ -44,8 +44,8 @@ TEST(Rules, StartPositionHasFourMovesForEachSideAndBlackToMove) {
   const std::string blackMoves = "d3 c4 f5 e6", whiteMoves = "e3 f4 c5 d6";
   for (int s = 0; s < 64; ++s) {
     const std::string name = {static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)};
-    EXPECT_EQ(isLegalMove(s % 8, s / 8, b, BLACK) != 0, blackMoves.find(name) != std::string::npos) << name;
-    EXPECT_EQ(isLegalMove(s % 8, s / 8, b, WHITE) != 0, whiteMoves.find(name) != std::string::npos) << name;
+    EXPECT_EQ(isLegalMove(s % 8, s / 8, b, BLACK), blackMoves.find(name) != std::string::npos) << name;
+    EXPECT_EQ(isLegalMove(s % 8, s / 8, b, WHITE), whiteMoves.find(name) != std::string::npos) << name;
   }
   EXPECT_EQ(countLegalMoves(b, BLACK), 4);
   EXPECT_EQ(countLegalMoves(b, WHITE), 4);
@@ -62,12 +62,12 @@ TEST(Rules, IllegalMovesChangeNothing) {
   MoveList listBefore = list;
   struct Case { int column, row; } cases[] = {{3, 3}, {8, 0}, {0, -1}, {0, 0}, {-1, 4}};
   for (auto c : cases) {
-    EXPECT_EQ(playMove(c.column, c.row, b, &list), 0) << c.column << "," << c.row;
+    EXPECT_FALSE(playMove(c.column, c.row, b, &list)) << c.column << "," << c.row;
     EXPECT_EQ(std::memcmp(&b, &before, sizeof b), 0);
     EXPECT_EQ(std::memcmp(&list, &listBefore, sizeof list), 0);
   }
-  EXPECT_EQ(isLegalMove(8, 0, b, BLACK), 0);
-  EXPECT_EQ(isLegalMove(3, 3, b, BLACK), 0);
+  EXPECT_FALSE(isLegalMove(8, 0, b, BLACK));
+  EXPECT_FALSE(isLegalMove(3, 3, b, BLACK));
 }
 
 TEST(Rules, MoveFlipsEveryEnclosedDirectionAtOnce) {
@@ -84,7 +84,7 @@ TEST(Rules, MoveFlipsEveryEnclosedDirectionAtOnce) {
       BLACK);
   b.squares[sq("d6")] = BLACK;  // closes d5
   int s = sq("d4");
-  ASSERT_EQ(playMove(s % 8, s / 8, b, nullptr), 1);
+  ASSERT_TRUE(playMove(s % 8, s / 8, b, nullptr));
   for (const char* m : {"d4", "e4", "f4", "g4", "d5", "e5", "d6", "f6"}) EXPECT_EQ(b.squares[sq(m)], BLACK) << m;
   EXPECT_EQ(b.squares[sq("d7")], WHITE);
 }
@@ -92,10 +92,10 @@ TEST(Rules, MoveFlipsEveryEnclosedDirectionAtOnce) {
 TEST(Rules, ScanLineCountsEnclosedPlusOne) {
   GameBoard b = startBoard();
   // c4 for black: east encloses d4 (white) then e4 (black): one disc flipped, count 2.
-  EXPECT_EQ(scanLine(1, 2, 3, 0, b, BLACK, 1), 2);
-  EXPECT_EQ(scanLine(-1, 2, 3, 0, b, BLACK, 1), 0);
+  EXPECT_EQ(scanLine(1, 2, 3, 0, b, BLACK, true), 2);
+  EXPECT_EQ(scanLine(-1, 2, 3, 0, b, BLACK, true), 0);
   EXPECT_EQ(b.squares[sq("d4")], WHITE);
-  EXPECT_EQ(scanLine(1, 2, 3, 0, b, BLACK, 0), 2);
+  EXPECT_EQ(scanLine(1, 2, 3, 0, b, BLACK, false), 2);
   EXPECT_EQ(b.squares[sq("d4")], BLACK);
 }
 

@@ -115,12 +115,5 @@ fresh_tree
 sed -i 's/^| `tools\/` |/| `tools\/`, `gone\/` |/' "$tree/README.md"
 check fail "row gone/, but no corvo_library"
 
-# The interface library of single headers: its headers only, and not its folder's others.
-case_name="the interface library's header"
-fresh_tree
-sed -i 's/^corvo_headers(corvo_search_state search_state.h)$/corvo_headers(corvo_search_state search_state.h search_limits.h)/' \
-  "$tree/engine/search/CMakeLists.txt"
-check fail "engine/eval/ may include engine/search/search_limits.h by its CMakeLists.txt"
-
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
 echo "all cases as the declared dependencies say"

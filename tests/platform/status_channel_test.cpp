@@ -13,9 +13,9 @@ void captureSink(const char* text) { shown = text; }
 
 TEST(StatusChannel, ImmediateGoesToTheSinkDeferredWaits) {
   setStatusSink(captureSink);
-  writeStatus("now", 0);
+  writeStatus("now", false);
   EXPECT_EQ(shown, "now");
-  writeStatus("later", 1);
+  writeStatus("later", true);
   EXPECT_EQ(shown, "now");
   ASSERT_TRUE(deferredStatusWaiting());
   char out[64];
@@ -27,8 +27,8 @@ TEST(StatusChannel, ImmediateGoesToTheSinkDeferredWaits) {
 
 TEST(StatusChannel, LongDeferredTextIsCutAndNewerReplacesOlder) {
   std::string big(5000, 'x');
-  writeStatus(big.c_str(), 1);
-  writeStatus(std::string(DEFERRED_STATUS_CHARS + 10, 'y').c_str(), 1);
+  writeStatus(big.c_str(), true);
+  writeStatus(std::string(DEFERRED_STATUS_CHARS + 10, 'y').c_str(), true);
   static char out[DEFERRED_STATUS_CHARS + 100];
   ASSERT_TRUE(takeDeferredStatus(out, sizeof out));
   EXPECT_EQ(std::string(out), std::string(DEFERRED_STATUS_CHARS, 'y'));
@@ -36,7 +36,7 @@ TEST(StatusChannel, LongDeferredTextIsCutAndNewerReplacesOlder) {
 
 TEST(StatusChannel, ThreadWritesWhileWindowReadsWithoutTornTexts) {
   std::thread writer([] {
-    for (int i = 0; i < 2000; ++i) writeStatus(i % 2 ? "aaaaaaaaaa" : "bbbbbbbbbb", 1);
+    for (int i = 0; i < 2000; ++i) writeStatus(i % 2 ? "aaaaaaaaaa" : "bbbbbbbbbb", true);
   });
   char out[32];
   for (int i = 0; i < 2000; ++i) {

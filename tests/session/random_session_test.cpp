@@ -22,7 +22,7 @@ namespace {
 // The engine stand-in: a random legal move after a few short waits in which a stop is seen, so that
 // stops land while the thinking thread runs.
 std::mt19937 engineRandom(7);
-int randomLegalComputer(int, const GameBoard& board, int) {
+int randomLegalComputer(int, const GameBoard& board, bool) {
   for (int i = 0; i < 3 && !currentGame.stopRequested.load(); ++i)
     std::this_thread::sleep_for(std::chrono::microseconds(30));
   int legal[64], n = 0;

@@ -208,7 +208,7 @@ TEST_F(Learning, FloatWeightsFile) {
   learningTables.table[LEARN_CORNER_2X5][0].weight = 1.5f;
   learningTables.table[LEARN_DIAG5][242].weight = -2.0f;
   learningTables.tempo.weight = 3.0f;
-  ASSERT_EQ(writeFloatWeights("gradienE.val"), 1);
+  ASSERT_TRUE(writeFloatWeights("gradienE.val"));
   const std::vector<std::uint8_t> bytes = fileBytes("gradienE.val");
   ASSERT_EQ(bytes.size(), 878728u);
   float first, last;
@@ -217,13 +217,13 @@ TEST_F(Learning, FloatWeightsFile) {
   EXPECT_EQ(first, 1.5f);
   EXPECT_EQ(last, 3.0f);
   clearLearnWeights();
-  ASSERT_EQ(readFloatWeights("GRADIENE.VAL"), 1);  // names match whatever their case
+  ASSERT_TRUE(readFloatWeights("GRADIENE.VAL"));  // names match whatever their case
   EXPECT_EQ(learningTables.table[LEARN_DIAG5][242].weight, -2.0f);
   EXPECT_EQ(learningTables.tempo.weight, 3.0f);
   writeBytes("short.val", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 4));
-  ASSERT_EQ(readFloatWeights("short.val"), 1);
+  ASSERT_TRUE(readFloatWeights("short.val"));
   EXPECT_EQ(learningTables.tempo.weight, 0.0f);
-  EXPECT_EQ(readFloatWeights("missing.val"), 0);
+  EXPECT_FALSE(readFloatWeights("missing.val"));
 }
 
 // A pass: e = 0 adds a sample but no decisive one; |e| = 43 is skipped, 42 used; with zero weights every

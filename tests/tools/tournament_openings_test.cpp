@@ -22,7 +22,7 @@ WthorGame gameOf(const char* moves) {
 void expectPlayable(const std::string& path, int openings) {
   for (int k = 1; k <= openings; ++k) {
     MoveList m;
-    ASSERT_EQ(readOpeningMoves(path.c_str(), k, m), 1);
+    ASSERT_TRUE(readOpeningMoves(path.c_str(), k, m));
     ASSERT_EQ(moveListLength(m), OPENING_MOVES) << k;
     GameBoard b = startBoard();
     for (int i = 1; i <= OPENING_MOVES; ++i) {
@@ -52,7 +52,7 @@ TEST(TournamentOpenings, DistinctLinesMostPlayedFirst) {
   EXPECT_EQ(tournamentOpenings({file}, 0, 2), (std::vector<std::string>{A, B}));
 
   ScratchFolder scratch;
-  ASSERT_EQ(writeTournamentOpenings("outBoards.txt", all), 1);
+  ASSERT_TRUE(writeTournamentOpenings("outBoards.txt", all));
   EXPECT_EQ(sizeOfFile("outBoards.txt"), 3 * OPENING_BYTES);
   expectPlayable("outBoards.txt", 3);
 }

@@ -76,17 +76,17 @@ TEST_F(Tournament, Openings) {
   writeBytes("outBoards.txt", std::vector<std::uint8_t>(torn.begin(), torn.end()));
   MoveList m;
   std::memset(m.bytes, 'x', sizeof m.bytes);
-  ASSERT_EQ(readOpeningMoves("outBoards.txt", 2, m), 1);
+  ASSERT_TRUE(readOpeningMoves("outBoards.txt", 2, m));
   EXPECT_EQ(m.currentIndex(), 12);
   EXPECT_EQ(std::string(m.entry(1), 24), std::string(OPENINGS + 24, 24));
   EXPECT_EQ(m.bytes[2 + 24], 0);
   EXPECT_EQ(m.bytes[MOVE_LIST_BYTES - 1], 0);
-  ASSERT_EQ(readOpeningMoves("outBoards.txt", 9, m), 1);
+  ASSERT_TRUE(readOpeningMoves("outBoards.txt", 9, m));
   EXPECT_EQ(std::string(m.entry(1), 24), std::string(OPENINGS + 48, 24));
   writeBytes("empty.txt", {});
-  ASSERT_EQ(readOpeningMoves("empty.txt", 1, m), 1);
+  ASSERT_TRUE(readOpeningMoves("empty.txt", 1, m));
   EXPECT_EQ(m.currentIndex(), 0);
-  EXPECT_EQ(readOpeningMoves("missing.txt", 1, m), 0);
+  EXPECT_FALSE(readOpeningMoves("missing.txt", 1, m));
 }
 
 // A whole small tournament: legal games from the openings to their end, the file's layout, and the

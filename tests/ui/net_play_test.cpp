@@ -59,7 +59,7 @@ class NetPlay : public WindowTest {
 TEST_F(NetPlay, StartingAServer) {
   ASSERT_TRUE(headlessChooseMenu(cmd::START_SERVER));
   EXPECT_EQ(std::string(windowTitle(main())), "Corvalith 3 Othello - NETGAME (Server)");
-  EXPECT_EQ(currentGame.netGame, 1);
+  EXPECT_TRUE(currentGame.netGame);
   EXPECT_EQ(currentGame.netSide, SPECTATOR);
   for (int c : {83, 84, 40035, 40036, 40037}) EXPECT_TRUE(enabled(c)) << c;
   for (int c : {81, 82, 22, 46, 48}) EXPECT_FALSE(enabled(c)) << c;
@@ -69,7 +69,7 @@ TEST_F(NetPlay, StartingAServer) {
 
   ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
   EXPECT_EQ(std::string(windowTitle(main())), "Corvalith 3 Othello ");
-  EXPECT_EQ(currentGame.netGame, 0);
+  EXPECT_FALSE(currentGame.netGame);
   EXPECT_EQ(chatPanelWindow(), NO_WINDOW);
   EXPECT_TRUE(enabled(81));
   EXPECT_FALSE(enabled(83));
@@ -221,8 +221,8 @@ TEST_F(NetPlay, ConnectDialog) {
   EXPECT_EQ(bytes, expected);
   close(server);
   listener.close();
-  for (int i = 0; i < 100 && currentGame.netGame == 1; ++i) headlessRunPending(5);
-  EXPECT_EQ(currentGame.netGame, 0);  // the server went away
+  for (int i = 0; i < 100 && currentGame.netGame; ++i) headlessRunPending(5);
+  EXPECT_FALSE(currentGame.netGame);  // the server went away
 
   headlessQueueModalScript([](Window dialog) {
     userEditText(dialog, connect_dialog::ADDRESS, "");

@@ -56,7 +56,7 @@ TEST_F(NewUser, SideThatMustPassAfterSetUpPasses) {
   clickControl(panelDialog(), panel::TO_END);  // "WH": White to move
   settle();
   EXPECT_EQ(displayed().side, BLACK);
-  EXPECT_EQ(currentGame.gameOver.load(), 0);
+  EXPECT_FALSE(currentGame.gameOver.load());
   clickSquare(2);  // c1
   settle();
   EXPECT_EQ(displayed().squares[1], BLACK);

@@ -46,7 +46,7 @@ TEST_F(Play, WholeGameByClicks) {
   int n = moveListLength(currentGame.moves);
   EXPECT_EQ(text(panel::MOVE_COUNTER), "Move " + std::to_string(n) + " of " + std::to_string(n));
   EXPECT_EQ(text(panel::BLACK_DISCS), "Discs : " + std::to_string(d.black));
-  EXPECT_EQ(currentGame.gameOver.load(), 1);
+  EXPECT_TRUE(currentGame.gameOver.load());
   // Shown once: the user's own note is not replaced by further refreshes.
   userEditText(panelDialog(), panel::STATUS_BOX, "a fine game");
   tick(5);
@@ -94,10 +94,10 @@ TEST_F(Play, PanelTextsAfterMovesAndSteps) {
 // Typing in the status box during a network game stores nothing.
 TEST_F(Play, NoCommentsInNetworkGame) {
   settle();
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   userEditText(panelDialog(), panel::STATUS_BOX, "hello there");
   EXPECT_STREQ(currentGame.comments[0], "The Game Begins.");
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
 }
 
 // The clocks keep their template text until the first whole second is charged.

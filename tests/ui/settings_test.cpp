@@ -73,7 +73,7 @@ TEST(SettingsFile, LayoutAtExactOffsets) {
 TEST(SettingsFile, WrittenAndReadBack) {
   TempFolder folder;
   const std::string path = folder.file("defaults.dat");
-  ASSERT_EQ(writeSettingsFile(path.c_str(), sample()), 1);
+  ASSERT_TRUE(writeSettingsFile(path.c_str(), sample()));
   Settings back;
   EXPECT_EQ(readSettingsFile(path.c_str(), back), SETTINGS_READ);
   expectSame(back, sample());
@@ -158,15 +158,15 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFileAndIsReported) {
   std::string pattern = std::string(CORVO_BINARY_DIR) + "/settings-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::string path = pattern + "/defaults.dat";
-  ASSERT_EQ(writeSettingsFile(path.c_str(), sample()), 1);
+  ASSERT_TRUE(writeSettingsFile(path.c_str(), sample()));
   ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);  // the temporary file cannot be made
-  EXPECT_EQ(writeSettingsFile(path.c_str(), Settings{}), 0);
+  EXPECT_FALSE(writeSettingsFile(path.c_str(), Settings{}));
   Settings back;
   EXPECT_EQ(readSettingsFile(path.c_str(), back), SETTINGS_READ);
   expectSame(back, sample());
   settingsStatus.clear();
   setStatusSink(keepSettingsStatus);
-  EXPECT_EQ(writeSettings(path.c_str()), 0);
+  EXPECT_FALSE(writeSettings(path.c_str()));
   setStatusSink(nullptr);
   ASSERT_EQ(settingsStatus.size(), 1u);
   EXPECT_EQ(settingsStatus[0], "Cannot write the settings file " + path + ": the settings are not saved.");

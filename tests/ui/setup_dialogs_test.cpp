@@ -85,7 +85,7 @@ TEST_F(Dialogs, PauseDialog) {
   currentGame.pauseTenths = 5;
   ASSERT_TRUE(headlessChooseMenu(cmd::PAUSE_TIME));
   EXPECT_EQ(currentGame.pauseTenths.load(), 12);
-  EXPECT_EQ(currentGame.pauseOnlyOnPass.load(), 0);
+  EXPECT_FALSE(currentGame.pauseOnlyOnPass.load());
   std::vector<unsigned char> bytes = settingsBytes();
   ASSERT_GE(bytes.size(), 33u);
   EXPECT_EQ(bytes[17], 12);

@@ -139,12 +139,12 @@ TEST_F(StartUp, CheckMarkGroups) {
 
 // In a network game a time-limit item changes neither the limit nor the marks.
 TEST_F(StartUp, TimeLimitIgnoredInNetworkGame) {
-  currentGame.netGame = 1;
+  currentGame.netGame = true;
   headlessChooseMenu(61);
   EXPECT_EQ(currentGame.timeLimitMinutes.load(), 15);
   EXPECT_TRUE(checked(64));
   EXPECT_FALSE(checked(61));
-  currentGame.netGame = 0;
+  currentGame.netGame = false;
 }
 
 // A level chosen in self play leaves the labels until the next refresh of them; "Time Dependent"

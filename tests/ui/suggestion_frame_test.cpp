@@ -16,7 +16,7 @@ TEST_F(WindowTest, MovePlayedTakesTheSuggestionFrameAway) {
   EXPECT_TRUE(headlessFrameAt(main(), cellLeft(d3, o), cellTop(d3, o)));
   // A move on another board touches nothing the window shows.
   GameBoard elsewhere = startBoard();
-  ASSERT_EQ(playMove(3, 2, elsewhere, nullptr), 1);
+  ASSERT_TRUE(playMove(3, 2, elsewhere, nullptr));
   EXPECT_EQ(currentGame.suggestionSquare.load(), d3);
   EXPECT_EQ(currentGame.engineResultMarker.load(), ENGINE_RESULT_SHOWN);
   clickSquare(d3);

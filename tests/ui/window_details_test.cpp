@@ -52,7 +52,7 @@ TEST_F(Details, TableSizeFallbackKeepsTheMark) {
 TEST_F(Details, DeferredStatusOnTheNextTick) {
   tick();
   std::string longText(5000, 'x');
-  writeStatus(longText.c_str(), 1);
+  writeStatus(longText.c_str(), true);
   EXPECT_EQ(status(), "The Game Begins.");
   tick();
   EXPECT_EQ(status().size(), 4192u);

@@ -42,7 +42,7 @@ inline int firstLegal(const GameBoard& b) {
     if (isLegalMove(s % 8, s / 8, b, b.side)) return s;
   return -1;
 }
-inline int firstLegalComputer(int, const GameBoard& board, int) { return firstLegal(board); }
+inline int firstLegalComputer(int, const GameBoard& board, bool) { return firstLegal(board); }
 
 inline GameBoard displayed() {
   std::lock_guard<std::mutex> hold(currentGame.positionLock);

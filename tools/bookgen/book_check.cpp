@@ -58,12 +58,12 @@ double replyLossDiscs(const GameBoard& board, int best, int replyValue) {
   return std::max(0.0, sign * (best - replyValue) * DISCS_PER_UNIT);
 }
 
-int checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
+bool checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
               std::string& error) {
   out = BookCheck{};
   if (loadBook(path.c_str()) <= 0) {
     error = "no records in " + path;
-    return 0;
+    return false;
   }
   std::vector<Position> positions = positionsOf();
   if (sample > 1) {
@@ -76,19 +76,19 @@ int checkBook(const std::string& path, int depth, int sample, const FarmOptions&
     GameBoard board;
     if (!replayBookLine(p.key, board)) {
       error = "the book line " + bookLineText(p.key) + " is not a legal game";
-      return 0;
+      return false;
     }
     tasks.push_back(positionCheckTask(p.key, board, depth));
     for (const auto& [move, digit] : p.replies) {
       tasks.emplace_back();
       if (!replyCheckTask(p.key, board, move, depth, tasks.back())) {
         error = "the reply " + moveText(move) + " to " + bookLineText(p.key) + " is not legal";
-        return 0;
+        return false;
       }
     }
   }
   std::vector<PositionValue> values;
-  if (!searchAll(tasks, farm, values, error)) return 0;
+  if (!searchAll(tasks, farm, values, error)) return false;
   std::size_t t = 0;
   for (const Position& p : positions) {
     GameBoard board;
@@ -103,5 +103,5 @@ int checkBook(const std::string& path, int depth, int sample, const FarmOptions&
     }
   }
   out.positions = static_cast<int>(positions.size());
-  return 1;
+  return true;
 }

@@ -35,6 +35,6 @@ bool replyCheckTask(const std::string& key, const GameBoard& board, std::uint8_t
 double replyLossDiscs(const GameBoard& board, int best, int replyValue);
 
 // Every position of the book read from path (or every sample-th one when sample > 1), at depth.
-// 1 done, 0 on failure (error says why).
-int checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
+// False on failure (error says why).
+bool checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
               std::string& error);

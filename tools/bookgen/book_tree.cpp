@@ -122,7 +122,7 @@ std::vector<MoveList> gamesOf(const std::vector<WthorFile>& files, int fromYear)
   return games;
 }
 
-int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& options, BookTree& out,
+bool buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& options, BookTree& out,
                   std::string& error) {
   out = BookTree{};
   out.games = static_cast<int>(games.size());
@@ -130,7 +130,7 @@ int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& opt
   std::vector<int> runs = countPositions(games, options.maxPlies, counts);
   if (runs.empty()) {
     error = "no game opens with a legal first move";
-    return 0;
+    return false;
   }
   // Most nodes cost one record for the played reply that leads to them, and some one more for the
   // engine's own move where the games missed it: start from the threshold that keeps the positions
@@ -146,9 +146,9 @@ int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& opt
   out.minGames = minGames;
   if (out.nodes.empty()) {
     error = "no position was reached by enough games";
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 BookTree pruneTree(const BookTree& tree, int minGames, std::vector<int>& original) {

@@ -45,8 +45,8 @@ std::vector<MoveList> gamesOf(const std::vector<WthorFile>& files, int fromYear)
 // is high once the weights are trained.
 constexpr double POSITIONS_PER_RECORD = 0.82;
 
-// 1 built, 0 when no position was reached often enough (error says why).
-int buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& options, BookTree& out,
+// False when no position was reached often enough (error says why).
+bool buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& options, BookTree& out,
                   std::string& error);
 
 // The part of tree that minGames games reach; original[i] is the index in tree of node i.

@@ -111,10 +111,10 @@ int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
   }
 }
 
-int writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error) {
+bool writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error) {
   if (entries.size() > static_cast<std::size_t>(BOOK_CAPACITY)) {
     error = "more records than the book holds";
-    return 0;
+    return false;
   }
   openingBook.bookSize = 0;
   for (const BookEntry& e : entries) {
@@ -131,7 +131,7 @@ int writeBookEntries(const std::vector<BookEntry>& entries, const std::string& p
   }
   if (!writeBook(path.c_str())) {
     error = "cannot write " + path;
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }

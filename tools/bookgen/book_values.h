@@ -41,5 +41,5 @@ int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
             const std::vector<PositionValue>& confirmSearch, int maxRecords, double maxLossDiscs, BookTree& kept,
             BookValues& out, int fromMinGames = 0);
 
-// Writes the entries as a book file through the engine's own writer. 1 written, 0 not (error says why).
-int writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error);
+// Writes the entries as a book file through the engine's own writer. False when not written (error says why).
+bool writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error);

@@ -40,7 +40,7 @@ bool rank(BookEntry& e, const GameBoard& board, double loss, double maxLossDiscs
 }
 }  // namespace
 
-int verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth, double maxLossDiscs,
+bool verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth, double maxLossDiscs,
                const SearchBatch& search, BookVerification& out, std::string& error) {
   out = BookVerification{};
   std::vector<Position> positions;
@@ -51,7 +51,7 @@ int verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth,
       positions.push_back(Position{entries[i].key, GameBoard{}, {}});
       if (!replayBookLine(entries[i].key, positions.back().board)) {
         error = "the book line " + bookLineText(entries[i].key) + " is not a legal game";
-        return 0;
+        return false;
       }
     }
     positions[it->second].entries.push_back(i);
@@ -64,15 +64,15 @@ int verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth,
       tasks.emplace_back();
       if (!replyCheckTask(p.key, p.board, entries[i].reply, depth, tasks.back())) {
         error = "a reply to " + bookLineText(p.key) + " is not legal";
-        return 0;
+        return false;
       }
     }
   }
   std::vector<PositionValue> values;
-  if (!search(tasks, values, error)) return 0;
+  if (!search(tasks, values, error)) return false;
   if (values.size() != tasks.size()) {
     error = "the verifying searches returned too few values";
-    return 0;
+    return false;
   }
 
   std::vector<bool> keep(entries.size(), false);
@@ -96,17 +96,17 @@ int verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth,
       missing.emplace_back();
       if (!replyCheckTask(p.key, p.board, p.bestReply, depth, missing.back())) {
         error = "the deeper best move at " + bookLineText(p.key) + " is not legal";
-        return 0;
+        return false;
       }
     }
   }
   out.positions = static_cast<int>(positions.size());
 
   std::vector<PositionValue> added;
-  if (!missing.empty() && !search(missing, added, error)) return 0;
+  if (!missing.empty() && !search(missing, added, error)) return false;
   if (added.size() != missing.size()) {
     error = "the verifying searches returned too few values";
-    return 0;
+    return false;
   }
   std::unordered_map<std::string, int> nodes;
   if (tree) {
@@ -135,5 +135,5 @@ int verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth,
   }
   for (int b : bestOf) out.withoutBest += b == 0;
   entries.swap(result);
-  return 1;
+  return true;
 }

@@ -22,12 +22,12 @@ struct BookVerification {
   int withoutBest = 0;   // positions left with no reply within one disc of the deeper best
 };
 
-// Runs a batch of searches: their values in task order. 1 done, 0 on failure (error says why).
+// Runs a batch of searches: their values in task order. False on failure (error says why).
 using SearchBatch =
-    std::function<int(const std::vector<SearchTask>& tasks, std::vector<PositionValue>& values, std::string& error)>;
+    std::function<bool(const std::vector<SearchTask>& tasks, std::vector<PositionValue>& values, std::string& error)>;
 
 // Verifies entries (backUpBook's, grouped by position) in place at depth, in at most two batches: the
 // positions with their replies, then the deeper best moves they lack. tree, when given, tells how many
-// games played an added move. 1 done, 0 on failure (error says why).
-int verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth, double maxLossDiscs,
+// games played an added move. False on failure (error says why).
+bool verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth, double maxLossDiscs,
                const SearchBatch& search, BookVerification& out, std::string& error);

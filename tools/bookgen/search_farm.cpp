@@ -109,13 +109,13 @@ bool runSearches(const std::vector<int>& todo, const std::vector<SearchTask>& ta
 }
 }  // namespace
 
-int searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, std::vector<PositionValue>& out,
+bool searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, std::vector<PositionValue>& out,
               std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(options.folder, ec);
   if (!std::filesystem::is_directory(options.folder)) {
     error = "cannot create the folder " + options.folder;
-    return 0;
+    return false;
   }
   std::unordered_map<std::string, PositionValue> known;
   readCheckpoint(options.folder, known);
@@ -129,18 +129,18 @@ int searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, 
     std::fprintf(stderr, "  %zu searches to run, the rest of %zu already in %s\n", todo.size(), tasks.size(),
                  options.folder.c_str());
   }
-  if (!todo.empty() && !runSearches(todo, tasks, options, error)) return 0;
+  if (!todo.empty() && !runSearches(todo, tasks, options, error)) return false;
   readCheckpoint(options.folder, known);
   out.clear();
   for (const SearchTask& task : tasks) {
     auto it = known.find(checkpointKey(options.stamp, task.depth, task.name));
     if (it == known.end()) {
       error = "no value for " + task.name + " in " + options.folder;
-      return 0;
+      return false;
     }
     out.push_back(it->second);
   }
-  return 1;
+  return true;
 }
 
 std::string weightsStamp(const char* path) {

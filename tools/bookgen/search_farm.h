@@ -21,8 +21,8 @@ struct FarmOptions {
 };
 
 // Every task's value, in task order; tasks the checkpoint already holds are not searched again.
-// 1 done, 0 on failure (error says why: an unwritable folder, a worker that died).
-int searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, std::vector<PositionValue>& out,
+// False on failure (error says why: an unwritable folder, a worker that died).
+bool searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, std::vector<PositionValue>& out,
               std::string& error);
 
 // A short fingerprint of the weights file the engine loaded from the working folder ("none" without).

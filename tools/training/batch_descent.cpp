@@ -73,7 +73,7 @@ void applyStep(FitWeights& w, Velocity& v, const std::vector<Accumulator>& parts
       const double step = rate * (g + o.prior * table[at]) / (c + o.prior);
       v.table[k][at] = static_cast<float>(o.momentum * v.table[k][at] + step);
       const float scale = static_cast<float>(byteScaleAt(at));
-      table[at] = std::clamp(table[at] - v.table[k][at], -128.0f / scale, 127.0f / scale);
+      table[at] = std::clamp(table[at] - v.table[k][at], WEIGHT_BYTE_LOW / scale, WEIGHT_BYTE_HIGH / scale);
     }
     double pg = 0, tg = 0, pc = 0;
     for (const Accumulator& a : parts) pg += a.parityGradient[k], tg += a.tempoGradient[k], pc += a.parityCount[k];

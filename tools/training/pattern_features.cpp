@@ -20,8 +20,8 @@ constexpr std::uint32_t DIAG_5 = offsetof(WeightsBlock, diag5);
 }  // namespace
 
 int byteScaleAt(std::uint32_t offset) {
-  if (offset < LINE_36) return 4;
-  if (offset < offsetof(WeightsBlock, extra85)) return 16;
+  if (offset < LINE_36) return EDGE_BYTE_SCALE;
+  if (offset < offsetof(WeightsBlock, extra85)) return LINE_BYTE_SCALE;
   return 0;
 }
 

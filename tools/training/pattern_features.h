@@ -28,4 +28,10 @@ void patternFeatures(const BitBoard& b, int moverSide, PatternFeatures& out);
 
 // Evaluation units per unit of a stored byte at a block offset: 4 for the edge and corner tables, 16 for
 // the line tables (the byte stands for (w − 128) / scale points); 0 outside the tables.
+constexpr int EDGE_BYTE_SCALE = 4;
+constexpr int LINE_BYTE_SCALE = 16;
 int byteScaleAt(std::uint32_t offset);
+
+// The range of a stored byte less its bias of 128, in byte units: a weight is fitted within it.
+constexpr float WEIGHT_BYTE_LOW = -128.0f;
+constexpr float WEIGHT_BYTE_HIGH = 127.0f;

@@ -20,8 +20,8 @@ namespace {
 struct ByteRanges {
   float low[2], high[2];  // [0] edge and corner tables, [1] line tables
   ByteRanges() {
-    low[0] = -128.0f / 4, high[0] = 127.0f / 4;
-    low[1] = -128.0f / 16, high[1] = 127.0f / 16;
+    low[0] = WEIGHT_BYTE_LOW / EDGE_BYTE_SCALE, high[0] = WEIGHT_BYTE_HIGH / EDGE_BYTE_SCALE;
+    low[1] = WEIGHT_BYTE_LOW / LINE_BYTE_SCALE, high[1] = WEIGHT_BYTE_HIGH / LINE_BYTE_SCALE;
   }
 };
 
@@ -30,7 +30,7 @@ inline void descend(FitWeights& w, const std::uint32_t* f, int n, int stage, con
   float* table = w.table[stage].data();
   for (int i = 0; i < n; ++i) {
     const std::uint32_t at = f[i] & ~NEGATIVE;
-    const int k = byteScaleAt(at) == 16 ? 1 : 0;
+    const int k = byteScaleAt(at) == LINE_BYTE_SCALE ? 1 : 0;
     const float v = load(table[at]) - ((f[i] & NEGATIVE) ? -step : step);
     store(table[at], std::clamp(v, r.low[k], r.high[k]));
   }
