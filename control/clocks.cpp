@@ -24,6 +24,14 @@ void reportTimeLoss(int loser) {
     if (gameLinks().sendTimeLoss) gameLinks().sendTimeLoss(loser);
   }
 }
+
+
+// In net play a clock runs only while the table's game is in progress: two players seated, neither
+// resigned nor lost, the set-up done. A spectator of an empty table sees no clock run.
+bool netGameIdle() {
+  const CurrentGame& g = currentGame;
+  return g.netGame != 0 && (g.netState != NET_RUNNING || !g.netBothSeated);
+}
 }  // namespace
 
 int chargeClocks() {
@@ -31,10 +39,11 @@ int chargeClocks() {
   // No time runs while the game is over or while the user looks at an earlier position.
   const std::int64_t now = monotonicMs();
   const bool past = positionInPast();
-  if (g.gameOver || past || clocksHeld.load() > 0) g.clockReference = now;
+  const bool idle = g.gameOver || past || clocksHeld.load() > 0 || netGameIdle();
+  if (idle) g.clockReference = now;
   std::int64_t reference = g.clockReference;
   const std::int64_t d = (now - reference) / 1000;
-  if (d <= 0 || g.gameOver || past || clocksHeld.load() > 0 || g.setupState != SETUP_NONE) return 0;
+  if (d <= 0 || idle || g.setupState != SETUP_NONE) return 0;
   // The fraction of a second carries over to the next charge. The thinking thread also moves the
   // reference; when it just did, this refresh charges nothing and the next one counts from there.
   if (!g.clockReference.compare_exchange_strong(reference, reference + d * 1000)) return 0;

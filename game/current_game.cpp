@@ -52,6 +52,7 @@ void resetCurrentGame() {
   g.netGame = false;
   g.netSide = 0;
   g.netState = NET_RUNNING;
+  g.netBothSeated = false;
   g.fileGame = false;
   g.suggestionSquare = NO_SUGGESTION;
   g.engineResultMarker = 0;

@@ -109,6 +109,7 @@ struct CurrentGame {
   std::atomic<bool> netGame{false};
   std::atomic<std::uint8_t> netSide{0};  // WHITE, BLACK or NET_SPECTATOR
   std::atomic<int> netState{NET_RUNNING};
+  std::atomic<bool> netBothSeated{false};  // the watched table has two players: its game can run
   std::atomic<bool> fileGame{false};
 
   std::atomic<int> suggestionSquare{NO_SUGGESTION};  // framed on the board

@@ -26,7 +26,7 @@ int takeFrame(NetReceiveState& state, std::uint8_t* work, int n, int* frameLengt
   return RECEIVE_MORE;
 }
 
-int ReceiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength) {
+int receiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength) {
   *frameLength = 0;
   int p = state.count;
   if (p < 0 || p > NET_FRAME_MAX) p = state.count = 0;

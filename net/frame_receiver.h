@@ -11,7 +11,7 @@ struct NetReceiveState {
   int count = 0;  // bytes pending
 };
 
-// ReceiveFrame results.
+// receiveFrame results.
 enum : int {
   RECEIVE_BAD_FRAME = -2,  // a length below 4 or above 3198: the stream cannot be taken apart
   RECEIVE_CLOSED = -1,     // the connection reported an error or was closed
@@ -26,4 +26,4 @@ int takeFrame(NetReceiveState& state, std::uint8_t* work, int n, int* frameLengt
 
 // With read set, receives what fits behind the pending bytes (at most 3198 in all) first. work has
 // NET_BUFFER_BYTES bytes. A bad frame leaves nothing pending; the caller closes that connection.
-int ReceiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength);
+int receiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength);

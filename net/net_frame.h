@@ -15,6 +15,7 @@ constexpr int NET_FRAME_MAX = 3198;    // a receiver keeps at most this much unp
 constexpr int NET_BUFFER_BYTES = 3200;
 constexpr int NET_CHAT_CHARS = 239;    // longest line a participant sends
 constexpr int NET_NAME_CHARS = 39;
+constexpr const char EMPTY_SEAT_NAME[] = "-Empty-";  // the name the server gives an open seat
 
 // Seats and colours: the square values WHITE 1 and BLACK 2, and the spectator.
 constexpr int SPECTATOR = 3;

@@ -30,6 +30,10 @@ void setName(char* name, std::string_view text) {
   // Saved games and transcripts take the names shown.
   std::memcpy(name, text.data(), n);
   name[n] = 0;
+  // The server names an open seat "-Empty-": the clocks run only with both seats taken.
+  (name == currentGame.whiteName ? netParticipant.whiteSeated : netParticipant.blackSeated) =
+      text != std::string_view(EMPTY_SEAT_NAME);
+  currentGame.netBothSeated = netParticipant.whiteSeated && netParticipant.blackSeated;
   if (gameView().namesChanged) gameView().namesChanged();
 }
 
@@ -39,8 +43,8 @@ void receivedMove(const NetPayload& p) {
   CurrentGame& g = currentGame;
   int mover = p.at(0);
   if (mover == g.netSide) return;  // the echo of our own move
-  ApplyRemoteMove(p.at(4) - 1, p.at(5) - 1);
-  if (g.netSide != SPECTATOR) CheckNetGameEnd();
+  applyRemoteMove(p.at(4) - 1, p.at(5) - 1);
+  if (g.netSide != SPECTATOR) checkNetGameEnd();
   int seconds = decodeClockField(p.at(1), p.at(2), p.at(3));
   if (seconds < 0) return;
   if (mover == BLACK) g.blackSeconds = seconds;
@@ -100,10 +104,10 @@ void statusText(const NetPayload& p) {
 void setNetView(const NetView* v) { view = v ? v : &NO_VIEW; }
 const NetView& netView() { return *view; }
 
-void ClientHandleMessage(int type, const NetPayload& p) {
+void clientHandleMessage(int type, const NetPayload& p) {
   CurrentGame& g = currentGame;
   switch (type) {
-    case MSG_CHAT: AddChatLine(std::string(p.text()).c_str()); break;
+    case MSG_CHAT: addChatLine(std::string(p.text()).c_str()); break;
     case MSG_STATUS: statusText(p); break;
     case MSG_MOVE: receivedMove(p); break;
     case MSG_NEW_GAME:
@@ -124,9 +128,9 @@ void ClientHandleMessage(int type, const NetPayload& p) {
     case MSG_SERVER_GONE:
       beep();
       writeStatus("Server Disconnected", 0);
-      LeaveNetMode();
+      leaveNetMode();
       break;
-    case MSG_SETUP: HandleSetupRelay(p); break;
+    case MSG_SETUP: handleSetupRelay(p); break;
     case MSG_TIME_LOSS:
       if (p.at(0) == BLACK) beep(), setResult(RESULT_WHITE_WON);
       if (p.at(0) == WHITE) beep(), setResult(RESULT_BLACK_WON);
@@ -134,7 +138,7 @@ void ClientHandleMessage(int type, const NetPayload& p) {
     case MSG_GAME_RECORD: gameRecord(p); break;
     case MSG_START_SETUP:
       g.netSide = static_cast<std::uint8_t>(p.at(0));
-      OpenSetupDialog();
+      openSetupDialog();
       break;
     case MSG_CONTINUE: continued(); break;
     case MSG_COLOUR: g.netSide = static_cast<std::uint8_t>(p.at(0)); break;
@@ -146,7 +150,7 @@ void ClientHandleMessage(int type, const NetPayload& p) {
   }
 }
 
-void ApplyRemoteMove(int column, int row) {
+void applyRemoteMove(int column, int row) {
   CurrentGame& g = currentGame;
   if (positionInPast()) {
     {
@@ -162,7 +166,7 @@ void ApplyRemoteMove(int column, int row) {
   g.clockReference = monotonicMs() - CLOCK_GRACE_MS;
 }
 
-void CheckNetGameEnd() {
+void checkNetGameEnd() {
   GameBoard shown = boardSnapshot();
   if (countLegalMoves(shown, shown.side) != 0) return;
   DiscCount discs = countDiscs(shown);
@@ -171,7 +175,7 @@ void CheckNetGameEnd() {
                                                      : RESULT_DRAW;
 }
 
-void SendMoveMessage(int column, int row) {
+void sendMoveMessage(int column, int row) {
   CurrentGame& g = currentGame;
   int side = g.netSide;
   int t = side == BLACK ? g.blackSeconds.load() : side == WHITE ? g.whiteSeconds.load() : 0;
@@ -180,12 +184,12 @@ void SendMoveMessage(int column, int row) {
   encodeClockField(t < 0 ? 0 : t, text + 1);
   text[4] = static_cast<std::uint8_t>(column + 1);
   text[5] = static_cast<std::uint8_t>(row + 1);
-  SubmitText(MSG_MOVE, std::string_view(reinterpret_cast<const char*>(text), 6));
+  submitText(MSG_MOVE, std::string_view(reinterpret_cast<const char*>(text), 6));
 }
 
-void SendTimeLoss(int side) { SubmitValue(MSG_TIME_LOSS, side); }
+void sendTimeLoss(int side) { submitValue(MSG_TIME_LOSS, side); }
 
-void AddChatLine(const char* text) {
+void addChatLine(const char* text) {
   NetParticipant& n = netParticipant;
   int count = n.chatCount < CHAT_LINES ? n.chatCount : CHAT_LINES;
   for (int k = count - 1; k >= 0; --k) std::memcpy(n.chatLines[k + 1], n.chatLines[k], CHAT_LINE_BYTES);

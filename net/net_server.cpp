@@ -23,10 +23,11 @@ void stopListening() {
   netServer.listener = NO_SOCKET;
 }
 
-int StartServer(Window window, const char* hostName, int port) {
+int startServer(Window window, const char* hostName, int port) {
   netParticipant.serverMode = 1;
   stopListening();
   netServer.window = window;
+  resetFlush();
   Socket listener = socketCreateTcp();
   if (listener == NO_SOCKET) {
     writeStatus("Error on Listener Setup.", 0);
@@ -46,6 +47,8 @@ int StartServer(Window window, const char* hostName, int port) {
   host.table = 0;
   host.seat = SPECTATOR;
   host.receive.count = 0;
+  host.out.clear();
+  host.lettingGo = host.stalled = host.readDeferred = false;
   netServer.clientCount = 1;
   netParticipant.chatCount = 0;
   char line[64];
@@ -56,7 +59,7 @@ int StartServer(Window window, const char* hostName, int port) {
 
 int netServerPort() { return netServer.listener == NO_SOCKET ? 0 : socketLocalPort(netServer.listener); }
 
-int AcceptClient() {
+int acceptClient() {
   if (netServer.clientCount >= NET_MAX_ENTRIES) {
     writeStatus("Server Full...\r\n(Connection Attempted)", 0);
     return 0;
@@ -72,16 +75,19 @@ int AcceptClient() {
   writeStatus(text, 0);
   NetClient& client = netServer.clients[n];
   client.socket = socket;
-  selectSocketEvents(socket, netServer.window, WM_NET_ENTRY_BASE + n, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);
+  socketLimitSendBuffer(socket, SOCKET_SEND_BUFFER);
+  selectSocketEvents(socket, netServer.window, WM_NET_ENTRY_BASE + n, ENTRY_EVENTS);
   nameGuest(client, n);
   client.table = 0;
   client.seat = SPECTATOR;
   client.receive.count = 0;
+  client.out.clear();
+  client.lettingGo = client.stalled = client.readDeferred = false;
   netServer.clientCount = n + 1;
   return 1;
 }
 
-int RemoveEntry(int entry) {
+int removeEntry(int entry) {
   if (netServer.clientCount <= 0 || entry < 0 || entry >= netServer.clientCount) return 2;
   --netServer.clientCount;
   for (int i = entry; i < netServer.clientCount; ++i) {
@@ -93,12 +99,18 @@ int RemoveEntry(int entry) {
     to.seat = from.seat;
     to.receive.count = from.receive.count;
     std::memcpy(to.receive.pending, from.receive.pending, static_cast<std::size_t>(from.receive.count));
-    if (to.socket != NO_SOCKET)
-      selectSocketEvents(to.socket, netServer.window, WM_NET_ENTRY_BASE + i, SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE);
+    to.out = std::move(netServer.clients[i + 1].out);
+    to.lettingGo = from.lettingGo;
+    to.stalled = from.stalled;
+    to.readDeferred = from.readDeferred;
+    // A write event posted under the old number is taken by the socket (entryOfSocket).
+    if (to.socket != NO_SOCKET) selectSocketEvents(to.socket, netServer.window, WM_NET_ENTRY_BASE + i, ENTRY_EVENTS);
   }
   NetClient& freed = netServer.clients[netServer.clientCount];
   freed.socket = NO_SOCKET;
   freed.receive.count = 0;
+  freed.out.clear();
+  freed.lettingGo = freed.stalled = freed.readDeferred = false;
   for (NetTable& table : netServer.tables) {
     for (int k = 0; k < 3; ++k)
       if (table.player[k] >= entry) --table.player[k];
@@ -110,7 +122,7 @@ int RemoveEntry(int entry) {
   return 1;
 }
 
-void SendTableSettings(int table, int target) {
+void sendTableSettings(int table, int target) {
   const NetTable& t = netServer.tables[table];
   char text[9];
   text[0] = static_cast<char>(t.timeSetting[0] + 1);
@@ -119,18 +131,18 @@ void SendTableSettings(int table, int target) {
   encodeClockField(t.blackTime, reinterpret_cast<std::uint8_t*>(text + 5));
   text[8] = 0;
   if (target >= 0)
-    SendText(-1, target, MSG_SETTINGS, std::string_view(text, 8));
+    sendText(-1, target, MSG_SETTINGS, std::string_view(text, 8));
   else
-    SendText(table, -1, MSG_SETTINGS, std::string_view(text, 8));
+    sendText(table, -1, MSG_SETTINGS, std::string_view(text, 8));
 }
 
-void SendGameRecord(int entry) {
+void sendGameRecord(int entry) {
   NetTable& t = netServer.tables[netServer.clients[entry].table];
   if (t.moves.reserved() == 0) t.moves.setReserved(1);
   char text[MOVE_LIST_BYTES + 1];
   std::memcpy(text, t.moves.bytes, MOVE_LIST_BYTES);
   text[MOVE_LIST_BYTES] = 0;
-  SendText(-1, entry, MSG_GAME_RECORD, text);
+  sendText(-1, entry, MSG_GAME_RECORD, text);
 }
 
 bool isSeatedPlayer(int entry) {

@@ -7,18 +7,11 @@
 #include "platform/status_channel.h"
 
 namespace {
-using namespace setup_dialog;
-
-struct TimeRadio {
-  int control;
-  int minutes;
-};
-constexpr TimeRadio TIME_RADIOS[] = {{TIME_1, 1}, {TIME_2, 2}, {TIME_3, 3},   {TIME_5, 5},
-                                     {TIME_10, 10}, {TIME_15, 15}, {TIME_30, 30}};
+constexpr int TIME_LIMIT_MAX = 255;  // minutes a time limit can hold
 
 void submitSetup(int code, int value) {
   char text[3] = {static_cast<char>(code), static_cast<char>(value), 0};
-  SubmitText(MSG_SETUP, text);  // a value of 0 ends the text after the sub-code
+  submitText(MSG_SETUP, text);  // a value of 0 ends the text after the sub-code
 }
 
 void showColour(int side) {
@@ -57,25 +50,25 @@ void notReady() {
 
 void cancel() {
   submitSetup(SETUP_QUIT, 1);
-  SubmitText(MSG_LEAVE_SEAT, "");
+  submitText(MSG_LEAVE_SEAT, "");
   closeDialog();
 }
 
-void choose(int control) {
+void choose(SetupChoice choice, int minutes) {
   CurrentGame& g = currentGame;
-  if (control == WHITE_RADIO) {
+  if (choice == SetupChoice::PLAY_WHITE) {
     submitSetup(SETUP_COLOUR, BLACK);
     g.netSide = WHITE;
     showColour(WHITE);
-  } else if (control == BLACK_RADIO) {
+  } else if (choice == SetupChoice::PLAY_BLACK) {
     submitSetup(SETUP_COLOUR, WHITE);
     g.netSide = BLACK;
     showColour(BLACK);
-  } else if (control == PRACTICE) {
+  } else if (choice == SetupChoice::PRACTICE) {
     netParticipant.practice = netParticipant.practice ? 0 : 1;
     if (netView().setupSetPractice) netView().setupSetPractice(netParticipant.practice);
     submitSetup(SETUP_PRACTICE, netParticipant.practice);
-  } else if (int minutes = setupTimeMinutes(control)) {
+  } else if (choice == SetupChoice::TIME && minutes > 0 && minutes <= TIME_LIMIT_MAX) {
     g.timeLimitMinutes = static_cast<std::uint8_t>(minutes);
     showTime(minutes);
     submitSetup(SETUP_TIME, minutes);
@@ -83,19 +76,7 @@ void choose(int control) {
 }
 }  // namespace
 
-int setupTimeControl(int minutes) {
-  for (const TimeRadio& r : TIME_RADIOS)
-    if (r.minutes == minutes) return r.control;
-  return 0;
-}
-
-int setupTimeMinutes(int control) {
-  for (const TimeRadio& r : TIME_RADIOS)
-    if (r.control == control) return r.minutes;
-  return 0;
-}
-
-void OpenSetupDialog() {
+void openSetupDialog() {
   CurrentGame& g = currentGame;
   g.netState = RESULT_DRAW;
   netParticipant.setupOpen = true;
@@ -105,10 +86,11 @@ void OpenSetupDialog() {
   if (g.netSide == WHITE) submitSetup(SETUP_TIME, g.timeLimitMinutes);
 }
 
-void setupControlClicked(int control) {
+void setupChosen(SetupChoice choice, int minutes) {
   if (!netParticipant.setupOpen) return;
   NetParticipant& n = netParticipant;
-  bool changes = control >= BLACK_RADIO && control <= TIME_3;
+  bool changes = choice == SetupChoice::PLAY_WHITE || choice == SetupChoice::PLAY_BLACK ||
+                 choice == SetupChoice::PRACTICE || choice == SetupChoice::TIME;
   if (changes) {
     if (n.ownReady == 1) writeStatus("INFO: Deselect ready to make changes.", 0);
     if (n.opponentReady == 1) writeStatus("INFO: Cannot make changes when opponent is ready.", 0);
@@ -119,15 +101,15 @@ void setupControlClicked(int control) {
       if (netView().setupSetPractice) netView().setupSetPractice(n.practice);
       return;
     }
-    choose(control);
+    choose(choice, minutes);
     return;
   }
-  if (control == READY) ready();
-  if (control == NOT_READY) notReady();
-  if (control == CANCEL) cancel();
+  if (choice == SetupChoice::READY) ready();
+  if (choice == SetupChoice::NOT_READY) notReady();
+  if (choice == SetupChoice::CANCEL) cancel();
 }
 
-void HandleSetupRelay(const NetPayload& p) {
+void handleSetupRelay(const NetPayload& p) {
   CurrentGame& g = currentGame;
   NetParticipant& n = netParticipant;
   int v = p.at(1);

@@ -10,9 +10,9 @@
 namespace {
 NetClient& client(int e) { return netServer.clients[e]; }
 
-void toTable(int t, int type, const char* text) { SendText(t, -1, type, text); }
-void toEntry(int e, int type, const char* text) { SendText(-1, e, type, text); }
-void toEveryone(int type, const char* text) { SendText(-1, -1, type, text); }
+void toTable(int t, int type, const char* text) { sendText(t, -1, type, text); }
+void toEntry(int e, int type, const char* text) { sendText(-1, e, type, text); }
+void toEveryone(int type, const char* text) { sendText(-1, -1, type, text); }
 
 void logLine(const char* format, const char* name, int number) {
   if (!netServer.log) return;
@@ -31,22 +31,22 @@ void leaveSeat(int e) {
   int t = client(e).table;
   NetTable& table = netServer.tables[t];
   int s = client(e).seat;
-  SendValue(t, -1, MSG_GAME_OVER, s);
+  sendValue(t, -1, MSG_GAME_OVER, s);
   int first = table.player[WHITE];
   client(first).seat = SPECTATOR;
-  SendValue(-1, first, MSG_COLOUR, SPECTATOR);
+  sendValue(-1, first, MSG_COLOUR, SPECTATOR);
   if (table.seated > 1) {
     int second = table.player[BLACK];
     client(second).seat = SPECTATOR;
-    SendValue(-1, second, MSG_COLOUR, SPECTATOR);
+    sendValue(-1, second, MSG_COLOUR, SPECTATOR);
   }
   char text[96];
   std::snprintf(text, sizeof text, "%s got up.\r\nTable open.", client(e).name);
   toTable(t, MSG_STATUS, text);
   table.seated = 0;
   clearTableRequests(table);
-  toTable(t, MSG_BLACK_NAME, "-Empty-");
-  toTable(t, MSG_WHITE_NAME, "-Empty-");
+  toTable(t, MSG_BLACK_NAME, EMPTY_SEAT_NAME);
+  toTable(t, MSG_WHITE_NAME, EMPTY_SEAT_NAME);
   logLine("%s got up: table %d open", client(e).name, t + 1);
 }
 
@@ -69,19 +69,19 @@ void joinTable(int e, const NetPayload& p) {
   client(e).seat = SPECTATOR;
   std::snprintf(text, sizeof text, "** %s joined table %d **", client(e).name, n + 1);
   toTable(n, MSG_CHAT, text);
-  SendValue(-1, e, MSG_COLOUR, SPECTATOR);
+  sendValue(-1, e, MSG_COLOUR, SPECTATOR);
   logLine("%s joined table %d", client(e).name, n + 1);
   const NetTable& table = netServer.tables[n];
   if (table.seated < 2) {
-    toEntry(e, MSG_BLACK_NAME, "-Empty-");
-    toEntry(e, MSG_WHITE_NAME, table.seated == 1 ? client(table.player[WHITE]).name : "-Empty-");
+    toEntry(e, MSG_BLACK_NAME, EMPTY_SEAT_NAME);
+    toEntry(e, MSG_WHITE_NAME, table.seated == 1 ? client(table.player[WHITE]).name : EMPTY_SEAT_NAME);
     toEntry(e, MSG_NEW_GAME, "");
-    SendTableSettings(n, e);
+    sendTableSettings(n, e);
   } else {
-    SendGameRecord(e);
+    sendGameRecord(e);
     toEntry(e, MSG_WHITE_NAME, client(table.player[WHITE]).name);
     toEntry(e, MSG_BLACK_NAME, client(table.player[BLACK]).name);
-    SendTableSettings(n, e);
+    sendTableSettings(n, e);
   }
 }
 
@@ -125,7 +125,7 @@ void move(int e, const NetPayload& p) {
   NetTable& table = netServer.tables[t];
   char relay[7] = {};
   for (int i = 0; i < 6; ++i) relay[i] = static_cast<char>(p.at(i));
-  SendText(t, -1, MSG_MOVE, std::string_view(relay, p.text().size() < 6 ? p.text().size() : 6));
+  sendText(t, -1, MSG_MOVE, std::string_view(relay, p.text().size() < 6 ? p.text().size() : 6));
   clearTableRequests(table);
   int seconds = decodeClockField(p.at(1), p.at(2), p.at(3));
   if (seconds >= 0) (p.at(0) == BLACK ? table.blackTime : table.whiteTime) = seconds;
@@ -151,8 +151,8 @@ void name(int e, const NetPayload& p) {
 
 void startSetup(int t) {
   NetTable& table = netServer.tables[t];
-  SendValue(-1, table.player[WHITE], MSG_START_SETUP, WHITE);
-  SendValue(-1, table.player[BLACK], MSG_START_SETUP, BLACK);
+  sendValue(-1, table.player[WHITE], MSG_START_SETUP, WHITE);
+  sendValue(-1, table.player[BLACK], MSG_START_SETUP, BLACK);
 }
 
 void sitDown(int e, int t) {
@@ -210,7 +210,7 @@ void resign(int e) {
   int s = client(e).seat;
   table.status = s == BLACK ? RESULT_WHITE_WON : RESULT_BLACK_WON;
   clearTableRequests(table);
-  SendValue(t, -1, MSG_GAME_OVER, s);
+  sendValue(t, -1, MSG_GAME_OVER, s);
   char text[NET_NAME_CHARS + 16];
   std::snprintf(text, sizeof text, "<%s Resigns!>", client(e).name);
   toTable(t, MSG_STATUS, text);
@@ -227,12 +227,12 @@ void setup(int e, const NetPayload& p) {
     char relay[NET_FRAME_MAX];
     std::string_view text = p.text();
     std::memcpy(relay, text.data(), text.size());
-    SendText(-1, table.player[opponentOf(s)], MSG_SETUP, std::string_view(relay, text.size()));
+    sendText(-1, table.player[opponentOf(s)], MSG_SETUP, std::string_view(relay, text.size()));
   }
   if (p.at(0) == SETUP_TIME) {
     table.timeSetting[0] = p.signedAt(1);
     table.timeSetting[1] = p.signedAt(2);
-    SendTableSettings(t, -1);
+    sendTableSettings(t, -1);
   }
   if (p.at(0) == SETUP_COLOUR && p.at(1) == s && table.seated == 2) {
     int white = table.player[WHITE];
@@ -254,7 +254,7 @@ void timeLoss(int e) {
   char text[NET_NAME_CHARS + 24];
   std::snprintf(text, sizeof text, "<%s Lost on Time>", client(e).name);
   toTable(t, MSG_STATUS, text);
-  SendValue(t, -1, MSG_TIME_LOSS, s);
+  sendValue(t, -1, MSG_TIME_LOSS, s);
 }
 
 void continueRequest(int e) {
@@ -298,12 +298,12 @@ void clientGone(int e) {
   char text[NET_NAME_CHARS + 24];
   std::snprintf(text, sizeof text, "** %s Disconnected **", client(e).name);
   logLine("%s disconnected (entry %d)", client(e).name, e);
-  RemoveEntry(e);
+  removeEntry(e);
   toEveryone(MSG_CHAT, text);
 }
 }  // namespace
 
-void ServerHandleMessage(int type, const NetPayload& payload, int entry) {
+void serverHandleMessage(int type, const NetPayload& payload, int entry) {
   if (entry < 0 || entry >= netServer.clientCount) return;
   switch (type) {
     case MSG_JOIN_TABLE: joinTable(entry, payload); break;

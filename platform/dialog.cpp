@@ -221,6 +221,11 @@ void checkRadioButton(Window dialog, int first, int last, int id) {
   }
 }
 
+bool isControlEnabled(Window dialog, int id) {
+  const ControlRecord* control = controlRecord(dialog, id);
+  return control && control->enabled;
+}
+
 void enableControl(Window dialog, int id, bool enabled) {
   ControlRecord* control = controlRecord(dialog, id);
   if (!control || control->enabled == enabled) return;

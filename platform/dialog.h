@@ -98,6 +98,7 @@ bool isChecked(Window dialog, int id);
 void checkRadioButton(Window dialog, int first, int last, int id);
 
 void enableControl(Window dialog, int id, bool enabled);
+bool isControlEnabled(Window dialog, int id);
 // The short text the window system shows when the pointer rests on the control; "" for none.
 void setControlTooltip(Window dialog, int id, const char* text);
 const char* controlTooltip(Window dialog, int id);  // valid until the control changes

@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,21 +24,52 @@ namespace {
 constexpr std::uint32_t LOOPBACK_NETWORK = 127;
 constexpr int CONNECT_TIMEOUT_MS = 20000;
 
+using SteadyClock = std::chrono::steady_clock;
+
 struct Registration {
   Socket socket;
   Window window;
   int message;
   int events;
-  bool readReported;    // waiting for the program to receive
-  bool acceptReported;  // waiting for the program to accept
-  bool closeReported;
+  bool readReported = false;    // waiting for the program to receive
+  bool acceptReported = false;  // waiting for the program to accept
+  bool closeReported = false;
+  bool writeWanted = false;     // a send fell short: report when there is room again
+  bool connecting = false;      // a connect started and not yet reported
+  bool writeTimed = false;      // a write event is due by writeDeadline, or one with an error comes
+  SteadyClock::time_point writeDeadline{};
 };
 
-// The sockets that report to windows; window thread only.
+struct PendingConnect {
+  Socket socket;
+  SteadyClock::time_point deadline;
+};
+
+// The sockets that report to windows and the connects under way; window thread only.
 struct SocketEventState {
   std::vector<Registration> registered;
+  std::vector<PendingConnect> connects;
 };
 SocketEventState socketEvents;
+
+void interestChanged() {
+  if (windowSystem()) windowSystem()->socketsChanged();
+}
+
+// Sets a flag the watched interests depend on, telling the backend only when it changed.
+void setFlag(bool& flag, bool value) {
+  if (flag == value) return;
+  flag = value;
+  interestChanged();
+}
+
+bool connectPending(Socket socket) {
+  return std::any_of(socketEvents.connects.begin(), socketEvents.connects.end(),
+                     [socket](const PendingConnect& c) { return c.socket == socket; });
+}
+void forgetConnect(Socket socket) {
+  std::erase_if(socketEvents.connects, [socket](const PendingConnect& c) { return c.socket == socket; });
+}
 
 int errorCode(int error) {
   switch (error) {
@@ -104,7 +137,7 @@ int socketLocalPort(Socket socket) {
 }
 
 Socket socketAccept(Socket listener) {
-  if (Registration* r = findRegistration(listener)) r->acceptReported = false;
+  if (Registration* r = findRegistration(listener)) setFlag(r->acceptReported, false);
   int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   return fd < 0 ? NO_SOCKET : fd;
 }
@@ -124,6 +157,67 @@ bool resolveIPv4(const char* address, std::uint32_t* hostOrder) {
   *hostOrder = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
   freeaddrinfo(found);
   return true;
+}
+
+bool isNumericAddress(const char* host) {
+  in_addr v4{};
+  in6_addr v6{};
+  return host && (inet_pton(AF_INET, host, &v4) == 1 || inet_pton(AF_INET6, host, &v6) == 1);
+}
+
+bool resolveAddress(const char* host, int port, SocketAddress* out) {
+  if (!host || !*host || !out || port <= 0 || port > 65535) return false;
+  out->length = 0;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  // Numbers are taken as they stand; only a name asks the resolver.
+  if (isNumericAddress(host)) hints.ai_flags = AI_NUMERICHOST;
+  char service[8];
+  std::snprintf(service, sizeof service, "%d", port);
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, service, &hints, &found) != 0 || !found) return false;
+  // A name's IPv4 address first, where it has one: servers listen on IPv4.
+  addrinfo* chosen = found;
+  for (addrinfo* i = found; i; i = i->ai_next)
+    if (i->ai_family == AF_INET) {
+      chosen = i;
+      break;
+    }
+  bool ok = chosen->ai_addrlen <= sizeof out->bytes;
+  if (ok) {
+    std::memcpy(out->bytes, chosen->ai_addr, chosen->ai_addrlen);
+    out->length = static_cast<int>(chosen->ai_addrlen);
+  }
+  freeaddrinfo(found);
+  return ok;
+}
+
+Socket socketCreateFor(const SocketAddress& address) {
+  if (address.length < static_cast<int>(sizeof(sa_family_t))) return NO_SOCKET;
+  sa_family_t family;
+  std::memcpy(&family, address.bytes, sizeof family);
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return fd < 0 ? NO_SOCKET : fd;
+}
+
+int socketConnectStart(Socket socket, const SocketAddress& address, int timeoutMs) {
+  if (socket < 0 || address.length <= 0) return SOCKET_ERROR_OTHER + EINVAL;
+  int flags = fcntl(socket, F_GETFL, 0);
+  if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return errorCode(errno);
+  int result = ::connect(socket, reinterpret_cast<const sockaddr*>(address.bytes), static_cast<socklen_t>(address.length));
+  if (result == 0) {
+    int yes = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    return 0;
+  }
+  // An interrupted connect goes on in the background, as one in progress does.
+  if (errno != EINPROGRESS && errno != EINTR) return errorCode(errno);
+  forgetConnect(socket);
+  socketEvents.connects.push_back(PendingConnect{socket, SteadyClock::now() + std::chrono::milliseconds(timeoutMs)});
+  if (Registration* r = findRegistration(socket)) setFlag(r->connecting, (r->events & SOCKET_EVENT_CONNECT) != 0);
+  interestChanged();
+  return SOCKET_ERROR_WOULD_BLOCK;
 }
 
 int socketConnect(Socket socket, std::uint32_t hostOrderAddress, int port) {
@@ -167,9 +261,16 @@ int socketSend(Socket socket, const void* data, int length, int* error) {
     if (error) *error = SOCKET_ERROR_OTHER + EINVAL;
     return -1;
   }
-  ssize_t sent = ::send(socket, data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
+  ssize_t sent;
+  do {
+    sent = ::send(socket, data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  int code = sent < 0 ? errorCode(errno) : 0;
+  if ((sent >= 0 && sent < length) || code == SOCKET_ERROR_WOULD_BLOCK) {
+    if (Registration* r = findRegistration(socket)) setFlag(r->writeWanted, true);
+  }
   if (sent < 0) {
-    if (error) *error = errorCode(errno);
+    if (error) *error = code;
     return -1;
   }
   return static_cast<int>(sent);
@@ -177,7 +278,7 @@ int socketSend(Socket socket, const void* data, int length, int* error) {
 
 int socketReceive(Socket socket, void* data, int capacity, int* error) {
   if (error) *error = 0;
-  if (Registration* r = findRegistration(socket)) r->readReported = false;
+  if (Registration* r = findRegistration(socket)) setFlag(r->readReported, false);
   if (socket < 0 || capacity < 0 || (!data && capacity > 0)) {
     if (error) *error = SOCKET_ERROR_OTHER + EINVAL;
     return -1;
@@ -194,68 +295,175 @@ int socketReceive(Socket socket, void* data, int capacity, int* error) {
   return static_cast<int>(got);
 }
 
+int socketLimitSendBuffer(Socket socket, int bytes) {
+  if (socket < 0 || setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) != 0) return errorCode(socket < 0 ? EBADF : errno);
+  return 0;
+}
+
 int socketShutdownSend(Socket socket) {
   if (socket < 0 || ::shutdown(socket, SHUT_WR) != 0) return errorCode(socket < 0 ? EBADF : errno);
   return 0;
 }
 
 int socketClose(Socket socket) {
+  forgetConnect(socket);
   selectSocketEvents(socket, NO_WINDOW, 0, 0);
   if (socket < 0 || ::close(socket) != 0) return errorCode(socket < 0 ? EBADF : errno);
   return 0;
 }
 
 void selectSocketEvents(Socket socket, Window window, int message, int events) {
+  // A send that fell short is owed its write event under the new registration too: nothing else would
+  // ask for it again. Read and accept events are reported afresh.
+  Registration* old = findRegistration(socket);
+  bool writeWanted = old && old->writeWanted;
+  bool writeTimed = old && old->writeTimed;
+  SteadyClock::time_point writeDeadline = old ? old->writeDeadline : SteadyClock::time_point{};
   std::erase_if(socketEvents.registered, [socket](const Registration& r) { return r.socket == socket; });
   if (socket >= 0 && events != 0 && window != NO_WINDOW) {
     int flags = fcntl(socket, F_GETFL, 0);
     if (flags >= 0) fcntl(socket, F_SETFL, flags | O_NONBLOCK);
-    socketEvents.registered.push_back(Registration{socket, window, message, events, false, false, false});
+    Registration r{socket, window, message, events};
+    r.writeWanted = writeWanted;
+    r.writeTimed = writeTimed;
+    r.writeDeadline = writeDeadline;
+    r.connecting = (events & SOCKET_EVENT_CONNECT) && connectPending(socket);
+    socketEvents.registered.push_back(r);
   }
-  if (windowSystem()) windowSystem()->socketsChanged();
+  interestChanged();
 }
 
 int registeredSocketCount() { return static_cast<int>(socketEvents.registered.size()); }
 
-int pollSockets(int timeoutMs) {
-  std::vector<pollfd> watch;
+std::vector<SocketInterest> socketInterests() {
+  std::vector<SocketInterest> out;
   for (const Registration& r : socketEvents.registered) {
-    bool wantsRead = (r.events & (SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE)) && !r.readReported && !r.closeReported;
-    bool wantsAccept = (r.events & SOCKET_EVENT_ACCEPT) && !r.acceptReported;
-    if (wantsRead || wantsAccept) watch.push_back(pollfd{r.socket, POLLIN, 0});
+    bool read = (r.events & (SOCKET_EVENT_READ | SOCKET_EVENT_CLOSE)) && !r.readReported && !r.closeReported &&
+                !r.connecting;
+    if (r.events & SOCKET_EVENT_ACCEPT) read = !r.acceptReported;
+    bool write = r.connecting || ((r.events & SOCKET_EVENT_WRITE) && r.writeWanted && !r.closeReported);
+    if (read || write) out.push_back(SocketInterest{r.socket, read, write});
   }
-  if (watch.empty()) return 0;
-  if (::poll(watch.data(), watch.size(), timeoutMs < 0 ? 0 : timeoutMs) <= 0) return 0;
-  int posted = 0;
-  for (const pollfd& p : watch) {
-    if (!p.revents) continue;
-    Registration* r = findRegistration(p.fd);
-    if (!r) continue;
-    if (r->events & SOCKET_EVENT_ACCEPT) {
-      r->acceptReported = true;
-      report(*r, SOCKET_EVENT_ACCEPT, 0);
-      ++posted;
-      continue;
+  return out;
+}
+
+int socketReady(Socket socket, bool readable, bool writable) {
+  Registration* r = findRegistration(socket);
+  if (!r) return 0;
+  if (r->connecting) {
+    if (!writable && !readable) return 0;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    forgetConnect(socket);
+    setFlag(r->connecting, false);
+    if (error == 0) {
+      int yes = 1;
+      // Frames are small and answered at once: do not hold them back.
+      setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     }
-    // Data first; the close is reported once everything before it has been read.
-    char probe;
-    ssize_t n = ::recv(p.fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0) {
-      if (r->events & SOCKET_EVENT_READ) {
-        r->readReported = true;
-        report(*r, SOCKET_EVENT_READ, 0);
-        ++posted;
-      }
-    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      int error = n == 0 ? 0 : errorCode(errno);
-      r->closeReported = true;
-      if (r->events & SOCKET_EVENT_CLOSE) {
-        report(*r, SOCKET_EVENT_CLOSE, error);
-        ++posted;
-      }
+    report(*r, SOCKET_EVENT_CONNECT, error == 0 ? 0 : errorCode(error));
+    return 1;
+  }
+  int posted = 0;
+  if (writable && r->writeWanted && (r->events & SOCKET_EVENT_WRITE)) {
+    setFlag(r->writeWanted, false);
+    r->writeTimed = false;
+    report(*r, SOCKET_EVENT_WRITE, 0);
+    ++posted;
+  }
+  if (!readable) return posted;
+  if (r->events & SOCKET_EVENT_ACCEPT) {
+    if (r->acceptReported) return posted;
+    setFlag(r->acceptReported, true);
+    report(*r, SOCKET_EVENT_ACCEPT, 0);
+    return posted + 1;
+  }
+  if (r->readReported || r->closeReported) return posted;
+  // Data first; the close is reported once everything before it has been read.
+  char probe;
+  ssize_t n = ::recv(socket, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0) {
+    if (r->events & SOCKET_EVENT_READ) {
+      setFlag(r->readReported, true);
+      report(*r, SOCKET_EVENT_READ, 0);
+      ++posted;
+    }
+  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    int error = n == 0 ? 0 : errorCode(errno);
+    setFlag(r->closeReported, true);
+    if (r->events & SOCKET_EVENT_CLOSE) {
+      report(*r, SOCKET_EVENT_CLOSE, error);
+      ++posted;
     }
   }
   return posted;
+}
+
+void socketWriteDeadline(Socket socket, int milliseconds) {
+  Registration* r = findRegistration(socket);
+  if (!r) return;
+  r->writeTimed = milliseconds > 0;
+  r->writeDeadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+  interestChanged();
+}
+
+int socketDeadlineMs() {
+  bool any = !socketEvents.connects.empty();
+  auto nearest = any ? socketEvents.connects.front().deadline : SteadyClock::time_point{};
+  for (const PendingConnect& c : socketEvents.connects) nearest = std::min(nearest, c.deadline);
+  for (const Registration& r : socketEvents.registered) {
+    if (!r.writeTimed) continue;
+    nearest = any ? std::min(nearest, r.writeDeadline) : r.writeDeadline;
+    any = true;
+  }
+  if (!any) return -1;
+  // Rounded up: a wait that ends a hair early would find the deadline not yet passed and spin.
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - SteadyClock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+int expireSocketDeadlines() {
+  const auto now = SteadyClock::now();
+  std::vector<Socket> passed;
+  for (const PendingConnect& c : socketEvents.connects)
+    if (c.deadline <= now) passed.push_back(c.socket);
+  int posted = 0;
+  for (Socket s : passed) {
+    forgetConnect(s);
+    Registration* r = findRegistration(s);
+    if (!r || !r->connecting) continue;
+    setFlag(r->connecting, false);
+    report(*r, SOCKET_EVENT_CONNECT, SOCKET_ERROR_ABORTED);
+    ++posted;
+  }
+  for (Registration& r : socketEvents.registered) {
+    if (!r.writeTimed || r.writeDeadline > now) continue;
+    r.writeTimed = false;
+    report(r, SOCKET_EVENT_WRITE, SOCKET_ERROR_ABORTED);
+    ++posted;
+  }
+  return posted;
+}
+
+int pollSockets(int timeoutMs) {
+  std::vector<pollfd> watch;
+  for (const SocketInterest& i : socketInterests())
+    watch.push_back(pollfd{i.socket, static_cast<short>((i.read ? POLLIN : 0) | (i.write ? POLLOUT : 0)), 0});
+  int wait = timeoutMs < 0 ? 0 : timeoutMs;
+  int deadline = socketDeadlineMs();
+  if (deadline >= 0) wait = std::min(wait, deadline);
+  int posted = 0;
+  if (!watch.empty() && ::poll(watch.data(), watch.size(), wait) > 0) {
+    for (const pollfd& p : watch) {
+      if (!p.revents) continue;
+      bool failed = p.revents & (POLLERR | POLLHUP);
+      posted += socketReady(p.fd, (p.revents & POLLIN) || failed, (p.revents & POLLOUT) || failed);
+    }
+  } else if (watch.empty() && deadline > 0 && wait > 0) {
+    ::poll(nullptr, 0, wait);
+  }
+  return posted + expireSocketDeadlines();
 }
 
 bool localHostName(char* name, int capacity) {

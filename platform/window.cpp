@@ -224,6 +224,11 @@ void postQuitMessage(int code) {
   if (layer.system) layer.system->messagesPosted();
 }
 
+int postedMessageCount() {
+  std::lock_guard<std::mutex> hold(layer.queueLock);
+  return static_cast<int>(layer.queue.size());
+}
+
 void dispatchPostedMessages() {
   // Only what is queued now: a handler that posts again is served on the next round.
   std::size_t count;

@@ -115,6 +115,8 @@ void postQuitMessage(int code);
 int runMessageLoop();
 // Handles every queued message now (window thread only); the headless backend's loop step.
 void dispatchPostedMessages();
+// Posted messages not yet dispatched (any thread).
+int postedMessageCount();
 
 // A periodic MSG_TIMER to the window; setting an id again changes its period.
 void setTimer(Window window, int id, int periodMs);

@@ -29,7 +29,7 @@ std::string inputText(Window dialog) {
 }
 
 void send(Window dialog, const std::string& line) {
-  SubmitText(MSG_CHAT, line);
+  submitText(MSG_CHAT, line);
   setControlText(dialog, INPUT, "");
 }
 

@@ -23,10 +23,10 @@ int playPort = NET_PORT;
 bool inNetGame() { return currentGame.netGame.load(); }
 
 void joinAsSpectator() {
-  EnterNetMode();
+  enterNetMode();
   currentGame.netSide = SPECTATOR;
-  SubmitText(MSG_NAME, netPlayerName());
-  SubmitValue(MSG_JOIN_TABLE, 0);
+  submitText(MSG_NAME, netPlayerName());
+  submitValue(MSG_JOIN_TABLE, 0);
 }
 
 void enterNetModeWindow() {
@@ -45,15 +45,15 @@ void leaveNetModeWindow() {
 const NetView WINDOW_NET_VIEW{enterNetModeWindow,  leaveNetModeWindow, showChatHistory,
                               openSetupWindow,     closeSetupWindow,   setupWindowColour,
                               setupWindowTime,     setupWindowPractice, setupWindowOwnState,
-                              setupWindowOpponentState};
+                              setupWindowOpponentState, connectFinishedInWindow};
 
 int networkMessage(Window window, int message, std::intptr_t a, std::intptr_t b) {
-  return NetHandleWindowMessage(window, message, a, b);
+  return netHandleWindowMessage(window, message, a, b);
 }
 }  // namespace
 
 void startServerCommand(int) {
-  if (StartServer(windowState.main, netPlayerName(), playPort) == SERVER_STARTED) joinAsSpectator();
+  if (startServer(windowState.main, netPlayerName(), playPort) == SERVER_STARTED) joinAsSpectator();
 }
 
 void connectCommand(int) {
@@ -62,23 +62,23 @@ void connectCommand(int) {
   connectDialog(windowState.main);
 }
 
-void disconnectCommand(int) { LeaveNetMode(); }
+void disconnectCommand(int) { leaveNetMode(); }
 
 void netNewGameCommand(int) {
-  if (inNetGame()) SubmitValue(MSG_NEW_GAME, 1);
+  if (inNetGame()) submitValue(MSG_NEW_GAME, 1);
 }
 
 void resignCommand(int) {
-  if (inNetGame() && currentGame.netState.load() == RESULT_PLAYING) SubmitValue(MSG_GAME_OVER, 1);
+  if (inNetGame() && currentGame.netState.load() == RESULT_PLAYING) submitValue(MSG_GAME_OVER, 1);
 }
 
 void changeTableCommand(int) { tableDialog(windowState.main); }
 
 void takeBackCommand(int) {
-  if (inNetGame()) SubmitValue(MSG_TAKEBACK, 1);
+  if (inNetGame()) submitValue(MSG_TAKEBACK, 1);
 }
 
-void myAddressCommand(int) { ShowLocalAddresses(); }
+void myAddressCommand(int) { showLocalAddresses(); }
 
 const char* netPlayerName() { return currentGame.humanName[0] ? currentGame.humanName : "Human Player"; }
 
@@ -87,14 +87,14 @@ int netPlayPort() { return playPort; }
 
 void installNetPlay() {
   netParticipant = NetParticipant{};
-  setHostHandler(ClientHandleMessage);
+  setHostHandler(clientHandleMessage);
   setNetView(&WINDOW_NET_VIEW);
   setNetworkMessageHook(networkMessage);
-  setNetworkShutdownHook(CloseAllConnections);
+  setNetworkShutdownHook(closeAllConnections);
 }
 
 void fillNetGameLinks(GameLinks& links) {
-  links.sendMove = SendMoveMessage;
-  links.sendTimeLoss = SendTimeLoss;
+  links.sendMove = sendMoveMessage;
+  links.sendTimeLoss = sendTimeLoss;
   links.forgetNetSetupDialog = closeSetupDialog;
 }

@@ -5,6 +5,11 @@
 #include "platform/dialog.h"
 
 // Control numbers of the net-play windows.
+namespace setup_dialog {
+constexpr int READY = 1, CANCEL = 2, NOT_READY = 3, BLACK_RADIO = 104, WHITE_RADIO = 105, PRACTICE = 106;
+constexpr int TIME_1 = 109, TIME_2 = 110, TIME_5 = 111, TIME_10 = 112, TIME_15 = 113, TIME_30 = 114, TIME_3 = 115;
+constexpr int PRACTICE_LABEL = 117, OPPONENT_LABEL = 124, OPPONENT_STATE = 125, OWN_LABEL = 126, OWN_STATE = 127;
+}  // namespace setup_dialog
 namespace chat_panel {
 constexpr int INPUT = 103, SEND = 105, HISTORY = 106;
 constexpr int VISIBLE_LINES = 6;
@@ -13,7 +18,9 @@ namespace connect_dialog {
 constexpr int ADDRESS = 100, LABEL = 101, CONNECT = 1, CANCEL = 2, SET_DEFAULT = 105;
 }
 namespace table_dialog {
-constexpr int FIRST_TABLE = 100, LAST_TABLE = 103, CANCEL = 104, LABEL = 131;
+// Tables 1-4 keep the numbers they always had; 5 and 6 follow Cancel.
+constexpr int TABLE_BUTTONS[] = {100, 101, 102, 103, 105, 106};
+constexpr int CANCEL = 104, LABEL = 131;
 }
 
 const DialogTemplate& chatPanelTemplate();
@@ -53,4 +60,6 @@ void setupWindowOpponentState(const char* text);
 
 // The modal dialogs.
 void connectDialog(Window owner);
+// The network layer's report that a connect under way ended.
+void connectFinishedInWindow(int result);
 void tableDialog(Window owner);

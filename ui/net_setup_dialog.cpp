@@ -33,17 +33,34 @@ const ControlTemplate CONTROLS[] = {
 };
 const DialogTemplate NETGAME{"NETGAME", "Netgame Setup", 0, 0, 160, 148, 0, CONTROLS,
                              static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0])};
-constexpr int TIME_RADIOS[] = {TIME_1, TIME_2, TIME_5, TIME_10, TIME_15, TIME_30, TIME_3};
+struct TimeRadio {
+  int control;
+  int minutes;
+};
+constexpr TimeRadio TIME_RADIOS[] = {{TIME_1, 1},   {TIME_2, 2},   {TIME_3, 3},  {TIME_5, 5},
+                                     {TIME_10, 10}, {TIME_15, 15}, {TIME_30, 30}};
+
+struct ButtonChoice {
+  int control;
+  SetupChoice choice;
+};
+constexpr ButtonChoice BUTTONS[] = {{READY, SetupChoice::READY},          {NOT_READY, SetupChoice::NOT_READY},
+                                    {CANCEL, SetupChoice::CANCEL},        {WHITE_RADIO, SetupChoice::PLAY_WHITE},
+                                    {BLACK_RADIO, SetupChoice::PLAY_BLACK}, {PRACTICE, SetupChoice::PRACTICE}};
 
 Window setup = NO_WINDOW;
 
-bool reacts(int id) { return id == READY || id == CANCEL || id == NOT_READY || (id >= BLACK_RADIO && id <= TIME_3); }
+void clicked(int id) {
+  for (const ButtonChoice& b : BUTTONS)
+    if (b.control == id) setupChosen(b.choice);
+  for (const TimeRadio& r : TIME_RADIOS)
+    if (r.control == id) setupChosen(SetupChoice::TIME, r.minutes);
+}
 
 std::intptr_t setupProc(Window, int message, std::intptr_t a, std::intptr_t) {
   if (message == MSG_INIT_DIALOG) return 1;
   if (message != MSG_COMMAND) return 0;
-  int id = commandNumber(a);
-  if (reacts(id) && commandNotification(a) == NOTIFY_CLICKED) setupControlClicked(id);
+  if (commandNotification(a) == NOTIFY_CLICKED) clicked(commandNumber(a));
   return 1;
 }
 }  // namespace
@@ -68,8 +85,7 @@ void setupWindowColour(int side) {
 void setupWindowTime(int minutes) {
   Window d = setupDialogWindow();
   if (!d) return;
-  int chosen = setupTimeControl(minutes);
-  for (int id : TIME_RADIOS) setCheck(d, id, id == chosen);
+  for (const TimeRadio& r : TIME_RADIOS) setCheck(d, r.control, r.minutes == minutes);
 }
 
 void setupWindowPractice(int on) {

@@ -48,7 +48,7 @@ void logLine(const char* text) {
 void watchTable(int, const NetPayload&) {}
 
 std::intptr_t serverWindowProc(Window window, int message, std::intptr_t a, std::intptr_t b) {
-  if (NetHandleWindowMessage(window, message, a, b)) return 1;
+  if (netHandleWindowMessage(window, message, a, b)) return 1;
   return defaultWindowProc(window, message, a, b);
 }
 
@@ -70,18 +70,19 @@ int runServer(int port, const char* name) {
   netServer.log = logLine;
   setHostHandler(watchTable);
   installSignals();
-  if (StartServer(window, name, port) != SERVER_STARTED) return 1;
-  SubmitText(MSG_NAME, name);
-  SubmitValue(MSG_JOIN_TABLE, 0);
+  if (startServer(window, name, port) != SERVER_STARTED) return 1;
+  submitText(MSG_NAME, name);
+  submitValue(MSG_JOIN_TABLE, 0);
   while (!stopSignal) {
-    pollSockets(POLL_MS);
+    // Messages the last round posted (the turn's writes) are served before waiting again.
+    pollSockets(postedMessageCount() > 0 ? 0 : POLL_MS);
     dispatchPostedMessages();
   }
   char text[64];
   std::snprintf(text, sizeof text, "stopping (signal %d): closing %d connections", static_cast<int>(stopSignal),
                 netServer.clientCount - 1);
   logLine(text);
-  CloseAllConnections();
+  closeAllConnections();
   setStatusSink(nullptr);
   return 0;
 }

@@ -1,8 +1,10 @@
-// corvo_net_load [--clients N] [--frames F] [--corvo PATH]: starts `corvo serve` on a free loopback
+// corvo_net_load [--clients N] [--frames F] [--corvo PATH] [--scenario load|stall|flood]: starts
+// `corvo serve` on a free loopback
 // port, connects N remote clients (at most 47), seats twelve of them as the players of the six tables
 // and lets every client send F frames — the players chat and move in turn, the spectators chat.
 // Checks that every frame that must be relayed reaches every entry it must, in order and exactly once,
 // then prints the throughput and the server's CPU time. Stops by itself (at most two minutes).
+// --scenario stall and flood run three clients instead (net_scenarios.cpp).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,40 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "net_load.h"
 #include "game/game_board.h"
-#include "net/net_frame.h"
 
 extern char** environ;
 
-namespace {
-using Clock = std::chrono::steady_clock;
-constexpr int MAX_CLIENTS = 47;
-constexpr int PLAYERS = 2 * NET_TABLES;
-constexpr auto DEADLINE = std::chrono::seconds(120);
-
-struct Client {
-  int fd = -1;
-  int table = 0;
-  int seat = SPECTATOR;
-  std::string inbox, outbox;
-  int sent = 0;                 // load frames queued so far
-  std::vector<int> nextChat;    // per sender: the next chat number expected
-  std::vector<int> nextMove;    // per sender: the next move number expected
-  long long received = 0;       // load frames received as expected
-  long long faults = 0;         // out of order, repeated or unknown
-  std::vector<std::string> other;  // other frames seen (setup phase)
-};
-
-struct Load {
-  int clients = MAX_CLIENTS;
-  int frames = 1000;
-  std::string corvo = std::string(CORVO_BINARY_DIR) + "/app/corvo/corvo";
-  std::vector<Client> c;
-  pid_t server = 0;
-  int serverErr = -1;
-  std::string serverLog;
-};
-
+namespace net_load {
 std::string wire(const NetFrame& f) { return std::string(reinterpret_cast<const char*>(f.bytes), static_cast<std::size_t>(f.length)); }
 std::string frame(int type, const std::string& payload) { return wire(textFrame(type, payload)); }
 std::string valueFrameBytes(int type, int value) { return wire(valueFrame(type, value)); }
@@ -73,6 +47,7 @@ bool startServer(Load& load, int& port) {
   close(ends[1]);
   load.serverErr = ends[0];
   if (result != 0) return false;
+  fcntl(load.serverErr, F_SETFL, O_NONBLOCK);
   for (int waited = 0; waited < 5000; waited += 10) {
     pollfd p{load.serverErr, POLLIN, 0};
     if (poll(&p, 1, 10) > 0) {
@@ -162,7 +137,8 @@ void splitFrames(Load& load, Client& me) {
 // One round of I/O on every client socket.
 void service(Load& load, int waitMs) {
   std::vector<pollfd> watch;
-  for (Client& c : load.c) watch.push_back(pollfd{c.fd, static_cast<short>(POLLIN | (c.outbox.empty() ? 0 : POLLOUT)), 0});
+  for (Client& c : load.c)
+    watch.push_back(pollfd{c.fd, static_cast<short>((c.stalled ? 0 : POLLIN) | (c.outbox.empty() ? 0 : POLLOUT)), 0});
   if (poll(watch.data(), watch.size(), waitMs) <= 0) return;
   for (std::size_t i = 0; i < watch.size(); ++i) {
     Client& c = load.c[i];
@@ -180,15 +156,6 @@ void service(Load& load, int waitMs) {
       if (n > 0) c.outbox.erase(0, static_cast<std::size_t>(n));
     }
   }
-}
-
-template <class Done>
-bool serviceUntil(Load& load, Clock::time_point deadline, Done done) {
-  while (Clock::now() < deadline) {
-    if (done()) return true;
-    service(load, 5);
-  }
-  return done();
 }
 
 bool seen(const Client& c, const std::string& text) {
@@ -274,6 +241,11 @@ bool runLoad(Load& load, Clock::time_point deadline, double& seconds) {
   return done && exact;
 }
 
+void readServerLog(Load& load) {
+  char buffer[4096];
+  for (ssize_t n; (n = read(load.serverErr, buffer, sizeof buffer)) > 0;) load.serverLog.append(buffer, static_cast<std::size_t>(n));
+}
+
 // SIGTERM; the server's CPU time in seconds (user + system), -1 when it did not end.
 double stopServer(Load& load) {
   if (load.server <= 0) return -1;
@@ -293,14 +265,20 @@ double stopServer(Load& load) {
   return -1;
 }
 
+}  // namespace net_load
+
+namespace {
+using namespace net_load;
+
 int usage() {
-  std::fprintf(stderr, "usage: corvo_net_load [--clients 1..47] [--frames N] [--corvo PATH]\n");
+  std::fprintf(stderr, "usage: corvo_net_load [--clients 1..47] [--frames N] [--corvo PATH] [--scenario load|stall|flood]\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   Load load;
+  std::string scenario = "load";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return usage();
@@ -310,10 +288,14 @@ int main(int argc, char** argv) {
       load.frames = std::atoi(argv[++i]);
     else if (a == "--corvo")
       load.corvo = argv[++i];
+    else if (a == "--scenario")
+      scenario = argv[++i];
     else
       return usage();
   }
+  if (scenario != "load") load.clients = 3;
   if (load.clients < 2 || load.clients > MAX_CLIENTS || load.frames < 1 || load.frames > 100000) return usage();
+  if (scenario != "load" && scenario != "stall" && scenario != "flood") return usage();
   signal(SIGPIPE, SIG_IGN);
   load.c.resize(static_cast<std::size_t>(load.clients));
   auto deadline = Clock::now() + DEADLINE;
@@ -327,6 +309,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corvo_net_load: set-up did not finish\n");
     stopServer(load);
     return 1;
+  }
+  if (scenario != "load") {
+    int failed = scenario == "stall" ? runStalledPeer(load, deadline) : runFlood(load, deadline);
+    for (Client& c : load.c) close(c.fd);
+    double cpu = stopServer(load);
+    std::printf("server CPU time (whole process, user + system): %.3f s\n", cpu);
+    std::printf("%s\n", failed ? "FAIL" : "PASS");
+    return failed ? 1 : 0;
   }
   double seconds = 0;
   bool ok = runLoad(load, deadline, seconds);

@@ -44,8 +44,8 @@
 #include "platform/file_dialog.h"
 #include "platform/pictures.h"
 #include "platform/screen_fit.h"
+#include "platform/qt/qt_socket_watch.h"
 #include "platform/qt/qt_views.h"
-#include "platform/socket.h"
 
 namespace {
 constexpr Qt::WindowFlags DIALOG_FLAGS =
@@ -80,10 +80,7 @@ struct QtWindow {
 
 class QtWindowSystem final : public WindowSystem {
  public:
-  explicit QtWindowSystem(QApplication* app) : app_(app) {
-    socketTimer_.setInterval(10);
-    QObject::connect(&socketTimer_, &QTimer::timeout, [] { pollSockets(0); });
-  }
+  explicit QtWindowSystem(QApplication* app) : app_(app) {}
   ~QtWindowSystem() override {
     for (auto& entry : timers_) delete entry.second;
   }
@@ -208,13 +205,7 @@ class QtWindowSystem final : public WindowSystem {
     }
   }
 
-  void socketsChanged() override {
-    if (registeredSocketCount() > 0) {
-      if (!socketTimer_.isActive()) socketTimer_.start();
-    } else {
-      socketTimer_.stop();
-    }
-  }
+  void socketsChanged() override { sockets_.changed(); }
 
   int runLoop() override { return app_->exec(); }
   void quit(int code) override { app_->exit(code); }
@@ -671,7 +662,7 @@ class QtWindowSystem final : public WindowSystem {
   QApplication* app_;
   std::map<Window, QtWindow> views_;
   std::map<std::pair<Window, int>, QTimer*> timers_;
-  QTimer socketTimer_;
+  QtSocketWatch sockets_;
   std::atomic<bool> dispatchAsked_{false};
 };
 

@@ -111,6 +111,7 @@ TEST_F(ClockTest, NetworkLossOnTime) {
     currentGame.netGame = true;
     currentGame.netSide = static_cast<std::uint8_t>(c.netSide);
     currentGame.netState = NET_RUNNING;
+    currentGame.netBothSeated = true;  // two players at the table: its game runs
     currentGame.timeLimitMinutes = 1;
     {
       std::lock_guard<std::mutex> hold(currentGame.positionLock);

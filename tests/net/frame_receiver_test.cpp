@@ -104,18 +104,18 @@ TEST(FrameReceiver, SocketReadsAndClose) {
   std::uint8_t work[NET_BUFFER_BYTES];
   int length = 0;
   ASSERT_EQ(write(pair[1], frame.data(), 3), 3);
-  EXPECT_EQ(ReceiveFrame(pair[0], state, true, work, &length), RECEIVE_NONE);
+  EXPECT_EQ(receiveFrame(pair[0], state, true, work, &length), RECEIVE_NONE);
   EXPECT_EQ(state.count, 3);
   std::string rest = frame.substr(3) + frame + frame.substr(0, 2);
   ASSERT_EQ(write(pair[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
-  EXPECT_EQ(ReceiveFrame(pair[0], state, true, work, &length), RECEIVE_MORE);
+  EXPECT_EQ(receiveFrame(pair[0], state, true, work, &length), RECEIVE_MORE);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(work), length), frame);
-  EXPECT_EQ(ReceiveFrame(pair[0], state, false, work, &length), RECEIVE_MORE);
+  EXPECT_EQ(receiveFrame(pair[0], state, false, work, &length), RECEIVE_MORE);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(work), length), frame);
-  EXPECT_EQ(ReceiveFrame(pair[0], state, false, work, &length), RECEIVE_NONE);
+  EXPECT_EQ(receiveFrame(pair[0], state, false, work, &length), RECEIVE_NONE);
   EXPECT_EQ(state.count, 2);
   close(pair[1]);
-  EXPECT_EQ(ReceiveFrame(pair[0], state, true, work, &length), RECEIVE_CLOSED);
+  EXPECT_EQ(receiveFrame(pair[0], state, true, work, &length), RECEIVE_CLOSED);
   EXPECT_EQ(state.count, 2);
   close(pair[0]);
 }

@@ -38,10 +38,10 @@ class NetGameTest : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    setHostHandler(ClientHandleMessage);
+    setHostHandler(clientHandleMessage);
     setGameLinks(&netGameLinks());
     currentGame.computerMode = COMPUTER_OFF;
-    EnterNetMode();
+    enterNetMode();
     currentGame.netSide = SPECTATOR;
     hostJoins();
   }
@@ -57,7 +57,7 @@ TEST_F(NetGameTest, HostPlaysAWholeGameWithChatAndATakeback) {
   EXPECT_EQ(std::string(currentGame.whiteName), "-Empty-");
 
   // Seating: the host asks first and plays WHITE; set-up opens on both sides.
-  SubmitValue(MSG_NEW_GAME, 1);
+  submitValue(MSG_NEW_GAME, 1);
   remote.sendValue(MSG_NEW_GAME, 1);
   // The table's settings (5 minutes) came with the join; WHITE proposes them.
   ASSERT_TRUE(pumpUntil([&] { return netParticipant.setupOpen && remote.has(MSG_SETUP, "t\x05"); }));
@@ -67,7 +67,7 @@ TEST_F(NetGameTest, HostPlaysAWholeGameWithChatAndATakeback) {
   EXPECT_EQ(std::string(currentGame.blackName), "Robot");
   remote.send(MSG_SETUP, "r\x01");
   ASSERT_TRUE(pumpUntil([&] { return netParticipant.opponentReady == 1; }));
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   EXPECT_FALSE(netParticipant.setupOpen);
   EXPECT_EQ(currentGame.netState, RESULT_PLAYING);
   ASSERT_TRUE(pumpUntil([&] { return remote.has(MSG_SETUP, "r\x01"); }));
@@ -98,7 +98,7 @@ TEST_F(NetGameTest, HostPlaysAWholeGameWithChatAndATakeback) {
       // Both ask; the last move is taken back everywhere.
       remote.send(MSG_CHAT, "may I take that back?");
       remote.sendValue(MSG_TAKEBACK, 1);
-      SubmitValue(MSG_TAKEBACK, 1);
+      submitValue(MSG_TAKEBACK, 1);
       ASSERT_TRUE(pumpUntil([&] {
         robot.follow();
         return moveListLength(robot.moves) == 8;

@@ -19,7 +19,7 @@ std::vector<std::string> shown;
 void recordShown(const char* text) { shown.emplace_back(text); }
 
 void receive(int type, const std::string& payload) {
-  ClientHandleMessage(type, NetPayload{reinterpret_cast<const std::uint8_t*>(payload.data()),
+  clientHandleMessage(type, NetPayload{reinterpret_cast<const std::uint8_t*>(payload.data()),
                                        static_cast<int>(payload.size())});
 }
 void receiveValue(int type, int value) { receive(type, std::string(1, static_cast<char>(value))); }
@@ -149,11 +149,11 @@ TEST_F(ParticipantTest, TakebackContinueAndDraw) {
 
 // The history keeps 20 lines; the 21st pushes out the oldest. Lines are cut to 297 characters.
 TEST_F(ParticipantTest, ChatHistoryKeepsTwentyLines) {
-  for (int i = 1; i <= 21; ++i) AddChatLine(("line " + std::to_string(i)).c_str());
+  for (int i = 1; i <= 21; ++i) addChatLine(("line " + std::to_string(i)).c_str());
   EXPECT_EQ(netParticipant.chatCount, 20);
   EXPECT_EQ(std::string(netParticipant.chatLines[0]), "line 21\r\n");
   EXPECT_EQ(std::string(netParticipant.chatLines[19]), "line 2\r\n");
-  AddChatLine(std::string(400, 'w').c_str());
+  addChatLine(std::string(400, 'w').c_str());
   EXPECT_EQ(std::string(netParticipant.chatLines[0]), std::string(297, 'w') + "\r\n");
 }
 
@@ -161,24 +161,24 @@ TEST_F(ParticipantTest, ChatHistoryKeepsTwentyLines) {
 TEST_F(ParticipantTest, SetupChangesNeedNeitherReady) {
   currentGame.netSide = WHITE;
   currentGame.timeLimitMinutes = 5;
-  OpenSetupDialog();
+  openSetupDialog();
   EXPECT_EQ(currentGame.netState, RESULT_DRAW);
-  setupControlClicked(setup_dialog::TIME_10);
+  setupChosen(SetupChoice::TIME, 10);
   EXPECT_EQ(currentGame.timeLimitMinutes, 10);
-  setupControlClicked(setup_dialog::BLACK_RADIO);
+  setupChosen(SetupChoice::PLAY_BLACK);
   EXPECT_EQ(currentGame.netSide, BLACK);
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   EXPECT_TRUE(netParticipant.setupOpen);  // the opponent is not ready yet
   receive(MSG_SETUP, "r\x01");
   EXPECT_FALSE(netParticipant.setupOpen);  // the game starts as soon as both are
   EXPECT_EQ(currentGame.netState, RESULT_PLAYING);
 
-  OpenSetupDialog();
+  openSetupDialog();
   receive(MSG_SETUP, "r\x01");
   shown.clear();
-  setupControlClicked(setup_dialog::TIME_1);
+  setupChosen(SetupChoice::TIME, 1);
   EXPECT_EQ(shown, std::vector<std::string>{"INFO: Cannot make changes when opponent is ready."});
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   shown.clear();
   EXPECT_FALSE(netParticipant.setupOpen);
   EXPECT_EQ(currentGame.timeLimitMinutes, 10);
@@ -186,7 +186,7 @@ TEST_F(ParticipantTest, SetupChangesNeedNeitherReady) {
 
 TEST_F(ParticipantTest, SetupRelaysFromTheOpponent) {
   currentGame.netSide = WHITE;
-  OpenSetupDialog();
+  openSetupDialog();
   receive(MSG_SETUP, "c\x02");
   EXPECT_EQ(currentGame.netSide, BLACK);
   receive(MSG_SETUP, "t\x1e");

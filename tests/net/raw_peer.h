@@ -2,12 +2,14 @@
 // A remote participant that speaks raw frames over loopback TCP, for driving the server the way any
 // peer could: well-formed, broken or hostile. Reads never block for long; every loop is bounded.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -40,20 +42,28 @@ inline std::string movePayload(int colour, int seconds, int square) {
                      static_cast<char>(clock[2]), static_cast<char>(square % 8 + 1), static_cast<char>(square / 8 + 1)};
 }
 
+// A listening socket on a free loopback port; fd -1 on failure, *address where it listens.
+inline int listenOnLoopback(int backlog, sockaddr_in* address) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  *address = sockaddr_in{};
+  address->sin_family = AF_INET;
+  address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof *address;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(address), sizeof *address) == 0 && ::listen(fd, backlog) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(address), &length) == 0)
+    return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
 // A loopback listening socket on a free port, for playing a server by hand (or, closed again, for a
 // port where nobody answers).
 class RawListener {
  public:
   RawListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
+    sockaddr_in a;
+    fd_ = listenOnLoopback(4, &a);
+    if (fd_ >= 0) port_ = ntohs(a.sin_port);
   }
   RawListener(const RawListener&) = delete;
   RawListener& operator=(const RawListener&) = delete;
@@ -74,6 +84,44 @@ class RawListener {
   int fd_ = -1;
   int port_ = 0;
 };
+
+// A loopback listener that never accepts, with its queue of waiting connections full: a connect to it
+// neither succeeds nor fails until it times out (nothing leaves this machine).
+class FullListener {
+ public:
+  FullListener() {
+    sockaddr_in a;
+    fd_ = listenOnLoopback(0, &a);
+    if (fd_ < 0) return;
+    port_ = ntohs(a.sin_port);
+    for (int i = 0; i < 4; ++i) {
+      int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      fillers_.push_back(s);
+    }
+    ::usleep(50000);  // the handshakes that fit complete
+  }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  ~FullListener() {
+    for (int s : fillers_) ::close(s);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
+};
+
+// The descriptors this process has open.
+inline int openDescriptors() {
+  int n = 0;
+  for (int fd = 0; fd < 4096; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) ++n;
+  return n;
+}
 
 class RawPeer {
  public:
@@ -120,6 +168,13 @@ class RawPeer {
     return done == bytes.size();
   }
   bool send(int type, const std::string& payload) { return sendRaw(frameBytes(type, payload)); }
+  // Sends what the socket takes now of the bytes waiting in `out` (never blocks); false on an error.
+  bool sendSome(std::string& out) {
+    if (out.empty() || fd_ < 0) return true;
+    ssize_t n = ::send(fd_, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) out.erase(0, static_cast<std::size_t>(n));
+    return n >= 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+  }
   bool sendValue(int type, int value) { return sendRaw(valueFrameBytes(type, value)); }
 
   // Takes whatever has arrived (waiting at most waitMs for the first bytes) and splits it into frames.

@@ -99,17 +99,11 @@ class ServeCommandTest : public ::testing::Test {
  protected:
   Window window = NO_WINDOW;
   void SetUp() override {
-    useHeadlessWindowSystem();
-    resetCurrentGame();
-    netParticipant = NetParticipant{};
-    statusTexts.clear();
-    setStatusSink(recordStatus);
-    setHostHandler(ClientHandleMessage);
+    window = clientWindow();
     setGameLinks(&netGameLinks());
-    window = makeNetWindow();
   }
   void TearDown() override {
-    CloseAllConnections();
+    closeAllConnections();
     currentGame.netGame = 0;
     setGameLinks(nullptr);
     setStatusSink(nullptr);
@@ -136,12 +130,12 @@ TEST_F(ServeCommandTest, ClientAndPeerPlayAGameOnTheServer) {
   ASSERT_GT(port, 0) << server.log();
 
   // This program, as a client: the connect dialog's path.
-  ASSERT_EQ(ConnectToServer(window, "127.0.0.1", port), CONNECT_OK);
+  ASSERT_EQ(connectAndWait(window, "127.0.0.1", port), CONNECT_OK);
   EXPECT_TRUE(statusSeen("Connection Successful"));
-  EnterNetMode();
+  enterNetMode();
   currentGame.netSide = SPECTATOR;
-  SubmitText(MSG_NAME, "Ann");
-  SubmitValue(MSG_JOIN_TABLE, 0);
+  submitText(MSG_NAME, "Ann");
+  submitValue(MSG_JOIN_TABLE, 0);
 
   RawPeer bob;
   ASSERT_TRUE(bob.connect(port));
@@ -149,12 +143,12 @@ TEST_F(ServeCommandTest, ClientAndPeerPlayAGameOnTheServer) {
   bob.sendValue(MSG_JOIN_TABLE, 0);
   ASSERT_TRUE(pumpUntil(bob, [&] { return !bob.ofType(MSG_SETTINGS).empty() && netParticipant.chatCount >= 3; }));
 
-  SubmitValue(MSG_NEW_GAME, 1);
+  submitValue(MSG_NEW_GAME, 1);
   ASSERT_TRUE(pumpUntil(bob, [&] { return bob.has(MSG_WHITE_NAME, "Ann"); }));
   bob.sendValue(MSG_NEW_GAME, 1);
   ASSERT_TRUE(pumpUntil(bob, [&] { return netParticipant.setupOpen && !bob.ofType(MSG_START_SETUP).empty(); }));
   EXPECT_EQ(currentGame.netSide, WHITE);
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   ASSERT_TRUE(pumpUntil(bob, [&] { return bob.has(MSG_SETUP, "r\x01"); }));
   bob.send(MSG_SETUP, "r\x01");
   ASSERT_TRUE(pumpUntil(bob, [&] { return currentGame.netState == RESULT_PLAYING && !netParticipant.setupOpen; }));
@@ -185,7 +179,7 @@ TEST_F(ServeCommandTest, ClientAndPeerPlayAGameOnTheServer) {
   }));
 
   // Leaving: the server sees both go and logs it.
-  LeaveNetMode();
+  leaveNetMode();
   EXPECT_EQ(currentGame.netGame, 0);
   bob.close();
   EXPECT_TRUE(server.waitFor("Bob disconnected"));
@@ -202,10 +196,10 @@ TEST_F(ServeCommandTest, ServerGoneEndsNetMode) {
   ASSERT_TRUE(server.start());
   int port = server.port();
   ASSERT_GT(port, 0);
-  ASSERT_EQ(ConnectToServer(window, "127.0.0.1", port), CONNECT_OK);
-  EnterNetMode();
-  SubmitText(MSG_NAME, "Ann");
-  SubmitValue(MSG_JOIN_TABLE, 0);
+  ASSERT_EQ(connectAndWait(window, "127.0.0.1", port), CONNECT_OK);
+  enterNetMode();
+  submitText(MSG_NAME, "Ann");
+  submitValue(MSG_JOIN_TABLE, 0);
   ASSERT_TRUE(server.waitFor("Ann joined table 1"));
   EXPECT_EQ(server.stop(), 0);
   for (int i = 0; i < 400 && currentGame.netGame == 1; ++i) headlessRunPending(5);
@@ -216,13 +210,13 @@ TEST_F(ServeCommandTest, ServerGoneEndsNetMode) {
 
 // Connection failures: an address that does not resolve, and a port nobody listens on.
 TEST_F(ServeCommandTest, ConnectFailures) {
-  EXPECT_EQ(ConnectToServer(window, "", 14324), CONNECT_NO_ADDRESS);
+  EXPECT_EQ(connectAndWait(window, "", 14324), CONNECT_NO_ADDRESS);
   EXPECT_TRUE(statusSeen("Address Lookup Unsuccessful"));
   headlessClearRecords();
   RawListener gone;
   int port = gone.port();
   gone.close();  // the port is free now: nobody answers there
-  EXPECT_EQ(ConnectToServer(window, "127.0.0.1", port), CONNECT_FAILED);
+  EXPECT_EQ(connectAndWait(window, "127.0.0.1", port), CONNECT_FAILED);
   ASSERT_EQ(headlessMessageBoxes().size(), 1u);
   EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
   EXPECT_EQ(headlessMessageBoxes()[0].caption, "Error");
@@ -231,8 +225,8 @@ TEST_F(ServeCommandTest, ConnectFailures) {
 // A server whose stream cannot be taken apart is left like one that went away.
 TEST_F(ServeCommandTest, BrokenFrameFromTheServerEndsNetMode) {
   RawListener listener;
-  ASSERT_EQ(ConnectToServer(window, "127.0.0.1", listener.port()), CONNECT_OK);
-  EnterNetMode();
+  ASSERT_EQ(connectAndWait(window, "127.0.0.1", listener.port()), CONNECT_OK);
+  enterNetMode();
   int server = listener.accept();
   ASSERT_GE(server, 0);
   // A good frame split over two sends, then one whose length is 2.

@@ -4,7 +4,9 @@
 // recorded, and so is every status text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +50,8 @@ inline bool statusSeen(const std::string& text) {
 inline const GameLinks& netGameLinks() {
   static const GameLinks links = [] {
     GameLinks l{};
-    l.sendMove = SendMoveMessage;
-    l.sendTimeLoss = SendTimeLoss;
+    l.sendMove = sendMoveMessage;
+    l.sendTimeLoss = sendTimeLoss;
     l.forgetNetSetupDialog = closeSetupDialog;
     return l;
   }();
@@ -57,13 +59,43 @@ inline const GameLinks& netGameLinks() {
 }
 
 inline std::intptr_t netWindowProc(Window w, int message, std::intptr_t a, std::intptr_t b) {
-  if (NetHandleWindowMessage(w, message, a, b)) return 1;
+  if (netHandleWindowMessage(w, message, a, b)) return 1;
   return defaultWindowProc(w, message, a, b);
 }
 
 inline Window makeNetWindow() {
   MainWindowSpec spec{"CorvoClass", "net", 10, 10, netWindowProc, nullptr, 0, nullptr};
   return createMainWindow(spec);
+}
+
+// A fresh headless window whose socket events go to the network layer, for this program as a client:
+// the game, the participant and the recorded status texts start over.
+inline Window clientWindow() {
+  useHeadlessWindowSystem();
+  resetCurrentGame();
+  netParticipant = NetParticipant{};
+  statusTexts.clear();
+  setStatusSink(recordStatus);
+  setHostHandler(clientHandleMessage);
+  return makeNetWindow();
+}
+
+// Lets the loop run until a connect under way has ended (a name's lookup answers from a thread of its
+// own, which no socket wait notices: the loop also sleeps). Only a minute without an end is a hang.
+inline void waitForConnect() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (connectPending() && std::chrono::steady_clock::now() < until) {
+    headlessRunPending(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A connect as the dialog makes it, waited for: the outcome (CONNECT_OK, or what failed).
+inline int connectAndWait(Window window, const char* address, int port) {
+  int result = startConnect(window, address, port);
+  if (result == CONNECT_PENDING) waitForConnect();
+  if (result != CONNECT_PENDING) return result;
+  return netParticipant.socket != NO_SOCKET ? CONNECT_OK : CONNECT_FAILED;
 }
 
 // This program handles its socket events and the peer takes what arrived, until done() holds (at most
@@ -92,7 +124,7 @@ class ServerTest : public ::testing::Test {
     setStatusSink(recordStatus);
     setHostHandler(recordHost);
     window = makeNetWindow();
-    ASSERT_EQ(StartServer(window, "Host", 0), SERVER_STARTED);
+    ASSERT_EQ(startServer(window, "Host", 0), SERVER_STARTED);
     port = netServerPort();
     ASSERT_GT(port, 0);
   }
@@ -100,8 +132,8 @@ class ServerTest : public ::testing::Test {
   void TearDown() override {
     peers.clear();
     netParticipant.serverMode = 1;
-    CloseAllConnections();
-    setHostHandler(ClientHandleMessage);
+    closeAllConnections();
+    setHostHandler(clientHandleMessage);
     setStatusSink(nullptr);
     netServer.log = nullptr;
     resetCurrentGame();
@@ -150,8 +182,8 @@ class ServerTest : public ::testing::Test {
 
   // The host itself, as its own participant side would submit.
   void hostJoins() {
-    SubmitText(MSG_NAME, "Host");
-    SubmitValue(MSG_JOIN_TABLE, 0);
+    submitText(MSG_NAME, "Host");
+    submitValue(MSG_JOIN_TABLE, 0);
   }
 
   int entryOf(const char* name) {

@@ -31,6 +31,12 @@ class NetPlay : public WindowTest {
   bool pumpUntil(RawPeer& peer, Done done) {
     return net_test::pumpWithPeer(peer, done);
   }
+  // Clicks Connect and lets the loop run until the connect's outcome ends the dialog.
+  static void connectIn(Window dialog, const char* address) {
+    userEditText(dialog, connect_dialog::ADDRESS, address);
+    clickControl(dialog, connect_dialog::CONNECT);
+    for (int i = 0; i < 400 && windowRecord(dialog) && !windowRecord(dialog)->ended; ++i) headlessRunPending(5);
+  }
   static bool enabled(int command) { return isMenuItemEnabled(main(), command); }
   static std::string chatHistory() { return controlText(chatPanelWindow(), chat_panel::HISTORY); }
 
@@ -51,6 +57,20 @@ class NetPlay : public WindowTest {
     ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
     peer.sendValue(MSG_NEW_GAME, 1);
     ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW && currentGame.timeLimitMinutes == 5; }));
+  }
+  // The host (WHITE) and the peer (BLACK) are seated and the set-up dialog is open.
+  void seatWithPeer(RawPeer& peer) {
+    hostWithPeer(peer);
+    ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
+    peer.sendValue(MSG_NEW_GAME, 1);
+    ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  }
+  // Time passes on the test clock with the window's timer running.
+  static void runClockFor(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      testTime += 100;
+      tick();
+    }
   }
 };
 }  // namespace
@@ -135,10 +155,7 @@ TEST_F(NetPlay, SetupDialogAndMoves) {
 // The own clock running out: this side reports its loss, and the table hears it.
 TEST_F(NetPlay, OwnTimeLoss) {
   RawPeer peer;
-  hostWithPeer(peer);
-  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
-  peer.sendValue(MSG_NEW_GAME, 1);
-  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  seatWithPeer(peer);
   clickControl(setupDialogWindow(), setup_dialog::TIME_1);
   peer.send(MSG_SETUP, "r\x01");
   ASSERT_TRUE(pumpUntil(peer, [&] { return netParticipant.opponentReady == 1; }));
@@ -172,15 +189,12 @@ TEST_F(NetPlay, CancellingTheSetup) {
 // Leaving net mode takes an open set-up dialog with it; it answers nothing afterwards.
 TEST_F(NetPlay, LeavingNetModeClosesTheSetup) {
   RawPeer peer;
-  hostWithPeer(peer);
-  ASSERT_TRUE(headlessChooseMenu(cmd::NET_NEW_GAME));
-  peer.sendValue(MSG_NEW_GAME, 1);
-  ASSERT_TRUE(pumpUntil(peer, [&] { return setupDialogWindow() != NO_WINDOW; }));
+  seatWithPeer(peer);
   ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
   EXPECT_EQ(setupDialogWindow(), NO_WINDOW);
   EXPECT_EQ(findDialog("NETGAME"), NO_WINDOW);
   EXPECT_FALSE(netParticipant.setupOpen);
-  setupControlClicked(setup_dialog::READY);
+  setupChosen(SetupChoice::READY);
   EXPECT_EQ(netParticipant.ownReady, 0);
 }
 
@@ -204,7 +218,7 @@ TEST_F(NetPlay, ConnectDialog) {
   headlessQueueModalScript([](Window dialog) {
     userEditText(dialog, connect_dialog::ADDRESS, "127.0.0.1");
     clickControl(dialog, connect_dialog::SET_DEFAULT);
-    clickControl(dialog, connect_dialog::CONNECT);
+    connectIn(dialog, "127.0.0.1");
   });
   ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
   EXPECT_EQ(std::string(defaultServerAddress()), "127.0.0.1");
@@ -225,14 +239,12 @@ TEST_F(NetPlay, ConnectDialog) {
   EXPECT_FALSE(currentGame.netGame);  // the server went away
 
   headlessQueueModalScript([](Window dialog) {
-    userEditText(dialog, connect_dialog::ADDRESS, "");
-    clickControl(dialog, connect_dialog::CONNECT);
+    connectIn(dialog, "");
   });
   ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
   EXPECT_EQ(status(), "Invalid IP");
   headlessQueueModalScript([](Window dialog) {
-    userEditText(dialog, connect_dialog::ADDRESS, "127.0.0.1");
-    clickControl(dialog, connect_dialog::CONNECT);
+    connectIn(dialog, "127.0.0.1");
   });
   headlessClearRecords();
   ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));  // the port has nobody listening any more
@@ -271,4 +283,184 @@ TEST_F(NetPlay, ClosingDuringANetGameStoresTheOwnLimit) {
   restart();
   EXPECT_EQ(currentGame.timeLimitMinutes.load(), 2);
   EXPECT_TRUE(isMenuItemChecked(main(), cmd::LIMIT_2));
+}
+
+// The address field takes a port after the host ("host:port", "[v6]:port"); a plain address keeps
+// the default port, and a port that is no port is an invalid address.
+TEST_F(NetPlay, ConnectDialogTakesAPort) {
+  net_test::RawListener listener;
+  setNetPlayPort(1);  // nobody listens there: only the typed port reaches the listener
+  const std::string typed = "127.0.0.1:" + std::to_string(listener.port());
+  headlessQueueModalScript([&](Window dialog) { connectIn(dialog, typed.c_str()); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  EXPECT_EQ(currentGame.netGame, 1);
+  int server = listener.accept();
+  EXPECT_GE(server, 0);
+  ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
+  if (server >= 0) close(server);
+
+  for (const char* bad : {"127.0.0.1:99999", "127.0.0.1:", "[::1", "[::1]x"}) {
+    headlessQueueModalScript([&](Window dialog) { connectIn(dialog, bad); });
+    ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+    EXPECT_EQ(status(), "Invalid IP") << bad;
+    EXPECT_EQ(currentGame.netGame, 0) << bad;
+  }
+}
+
+// IPv6 in brackets with its port, where this machine has an IPv6 loopback.
+TEST_F(NetPlay, ConnectDialogTakesAnIPv6Address) {
+  int v6 = ::socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof a;
+  if (v6 < 0 || ::bind(v6, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(v6, 4) != 0 ||
+      getsockname(v6, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+    if (v6 >= 0) close(v6);
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  const std::string typed = "[::1]:" + std::to_string(ntohs(a.sin6_port));
+  headlessQueueModalScript([&](Window dialog) { connectIn(dialog, typed.c_str()); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  EXPECT_EQ(currentGame.netGame, 1);
+  ASSERT_TRUE(headlessChooseMenu(cmd::DISCONNECT));
+  close(v6);
+}
+
+// While a connect waits for a server that never answers, the window lives: it repaints, the clock
+// runs, the dialog says it is connecting, and Cancel ends the attempt at once without a socket left.
+TEST_F(NetPlay, ConnectThatHangsKeepsTheWindowAliveAndCancels) {
+  net_test::FullListener silent;
+  setNetPlayPort(silent.port());
+  const int descriptors = net_test::openDescriptors();
+  bool sawConnecting = false, repainted = false;
+  int blackBefore = currentGame.blackSeconds, blackDuring = 0;
+  headlessQueueModalScript([&](Window dialog) {
+    userEditText(dialog, connect_dialog::ADDRESS, "127.0.0.1");
+    clickControl(dialog, connect_dialog::CONNECT);
+    sawConnecting = std::string(controlText(dialog, connect_dialog::LABEL)).rfind("Connecting to 127.0.0.1", 0) == 0 &&
+                    !isControlEnabled(dialog, connect_dialog::CONNECT) && connectPending();
+    for (int i = 0; i < 30; ++i) {
+      testTime += 100;
+      invalidateWindow(main());
+      headlessRunTimerTicks(1);
+      headlessRunPending(1);
+    }
+    repainted = !windowRecord(main())->image.paintPending;
+    blackDuring = currentGame.blackSeconds;
+    clickControl(dialog, connect_dialog::CANCEL);
+  });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  EXPECT_TRUE(sawConnecting);
+  EXPECT_TRUE(repainted);
+  EXPECT_GE(blackDuring, blackBefore + 2);
+  EXPECT_FALSE(connectPending());
+  EXPECT_EQ(net_test::openDescriptors(), descriptors);
+  EXPECT_EQ(currentGame.netGame, 0);
+  EXPECT_TRUE(headlessMessageBoxes().empty());
+}
+
+// A connect that times out says so as a refused one does.
+TEST_F(NetPlay, ConnectThatTimesOut) {
+  net_test::FullListener silent;
+  setNetPlayPort(silent.port());
+  setConnectTimeout(100);
+  tick();  // the start-up's own status is shown first
+  headlessQueueModalScript([&](Window dialog) { connectIn(dialog, "127.0.0.1"); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CONNECT));
+  setConnectTimeout(0);
+  EXPECT_EQ(currentGame.netGame, 0);
+  EXPECT_EQ(status(), "Unable to Connect");
+  ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+  EXPECT_EQ(headlessMessageBoxes()[0].text, "Error on connection");
+}
+
+// Change Table offers the server's six tables, and the last one can be joined.
+TEST_F(NetPlay, ChangeTableOffersSixTables) {
+  RawPeer peer;
+  hostWithPeer(peer);
+  std::vector<std::string> labels;
+  headlessQueueModalScript([&](Window dialog) {
+    for (int id : table_dialog::TABLE_BUTTONS) labels.emplace_back(controlText(dialog, id));
+    clickControl(dialog, table_dialog::TABLE_BUTTONS[5]);
+  });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CHANGE_TABLE));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+  ASSERT_TRUE(pumpUntil(peer, [&] { return netServer.clients[0].table == 5; }));
+}
+
+// Nobody plays at the table: no clock runs, neither at the first table nor after changing to an
+// empty one.
+TEST_F(NetPlay, ClocksStandStillAtAnEmptyTable) {
+  RawPeer peer;
+  hostWithPeer(peer);
+  runClockFor(5);
+  EXPECT_EQ(currentGame.blackSeconds, 0);
+  EXPECT_EQ(currentGame.whiteSeconds, 0);
+  headlessQueueModalScript([](Window dialog) { clickControl(dialog, table_dialog::TABLE_BUTTONS[2]); });
+  ASSERT_TRUE(headlessChooseMenu(cmd::CHANGE_TABLE));
+  ASSERT_TRUE(pumpUntil(peer, [&] { return netServer.clients[0].table == 2; }));
+  headlessRunPending(5);
+  runClockFor(5);
+  EXPECT_EQ(currentGame.blackSeconds, 0);
+  EXPECT_EQ(currentGame.whiteSeconds, 0);
+}
+
+// The clock of the side to move runs while the game is on, and stops for both once a player resigns.
+TEST_F(NetPlay, ClocksStopWhenAPlayerResigns) {
+  RawPeer peer;
+  seatWithPeer(peer);
+  peer.send(MSG_SETUP, "r\x01");
+  ASSERT_TRUE(pumpUntil(peer, [&] { return netParticipant.opponentReady == 1; }));
+  clickControl(setupDialogWindow(), setup_dialog::READY);
+  ASSERT_EQ(currentGame.netState, RESULT_PLAYING);
+  runClockFor(3);
+  EXPECT_GE(currentGame.blackSeconds, 2);  // BLACK (the peer) is to move: its clock runs
+  ASSERT_TRUE(headlessChooseMenu(cmd::RESIGN));
+  ASSERT_TRUE(pumpUntil(peer, [&] { return peer.has(MSG_STATUS, "<Human Player Resigns!>"); }));
+  const int black = currentGame.blackSeconds, white = currentGame.whiteSeconds;
+  runClockFor(5);
+  EXPECT_EQ(currentGame.blackSeconds, black);
+  EXPECT_EQ(currentGame.whiteSeconds, white);
+}
+
+// The window as the server: one peer stops reading while another sends 20,000 lines of about 160
+// bytes; the third gets them all in order, the host's window too, and the stalled peer is let go once.
+TEST_F(NetPlay, HostWindowLetsAStalledPeerGo) {
+  ASSERT_TRUE(headlessChooseMenu(cmd::START_SERVER));
+  RawPeer bob, ann, cid;
+  for (auto [peer, name] : {std::pair{&bob, "Bob"}, {&ann, "Ann"}, {&cid, "Cid"}}) {
+    ASSERT_TRUE(peer->connect(netServerPort()));
+    peer->send(MSG_NAME, name);
+    peer->sendValue(MSG_JOIN_TABLE, 0);
+    ASSERT_TRUE(pumpUntil(*peer, [&] { return !peer->ofType(MSG_SETTINGS).empty(); }));
+  }
+  const int lines = 20000;
+  std::string out;
+  for (int n = 0; n < lines; ++n) out += net_test::frameBytes(MSG_CHAT, "L " + std::to_string(n) + " " + std::string(150, 'x'));
+  ann.take();
+  std::vector<int> got;  // the load lines Ann received, in order of arrival
+  std::size_t seen = 0;
+  const std::string last = "[1] Bob> L " + std::to_string(lines - 1) + " ";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool done = false;
+  while (!done && std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(bob.sendSome(out));
+    headlessRunPending(1);
+    bob.drain(0);
+    ann.drain(0);
+    for (const std::vector<Frame>& frames = ann.frames(); seen < frames.size(); ++seen)
+      if (frames[seen].type == MSG_CHAT && frames[seen].payload.rfind("[1] Bob> L ", 0) == 0)
+        got.push_back(std::atoi(frames[seen].payload.c_str() + 11));
+    done = out.empty() && got.size() == static_cast<std::size_t>(lines) && chatHistory().find(last) != std::string::npos &&
+           ann.has(MSG_CHAT, "** Cid Disconnected **");
+  }
+  ASSERT_TRUE(done) << got.size() << " lines, " << out.size() << " bytes unsent";
+  for (int n = 0; n < lines; ++n) ASSERT_EQ(got[static_cast<std::size_t>(n)], n);
+  EXPECT_FALSE(bob.closedByServer());
+  EXPECT_EQ(netServer.clientCount, 3);
+  for (int e = 0; e < netServer.clientCount; ++e) EXPECT_STRNE(netServer.clients[e].name, "Cid");
+  cid.drain(0);
+  for (int i = 0; i < 1000 && !cid.closedByServer(); ++i) cid.drain(5);  // what it never read, then the close
+  EXPECT_TRUE(cid.closedByServer());
 }
