@@ -8,8 +8,9 @@
 //
 // A kernel file wraps its functions, header and source alike, in CORVO_KERNEL_BEGIN / CORVO_KERNEL_END;
 // the build compiles every source holding CORVO_KERNEL_BEGIN once more per extra set (cmake/
-// CorvoKernels.cmake). Data defined in such a source stands outside the pair and under
-// `#if !CORVO_KERNEL_COPY`, so that only the plain copy defines it.
+// CorvoKernels.cmake; scripts/kernel-wrap wraps a source). Data defined in such a source stands outside
+// the pair and under `#if !CORVO_KERNEL_COPY`, so that only the plain copy defines it; so does what only
+// builds or frees it. scripts/check-kernels (a test) finds what breaks these rules.
 
 #include <atomic>
 
