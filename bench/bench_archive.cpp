@@ -11,6 +11,8 @@
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
 
+using namespace corvo;
+
 namespace {
 
 // Weights shaped like trained ones: a third of the entries untouched at 128, the rest spread around

@@ -11,12 +11,16 @@
 #include "engine/board/ply_stacks.h"
 #include "game/lcg_random.h"
 
+using namespace corvo;
+
 // The kernels below are timed in the copy the entry points run (engine/board/kernel_set.h), called
 // through a pointer.
+namespace corvo {
 CORVO_KERNEL_COPIES(makeMove)
 CORVO_KERNEL_COPIES(makeChildMove)
 CORVO_KERNEL_COPIES(generateMoves)
 CORVO_KERNEL_COPIES(countMoves)
+}  // namespace corvo
 
 namespace {
 

@@ -14,9 +14,13 @@
 #include "engine/search/search_state.h"
 #include "game/lcg_random.h"
 
+using namespace corvo;
+
 // Timed in the copy the entry points run (engine/board/kernel_set.h), called through a pointer.
+namespace corvo {
 CORVO_KERNEL_COPIES(evaluate)
 CORVO_KERNEL_COPIES(greedyEval)
+}  // namespace corvo
 
 namespace {
 // Every position of 200 seeded random games, with weights of random bytes (the cost does not depend

@@ -25,10 +25,20 @@
 #include "platform/clock.h"
 #include "engine/search/search_worker.h"
 
+using namespace corvo;
+
 namespace {
-// The worker every benchmark searches on (allocated once).
+// The engine and the worker every benchmark searches on (allocated once).
+Engine& benchEngine() {
+  static Engine engine;
+  return engine;
+}
 SearchWorker& benchWorker() {
-  static const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  static const std::unique_ptr<SearchWorker> worker = [] {
+    auto w = std::make_unique<SearchWorker>();
+    w->engine = &benchEngine();
+    return w;
+  }();
   return *worker;
 }
 
@@ -73,11 +83,11 @@ void prepare(int sizeIndex) {
   static int allocated = -1;
   if (allocated < 0) initBoardTables();
   if (allocated != sizeIndex) {
-    tableState.sizeIndex = sizeIndex;
-    allocateTable();
+    benchEngine().table.sizeIndex = sizeIndex;
+    benchEngine().table.allocate();
     allocated = sizeIndex;
   }
-  clearTable();
+  benchEngine().table.clear();
   currentGame.stopRequested.store(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "control/game_search.h"
 #include "engine/board/engine_position.h"
 #include "engine/board/hash_keys.h"
 #include "engine/eval/evaluate.h"
@@ -9,6 +10,8 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/status_channel.h"
+
+namespace corvo {
 
 namespace {
 constexpr double DISCS_PER_UNIT = 0.3125;
@@ -40,7 +43,7 @@ bool tableInfo(const GameBoard& board) {
   // The entry was stored by the side whose move led here; only the lock is compared.
   std::uint32_t key1, key2;
   sideKeys(position, opponentOf(board.side), key1, key2);
-  const TTBucket& bucket = tableBucket(key1);
+  const TTBucket& bucket = gameEngine().table.bucket(key1);
   const TTEntry* found = nullptr;
   for (const TTEntry& e : bucket.entry)
     if (e.lock == key2) {
@@ -62,3 +65,5 @@ bool tableInfo(const GameBoard& board) {
   writeStatus(text, true);
   return true;
 }
+
+}  // namespace corvo

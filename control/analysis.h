@@ -3,6 +3,8 @@
 // transposition table knows about it.
 #include "game/game_board.h"
 
+namespace corvo {
+
 // Squares 0-63 that are not EMPTY.
 int countOccupied(const GameBoard& board);
 
@@ -14,3 +16,5 @@ bool evaluateBoard(const GameBoard& board);
 // to move: value with its bound, best move and depth, deferred. Silent on a miss (false) and while
 // a thinking job runs (the table is being written).
 bool tableInfo(const GameBoard& board);
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 std::atomic<int> clocksHeld{0};
 
@@ -69,3 +71,5 @@ void resetClocks() {
   currentGame.blackSeconds = 0;
   currentGame.lostOnTime = false;
 }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // The clock bookkeeping: the side to move is charged whole seconds of the monotonic clock.
 
 // Called on every side-panel refresh. Charges the side to move (human or engine) for the whole
@@ -13,3 +15,5 @@ void holdClocks(bool held);
 
 // "&Reset Clock": both used times 0, lostOnTime cleared.
 void resetClocks();
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "game/rules.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 void setComputerMode(int mode) {
   CurrentGame& g = currentGame;
   if (g.netGame) return;
@@ -104,3 +106,5 @@ void retireSolveNotice() {
 
 void perfectCommand() { solveAndPlay(THINK_SOLVE_EXACT); }
 void winLossCommand() { solveAndPlay(THINK_SOLVE_WLD); }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // Who the computer plays, and the buttons and commands that hand the game to the engine.
 
 // COMPUTER_WHITE, _BLACK, _OFF, _BOTH (self play) or _ANALYSE. Updates the names and tells the window
@@ -32,3 +34,5 @@ void winLossCommand();
 // Every timer tick: once the solve has ended, its notice is taken away unless another text has
 // replaced it.
 void retireSolveNotice();
+
+}  // namespace corvo

@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 // The pause before the computer's move, in short sleeps: a stop request (a new game, set-up, the
 // Go button) ends it early, so the window never waits out a long pause.
@@ -94,3 +96,5 @@ void actOnResult(const ThinkingResult& r) {
 }  // namespace
 
 bool startThinking(int mode) { return startThinkingJob(mode, actOnResult); }
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 #include "game/current_game.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 bool playCurrentMove(int column, int row) {
   CurrentGame& g = currentGame;
   bool played;
@@ -21,3 +23,5 @@ void clearDisplayMarkers() {
   currentGame.suggestionSquare.store(NO_SUGGESTION, std::memory_order_relaxed);
   currentGame.engineResultMarker.store(0, std::memory_order_relaxed);
 }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // A move on the game the window shows. The rules change only the board and the record; what the
 // window marks about the position before the move (the engine's suggestion frame, the engine's
 // result mark) is game control's to clear, here, after every move it plays.
@@ -11,3 +13,5 @@ bool playCurrentMove(int column, int row);
 
 // The suggestion frame and the engine's result mark go with the position they were about.
 void clearDisplayMarkers();
+
+}  // namespace corvo

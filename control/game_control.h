@@ -11,3 +11,7 @@
 #include "control/player_labels.h"
 #include "control/setup_mode.h"
 #include "control/timer_tick.h"
+
+namespace corvo {
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* SETUP_HELP =
     "Board SETUP in progress   \r\n LEFT  : White \r\n LEFT + Shift : Black \r\n RIGHT: erase \r\n\r\n"
@@ -85,3 +87,5 @@ void refreshGameRules(RefreshMarks& marks) {
   marks = {total, stored};
   settleGameOver(board, moves.currentIndex());
 }
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 // without a panel (and the game-control tests) runs them through refreshGameRules.
 #include "game/game_board.h"
 
+namespace corvo {
+
 // gameOver := whether the side to move has no legal move; then the clocks are charged.
 // Returns the seconds charged: the clocks are shown only when that is above 0.
 int settleTurnAndClocks(const GameBoard& board);
@@ -34,3 +36,5 @@ struct RefreshMarks {
 
 // The three steps above on the current game, settleGameOver only when something changed since marks.
 void refreshGameRules(RefreshMarks& marks);
+
+}  // namespace corvo

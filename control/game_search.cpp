@@ -10,6 +10,8 @@
 #include "engine/search/time_allocation.h"
 #include "game/current_game.h"
 
+namespace corvo {
+
 GameSearchSettings gameSearchSettings;
 
 namespace {
@@ -60,8 +62,15 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   return q;
 }
 
+Engine& gameEngine() {
+  static Engine engine;
+  return engine;
+}
+
 SearchWorker& gameWorker() {
   static SearchWorker worker;
+  static const bool bound = (worker.engine = &gameEngine(), true);  // once, whichever thread comes first
+  (void)bound;
   return worker;
 }
 
@@ -74,3 +83,5 @@ void setBoardRedraw(BoardRedraw redraw) { boardRedraw.store(redraw); }
 
 int addBookPosition(int c) { return addBookPosition(copyCurrentMoves(), c); }
 int removeBookPosition() { return removeBookPosition(copyCurrentMoves()); }
+
+}  // namespace corvo

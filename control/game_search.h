@@ -8,6 +8,8 @@
 #include "engine/search/search_worker.h"
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct GameSearchSettings {
   // The "Display Search Info" option: the search-information text is built only when it is on (or
   // while analysing). A setting the window and the settings file change.
@@ -28,8 +30,12 @@ extern GameSearchSettings gameSearchSettings;
 // the game's stop flag. Progress goes to the status box and frames the best move on the board.
 SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis);
 
-// The worker of the window's searches (the thinking thread) and of the tools that play as it does.
-// One search at a time runs on it.
+// The window's engine: its table is the one the Options menu sizes and clears, and the window's tools
+// search on it too.
+Engine& gameEngine();
+
+// The worker of the window's searches (the thinking thread) and of the tools that play as it does,
+// on gameEngine. One search at a time runs on it.
 SearchWorker& gameWorker();
 
 // computeMove on gameWorker with gameSearchRequest.
@@ -44,3 +50,5 @@ void setBoardRedraw(BoardRedraw redraw);
 // The developer keys on the current game's moves (see the book's addBookPosition/removeBookPosition).
 int addBookPosition(int c);
 int removeBookPosition();
+
+}  // namespace corvo

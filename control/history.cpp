@@ -11,6 +11,8 @@
 #include "game/rules.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 int discTotal(const GameBoard& board) {
   const DiscCount count = countDiscs(board);
@@ -107,3 +109,5 @@ void stepBack() {
 void saveLastChanged() {
   if (gameLinks().saveLastChangedState) gameLinks().saveLastChangedState();
 }
+
+}  // namespace corvo

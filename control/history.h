@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // The game's history: the displayed board is always the start board with the first "current index"
 // moves replayed; navigation moves the index and leaves the stored moves alone.
 
@@ -20,3 +22,5 @@ void stepForward();
 void stepBack();
 // Straight to the position after move index (clamped to the record), as the graph of a review does.
 void goToMove(int index);
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 bool humanMoveAt(int column, int row) {
   CurrentGame& g = currentGame;
   // A click on a legal square ends a suggestion or an analysis; any other job keeps the board.
@@ -32,3 +34,5 @@ bool humanMoveAt(int column, int row) {
   g.clockReference = monotonicMs() - CLOCK_GRACE_MS;
   return true;
 }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // A click on a square of the board (the board view turns the mouse position into column and row;
 // squares off the board are simply not legal).
 
@@ -6,3 +8,5 @@
 // analysis in progress is stopped first. A move made while looking at an earlier position saves the
 // old game into slot 2 and replaces the moves after it. True when a move was played.
 bool humanMoveAt(int column, int row);
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 #include "game/game_view.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 void newGame(GameBoard& board) {
   CurrentGame& g = currentGame;
   stopEngineAndWait();
@@ -43,3 +45,5 @@ void startNetGame() {
   if (gameView().redrawBoard) gameView().redrawBoard();
   currentGame.netState = NET_RUNNING;
 }
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 #include "game/current_game.h"
 #include "game/game_view.h"
 
+namespace corvo {
+
 namespace {
 // Names are cut to the 200-byte fields.
 void copyName(char* out, const char* text) {
@@ -43,3 +45,5 @@ void refreshPlayerLabels() {
   if (mode == COMPUTER_BOTH || mode == COMPUTER_BLACK) copyName(g.blackName, engine);
   if (gameView().namesChanged) gameView().namesChanged();
 }
+
+}  // namespace corvo

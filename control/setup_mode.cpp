@@ -9,6 +9,8 @@
 #include "game/game_view.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 // Whether the window was told of a set-up and not yet of its end.
 bool setupReported = false;
@@ -79,3 +81,5 @@ void restoreSetupButtons() {
   gameView().setupChanged(false);
   setupReported = false;
 }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // Setting up an arbitrary position: squares are painted while setupState is SETUP_ACTIVE, and the set-up ends
 // with the side to move chosen by the "BL" / "WH" buttons (or keeping it, by toggling again).
 
@@ -16,3 +18,5 @@ void endSetup(int side);
 
 // Outside set-up, buttons still reading "BL" / "WH" get their arrows "<<" / ">>" back.
 void restoreSetupButtons();
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 
+namespace corvo {
+
 namespace {
 std::atomic<MoveComputer> moveComputer{nullptr};
 std::atomic<ThreadStarter> threadStarter{nullptr};
@@ -74,3 +76,5 @@ void stopEngineAndWait() {
   currentGame.stopRequested = 1;
   waitForEngineIdle();
 }
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct ThinkingResult {
   int mode;   // the job's thinkingMode
   int move;   // the driver's answer: a square 0-63, or anything else when it had none
@@ -32,3 +34,5 @@ using MoveComputer = int (*)(int side, const GameBoard& board, bool analysis);
 void setMoveComputer(MoveComputer computer);
 using ThreadStarter = bool (*)(void (*entry)(void*), void* argument);
 void setThreadStarter(ThreadStarter starter);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "game/game_links.h"
 #include "game/game_view.h"
 
+namespace corvo {
+
 namespace {
 bool computerToMove(int mode, int side) {
   return mode == COMPUTER_BOTH || mode == side || mode == COMPUTER_ANALYSE;
@@ -39,3 +41,5 @@ void timerTick() {
   }
   if (view.refreshPanel) view.refreshPanel();
 }
+
+}  // namespace corvo

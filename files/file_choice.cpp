@@ -6,6 +6,8 @@
 #include "files/saved_game.h"
 #include "platform/file_dialog.h"
 
+namespace corvo {
+
 namespace {
 // The folder of the file last chosen, one line; missing until the first choice.
 std::string rememberedFolder() {
@@ -44,3 +46,5 @@ bool chooseGameFile(Window owner, bool save, char* path) {
 bool chooseTranscriptFile(Window owner, bool save, char* path) {
   return choose(FileDialogRequest{owner, save, "Text Transcript", "*.txt", "*.txt"}, path);
 }
+
+}  // namespace corvo

@@ -6,9 +6,13 @@
 // name saved without an extension gets the filter's.
 #include "platform/window.h"
 
+namespace corvo {
+
 constexpr int FILE_PATH_CHARS = 260;
 constexpr const char* DIALOG_FOLDER_FILE = "dialogfolder.txt";
 
 // True when the user chose a file; its path is in path (FILE_PATH_CHARS bytes).
 bool chooseGameFile(Window owner, bool save, char* path);
 bool chooseTranscriptFile(Window owner, bool save, char* path);
+
+}  // namespace corvo

@@ -19,6 +19,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 const char* OUT_MOVES = "outmoves.txt";
 const char* IN_MOVES = "inmoves.txt";
@@ -138,3 +140,5 @@ void fillFileGameLinks(GameLinks& links) {
   links.fileGameStep = fileGameStep;
   links.writeOutMove = writeOutMove;
 }
+
+}  // namespace corvo

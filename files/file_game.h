@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // The file-driven game: the engine plays a series of games against another program through two files
 // in the working directory, "outmoves.txt" (ours) and "inmoves.txt" (theirs); a file is consumed by
 // deleting it. Also the tournament's 12-move openings from "outBoards.txt".
@@ -22,3 +24,5 @@ bool readOpening(int k);
 
 // The entries game control calls for the file game.
 void fillFileGameLinks(GameLinks& links);
+
+}  // namespace corvo

@@ -15,6 +15,8 @@
 #include "game/game_view.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 int currentTranscript = 1;
 
@@ -183,3 +185,5 @@ void appendGameLog(int code) {
   appendGameLogFile("gamelog.txt", code, board, moves);
   writeStatus("Added Game to gamelog.txt", false);
 }
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 // callers redraw afterwards.
 #include <string>
 
+namespace corvo {
+
 // Saved games (".cv3"). saveGame first writes a temporary file beside path and renames it over, so a
 // failed save keeps the previous file. loadGame changes the game only when the whole file reads; it
 // returns 1 when loaded, 0 when the file did not open, or a SAVED_GAME_* failure code (the game is then
@@ -31,3 +33,5 @@ void setTranscriptNumber(int n);
 
 // Appends the displayed game to "gamelog.txt" with the given player code.
 void appendGameLog(int code);
+
+}  // namespace corvo

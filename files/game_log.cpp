@@ -4,6 +4,8 @@
 
 #include "game/rules.h"
 
+namespace corvo {
+
 std::string formatGameLogEntry(int code, const GameBoard& board, const MoveList& moves) {
   std::string entry;
   if (code == 1) entry += "W ";
@@ -29,3 +31,5 @@ bool appendGameLogFile(const char* path, int code, const GameBoard& board, const
   ok = std::fclose(f) == 0 && ok;
   return ok;
 }
+
+}  // namespace corvo

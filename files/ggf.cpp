@@ -10,6 +10,8 @@
 #include "game/current_game.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 // A property value with GGF's backslash escapes undone; pos is left behind the closing bracket.
 bool readValue(const std::string& s, std::size_t& pos, std::string& value) {
@@ -252,3 +254,5 @@ std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, co
   text += ";)";
   return text;
 }
+
+}  // namespace corvo

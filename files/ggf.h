@@ -8,6 +8,8 @@
 
 #include "files/transcript.h"
 
+namespace corvo {
+
 // Fills out (the start board of BO, standard when there is none, and the moves) and returns a
 // TRANSCRIPT_* result: TRANSCRIPT_NOT_OTHELLO for a record of another game (GM) or board size (TY, BO),
 // TRANSCRIPT_NONE when the text holds no record or a record without a legal first move.
@@ -29,3 +31,5 @@ void ggfPlayerNames(const std::string& text, std::string& black, std::string& wh
 // none), written after the move as other analysis boards read it: B[c4/-3.00].
 std::string exportGgfText(const GameBoard& startBoard, const MoveList& moves, const char* blackName,
                           const char* whiteName, const double* moveScores = nullptr);
+
+}  // namespace corvo

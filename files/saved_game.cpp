@@ -6,6 +6,8 @@
 
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 
 void putU16(std::vector<std::uint8_t>& out, unsigned v) {
@@ -163,3 +165,5 @@ int readSavedGameFile(const char* path, SavedGame& out) {
   if (!readWholeFile(path, bytes, MAX_SAVED_GAME_BYTES)) return bytes.empty() ? 0 : SAVED_GAME_TOO_LARGE;
   return decodeSavedGame(bytes.data(), bytes.size(), out);
 }
+
+}  // namespace corvo

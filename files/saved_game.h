@@ -16,6 +16,8 @@
 #include "game/move_list.h"
 #include "platform/atomic_file.h"  // writeFileAtomically, which the writers here use
 
+namespace corvo {
+
 // Names and comments fit the current game's buffers: 199 and 999 characters and a terminator.
 constexpr int NAME_CHARS = NAME_BYTES;
 constexpr int COMMENT_CHARS = COMMENT_BYTES;
@@ -67,3 +69,5 @@ const char* savedGameProblem(int code);
 
 // Reads a whole file into bytes (at most maxBytes); false if it does not open or is larger.
 bool readWholeFile(const char* path, std::vector<std::uint8_t>& out, std::size_t maxBytes);
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "game/position_text.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 // The importers' line limits, so that a huge file or clipboard cannot grow without bound.
 constexpr int FILE_LINE_CHARS = 999;
@@ -390,3 +392,5 @@ std::string transcriptTextMessage(int result, int nth) {
     default: return "No Transcript Found. " + n;
   }
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 // What an import found.
 constexpr int TRANSCRIPT_NONE = 0;      // no game in the text
 constexpr int TRANSCRIPT_OK = 1;        // a game that is legal to its end
@@ -52,3 +54,5 @@ int checkTranscriptMoves(TranscriptGame& game);
 // The status texts: file imports and clipboard imports (the latter carry nth).
 std::string transcriptFileMessage(int result);
 std::string transcriptTextMessage(int result, int nth);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 constexpr int HEADER_BYTES = 16;
 constexpr int RECORD_BYTES = 68;
@@ -124,3 +126,5 @@ int replayWthorGame(const WthorGame& g, const std::function<void(const GameBoard
   }
   return g.moveCount;
 }
+
+}  // namespace corvo

@@ -12,6 +12,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct WthorGame {
   std::uint16_t tournament;
   std::uint16_t blackPlayer;
@@ -38,3 +40,5 @@ bool readWthorFolder(const std::string& folder, std::vector<WthorFile>& out, std
 // visit(board, square) sees every position before its move (board.side moves next). Returns the
 // number of moves that were legal: replay stops at the first illegal one.
 int replayWthorGame(const WthorGame& g, const std::function<void(const GameBoard&, int square)>& visit);
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 CurrentGame currentGame;
 
 bool positionInPast() {
@@ -65,3 +67,5 @@ void resetCurrentGame() {
   g.pauseTenths = DEFAULT_PAUSE_TENTHS;
   g.pauseOnlyOnPass = DEFAULT_PAUSE_ONLY_ON_PASS;
 }
+
+}  // namespace corvo

@@ -19,6 +19,8 @@
 #include "game/move_list.h"
 #include "game/waitable_flag.h"
 
+namespace corvo {
+
 constexpr int COMMENT_COUNT = 64;
 constexpr int COMMENT_BYTES = 1000;
 constexpr int NAME_BYTES = 200;
@@ -146,3 +148,5 @@ GameBoard boardSnapshot();
 // start position with no moves. For start-up and for tests that need a fresh game; the engine must
 // be idle.
 void resetCurrentGame();
+
+}  // namespace corvo

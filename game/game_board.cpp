@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 GameBoard startBoard() {
   GameBoard board;
   setStartBoard(board);
@@ -32,3 +34,5 @@ int squareFromText(const char* text, bool acceptUpper) {
 MoveText textOfSquare(int square) {
   return MoveText{{static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)}};
 }
+
+}  // namespace corvo

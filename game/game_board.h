@@ -2,6 +2,8 @@
 // The board as the window, the files and the network see it; the engine keeps its own (EnginePosition).
 #include <cstdint>
 
+namespace corvo {
+
 constexpr std::uint8_t EMPTY = 0;
 constexpr std::uint8_t WHITE = 1;
 constexpr std::uint8_t BLACK = 2;
@@ -29,3 +31,5 @@ struct MoveText {
 // "d3" -> square 19; -1 for anything else. Upper-case columns only where asked (transcripts).
 int squareFromText(const char* text, bool acceptUpper = false);
 MoveText textOfSquare(int square);
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // What game control and the thinking thread ask of the layers above them: the network participant,
 // the file-driven game and the game-state slots. Those layers install their entries at start-up; null
 // entries do nothing. writeOutMove is called on the thinking thread, the others on the window thread.
@@ -17,3 +19,5 @@ struct GameLinks {
 // nullptr installs the empty links. The links must outlive their use.
 void setGameLinks(const GameLinks* links);
 const GameLinks& gameLinks();
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace corvo {
+
 namespace {
 const GameView SILENT_VIEW{};
 std::atomic<const GameView*> activeView{&SILENT_VIEW};
@@ -9,3 +11,5 @@ std::atomic<const GameView*> activeView{&SILENT_VIEW};
 
 void setGameView(const GameView* view) { activeView.store(view ? view : &SILENT_VIEW, std::memory_order_release); }
 const GameView& gameView() { return *activeView.load(std::memory_order_acquire); }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // What game control and the thinking thread tell the window and ask of it. Game control reports what
 // happened to the game shown (names, computer mode, set-up); the window decides which of its controls,
 // menu items and texts show it. The window implements it and installs it once at start-up, before the
@@ -28,3 +30,5 @@ struct GameView {
 // nullptr installs the silent view. The view must outlive its use.
 void setGameView(const GameView* view);
 const GameView& gameView();
+
+}  // namespace corvo

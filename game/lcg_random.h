@@ -5,6 +5,8 @@
 // noise and sampled training positions depend on the order of draws.
 #include <cstdint>
 
+namespace corvo {
+
 constexpr int LCG_RANDOM_MAX = 32767;
 
 constexpr int lcgNext(std::uint32_t& state) {
@@ -18,3 +20,5 @@ inline thread_local std::uint32_t threadRandomState = 1;
 
 inline void seedThreadRandom(std::uint32_t seed) { threadRandomState = seed; }
 inline int threadRandom() { return lcgNext(threadRandomState); }
+
+}  // namespace corvo

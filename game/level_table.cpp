@@ -2,6 +2,8 @@
 
 #include "game/current_game.h"
 
+namespace corvo {
+
 const LevelSetting* levelSettingForLevel(int level) {
   const int index = levelIndex(level);
   return index < 0 ? nullptr : &LEVEL_TABLE[index];
@@ -21,3 +23,5 @@ bool applyLevel(int level) {
   currentGame.timeDependent = s->timeDependent;
   return true;
 }
+
+}  // namespace corvo

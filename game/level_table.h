@@ -3,6 +3,8 @@
 // solved; the strongest is time dependent.
 #include <cstdint>
 
+namespace corvo {
+
 struct LevelSetting {
   std::uint8_t level;
   std::uint8_t endgameDepth;
@@ -24,3 +26,5 @@ int levelIndex(int level);
 // Sets level, endgameDepth and timeDependent of the current game from the entry for level
 // (start-up derives them from the stored level). False for a level not in the table.
 bool applyLevel(int level);
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 void clearMoveList(MoveList& list) { std::memset(list.bytes, 0, sizeof list.bytes); }
 
 int moveListLength(const MoveList& list) {
@@ -28,3 +30,5 @@ void recordMove(MoveList& list, int square) {
   list.setEntry(n, textOfSquare(square));
   list.endAfter(n);
 }
+
+}  // namespace corvo

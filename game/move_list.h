@@ -7,6 +7,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 constexpr int MOVE_LIST_BYTES = 180;
 constexpr int MAX_GAME_MOVES = 60;
 constexpr int GAME_LINE_BYTES = 2 * MAX_GAME_MOVES;  // a whole game as move text
@@ -58,3 +60,5 @@ void removeLastMove(MoveList& list);
 
 // Appends a move text at index n+1 and terminates the list there (cuts off forward moves).
 void recordMove(MoveList& list, int square);
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
@@ -43,3 +45,5 @@ bool parsePositionText(const char* text, std::size_t length, GameBoard& board) {
 bool parsePositionText(const char* text, GameBoard& board) {
   return text && parsePositionText(text, std::strlen(text), board);
 }
+
+}  // namespace corvo

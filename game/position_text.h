@@ -10,7 +10,11 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 // Fills board (squares and side) and returns true when text is such a position; leaves board
 // untouched and returns false otherwise. Reads at most length characters (or up to the first NUL).
 bool parsePositionText(const char* text, std::size_t length, GameBoard& board);
 bool parsePositionText(const char* text, GameBoard& board);
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include "game/move_list.h"
 
+namespace corvo {
+
 namespace {
 constexpr int DIRECTIONS[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
@@ -99,3 +101,5 @@ GameResult gameResult(const GameBoard& board) {
 bool isGameOver(const GameBoard& board) {
   return countLegalMoves(board, WHITE) == 0 && countLegalMoves(board, BLACK) == 0;
 }
+
+}  // namespace corvo

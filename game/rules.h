@@ -3,6 +3,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 // For direction (dx, dy) from (column, row): 0 if side encloses nothing there, else flipped discs + 1.
 // Without countOnly the enclosed line is flipped.
 int scanLine(int dx, int column, int row, int dy, GameBoard& board, int side, bool countOnly);
@@ -32,3 +34,5 @@ GameResult gameResult(const GameBoard& board);
 
 // Neither side can move.
 bool isGameOver(const GameBoard& board);
+
+}  // namespace corvo

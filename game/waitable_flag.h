@@ -4,6 +4,8 @@
 // costs (the search polls stopRequested at every node); it offers the std::atomic calls in use.
 #include <atomic>
 
+namespace corvo {
+
 class WaitableFlag {
  public:
   constexpr explicit WaitableFlag(int initial) : value(initial) {}
@@ -36,3 +38,5 @@ class WaitableFlag {
  private:
   std::atomic<int> value;
 };
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 int takeFrame(NetReceiveState& state, std::uint8_t* work, int n, int* frameLength) {
   *frameLength = 0;
   if (n < 2) {
@@ -43,3 +45,5 @@ int receiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t*
   }
   return takeFrame(state, work, p + got, frameLength);
 }
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "net/net_frame.h"
 #include "platform/socket.h"
 
+namespace corvo {
+
 struct NetReceiveState {
   std::uint8_t pending[NET_BUFFER_BYTES];
   int count = 0;  // bytes pending
@@ -27,3 +29,5 @@ int takeFrame(NetReceiveState& state, std::uint8_t* work, int n, int* frameLengt
 // With read set, receives what fits behind the pending bytes (at most 3198 in all) first. work has
 // NET_BUFFER_BYTES bytes. A bad frame leaves nothing pending; the caller closes that connection.
 int receiveFrame(Socket socket, NetReceiveState& state, bool read, std::uint8_t* work, int* frameLength);
+
+}  // namespace corvo

@@ -16,6 +16,8 @@
 #include "platform/status_channel.h"
 #include "platform/socket_job.h"
 
+namespace corvo {
+
 namespace {
 int connectTimeoutMs = CONNECT_TIMEOUT_MS;
 enum : int { LOOKING_UP, FOUND, NOT_FOUND };
@@ -251,3 +253,5 @@ std::string localAddressText(const std::uint32_t* addresses, int count) {
     text += "\r\nNote: if you're on a LAN, this IP given won't work for external connections.";
   return text;
 }
+
+}  // namespace corvo

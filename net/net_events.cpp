@@ -8,6 +8,8 @@
 #include "platform/socket.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 // The entry whose socket reported. Events posted before an entry below it was removed carry the old
 // number; the socket names the entry for certain.
@@ -145,3 +147,5 @@ int netHandleWindowMessage(Window, int message, std::intptr_t a, std::intptr_t b
   }
   return 0;
 }
+
+}  // namespace corvo

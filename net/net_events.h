@@ -5,6 +5,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 // Nonzero when the message was a socket event of the network layer (handled, or stale and dropped).
 int netHandleWindowMessage(Window window, int message, std::intptr_t a, std::intptr_t b);
 
@@ -18,3 +20,5 @@ const char* socketErrorReason(int error);
 void resumeReads();
 // The client's connection ended (error 0: closed, or its stream broke): net mode is left.
 void serverGone(int error);
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace corvo {
+
 std::string_view NetPayload::text() const {
   if (!bytes || length <= 0) return std::string_view("", 0);  // never a null pointer for the copies
   const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(length));
@@ -62,3 +64,5 @@ NetFrame valueFrame(int type, int value) {
   frame.length = buildValueFrame(frame.bytes, type, value);
   return frame;
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace corvo {
+
 constexpr int NET_PORT = 14324;
 constexpr int NET_BACKLOG = 4;
 constexpr int NET_FRAME_MIN = 4;       // an empty text
@@ -101,3 +103,5 @@ NetPayload framePayload(const std::uint8_t* frame, int length);
 // ((t div 120) mod 120) + 1, (t div 14400) + 1.
 void encodeClockField(int seconds, std::uint8_t* out);
 int decodeClockField(int d0, int d1, int d2);
+
+}  // namespace corvo

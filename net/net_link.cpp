@@ -8,6 +8,8 @@
 #include "platform/status_channel.h"
 #include "platform/window.h"
 
+namespace corvo {
+
 namespace {
 NetHandler entryZeroHandler = clientHandleMessage;
 bool flushAsked = false;
@@ -169,3 +171,5 @@ int submitValue(int type, int value) {
 
 void setHostHandler(NetHandler handler) { entryZeroHandler = handler; }
 NetHandler hostHandler() { return entryZeroHandler; }
+
+}  // namespace corvo

@@ -12,6 +12,8 @@
 #include "net/net_frame.h"
 #include "platform/socket.h"
 
+namespace corvo {
+
 // Who receives the frames the server sends to entry 0: the host's participant side, or for a server
 // without a window its own log.
 using NetHandler = void (*)(int type, const NetPayload& payload);
@@ -52,3 +54,5 @@ void resetFlush();
 // Entry 0's receiver on the host (default: the participant's handler).
 void setHostHandler(NetHandler handler);
 NetHandler hostHandler();
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 NetParticipant netParticipant;
 
 namespace {
@@ -207,3 +209,5 @@ void addChatLine(const char* text) {
   history[used] = 0;
   view->showChat(history, n.chatCount);
 }
+
+}  // namespace corvo

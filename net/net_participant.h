@@ -11,6 +11,8 @@
 #include "platform/socket.h"
 #include "platform/window.h"
 
+namespace corvo {
+
 constexpr int CHAT_LINES = 20;
 constexpr int CHAT_LINE_BYTES = 300;
 constexpr int CHAT_LINE_CHARS = 297;
@@ -90,3 +92,5 @@ void addChatLine(const char* text);
 void showLocalAddresses();
 // "IP(s):\r\n" and one dotted address per line, with the LAN note when one starts with 192.
 std::string localAddressText(const std::uint32_t* addresses, int count);
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "net/net_participant.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 NetServerState netServer;
 
 namespace {
@@ -28,7 +30,7 @@ int startServer(Window window, const char* hostName, int port) {
   stopListening();
   netServer.window = window;
   resetFlush();
-  Socket listener = socketCreateTcp();
+  Socket listener = socketCreateListener();
   if (listener == NO_SOCKET) {
     writeStatus("Error on Listener Setup.", 0);
     return SERVER_FAILED;
@@ -153,3 +155,5 @@ bool isSeatedPlayer(int entry) {
   const NetTable& t = netServer.tables[c.table];
   return t.seated >= 1 && t.player[c.seat] == entry;
 }
+
+}  // namespace corvo

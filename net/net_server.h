@@ -10,6 +10,8 @@
 #include "platform/socket.h"
 #include "platform/window.h"
 
+namespace corvo {
+
 constexpr int NET_CLIENT_SLOTS = 49;
 constexpr int NET_MAX_ENTRIES = 48;  // the host and 47 remote clients
 
@@ -70,3 +72,5 @@ void sendGameRecord(int entry);
 
 // True when entry e holds a seat (WHITE or BLACK) at its table now.
 bool isSeatedPlayer(int entry);
+
+}  // namespace corvo

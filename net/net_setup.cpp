@@ -6,6 +6,8 @@
 #include "net/net_participant.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 constexpr int TIME_LIMIT_MAX = 255;  // minutes a time limit can hold
 
@@ -141,3 +143,5 @@ void handleSetupRelay(const NetPayload& p) {
 }
 
 void closeSetupDialog() { closeDialog(); }
+
+}  // namespace corvo

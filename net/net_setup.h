@@ -4,6 +4,8 @@
 // the opponent's relayed set-up frames come to handleSetupRelay. Window thread only.
 #include "net/net_frame.h"
 
+namespace corvo {
+
 // What the user does in the set-up dialog. The colour, practice and time choices change the set-up;
 // they are refused while either side is ready.
 enum class SetupChoice : int { READY, NOT_READY, CANCEL, PLAY_WHITE, PLAY_BLACK, PRACTICE, TIME };
@@ -19,3 +21,5 @@ void handleSetupRelay(const NetPayload& payload);
 
 // The dialog is gone without a game (net mode left): its flags are forgotten.
 void closeSetupDialog();
+
+}  // namespace corvo

@@ -1,5 +1,7 @@
 #include "net/net_table.h"
 
+namespace corvo {
+
 void clearTableRequests(NetTable& table) {
   for (int side = 0; side < 3; ++side) {
     table.spareFlag[side] = 0;
@@ -33,3 +35,5 @@ NetTable makeNetTable() {
   initTable(table);
   return table;
 }
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 constexpr int NET_TABLE_COUNT = 6;
 
 struct NetTable {
@@ -35,3 +37,5 @@ void initTable(NetTable& table);
 
 // Construction: zeroed moves, then initTable.
 NetTable makeNetTable();
+
+}  // namespace corvo

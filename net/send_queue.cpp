@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvo {
+
 namespace {
 SendLimits limits;
 
@@ -54,3 +56,5 @@ int flushQueue(SendQueue& queue, Socket socket, int* error) {
   compact(queue);
   return FLUSH_DONE;
 }
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 
 #include "platform/socket.h"
 
+namespace corvo {
+
 // 1 MiB: over 3,000 of the longest chat frames, so no burst a person can cause comes near it, while 47
 // stalled peers hold at most 47 MiB.
 constexpr std::size_t SEND_QUEUE_LIMIT = std::size_t{1} << 20;
@@ -56,3 +58,5 @@ enum : int {
 };
 // Writes what the socket takes.
 int flushQueue(SendQueue& queue, Socket socket, int* error);
+
+}  // namespace corvo

@@ -1,5 +1,7 @@
 #include "net/server_address.h"
 
+namespace corvo {
+
 namespace {
 constexpr int PORT_MAX = 65535;
 
@@ -40,3 +42,5 @@ bool parseServerAddress(std::string_view text, int defaultPort, std::string* hos
   host->assign(name);
   return true;
 }
+
+}  // namespace corvo

@@ -4,5 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace corvo {
+
 // False when nothing names a host, a bracket is left open or the port is not 1 … 65535.
 bool parseServerAddress(std::string_view text, int defaultPort, std::string* host, int* port);
+
+}  // namespace corvo

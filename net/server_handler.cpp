@@ -7,6 +7,8 @@
 #include "net/net_link.h"
 #include "net/net_server.h"
 
+namespace corvo {
+
 namespace {
 NetClient& client(int e) { return netServer.clients[e]; }
 
@@ -321,3 +323,5 @@ void serverHandleMessage(int type, const NetPayload& payload, int entry) {
     default: break;
   }
 }
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace corvo {
+
 bool writeFileAtomically(const char* path, const void* data, std::size_t size) {
   const std::string temp = std::string(path) + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
@@ -21,3 +23,5 @@ bool writeFileAtomically(const char* path, const void* data, std::size_t size) {
   }
   return true;
 }
+
+}  // namespace corvo

@@ -4,5 +4,9 @@
 // temporary file is renamed over the target. A failed write removes the temporary file.
 #include <cstddef>
 
+namespace corvo {
+
 // true when path now holds exactly the size bytes of data.
 bool writeFileAtomically(const char* path, const void* data, std::size_t size);
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include "platform/window_system.h"
 
+namespace corvo {
+
 namespace {
 // Without a window system (the command line) the clipboard lives in the process.
 std::string processClipboard;
@@ -23,3 +25,5 @@ void setClipboardText(const char* text) {
   processClipboard = value;
   processClipboardHasText = true;
 }
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+namespace corvo {
+
 namespace {
 std::int64_t realNow() {
   using namespace std::chrono;
@@ -21,3 +23,5 @@ void sleepMs(int millis) { activeClock.load(std::memory_order_acquire)->sleep(mi
 void setClockSource(const ClockSource* source) {
   activeClock.store(source ? source : &REAL_CLOCK, std::memory_order_release);
 }
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 // drive time. The default source is the system's steady clock.
 #include <cstdint>
 
+namespace corvo {
+
 struct ClockSource {
   std::int64_t (*now)();      // milliseconds, monotonic
   void (*sleep)(int millis);  // may advance a test clock instead of waiting
@@ -13,3 +15,5 @@ void sleepMs(int millis);
 
 // nullptr restores the real clock. The source must outlive its use.
 void setClockSource(const ClockSource* source);
+
+}  // namespace corvo

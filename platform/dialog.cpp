@@ -8,6 +8,8 @@
 #include "platform/drawing.h"
 #include "platform/window_internal.h"
 
+namespace corvo {
+
 namespace {
 bool isEdit(ControlKind kind) {
   return kind == ControlKind::EDIT || kind == ControlKind::NUMBER_EDIT || kind == ControlKind::MULTILINE_EDIT ||
@@ -328,3 +330,5 @@ bool userEditText(Window dialog, int id, const char* text) {
   notify(dialog, id, NOTIFY_EDIT_CHANGED);
   return true;
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 enum class ControlKind : int {
   LABEL,               // static text, left aligned
   CENTERED_LABEL,      // static text, centred
@@ -117,3 +119,5 @@ bool clickControlAt(Window dialog, int id, int x, int y);
 // Where the last click on an owner-drawn button fell; false when it is not known (a keyboard press).
 bool controlClickPoint(Window dialog, int id, int& x, int& y);
 bool userEditText(Window dialog, int id, const char* text);
+
+}  // namespace corvo

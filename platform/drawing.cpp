@@ -7,6 +7,8 @@
 #include "platform/stroke_font.h"
 #include "platform/window_system.h"
 
+namespace corvo {
+
 struct DrawContext {
   Window window;
   int controlId;
@@ -119,3 +121,5 @@ void WindowSystem::drawText(RgbaImage& image, double scale, int x, int y, const 
 }
 
 Rgba buttonFaceColour() { return windowSystem() ? windowSystem()->buttonFace() : rgb(0xEF, 0xEF, 0xEF); }
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "platform/raster.h"
 #include "platform/window.h"
 
+namespace corvo {
+
 struct DrawContext;
 
 // nullptr when the window (or control) has no image.
@@ -25,3 +27,5 @@ void drawText(DrawContext* context, int x, int y, const char* text, Rgba colour)
 
 // The system's button face.
 Rgba buttonFaceColour();
+
+}  // namespace corvo

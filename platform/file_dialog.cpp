@@ -8,6 +8,8 @@
 
 #include "platform/window_system.h"
 
+namespace corvo {
+
 namespace {
 // The extension of a "*.ext" pattern, with its dot; empty for any other pattern.
 std::string patternExtension(const char* pattern) {
@@ -44,3 +46,5 @@ bool chooseFile(const FileDialogRequest& request, char* path, int capacity) {
   path[n] = 0;
   return true;
 }
+
+}  // namespace corvo

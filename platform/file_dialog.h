@@ -3,6 +3,8 @@
 // it, so the data files keep being found where the program started.
 #include "platform/window.h"
 
+namespace corvo {
+
 struct FileDialogRequest {
   Window owner;
   bool save;
@@ -17,3 +19,5 @@ struct FileDialogRequest {
 // no choice, since a cut path would name another file. A name typed into a save dialog without an
 // extension gets the filter's ("*.cv3" adds ".cv3"), so that the open dialog's filter lists it.
 bool chooseFile(const FileDialogRequest& request, char* path, int capacity);
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+namespace corvo {
+
 namespace {
 pid_t helpers[MAX_HELPER_PROCESSES];
 int helperCount = 0;
@@ -48,3 +50,5 @@ void stopHelpers() {
 int runningHelpers() { return helperCount; }
 
 int helperProcessId(int i) { return i >= 0 && i < helperCount ? helpers[i] : -1; }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // Forked copies of this process that help one computation of the parent and are stopped when it is
 // done. They see everything the parent had set up before the fork (memory mapped shared stays shared,
 // the rest is their own copy) and never return into the parent's code: a helper's body ends with the
@@ -20,3 +22,5 @@ void stopHelpers();
 int runningHelpers();
 // The process id of running helper i (0 ≤ i < runningHelpers()).
 int helperProcessId(int i);
+
+}  // namespace corvo

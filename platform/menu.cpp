@@ -3,6 +3,8 @@
 #include "platform/dialog.h"
 #include "platform/window_system.h"
 
+namespace corvo {
+
 namespace {
 // Applies change to every item carrying the command; false when there is none.
 template <typename Change>
@@ -64,3 +66,5 @@ bool chooseMenuItem(Window window, int command) {
   sendMessage(window, MSG_COMMAND, command, command);
   return true;
 }
+
+}  // namespace corvo

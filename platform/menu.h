@@ -4,6 +4,8 @@
 // with "&". A command number may stand in several places; checking or enabling it touches them all.
 #include "platform/window.h"
 
+namespace corvo {
+
 enum MenuRowKind : int { MENU_ITEM, MENU_SEPARATOR, MENU_POPUP, MENU_END };
 
 enum : int {
@@ -30,3 +32,5 @@ const char* menuItemText(Window window, int command);
 // The user chose an item: MSG_COMMAND with the number, if the item exists and is enabled.
 // Backends call this; tests call it through the headless backend.
 bool chooseMenuItem(Window window, int command);
+
+}  // namespace corvo

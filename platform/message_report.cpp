@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+namespace corvo {
+
 namespace {
 void stderrSink(const char* text, const char* caption) { std::fprintf(stderr, "%s: %s\n", caption, text); }
 std::atomic<MessageBoxSink> messageSink{stderrSink};
@@ -13,3 +15,5 @@ void setMessageBoxSink(MessageBoxSink sink) { messageSink.store(sink ? sink : st
 void showMessageBox(const char* text, const char* caption) {
   messageSink.load()(text ? text : "", caption ? caption : "");
 }
+
+}  // namespace corvo

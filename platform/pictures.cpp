@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+namespace corvo {
+
 namespace {
 const PicturePainter NO_PICTURES{nullptr, 0, nullptr};
 std::atomic<const PicturePainter*> activePainter{&NO_PICTURES};
@@ -61,3 +63,5 @@ const RgbaImage* cachedPicture(const char* name, double scale) {
   cache[key] = std::move(image);
   return kept;
 }
+
+}  // namespace corvo

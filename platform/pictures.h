@@ -5,6 +5,8 @@
 // headless backend knows every size and pixel.
 #include "platform/raster.h"
 
+namespace corvo {
+
 struct PictureInfo {
   const char* name;
   int width, height;  // logical pixels
@@ -33,3 +35,5 @@ bool renderPicture(const char* name, double scale, RgbaImage& out);
 
 // Rendered once per scale and kept; thread-safe. nullptr for an unknown name.
 const RgbaImage* cachedPicture(const char* name, double scale);
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace corvo {
+
 namespace {
 constexpr double TERMINAL_EVERY_S = 0.25;
 constexpr double LOG_EVERY_S = 5.0;
@@ -58,3 +60,5 @@ void ProgressMeter::show(long done, bool last) {
   else std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
+
+}  // namespace corvo

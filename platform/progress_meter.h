@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace corvo {
+
 class ProgressMeter {
  public:
   // The line of a job with its own: done of total after seconds (last: the final line).
@@ -35,3 +37,5 @@ class ProgressMeter {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point shown_;
 };
+
+}  // namespace corvo

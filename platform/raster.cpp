@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace corvo {
+
 void RgbaImage::resize(int w, int h, Rgba fill) {
   width = w > 0 ? w : 0;
   height = h > 0 ? h : 0;
@@ -130,3 +132,5 @@ bool writePng(const RgbaImage& image, const char* path) {
   bool ok = std::ferror(file) == 0;
   return std::fclose(file) == 0 && ok;
 }
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvo {
+
 using Rgba = std::uint32_t;
 
 constexpr Rgba rgb(int r, int g, int b) {
@@ -34,3 +36,5 @@ void blendPixel(RgbaImage& image, int x, int y, Rgba colour, double coverage);
 
 // Writes an 8-bit RGBA PNG (stored deflate blocks); false when the file cannot be written.
 bool writePng(const RgbaImage& image, const char* path);
+
+}  // namespace corvo

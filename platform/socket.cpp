@@ -19,6 +19,8 @@
 
 #include "platform/window_system.h"
 
+namespace corvo {
+
 namespace {
 // The 127.0.0.0/8 network: every address in it is this host.
 constexpr std::uint32_t LOOPBACK_NETWORK = 127;
@@ -115,25 +117,50 @@ Socket socketCreateTcp() {
   return fd < 0 ? NO_SOCKET : fd;
 }
 
+Socket socketCreateListener() {
+  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0) {
+    int no = 0;
+    // One socket for both families: a "[v6]:port" address and a dotted one reach the same server.
+    if (setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no) == 0) return fd;
+    ::close(fd);
+  }
+  return socketCreateTcp();
+}
+
 int socketListen(Socket socket, int port, int backlog) {
   if (socket < 0 || port < 0 || port > 65535) return SOCKET_ERROR_OTHER + EINVAL;
   int yes = 1;
   // Lets a restarted server take its port at once; another live listener still refuses it.
   setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return errorCode(errno);
+  int domain = AF_INET;
+  socklen_t domainLength = sizeof domain;
+  getsockopt(socket, SOL_SOCKET, SO_DOMAIN, &domain, &domainLength);
+  int bound;
+  if (domain == AF_INET6) {
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(static_cast<std::uint16_t>(port));
+    address.sin6_addr = in6addr_any;
+    bound = ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  } else {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    bound = ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  if (bound != 0) return errorCode(errno);
   if (::listen(socket, backlog) != 0) return errorCode(errno);
   return 0;
 }
 
 int socketLocalPort(Socket socket) {
-  sockaddr_in address{};
+  sockaddr_storage address{};
   socklen_t length = sizeof address;
   if (socket < 0 || getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
-  return ntohs(address.sin_port);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+  return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
 Socket socketAccept(Socket listener) {
@@ -495,3 +522,5 @@ int localAddresses(std::uint32_t* out, int capacity) {
 void formatIPv4(std::uint32_t a, char* out) {
   std::snprintf(out, 16, "%u.%u.%u.%u", (a >> 24) & 255u, (a >> 16) & 255u, (a >> 8) & 255u, a & 255u);
 }
+
+}  // namespace corvo

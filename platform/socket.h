@@ -13,6 +13,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 using Socket = int;
 constexpr Socket NO_SOCKET = -1;
 
@@ -40,6 +42,8 @@ constexpr int socketError(std::intptr_t b) { return static_cast<int>((b >> 16) &
 
 // NO_SOCKET on failure.
 Socket socketCreateTcp();
+// A server's socket: IPv6 that also takes IPv4 peers where the system has IPv6, else IPv4 alone.
+Socket socketCreateListener();
 // Binds to all local addresses and listens; 0 or an error code.
 int socketListen(Socket socket, int port, int backlog);
 // The local port (after socketListen with port 0); 0 on failure.
@@ -112,3 +116,5 @@ bool localHostName(char* name, int capacity);
 int localAddresses(std::uint32_t* out, int capacity);
 // "a.b.c.d" into out (at least 16 bytes).
 void formatIPv4(std::uint32_t hostOrder, char* out);
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 
 #include "platform/thread.h"
 
+namespace corvo {
+
 namespace {
 struct JobRun {
   void (*job)(void*);
@@ -35,3 +37,5 @@ Socket startSocketJob(void (*job)(void*), void* argument) {
   }
   return pair[0];
 }
+
+}  // namespace corvo

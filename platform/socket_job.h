@@ -5,7 +5,11 @@
 // ends, or one abandoned, does no harm.
 #include "platform/socket.h"
 
+namespace corvo {
+
 // Runs job(argument) on a new thread. Register the returned socket for SOCKET_EVENT_READ and close
 // it once the job's end is reported; closing it before abandons the job (it runs on unheard).
 // NO_SOCKET when no thread could be started: the job did not run.
 Socket startSocketJob(void (*job)(void*), void* argument);
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace corvo {
+
 namespace {
 void printSink(const char* text) {
   std::fputs(text, stdout);
@@ -57,3 +59,5 @@ bool takeDeferredStatus(char* out, int capacity) {
   deferredWaiting.store(false, std::memory_order_release);
   return true;
 }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // The single channel for user-visible messages. Immediate texts go to the status box at once (window
 // thread only); other threads use the deferred form, which the window's timer picks up on its next tick.
 // Without a window the immediate texts go to standard output.
@@ -25,3 +27,5 @@ bool takeDeferredStatus(char* out, int capacity);
 
 // When no window is there to pick deferred texts up (the command line), show them at once instead.
 void setDeferredShownAtOnce(bool atOnce);
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace corvo {
+
 namespace {
 // Glyph units: cap top 1, x-height 4.5, baseline 11, descender 14; a cell is 14 units high.
 constexpr double CELL_UNITS = 14;
@@ -123,3 +125,5 @@ void drawStrokeText(RgbaImage& image, double scale, double x, double y, double s
     }
   }
 }
+
+}  // namespace corvo

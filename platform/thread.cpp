@@ -3,6 +3,8 @@
 #include <system_error>
 #include <thread>
 
+namespace corvo {
+
 bool startDetachedThread(void (*entry)(void*), void* argument) {
   try {
     std::thread(entry, argument).detach();
@@ -11,3 +13,5 @@ bool startDetachedThread(void (*entry)(void*), void* argument) {
   }
   return true;
 }
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "platform/socket.h"
 #include "platform/window_internal.h"
 
+namespace corvo {
+
 namespace {
 struct PostedMessage {
   Window window;  // NO_WINDOW with quit = true ends the loop
@@ -377,3 +379,5 @@ void setFocus(Window window, int controlId) {
 
 Window focusWindow() { return layer.focusWindow; }
 int focusControl() { return layer.focusControl; }
+
+}  // namespace corvo

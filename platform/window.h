@@ -4,6 +4,8 @@
 // (drawing.h), which the thinking thread may use as well.
 #include <cstdint>
 
+namespace corvo {
+
 using Window = int;
 constexpr Window NO_WINDOW = 0;
 
@@ -149,3 +151,5 @@ Cursor currentCursor();
 void setFocus(Window window, int controlId = 0);
 Window focusWindow();
 int focusControl();
+
+}  // namespace corvo

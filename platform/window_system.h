@@ -16,6 +16,8 @@
 #include "platform/raster.h"
 #include "platform/window.h"
 
+namespace corvo {
+
 struct FileDialogRequest;
 
 struct MenuRecord {
@@ -141,3 +143,5 @@ void deliverKey(Window window, int key, int modifiers);
 void deliverMouse(Window window, int message, int x, int y, int modifiers);
 // The user closes a window (top-level window or dialog).
 void requestClose(Window window);
+
+}  // namespace corvo

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <thread>
 
+namespace corvo {
+
 std::atomic<int> interrupted{0};
 
 namespace {
@@ -281,3 +283,5 @@ int serveTasks(int taskBytes, int resultBytes, const std::function<bool(const st
   }
   return 0;
 }
+
+}  // namespace corvo

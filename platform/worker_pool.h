@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace corvo {
+
 // Set by SIGINT or SIGTERM once catchInterrupts ran; the handler also calls alsoOnInterrupt (which
 // must be safe in a signal handler, e.g. an atomic store) when one is given.
 extern std::atomic<int> interrupted;
@@ -67,3 +69,5 @@ WorkerOutcome runWorkers(int jobs, const WorkerBody& body, const WorkerTasks& ta
 // the worker with failure (status 1), as does an answer that cannot be sent.
 int serveTasks(int taskBytes, int resultBytes, const std::function<bool(const std::uint8_t*, std::uint8_t*)>& work,
                int in = 0, int out = 1);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 // Scores within this of 0 count as even when the turning point is looked for: a search score is not
 // exact, and a quarter disc is no advantage.
@@ -158,3 +160,5 @@ void reviewLine(const ReviewEntry& entry, char* out, int capacity) {
   std::snprintf(out, static_cast<std::size_t>(capacity), "%.2s: %s, best %.2s: %s, loss %s", move.text,
                 played.c_str(), bestMove.text, best.c_str(), loss.c_str());
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 // Mistakes and blunders, by the discs a move gave away.
 constexpr double MISTAKE_LOSS = 4.0;
 constexpr double BLUNDER_LOSS = 10.0;
@@ -88,3 +90,5 @@ std::vector<double> reviewedScores(const GameReview& review, int count);
 
 // "c4: -3, best e6: +1, loss 4" (exact scores as whole discs, others with two decimals).
 void reviewLine(const ReviewEntry& entry, char* out, int capacity);
+
+}  // namespace corvo

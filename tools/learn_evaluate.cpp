@@ -3,6 +3,8 @@
 #include "engine/board/line_tables.h"
 #include "tools/learning_tables.h"
 
+namespace corvo {
+
 namespace {
 // Parity counts against the side to move when WHITE moves on an even count or BLACK on an odd one.
 bool parityAgainst(const EnginePosition& p) { return (p.sideToMove == WHITE) == ((p.discCount & 1) == 0); }
@@ -86,3 +88,5 @@ void accumulateGradient(double d, const EnginePosition& p) {
   add(l.parity, parityAgainst(p) ? -d : d);
   add(l.tempo, p.sideToMove == WHITE ? d : -d);
 }
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct PatternUse {
   int table;  // LearnTable
   std::int32_t index;
@@ -23,3 +25,5 @@ double learnEvaluate(const EnginePosition& position);
 // Adds the error d to every entry the position touches, with the mirror image and against the
 // colour-swapped twins (corner2x5: the swap alone).
 void accumulateGradient(double d, const EnginePosition& position);
+
+}  // namespace corvo

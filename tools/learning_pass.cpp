@@ -13,6 +13,8 @@
 #include "tools/learning_tables.h"
 #include "tools/training_file.h"
 
+namespace corvo {
+
 namespace {
 constexpr int PRIOR_COUNT = 6;
 constexpr int SINGLE_PRIOR_COUNT = 8;
@@ -161,3 +163,5 @@ bool readFloatWeights(const char* path) {
   if (!next(learningTables.tempo.weight)) learningTables.tempo.weight = 0.0f;
   return true;
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 constexpr const char* SOLVED_POSITIONS_FILE = "NewSolvE.cvp";
 constexpr const char* FLOAT_WEIGHTS_FILE = "gradienE.val";
 constexpr const char* LEARN_STATS_FILE = "stats.txt";
@@ -50,3 +52,5 @@ bool writeFloatWeights(const char* path);
 // Reads as many values as path holds into the weights, in the file's order; the side-to-move weight
 // is 0 when the file ends before it. True when the file opened (otherwise the weights are left alone).
 bool readFloatWeights(const char* path);
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+namespace corvo {
+
 namespace {
 constexpr double EDGE_RATE = 0.075;
 constexpr double LINE_RATE = 0.0375;
@@ -87,3 +89,5 @@ const SymmetricIndices& symmetricIndices(int table, int index) {
   std::call_once(cacheBuilt, buildCache);
   return symmetryCache[table][index];
 }
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 // entry per pattern index, with the symmetric twins of every index.
 #include <cstdint>
 
+namespace corvo {
+
 struct LearnEntry {
   float weight;     // evaluation units, as evaluate counts them
   double gradient;  // signed errors summed over the current pass
@@ -56,3 +58,5 @@ struct SymmetricIndices {
 const SymmetricIndices& symmetricIndices(int table, int index);
 // The same computed from the digits, without the cache.
 SymmetricIndices computeSymmetricIndices(int table, int index);
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 // Midgame scores are in evaluation units of 0.3125 discs; exact ones in thirds of a disc.
 constexpr double DISCS_PER_UNIT = 0.3125;
@@ -112,3 +114,5 @@ int WorkerReviewScorer::scoreMoves(const GameBoard& board, bool exact, ReviewMov
   request.stop = stop_;
   return scoreEveryMove(worker_, request, out, &nodes_);
 }
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "game/game_board.h"
 #include "tools/game_review.h"
 
+namespace corvo {
+
 struct MoveScoringRequest {
   GameBoard board{};  // side to move: board.side
   int level = 12;     // a level of the level table (not the time-dependent one)
@@ -35,3 +37,5 @@ class WorkerReviewScorer : public ReviewScorer {
   const std::atomic<int>* stop_;
   unsigned long long nodes_ = 0;
 };
+
+}  // namespace corvo

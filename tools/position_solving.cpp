@@ -18,6 +18,8 @@
 #include "tools/learn_evaluate.h"
 #include "tools/training_file.h"
 
+namespace corvo {
+
 namespace {
 constexpr int WINDOW = 3000;
 
@@ -50,7 +52,7 @@ int labelRecord(SearchWorker& w, const std::uint8_t* in, std::uint8_t* out, cons
   EnginePosition root;
   boardToPosition(board, root);
   const bool exact = 64 - root.discCount <= settings.exactEmpties;
-  clearTable();
+  w.table().clear();
   clearSearchTables(w);
   startSearch(w, board, exact ? PHASE_ENDGAME : PHASE_MIDGAME, exact ? 65 - root.discCount : settings.depth,
               &currentGame.stopRequested.atomicValue());
@@ -66,7 +68,7 @@ int labelRecord(SearchWorker& w, const std::uint8_t* in, std::uint8_t* out, cons
   return 1;
 }
 
-SolveSummary solvePositions(const char* inPath, const char* outPath, const LabelSettings& settings,
+SolveSummary solvePositions(Engine& engine, const char* inPath, const char* outPath, const LabelSettings& settings,
                             std::atomic<long>* done) {
   SolveSummary s;
   std::FILE* in = std::fopen(caseInsensitivePath(inPath).c_str(), "rb");
@@ -75,6 +77,7 @@ SolveSummary solvePositions(const char* inPath, const char* outPath, const Label
   std::uint8_t record[TRAINING_RECORD_BYTES];
   std::uint8_t labelled[LABEL_OUTPUT_BYTES];
   const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  worker->engine = &engine;
   while (std::fread(record, 1, sizeof record, in) == sizeof record) {
     GameBoard board;
     const int r = labelRecord(*worker, record, labelled, settings, &board);
@@ -114,3 +117,5 @@ SolvedView viewSolvedPosition(const char* path, int n) {
   view.shown = true;
   return view;
 }
+
+}  // namespace corvo

@@ -7,6 +7,10 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
+struct Engine;
+
 struct SearchWorker;
 
 constexpr const char* SAMPLED_ENDGAME_FILE = "newposE.cvp";
@@ -42,7 +46,7 @@ struct SolveSummary {
 // Labels every complete record of inPath in file order, appending both output records of each to
 // outPath as one write. Stops early when currentGame.stopRequested is set (the interrupted input is
 // not written). done, when given, counts the inputs read.
-SolveSummary solvePositions(const char* inPath, const char* outPath, const LabelSettings& settings,
+SolveSummary solvePositions(Engine& engine, const char* inPath, const char* outPath, const LabelSettings& settings,
                             std::atomic<long>* done = nullptr);
 // "#%d Solved at %d \n "
 std::string solvedStatusText(const SolveSummary& s);
@@ -55,3 +59,5 @@ struct SolvedView {
 };
 // Record n of path (the last whole one when it holds fewer) with the learning tables' evaluation.
 SolvedView viewSolvedPosition(const char* path, int n);
+
+}  // namespace corvo

@@ -8,12 +8,14 @@
 #include "control/game_search.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
-#include "engine/search/transposition_table.h"
+#include "engine/search/engine.h"
 #include "game/current_game.h"
 #include "game/game_view.h"
 #include "game/lcg_random.h"
 #include "game/rules.h"
 #include "tools/training_file.h"
+
+namespace corvo {
 
 namespace {
 // One game from the opening on the current game's board; false when stopped or when the engine's
@@ -83,16 +85,17 @@ void applyTournamentSettings(const TournamentSettings& settings) {
   g.thinkingMode = THINK_PLAY;
 }
 
-int playPair(int pair, const TournamentSettings& settings, PairResult& r) {
+int playPair(Engine& engine, int pair, const TournamentSettings& settings, PairResult& r) {
   std::memset(&r, 0, sizeof r);
   r.pair = pair;
   MoveList opening;
   if (!readOpeningMoves(settings.openings.c_str(), pair, opening)) return TOURNAMENT_NO_OPENINGS;
   if (settings.pairStart) settings.pairStart(pair);
   seedThreadRandom(pairSeed(settings.seed, pair));
-  clearTable();
+  engine.table.clear();
   // Each pair on a worker of its own, so that nothing carries over from the pair before.
   const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  worker->engine = &engine;
   // P1 has BLACK in the first game, WHITE in the second.
   std::uint64_t first[3] = {}, second[3] = {};
   if (!playGame(*worker, opening, r.firstMoves, r.firstBlack, r.firstWhite, first)) return TOURNAMENT_STOPPED;
@@ -162,13 +165,14 @@ bool appendText(const char* path, const std::string& text) {
   return std::fclose(f) == 0 && ok;
 }
 
-int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int)) {
+int runTournament(Engine& engine, const TournamentSettings& settings, TournamentTotals& totals,
+                  void (*afterPair)(int)) {
   applyTournamentSettings(settings);
   const char* out = settings.output.c_str();
   if (std::FILE* f = std::fopen(out, "wb")) std::fclose(f);
   for (int i = 1; i <= settings.pairs; ++i) {
     PairResult r;
-    const int played = playPair(i, settings, r);
+    const int played = playPair(engine, i, settings, r);
     if (played == TOURNAMENT_STOPPED) return TOURNAMENT_STOPPED;
     if (!appendText(out, pairText(r, totals))) totals.unwritten = true;
     if (played == TOURNAMENT_NO_OPENINGS) return TOURNAMENT_NO_OPENINGS;
@@ -177,3 +181,5 @@ int runTournament(const TournamentSettings& settings, TournamentTotals& totals, 
   if (!appendText(out, tournamentSummary(totals))) totals.unwritten = true;
   return TOURNAMENT_DONE;
 }
+
+}  // namespace corvo

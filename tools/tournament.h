@@ -7,6 +7,10 @@
 
 #include "game/move_list.h"
 
+namespace corvo {
+
+struct Engine;
+
 constexpr const char* TOURNAMENT_OPENINGS_FILE = "outBoards.txt";
 constexpr const char* TOURNAMENT_OUTPUT_FILE = "tourney.txt";
 constexpr int TOURNAMENT_PAIRS = 820;
@@ -62,7 +66,7 @@ constexpr int TOURNAMENT_STOPPED = -1;
 // from pairSeed, so a pair's games depend on the seed and its number alone. TOURNAMENT_NO_OPENINGS without
 // an openings file, TOURNAMENT_STOPPED when stopped (currentGame.stopRequested) or the engine gave no
 // playable move.
-int playPair(int pair, const TournamentSettings& settings, PairResult& result);
+int playPair(Engine& engine, int pair, const TournamentSettings& settings, PairResult& result);
 
 // The pair's text of "tourney.txt" ("Game # k \n" first); adds the pair to totals. A pair that was
 // not played gives the header alone.
@@ -80,4 +84,7 @@ bool appendText(const char* path, const std::string& text);
 // when every pair was played (the summary is written), TOURNAMENT_NO_OPENINGS when the openings file
 // failed, TOURNAMENT_STOPPED when stopped;
 // totals.unwritten tells an output that could not be written.
-int runTournament(const TournamentSettings& settings, TournamentTotals& totals, void (*afterPair)(int pair) = nullptr);
+int runTournament(Engine& engine, const TournamentSettings& settings, TournamentTotals& totals,
+                  void (*afterPair)(int pair) = nullptr);
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 
 #include "platform/atomic_file.h"
 
+namespace corvo {
+
 namespace {
 // The four symmetries of the board that keep the start position, as maps of (column, row).
 int mapped(int square, int symmetry) {
@@ -63,3 +65,5 @@ bool writeTournamentOpenings(const char* path, const std::vector<std::string>& l
   for (const std::string& line : lines) bytes += line;
   return writeFileAtomically(path, bytes.data(), bytes.size());
 }
+
+}  // namespace corvo

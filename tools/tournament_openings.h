@@ -6,6 +6,8 @@
 
 #include "files/wthor.h"
 
+namespace corvo {
+
 constexpr int OPENING_MOVES = 12;
 
 // Distinct 12-move openings of the games, each as 24 characters of move text ("f5d6c3..."). An opening
@@ -17,3 +19,5 @@ std::vector<std::string> tournamentOpenings(const std::vector<WthorFile>& files,
 
 // The lines one after another, as the tournament reads them: false when the file cannot be written.
 bool writeTournamentOpenings(const char* path, const std::vector<std::string>& lines);
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace corvo {
+
 bool boardOfRecord(const std::uint8_t* record, GameBoard& board) {
   const int side = record[17];
   if (side != WHITE && side != BLACK) return false;
@@ -55,3 +57,5 @@ int readNthRecord(const char* path, int n, std::uint8_t* out, int size) {
   std::fclose(f);
   return found;
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "engine/eval/training_sample.h"
 #include "game/game_board.h"
 
+namespace corvo {
+
 // The board of a record from its eight row indices and its side-to-move byte. False for a record no
 // position can have written (a row index past 3^8 − 1, a side other than WHITE or BLACK): it comes
 // from outside and would send the engine off its tables.
@@ -20,3 +22,5 @@ std::string caseInsensitivePath(const char* name);
 // Record n (1-based) of a file of size-byte records into out, or the last whole one when the file
 // holds fewer: 1, 0 when it holds none, -1 when it does not open.
 int readNthRecord(const char* path, int n, std::uint8_t* out, int size);
+
+}  // namespace corvo

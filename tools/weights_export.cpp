@@ -9,6 +9,8 @@
 #include "tools/learning_tables.h"
 #include "tools/training_file.h"
 
+namespace corvo {
+
 namespace {
 const std::size_t BLOCK_OFFSET[LEARN_TABLE_COUNT] = {
     offsetof(WeightsBlock, edgeX),  offsetof(WeightsBlock, edgeQuiet), offsetof(WeightsBlock, corner3x3),
@@ -45,3 +47,5 @@ bool exportWeights(const char* path) {
   installWeights(image.data(), image.size());
   return written;
 }
+
+}  // namespace corvo

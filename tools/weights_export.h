@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvo {
+
 constexpr const char* EXPORTED_WEIGHTS_FILE = "newcoeff.dat";
 
 // w × scale + 128.5 truncated and held to 0…255 (scale 16 for the line tables, 4 for edges and
@@ -18,3 +20,5 @@ std::vector<std::uint8_t> exportedWeightsImage();
 // which then plays with it. False when the file could not be written (the engine has the weights
 // all the same). Not while a search runs.
 bool exportWeights(const char* path);
+
+}  // namespace corvo

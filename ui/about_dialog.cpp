@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 const ControlTemplate CONTROLS[] = {
@@ -23,3 +25,5 @@ std::intptr_t aboutProc(Window dialog, int message, std::intptr_t a, std::intptr
 
 const DialogTemplate& aboutDialogTemplate() { return ABOUT_BOX; }
 void aboutDialog(Window owner) { dialogBox(ABOUT_BOX, owner, aboutProc, 0); }
+
+}  // namespace corvo

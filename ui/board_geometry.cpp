@@ -1,5 +1,7 @@
 #include "ui/board_geometry.h"
 
+namespace corvo {
+
 Cell orientCell(Cell cell, int orientation) {
   switch (orientation & 3) {
     case 1:
@@ -26,3 +28,5 @@ Cell squareAt(int x, int y, int orientation) {
   if (!onBoard(screen)) return screen;  // off the board stays off, whatever the orientation
   return orientCell(screen, orientation);
 }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // Where the squares sit in the main window: 32-pixel cells from (64, 54), under four orientations.
 // Every orientation is its own inverse, so one mapping serves both directions.
 constexpr int CELL_PIXELS = 32;
@@ -26,3 +28,5 @@ int cellTop(int square, int orientation);
 Cell squareAt(int x, int y, int orientation);
 
 inline bool onBoard(Cell cell) { return cell.column >= 0 && cell.column < 8 && cell.row >= 0 && cell.row < 8; }
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "ui/board_geometry.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* FLIP_FRAMES[6] = {"flip1", "flip2", "flip3", "flip4", "flip5", "flip6"};
 // "Replay last move" shows the position before the move this long before the flip animation.
@@ -169,3 +171,5 @@ void updateCursor() {
   }
   setCursor(cursor);
 }
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 // engine's suggestion frame, the flip animation, the replay of the last move and the cursor.
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct DrawContext;
 
 // All 64 cells of board, then the suggestion frame. Without a context it draws into the main window's
@@ -26,3 +28,5 @@ bool replayWaiting();
 
 // The cursor for the last mouse position.
 void updateCursor();
+
+}  // namespace corvo

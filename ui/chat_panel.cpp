@@ -9,6 +9,8 @@
 #include "ui/net_play.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 using namespace chat_panel;
@@ -78,3 +80,5 @@ void showChatHistory(const char* history, int) {
   int lines = editLineCount(chat, HISTORY);
   if (lines > VISIBLE_LINES) scrollEditLines(chat, HISTORY, lines - VISIBLE_LINES);
 }
+
+}  // namespace corvo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // What each command does; the action table (ui/menu_table.cpp) points its rows at these. Every
 // handler takes the command number, so one handler can serve a group of items.
 using CommandHandler = void (*)(int command);
@@ -66,3 +68,5 @@ void fileGameItem(int command);
 void engineRunCommand(int command);
 void tableEnabledCommand(int command);
 void tableCheckCommand(int command);
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 // of items are numbered from their first member (LEVEL_FIRST + 0 … + 9 and so on).
 #include "game/level_table.h"
 
+namespace corvo {
+
 namespace cmd {
 constexpr int ABOUT = 1;
 constexpr int NEW_GAME = 21, LOAD = 22, SAVE_AS = 23, EXIT = 24, EXPORT_TRANSCRIPT = 25, IMPORT_TRANSCRIPT = 26;
@@ -35,3 +37,5 @@ constexpr int READ_OX_POSITION = 2955, PERFT = 2956, FILE_GAME = 2958, TABLE_INF
 constexpr int REVIEW_GAME = 3100;
 constexpr int RESIGN = 40035, CHANGE_TABLE = 40036, TAKE_BACK = 40037;
 }  // namespace cmd
+
+}  // namespace corvo

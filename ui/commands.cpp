@@ -31,6 +31,8 @@
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 Window commandOwner = NO_WINDOW;
 
@@ -49,6 +51,7 @@ void withEngineStopped(void (*change)()) {
   stopEngineAndWait();
   change();
 }
+void clearGameTable() { gameEngine().table.clear(); }
 
 int minutesOf(int command) {
   switch (command) {
@@ -146,16 +149,16 @@ void openingsCommand(int command) {
 }
 void tableSizeCommand(int command) {
   int index = command - cmd::TABLE_SIZE_FIRST;
-  moveCheck(cmd::TABLE_SIZE_FIRST, tableSizeIndex(), index);
+  moveCheck(cmd::TABLE_SIZE_FIRST, tableSizeIndex(gameEngine()), index);
   stopEngineAndWait();
-  resizeTable(index);
+  resizeTable(gameEngine(), index);
 }
-void clearTableCommand(int) { withEngineStopped(clearTable); }
+void clearTableCommand(int) { withEngineStopped(clearGameTable); }
 void brainCommand(int command) {
   int brain = command - cmd::BRAIN_FIRST;
   moveCheck(cmd::BRAIN_FIRST, currentGame.brain.load(), brain);
   currentGame.brain.store(brain);
-  withEngineStopped(clearTable);
+  withEngineStopped(clearGameTable);
   refreshPlayerLabels();
 }
 
@@ -243,7 +246,7 @@ void tableEnabledCommand(int) {
 }
 void tableCheckCommand(int) {
   check(cmd::TABLE_CHECK, !isMenuItemChecked(windowState.main, cmd::TABLE_CHECK));
-  withEngineStopped(clearTable);
+  withEngineStopped(clearGameTable);
 }
 
 
@@ -284,10 +287,12 @@ void checkMenusFromSettings() {
   check(cmd::SEARCH_INFO, searchInfoShown());
   showTimeLimitInForce();
   check(cmd::OPENINGS_FIRST + openingsMode(), true);
-  check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(), true);
+  check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(gameEngine()), true);
   checkOnly(cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, cmd::BRAIN_FIRST + currentGame.brain.load());
 }
 
 void menusForLocalPlay() { enableRows(EnabledWhen::LocalPlay); }
 
 void menusForNetPlay() { enableRows(EnabledWhen::NetPlay); }
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 // The command handler of the menu bar: dispatch and enabling read the action table (ui/menu_table.h).
 #include "platform/window.h"
 
+namespace corvo {
+
 // Runs the command; owner is the parent of its dialogs and the clipboard's owner. Unknown numbers do
 // nothing.
 void handleCommand(int command, Window owner);
@@ -24,3 +26,5 @@ void checkOnly(int first, int last, int chosen);
 
 // The status text of commands whose work is not part of this build.
 constexpr const char* NOT_AVAILABLE_TEXT = "Not available yet.";
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 // The small modal dialogs of the Options, Names and About menus, owned by the main window.
 #include "platform/dialog.h"
 
+namespace corvo {
+
 // "TimeBox": the pause before the computer moves.
 void pauseDialog(Window owner);
 const DialogTemplate& pauseDialogTemplate();
@@ -14,3 +16,5 @@ constexpr int NAME_DIALOG_CHARS = 38;  // longest name the dialog takes
 // "AboutBox".
 void aboutDialog(Window owner);
 const DialogTemplate& aboutDialogTemplate();
+
+}  // namespace corvo

@@ -19,6 +19,8 @@
 #include "ui/side_panel.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 int openingCounter = 0;
 GameLinks links{};
@@ -135,3 +137,5 @@ void installGameLinks() {
   fillSlotLinks(links);
   setGameLinks(&links);
 }
+
+}  // namespace corvo

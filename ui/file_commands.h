@@ -4,6 +4,8 @@
 // and the key table stay as they are when the work behind them changes.
 #include "platform/window.h"
 
+namespace corvo {
+
 void loadGameCommand(Window owner);          // "&Load..."
 void saveGameCommand(Window owner);          // "&Save as..."
 void exportTranscriptCommand(Window owner);  // "&Export Transcript..."
@@ -27,3 +29,5 @@ void installGameLinks();
 
 // Start-up: the saved game named on the command line (already without its quotes). True when loaded.
 bool loadGameAtStartUp(const char* path);
+
+}  // namespace corvo

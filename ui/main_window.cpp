@@ -35,6 +35,8 @@
 #include "ui/review_graph.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 NetworkMessageHook networkHook = nullptr;
 void (*networkShutdown)() = nullptr;
@@ -287,7 +289,7 @@ bool startUp(const StartOptions& options) {
   setCursor(CURSOR_ARROW);
   loadOpeningNames();
   readSettings();
-  allocateTable();
+  gameEngine().table.allocate();
   checkMenusFromSettings();
   if (windowState.panel.dialog == NO_WINDOW) createSidePanel(windowState.main);
   showPlayerNames();
@@ -313,3 +315,5 @@ int runCorvalith(const StartOptions& options) {
   if (!startUp(options)) return 0;
   return runMessageLoop();
 }
+
+}  // namespace corvo

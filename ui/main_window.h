@@ -4,6 +4,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 constexpr const char* MAIN_WINDOW_CLASS = "CorvoClass";
 constexpr int CLIENT_WIDTH = 639;   // the 645 × 516 window less its frame, caption and menu bar
 constexpr int CLIENT_HEIGHT = 472;
@@ -40,3 +42,5 @@ std::intptr_t mainWindowProc(Window window, int message, std::intptr_t a, std::i
 
 // The window's 40 ms tick.
 void mainTimerTick();
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 #include "ui/command_ids.h"
 #include "ui/tool_commands.h"
 
+namespace corvo {
+
 namespace {
 constexpr EnabledWhen ALWAYS = EnabledWhen::Always, LOCAL = EnabledWhen::LocalPlay, NET = EnabledWhen::NetPlay;
 
@@ -166,3 +168,5 @@ const char* menuText(int command) {
   const MenuEntry* e = findAction(command);
   return e && e->kind == MenuRow::Item ? e->text : nullptr;
 }
+
+}  // namespace corvo

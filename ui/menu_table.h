@@ -5,6 +5,8 @@
 // command messages). The menu bar, the command dispatch and the menu enabling all read these rows.
 #include "ui/command_handlers.h"
 
+namespace corvo {
+
 enum class MenuRow { Title, Item, Separator, Message };
 
 // The enabling states of the menus: an item of a local-only row is grayed in network play, one of a
@@ -27,3 +29,5 @@ const MenuEntry* findAction(int command);
 
 // The item text of a command, nullptr when no item carries it.
 const char* menuText(int command);
+
+}  // namespace corvo

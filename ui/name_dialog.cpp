@@ -5,6 +5,8 @@
 #include "ui/side_panel.h"
 #include "ui/ui_settings.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 constexpr int BLACK_EDIT = 100, WHITE_EDIT = 101, BLACK_DEFAULT = 3, WHITE_DEFAULT = 4;
@@ -64,3 +66,5 @@ std::intptr_t nameProc(Window dialog, int message, std::intptr_t a, std::intptr_
 
 const DialogTemplate& nameDialogTemplate() { return PLAYER; }
 void nameDialog(Window owner) { dialogBox(PLAYER, owner, nameProc, 0); }
+
+}  // namespace corvo

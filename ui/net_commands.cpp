@@ -17,6 +17,8 @@
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 int playPort = NET_PORT;
 
@@ -98,3 +100,5 @@ void fillNetGameLinks(GameLinks& links) {
   links.sendTimeLoss = sendTimeLoss;
   links.forgetNetSetupDialog = closeSetupDialog;
 }
+
+}  // namespace corvo

@@ -12,6 +12,8 @@
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 const ControlTemplate CONNECT_CONTROLS[] = {
@@ -151,3 +153,5 @@ void connectFinishedInWindow(int result) {
   connectOutcome(result);
 }
 void tableDialog(Window owner) { dialogBox(TABLE, owner, tableProc, 0); }
+
+}  // namespace corvo

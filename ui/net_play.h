@@ -4,6 +4,8 @@
 #include "game/game_links.h"
 #include "platform/dialog.h"
 
+namespace corvo {
+
 // Control numbers of the net-play windows.
 namespace setup_dialog {
 constexpr int READY = 1, CANCEL = 2, NOT_READY = 3, BLACK_RADIO = 104, WHITE_RADIO = 105, PRACTICE = 106;
@@ -63,3 +65,5 @@ void connectDialog(Window owner);
 // The network layer's report that a connect under way ended.
 void connectFinishedInWindow(int result);
 void tableDialog(Window owner);
+
+}  // namespace corvo

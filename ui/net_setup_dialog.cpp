@@ -6,6 +6,8 @@
 #include "ui/net_play.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 using namespace setup_dialog;
@@ -97,3 +99,5 @@ void setupWindowOwnState(const char* text) {
 void setupWindowOpponentState(const char* text) {
   if (Window d = setupDialogWindow()) setControlText(d, OPPONENT_STATE, text);
 }
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 #include "ui/dialogs.h"
 #include "ui/ui_settings.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 constexpr int PAUSE_EDIT = 100, PAUSE_LABEL = 101, PASS_ONLY = 102;
@@ -54,3 +56,5 @@ std::intptr_t pauseProc(Window dialog, int message, std::intptr_t a, std::intptr
 
 const DialogTemplate& pauseDialogTemplate() { return TIME_BOX; }
 void pauseDialog(Window owner) { dialogBox(TIME_BOX, owner, pauseProc, 0); }
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 #include "platform/drawing.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 using namespace review_graph;
@@ -164,3 +166,5 @@ bool reviewLineOfMove(int moveIndex, char* out, int capacity) {
   reviewLine(e, out, capacity);
   return true;
 }
+
+}  // namespace corvo

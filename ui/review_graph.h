@@ -6,6 +6,8 @@
 #include "platform/dialog_units.h"
 #include "tools/game_review.h"
 
+namespace corvo {
+
 namespace review_graph {
 constexpr int GRAPH = 100, SUMMARY = 101, SUMMARY_WHITE = 102;
 // The graph's drawing area in dialog units and in pixels.
@@ -34,3 +36,5 @@ void highlightReviewMove(int moveIndex);
 int reviewMoveAt(int x);
 // The review line of move moveIndex into out; false when that move has none.
 bool reviewLineOfMove(int moveIndex, char* out, int capacity);
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 
 #include "platform/atomic_file.h"
 
+namespace corvo {
+
 namespace {
 void putU8(std::vector<std::uint8_t>& out, int v) { out.push_back(static_cast<std::uint8_t>(v)); }
 void putI32(std::vector<std::uint8_t>& out, std::int32_t v) {
@@ -129,3 +131,5 @@ bool writeSettingsFile(const char* path, const Settings& settings) {
   std::vector<std::uint8_t> bytes = encodeSettings(settings);
   return writeFileAtomically(path, bytes.data(), bytes.size());
 }
+
+}  // namespace corvo

@@ -16,6 +16,8 @@
 #include "game/current_game.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 constexpr int SERVER_ADDRESS_CHARS = 67;
 constexpr int DEFAULT_NAME_CHARS = 219;
 constexpr const char* SETTINGS_FILE = "defaults.dat";
@@ -53,3 +55,5 @@ bool writeSettingsFile(const char* path, const Settings& settings);
 
 // True for the levels of the level menu: 1, 2, 3, 4, 6, 8, 10, 12, 16, 18.
 bool isMenuLevel(int level);
+
+}  // namespace corvo

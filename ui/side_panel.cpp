@@ -14,6 +14,8 @@
 #include "ui/review_graph.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 using K = ControlKind;
 // How much of the status box showOpeningName reads when it looks for an evaluation.
@@ -292,3 +294,5 @@ void refreshPanel(int id) {
   showDiscCounts(p, discs);
   --p.refreshDepth;
 }
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 // counter and the buttons that drive the engine and walk through the history.
 #include "platform/dialog.h"
 
+namespace corvo {
+
 // Control numbers of the panel.
 namespace panel {
 constexpr int WHITE_CLOCK = 105, WHITE_DISCS = 106, BLACK_DISCS = 107, BLACK_CLOCK = 108;
@@ -34,3 +36,5 @@ void showPlayerNames();
 
 // Development tools call this so that their output survives the next refresh.
 void suppressNextComment();
+
+}  // namespace corvo

@@ -30,6 +30,8 @@
 #include "ui/side_panel.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 constexpr int PROGRESS_EVERY_MS = 500;
 // A finished tournament leaves the game at this level, whatever the tournament played at.
@@ -101,7 +103,7 @@ void runReview() {
 void runJob(void*) {
   switch (job.command) {
     case cmd::TOURNAMENT:
-      job.outcome = runTournament(job.tournament, job.totals, afterPair);
+      job.outcome = runTournament(gameEngine(), job.tournament, job.totals, afterPair);
       break;
     case cmd::LEARN:
       job.learned = learningPass(SOLVED_POSITIONS_FILE, &currentGame.stopRequested.atomicValue(), &job.done);
@@ -109,7 +111,7 @@ void runJob(void*) {
       if (job.outcome == TOURNAMENT_DONE) writeFloatWeights(FLOAT_WEIGHTS_FILE);
       break;
     case cmd::SOLVE_POSITIONS:
-      job.solved = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
+      job.solved = solvePositions(gameEngine(), SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{}, &job.done);
       job.outcome = TOURNAMENT_DONE;
       break;
     case cmd::REVIEW_GAME:
@@ -332,3 +334,5 @@ void nextSolvedPosition() {
   suppressNextComment();
   drawCurrentBoard();
 }
+
+}  // namespace corvo

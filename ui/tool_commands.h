@@ -1,4 +1,6 @@
 #pragma once
+
+namespace corvo {
 // The development tools in the window: the self-play tournament (223), learning (344), solving the
 // sampled positions (345), exporting the learned weights (346) and key N. The long ones run on a
 // worker thread that holds the engine (engineBusy) while the window stays responsive and shows their
@@ -22,3 +24,5 @@ bool toolJobActive();
 
 // Window thread, every timer tick: progress of a running job, the end of a finished one.
 void toolTimerTick();
+
+}  // namespace corvo

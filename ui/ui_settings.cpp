@@ -12,6 +12,8 @@
 #include "platform/status_channel.h"
 #include "ui/window_state.h"
 
+namespace corvo {
+
 namespace {
 char serverAddressText[SERVER_ADDRESS_CHARS + 1];
 char defaultServerAddressText[SERVER_ADDRESS_CHARS + 1];
@@ -52,7 +54,7 @@ Settings currentSettings() {
   s.showMoves = windowState.view.showMoves.load();
   s.searchInfo = searchInfoShown() ? 1 : 0;
   s.animationSpeed = windowState.view.animationSpeed.load();
-  s.tableSizeIndex = tableSizeIndex();
+  s.tableSizeIndex = tableSizeIndex(gameEngine());
   s.openingsMode = openingsMode();
   s.brain = currentGame.brain.load();
   s.pauseTenths = currentGame.pauseTenths.load();
@@ -69,7 +71,7 @@ void applySettings(const Settings& s) {
   windowState.view.showMoves.store(s.showMoves);
   setSearchInfoShown(s.searchInfo != 0);
   windowState.view.animationSpeed.store(s.animationSpeed);
-  setTableSizeIndex(s.tableSizeIndex);
+  setTableSizeIndex(gameEngine(), s.tableSizeIndex);
   setOpeningsMode(s.openingsMode);
   currentGame.brain.store(s.brain);
   currentGame.pauseTenths.store(s.pauseTenths);
@@ -99,3 +101,5 @@ bool writeSettings(const char* path) {
   std::fprintf(stderr, "%s\n", text);
   return false;
 }
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 // The settings between "defaults.dat" and the places that use them.
 #include "ui/settings.h"
 
+namespace corvo {
+
 // Start-up: the server address is emptied, then the file's values (or the built-in ones) go to game
 // control, the board view and the engine; the human player takes the default name. A file with values
 // outside their ranges keeps the built-in values for those and says so on standard error.
@@ -31,3 +33,5 @@ void setServerAddress(const char* address);
 constexpr int SERVER_ADDRESS_EDIT_CHARS = 49;
 const char* defaultServerAddress();
 void setDefaultServerAddress(const char* address);
+
+}  // namespace corvo

@@ -1,5 +1,7 @@
 #include "ui/window_state.h"
 
+namespace corvo {
+
 WindowState windowState;
 
 void resetWindowState() {
@@ -14,3 +16,5 @@ void resetWindowState() {
   w.view.replayAt = 0;
   w.panel = SidePanel{};
 }
+
+}  // namespace corvo

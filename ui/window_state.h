@@ -6,6 +6,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 constexpr int DEFAULT_SHOW_MOVES = 0;
 constexpr int DEFAULT_ANIMATION_SPEED = 1;
 
@@ -41,3 +43,5 @@ extern WindowState windowState;
 
 // Everything back to its start values (start-up; tests that start the window again).
 void resetWindowState();
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace corvo {
+
 namespace fs = std::filesystem;
 
 #ifndef CORVO_INSTALL_DATA_DIR
@@ -52,3 +54,5 @@ int seedWorkingFolder(const std::string& folder, const std::vector<std::string>&
   }
   return 0;
 }
+
+}  // namespace corvo

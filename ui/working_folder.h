@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace corvo {
+
 // $XDG_DATA_HOME/corvalith3, or ~/.local/share/corvalith3 when XDG_DATA_HOME is unset or not absolute
 // (relative values are to be ignored). Empty when neither that nor HOME is known.
 std::string userWorkingFolder();
@@ -16,3 +18,5 @@ std::vector<std::string> dataFolderCandidates(const std::string& programPath);
 // that the working folder does not have yet; files the user already has are never replaced.
 // Returns the number of files copied, or -1 when the folder cannot be created.
 int seedWorkingFolder(const std::string& folder, const std::vector<std::string>& dataFolders);
+
+}  // namespace corvo

@@ -12,6 +12,8 @@
 #include "ui/main_window.h"
 #include "ui/working_folder.h"
 
+namespace corvo {
+
 namespace {
 std::string programPath(const char* argv0) {
   std::error_code error;
@@ -55,6 +57,10 @@ bool answeredAtOnce(int argc, char** argv) {
   return false;
 }
 }  // namespace
+
+}  // namespace corvo
+
+using namespace corvo;
 
 int main(int argc, char** argv) {
   if (answeredAtOnce(argc, argv)) return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

@@ -13,6 +13,8 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "analyze";
 constexpr const char* USAGE = "[--position TEXT | --moves f5d6c3...] [--level 1|2|3|4|6|8|10|12|16] [--exact] [--json]";
@@ -95,3 +97,5 @@ CommandRegistration registration({NAME, USAGE, "every legal move with its score 
                                   "20 or so empty squares). --json prints one JSON object instead of the table.\n"
                                   "Example: corvo analyze --moves f5d6c3 --level 6"});
 }  // namespace
+
+}  // namespace corvo

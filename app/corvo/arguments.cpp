@@ -17,6 +17,8 @@
 #include "game/position_text.h"
 #include "platform/worker_pool.h"
 
+namespace corvo {
+
 namespace {
 bool isOptionName(const char* name) { return name[0] == '-' && name[1] == '-'; }
 
@@ -217,3 +219,5 @@ std::FILE* openArgumentFile(const char* command, const char* argument, const cha
   if (!file) argumentError(command, named.c_str(), (std::string("cannot open it: ") + std::strerror(errno)).c_str());
   return file;
 }
+
+}  // namespace corvo

@@ -17,6 +17,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 enum ArgumentKind : int {
   ARGUMENT_FLAG,      // an option without a value
   ARGUMENT_NUMBER,    // a whole decimal number in [low, high] (parseWholeNumber)
@@ -132,3 +134,5 @@ int argumentError(const char* command, const char* argument, const char* problem
 // Opens path, given as argument, for reading; on failure prints why ("cannot open it: No such file
 // or directory", "is a directory") as argumentError does and returns nullptr.
 std::FILE* openArgumentFile(const char* command, const char* argument, const char* path, const char* mode = "rb");
+
+}  // namespace corvo

@@ -18,6 +18,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "bench";
 constexpr int BENCH_LEVEL = 10;
@@ -64,7 +66,7 @@ int run(int argc, char** argv) {
     }
     setSessionPosition(board);
     currentGame.thinkingMode = solve ? THINK_SOLVE_EXACT : THINK_PLAY;
-    clearTable();
+    sessionEngine().table.clear();
     const std::int64_t start = monotonicMs();
     const SearchResult result = sessionMove(board.side, board, false, true);
     const int move = result.move;
@@ -87,3 +89,5 @@ int run(int argc, char** argv) {
 
 CommandRegistration registration({NAME, "", "searches a fixed set of positions; prints the node count and speed", run});
 }  // namespace
+
+}  // namespace corvo

@@ -15,6 +15,8 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "best";
 constexpr const char* USAGE =
@@ -89,3 +91,5 @@ CommandRegistration registration({NAME, USAGE, "the move the engine plays, with 
                                   "score (discs for the side to move), exact, book, nodes, info.\n"
                                   "Example: corvo best --moves f5d6c3 --level 10"});
 }  // namespace
+
+}  // namespace corvo

@@ -23,6 +23,8 @@
 #include "tools/bookgen/book_verify.h"
 #include "tools/bookgen/search_farm.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "book";
 constexpr const char* BUILD = "book build";
@@ -127,7 +129,7 @@ int runBookBuild(int argc, char** argv) {
   std::fprintf(stderr, "book: searching every position at depth %d and %d (or one deeper) with %d workers, weights %s\n",
                a.depth, a.confirmDepth, a.jobs, farm.stamp.c_str());
   std::vector<PositionValue> values;
-  if (!searchAll(tasks, farm, values, error)) return commandError(NAME, error.c_str());
+  if (!searchAll(sessionEngine(), tasks, farm, values, error)) return commandError(NAME, error.c_str());
   std::fprintf(stderr, "book: searches done (%.1f s)\n", secondsSince(start));
   std::vector<PositionValue> confirm(values.begin() + static_cast<long>(tree.nodes.size()), values.end());
   values.resize(tree.nodes.size());
@@ -138,7 +140,7 @@ int runBookBuild(int argc, char** argv) {
   BookTree kept;
   BookVerification verified;
   const SearchBatch search = [&](const std::vector<SearchTask>& batch, std::vector<PositionValue>& found,
-                                 std::string& why) { return searchAll(batch, farm, found, why); };
+                                 std::string& why) { return searchAll(sessionEngine(), batch, farm, found, why); };
   int minGames = 0;
   for (;;) {
     minGames = fitBook(tree, values, confirm, a.tree.maxRecords, a.maxLossTenths / 10.0, kept, book, minGames);
@@ -182,7 +184,7 @@ int runBookCheck(int argc, char** argv) {
   const FarmOptions farm{work, weightsStamp(WEIGHTS_ARCHIVE_FILE), jobs, 10};
   BookCheck check;
   std::string error;
-  if (!checkBook(path, depth, sample, farm, check, error)) return commandError(NAME, error.c_str());
+  if (!checkBook(sessionEngine(), path, depth, sample, farm, check, error)) return commandError(NAME, error.c_str());
   double total = 0;
   for (const ReplyCheck& r : check.replies) total += r.lossDiscs;
   const double count = static_cast<double>(check.replies.size());
@@ -204,3 +206,5 @@ int runBookCheck(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace corvo

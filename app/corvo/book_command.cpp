@@ -15,6 +15,8 @@
 #include "files/saved_game.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "book";
 constexpr const char* COMMAND = "book openings";
@@ -151,3 +153,5 @@ CommandRegistration registration(
      "      WTHOR games valued by the engine (resumes from the work folder); check: the book's replies searched deeper",
      run});
 }  // namespace
+
+}  // namespace corvo

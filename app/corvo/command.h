@@ -2,6 +2,8 @@
 // The corvo subcommands: each file of app/corvo registers one with a static CommandRegistration.
 #include <cstdio>
 
+namespace corvo {
+
 struct CorvoCommand {
   const char* name;
   const char* usage;  // one line: arguments after the name
@@ -21,3 +23,5 @@ struct CommandRegistration {
 
 // Prints "corvo NAME: message" on stderr and returns EXIT_BAD_INPUT.
 int commandError(const char* name, const char* message);
+
+}  // namespace corvo

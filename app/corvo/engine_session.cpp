@@ -18,6 +18,8 @@
 #include "game/rules.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 std::string lastText;
 void keepStatus(const char* text) { lastText = text; }
@@ -40,13 +42,13 @@ void withStdoutOnStderr(void (*body)()) {
 
 void startEngineSession(int sizeIndex) {
   withStdoutOnStderr(engineInit);
-  resizeTable(sizeIndex);
+  resizeTable(sessionEngine(), sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
 }
 
 void useSolveProcesses(int processes) {
-  setTableShared(processes > 1);
+  sessionEngine().table.setShared(processes > 1);
   setSolveHelpers(processes - 1);
 }
 
@@ -86,8 +88,15 @@ namespace {
 SearchResult lastResult;
 }  // namespace
 
+Engine& sessionEngine() {
+  static Engine engine;
+  return engine;
+}
+
 SearchWorker& sessionWorker() {
   static SearchWorker worker;
+  static const bool bound = (worker.engine = &sessionEngine(), true);
+  (void)bound;
   return worker;
 }
 
@@ -140,3 +149,5 @@ std::string positionLine(const GameBoard& board) {
   for (std::uint8_t v : board.squares) line += v == BLACK ? 'X' : v == WHITE ? 'O' : '-';
   return line + (board.side == BLACK ? " X" : " O");
 }
+
+}  // namespace corvo

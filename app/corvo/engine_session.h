@@ -8,12 +8,14 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 // engineInit with its start-up messages sent to standard error (standard output carries the results),
-// the table allocated at sizeIndex, status texts captured instead of printed.
+// the session engine's table allocated at sizeIndex, status texts captured instead of printed.
 void startEngineSession(int sizeIndex);
 
-// Each exact solve on this many processes (--processes): the table is then allocated shared and a
-// solve starts processes - 1 helpers. Before startEngineSession; 1 (the default) solves alone.
+// Each exact solve on this many processes (--processes): the session's table is then allocated shared
+// and a solve starts processes - 1 helpers. Before startEngineSession; 1 (the default) solves alone.
 void useSolveProcesses(int processes);
 
 // Runs body with what it prints on standard output sent to standard error (the loaders' messages,
@@ -37,6 +39,8 @@ std::string lastSearchInfo();
 SearchResult sessionMove(int side, const GameBoard& board, bool showInfo = false, bool fresh = false);
 const SearchResult& lastSessionResult();
 SearchWorker& sessionWorker();
+// The engine of this process's searches: sessionWorker's, and the tools' that corvo runs.
+Engine& sessionEngine();
 
 // A move as text ("d3"), "--" for NO_MOVE.
 std::string moveName(int move);
@@ -51,3 +55,5 @@ bool playMovesArgument(const char* command, const char* text, GameBoard& board, 
 
 // The position as an o-x line: 64 squares of X, O and -, a space, X or O.
 std::string positionLine(const GameBoard& board);
+
+}  // namespace corvo

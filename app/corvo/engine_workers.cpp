@@ -16,6 +16,8 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 // A job travels as its number; the answer is the number and the job's value.
 struct EngineAnswer {
@@ -100,9 +102,11 @@ int engineExactScore(const GameBoard& board) {
     }
   }
   setSessionPosition(b);
-  clearTable();
+  sessionEngine().table.clear();
   currentGame.thinkingMode = THINK_SOLVE_EXACT;
   applyLevel(LOWEST_LEVEL);
   const int white = sessionMove(b.side, b, false, true).value / 3;
   return sign * (b.side == WHITE ? white : -white);
 }
+
+}  // namespace corvo

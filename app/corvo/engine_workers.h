@@ -8,6 +8,8 @@
 #include "game/game_board.h"
 #include "platform/worker_pool.h"
 
+namespace corvo {
+
 // Runs job(i) for every i < count on workers forked processes and calls onResult(i, value) in the
 // parent as answers arrive. setup runs once in each worker before its first job. WORKERS_DONE only
 // when every job was answered; after a stop (catchEngineInterrupts) or a failed worker the answers
@@ -30,3 +32,5 @@ void startEngineWorker(const std::uint8_t* weights);
 // The engine's exact score of board for its side to move, in discs (empties to the winner), by the
 // solver the "Perfect" command uses; passes are handled here. The engine must be started.
 int engineExactScore(const GameBoard& board);
+
+}  // namespace corvo

@@ -17,6 +17,8 @@
 #include "engine/search/search_state.h"
 #include "game/current_game.h"
 
+namespace corvo {
+
 namespace {
 const char* NAME = "eval";
 const char* USAGE = "[--position TEXT] [--brain 0|1|2] [--weights FILE.cvw] [--json]";
@@ -94,3 +96,5 @@ CommandRegistration registration({NAME, USAGE,
                                   "--json prints one JSON object: score, discs, stage, discs_on_board, side.\n"
                                   "Example: corvo eval --position '---------------------------OX------XO--------------------------- X'"});
 }  // namespace
+
+}  // namespace corvo

@@ -16,6 +16,8 @@
 #include "tools/learning_tables.h"
 #include "tools/weights_export.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "export";
 constexpr const char* USAGE = "gradienE.val newcoeff.dat [--base FILE.cvw]";
@@ -62,3 +64,5 @@ int run(int argc, char** argv) {
 const CommandRegistration registration{
     {NAME, USAGE, "the float weights of the learning as stage record 3 of a weights file (879752 bytes)", run}};
 }  // namespace
+
+}  // namespace corvo

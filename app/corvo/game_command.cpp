@@ -17,6 +17,8 @@
 #include "tools/game_review.h"
 #include "tools/move_scoring.h"
 
+namespace corvo {
+
 namespace {
 const char* NAME = "game";
 
@@ -91,3 +93,5 @@ CommandRegistration registration({NAME, "show FILE.cv3 | export --ggf IN.cv3 OUT
                                   "print a saved game (moves, names, discs, comments) or write it as a GGF record",
                                   runGame});
 }  // namespace
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace corvo {
+
 class JsonObject {
  public:
   void text(const char* key, const std::string& value) { field(key, quote(value)); }
@@ -45,3 +47,5 @@ class JsonObject {
   }
   std::string body_ = "{";
 };
+
+}  // namespace corvo

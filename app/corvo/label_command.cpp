@@ -23,6 +23,8 @@
 #include "platform/progress_meter.h"
 #include "tools/position_solving.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "label";
 constexpr const char* USAGE =
@@ -49,7 +51,11 @@ LabelSettings settingsOf(const LabelOptions& o) {
 LabelSettings workerSettings;
 // This process's one search worker: every label runs on it.
 SearchWorker& labelWorker() {
-  static const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  static const std::unique_ptr<SearchWorker> worker = [] {
+    auto w = std::make_unique<SearchWorker>();
+    w->engine = &sessionEngine();
+    return w;
+  }();
   return *worker;
 }
 bool labelTask(const std::uint8_t* task, std::uint8_t* result) {
@@ -243,3 +249,5 @@ const CommandRegistration registration{
      "two records per input, appended as each finishes",
      run}};
 }  // namespace
+
+}  // namespace corvo

@@ -19,6 +19,8 @@
 #include "tools/learning_tables.h"
 #include "tools/training_file.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "learn";
 constexpr const char* USAGE = "IN.cvp [--passes P] [--weights gradienE.val] [--start FILE] [--stats stats.txt]";
@@ -103,3 +105,5 @@ const CommandRegistration registration{
      "weights into gradienE.val",
      run}};
 }  // namespace
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "app/corvo/printable_text.h"
 #include "engine/eval/weights_archive.h"
 
+namespace corvo {
+
 namespace {
 constexpr int MAX_COMMANDS = 64;
 CorvoCommand* commandTable() {
@@ -125,6 +127,10 @@ int runCommandLine(int argc, char** argv) {
   return EXIT_BAD_INPUT;
 }
 }  // namespace
+
+}  // namespace corvo
+
+using namespace corvo;
 
 int main(int argc, char** argv) {
   // Past a file size limit a write should fail and be reported, not kill the process half-way.

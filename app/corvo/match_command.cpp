@@ -24,6 +24,8 @@
 #include "platform/progress_meter.h"
 #include "tools/training/weights_check.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "match";
 constexpr const char* USAGE =
@@ -51,7 +53,7 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
     }
     const Bytes& mine = board.side == BLACK ? blackWeights : whiteWeights;
     installWeights(mine.data(), mine.size());
-    clearTable();
+    sessionEngine().table.clear();
     setSessionPosition(board);
     applyLevel(level);
     currentGame.thinkingMode = THINK_PLAY;
@@ -144,3 +146,5 @@ const CommandRegistration registration({NAME, USAGE,
                                         "opening with both colours",
                                         run});
 }  // namespace
+
+}  // namespace corvo

@@ -24,6 +24,8 @@
 #include "tools/training/training_set.h"
 #include "tools/training/weights_check.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "measure";
 constexpr const char* USAGE =
@@ -93,7 +95,7 @@ int measureMoves(const std::vector<TrainingPosition>& test, const std::vector<st
   auto boardOf = [&](std::size_t i) { return gameBoardOf(sample[i].board, sample[i].side); };
   // Job 2i solves position i; job 2i + 1 chooses there and solves the chosen move's child.
   auto choose = [&](const GameBoard& board) {
-    clearTable();
+    sessionEngine().table.clear();
     setSessionPosition(board);
     applyLevel(o.level);
     currentGame.thinkingMode = THINK_PLAY;
@@ -172,3 +174,5 @@ const CommandRegistration registration({NAME, USAGE,
                                         "games",
                                         run});
 }  // namespace
+
+}  // namespace corvo

@@ -14,6 +14,8 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 constexpr int LINE_MOVES = 12;
 constexpr double DISCS_PER_UNIT = 0.3125;
@@ -24,7 +26,7 @@ int tableMove(const GameBoard& board) {
   boardToPosition(board, position);
   std::uint32_t key1, key2;
   sideKeys(position, opponentOf(board.side), key1, key2);
-  for (const TTEntry& e : tableBucket(key1).entry) {
+  for (const TTEntry& e : sessionEngine().table.bucket(key1).entry) {
     if (e.lock == key2 && e.move < 64 && isLegalMove(e.move % 8, e.move / 8, board, board.side)) return e.move;
   }
   return -1;
@@ -105,3 +107,5 @@ std::string scoreText(const MoveScore& score) {
   else std::snprintf(text, sizeof text, "%+.2f", score.discs);
   return text;
 }
+
+}  // namespace corvo

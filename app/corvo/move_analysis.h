@@ -8,6 +8,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 struct MoveScore {
   int square = 0;       // 0-63
   int value = 0;        // WHITE-positive engine score: evaluation units, or 3 per disc when exact
@@ -34,3 +36,5 @@ int analyzeMoves(const AnalysisRequest& request, MoveScore* out, unsigned long l
 
 // The score for the mover in discs as text: "+4" exact, "+1.25" otherwise.
 std::string scoreText(const MoveScore& score);
+
+}  // namespace corvo

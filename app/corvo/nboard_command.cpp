@@ -18,6 +18,8 @@
 #include "game/current_game.h"
 #include "platform/thread.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "nboard";
 // Queued at the end of input: ends the session after the commands before it, without stopping them
@@ -113,3 +115,5 @@ CommandRegistration registration({NAME, "",
                                   "at its own depth. Until the board sets a depth, level 8 is used.\n"
                                   "A line it cannot use is answered with a status line and changes nothing."});
 }  // namespace
+
+}  // namespace corvo

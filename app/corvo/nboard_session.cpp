@@ -18,6 +18,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* ENGINE_NAME = "Corvalith3";
 constexpr int MAX_DEPTH = 60;
@@ -244,3 +246,5 @@ void handleNboardLine(NboardSession& s, const std::string& text) {
     status(quoted(word) + " is not an NBoard command");
   }
 }
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 
 #include "files/transcript.h"
 
+namespace corvo {
+
 constexpr int NBOARD_DEFAULT_LEVEL = 8;
 
 struct NboardSession {
@@ -20,3 +22,5 @@ int levelForDepth(int depth);
 
 // One line from the board (not quit, which the caller handles).
 void handleNboardLine(NboardSession& session, const std::string& line);
+
+}  // namespace corvo

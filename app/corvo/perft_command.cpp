@@ -11,6 +11,8 @@
 #include "engine/board/line_tables.h"
 #include "engine/board/perft.h"
 
+namespace corvo {
+
 namespace {
 const char* NAME = "perft";
 const char* USAGE = "[DEPTH] [--position TEXT]";
@@ -56,3 +58,5 @@ const CommandRegistration registration(CorvoCommand{
     NAME, USAGE, "counts the move sequences of lengths 1…DEPTH (default 7, at most 14) from the start or TEXT",
     runPerft});
 }  // namespace
+
+}  // namespace corvo

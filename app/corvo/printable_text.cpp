@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace corvo {
+
 namespace {
 void appendEscaped(std::string& out, unsigned char c) {
   char code[5];
@@ -30,3 +32,5 @@ std::string printableText(const std::string& text, bool keepLineFeeds) {
   }
   return out;
 }
+
+}  // namespace corvo

@@ -21,6 +21,8 @@
 #include "tools/game_review.h"
 #include "tools/move_scoring.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "review";
 constexpr int DEFAULT_LEVEL = 12;
@@ -234,3 +236,5 @@ CommandRegistration registration({NAME, "FILE | --moves f5d6c3... [--level N] [-
                                   "where the game turned. --ggf writes the game with each move's score.\n"
                                   "Example: corvo review game.cv3 --level 8 --json"});
 }  // namespace
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/printable_text.h"
 
+namespace corvo {
+
 bool readSavedGameArgument(const char* command, const char* argument, const char* path, SavedGame& game,
                            bool wholeGame) {
   const std::string named = std::string(argument) + " '" + path + "'";
@@ -27,3 +29,5 @@ bool readSavedGameArgument(const char* command, const char* argument, const char
   argumentError(command, named.c_str(), problem);
   return !wholeGame;
 }
+
+}  // namespace corvo

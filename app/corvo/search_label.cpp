@@ -9,6 +9,8 @@
 #include "game/level_table.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 bool levelSearchesMidgame(int level, int empties) {
   const LevelSetting* s = levelSettingForLevel(level);
   return s && !s->timeDependent && empties > s->endgameDepth + 2;
@@ -22,10 +24,12 @@ int engineSearchTenths(const GameBoard& board, int level) {
     sign = -1;
   }
   setSessionPosition(b);
-  clearTable();
+  sessionEngine().table.clear();
   applyLevel(level);
   currentGame.thinkingMode = THINK_PLAY;
   sessionMove(b.side, b);
   bool exact = false;
   return sign * static_cast<int>(std::lround(10 * lastScoreForMover(b.side, exact)));
 }
+
+}  // namespace corvo

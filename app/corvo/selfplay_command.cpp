@@ -21,6 +21,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "selfplay";
 constexpr long MAX_GAMES = 100000;
@@ -79,7 +81,7 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
 // that the games repeat exactly.
 void startSelfPlay(long level, long brain, long seed) {
   engineInit();
-  allocateTable();
+  gameEngine().table.allocate();
   resetCurrentGame();
   applyLevel(static_cast<int>(level));
   currentGame.brain = static_cast<int>(brain);
@@ -156,3 +158,5 @@ const CommandRegistration registration{{NAME, "[--level N] [--games K] [--brain 
                                         "the engine plays K games against itself (level 4, one game by default); with a seed they repeat exactly (except timed play)",
                                         run}};
 }  // namespace
+
+}  // namespace corvo

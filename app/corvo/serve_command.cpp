@@ -19,6 +19,8 @@
 #include "platform/status_channel.h"
 #include "platform/window.h"
 
+namespace corvo {
+
 namespace {
 const char* NAME = "serve";
 const char* USAGE = "[--port N] [--name NAME]";
@@ -107,3 +109,5 @@ const CommandRegistration registration{
     {NAME, USAGE, "run the net-game server without a window (port 14324; 0 picks a free one); Ctrl+C stops it",
      runServe}};
 }  // namespace
+
+}  // namespace corvo

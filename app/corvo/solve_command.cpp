@@ -22,6 +22,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "solve";
 constexpr int MAX_POSITIONS = 10000;
@@ -126,7 +128,7 @@ Solved solveOne(const GameBoard& board, int index, bool verbose) {
   Solved r{};
   r.index = index;
   setSessionPosition(board);
-  clearTable();
+  sessionEngine().table.clear();
   const std::int64_t start = monotonicMs();
   const SearchResult result = sessionMove(board.side, board, verbose, true);
   r.move = result.move;
@@ -287,3 +289,5 @@ CommandRegistration registration({NAME, "FILE [--wld] [--verbose] [--table-size 
                                   "one process. --json prints one JSON object with a list of positions.\n"
                                   "Example: corvo solve tests/data/problems/fforum-20-39.obf --processes 4"});
 }  // namespace
+
+}  // namespace corvo

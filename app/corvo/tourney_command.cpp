@@ -27,6 +27,8 @@
 #include "platform/progress_meter.h"
 #include "tools/tournament.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "tourney";
 constexpr const char* USAGE =
@@ -119,7 +121,7 @@ bool playTask(const std::uint8_t* task, std::uint8_t* result) {
   std::int32_t pair;
   std::memcpy(&pair, task, sizeof pair);
   PairResult r;
-  if (playPair(pair, workerSettings, r) == TOURNAMENT_STOPPED) return false;
+  if (playPair(sessionEngine(), pair, workerSettings, r) == TOURNAMENT_STOPPED) return false;
   if (gameSearchSettings.unwrittenSamples.load() > 0) {
     std::fprintf(stderr, "corvo tourney: cannot write the sampled positions in %s\n", workerSampleFolder.c_str());
     return false;
@@ -218,7 +220,7 @@ int run(int argc, char** argv) {
   if (jobs == 1) {
     if (!startTournamentEngine(o, false)) return commandError(NAME, ("cannot enter " + o.sample).c_str());
     sequentialMeter = &meter;
-    outcome = runTournament(run.settings, run.totals, afterSequentialPair);
+    outcome = runTournament(sessionEngine(), run.settings, run.totals, afterSequentialPair);
     run.written = run.totals.pairs;
   } else {
     if (!o.sample.empty() && ::access(o.sample.c_str(), W_OK) != 0)
@@ -247,3 +249,5 @@ const CommandRegistration registration{
      "--sample DIR appends the training positions there",
      run}};
 }  // namespace
+
+}  // namespace corvo

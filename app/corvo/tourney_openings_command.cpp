@@ -8,6 +8,8 @@
 #include "app/corvo/command.h"
 #include "tools/tournament_openings.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "tourney-openings";
 constexpr const char* USAGE = "WTHOR_DIR OUT [--count N] [--min-games G]";
@@ -42,3 +44,5 @@ const CommandRegistration registration{
      "in at least 2 games), 24 characters each",
      run}};
 }  // namespace
+
+}  // namespace corvo

@@ -12,6 +12,7 @@
 
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
+#include "app/corvo/engine_session.h"
 #include "app/corvo/engine_workers.h"
 #include "app/corvo/search_label.h"
 #include "files/saved_game.h"
@@ -21,6 +22,8 @@
 #include "tools/training/pattern_fit.h"
 #include "tools/training/training_set.h"
 #include "tools/training/weights_check.h"
+
+namespace corvo {
 
 namespace {
 constexpr const char* NAME = "train";
@@ -160,7 +163,7 @@ int solveStep(int argc, char** argv) {
   if (!readTrainingPositions(v[IN].text, positions, error)) return commandError(NAME, error.c_str());
   bool stopped = false;
   const long solved = enginePath ? solveWithEngine(positions, request, enginePath, error, stopped)
-                                 : solveMissingLabels(positions, request, error);
+                                 : solveMissingLabels(sessionEngine(), positions, request, error);
   if (solved < 0) return commandError(NAME, error.c_str());
   if (stopped) {
     std::fprintf(stderr, "corvo train: interrupted; %s holds %ld new exact labels (running it again goes on)\n",
@@ -373,3 +376,5 @@ const CommandRegistration registration({NAME, USAGE,
                                         "labels, the fit of all four stored stages",
                                         run});
 }  // namespace
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "files/saved_game.h"
 #include "files/transcript.h"
 
+namespace corvo {
+
 namespace {
 const char* NAME = "transcript";
 
@@ -77,3 +79,5 @@ CommandRegistration registration({NAME, "import IN.txt OUT.cv3 | export IN.cv3 O
                                   "read a transcript (grid, move string or GGF) into a saved game, or write one",
                                   runTranscript});
 }  // namespace
+
+}  // namespace corvo

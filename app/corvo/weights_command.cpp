@@ -17,6 +17,8 @@
 #include "engine/eval/weights_archive.h"
 #include "files/saved_game.h"
 
+namespace corvo {
+
 namespace {
 constexpr const char* NAME = "weights";
 
@@ -115,3 +117,5 @@ const CommandRegistration registration({NAME, "pack IN.dat OUT.cvw | unpack IN.c
                                         "weights archive such as Pattern.cvw, or decodes one",
                                         run});
 }  // namespace
+
+}  // namespace corvo

@@ -17,6 +17,8 @@
 
 #include "files/wthor.h"
 
+using namespace corvo;
+
 namespace {
 
 struct Options {

@@ -27,6 +27,8 @@
 #include "net_load.h"
 #include "game/game_board.h"
 
+using namespace corvo;
+
 extern char** environ;
 
 namespace net_load {

@@ -9,6 +9,8 @@
 
 #include "net/net_frame.h"
 
+using namespace corvo;
+
 namespace net_load {
 using Clock = std::chrono::steady_clock;
 constexpr int MAX_CLIENTS = 47;

@@ -11,6 +11,8 @@
 #include "game/game_board.h"
 #include "net_load.h"
 
+using namespace corvo;
+
 namespace net_load {
 namespace {
 constexpr int STALL_LINES = 20000;

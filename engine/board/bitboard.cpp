@@ -2,7 +2,9 @@
 
 #include "engine/board/line_tables.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 // Row index -> the row's WHITE discs (low byte) and BLACK discs (high byte), position a = bit 0.
@@ -87,7 +89,10 @@ CORVO_KERNEL_END
 
 // The keys are shared by every copy of the kernels.
 #if !CORVO_KERNEL_COPY
-BoardKeyTables boardKeyTables;
+namespace {
+BoardKeyTables builtKeyTables;
+}  // namespace
+const BoardKeyTables& boardKeyTables = builtKeyTables;
 
 void initBoardKeyTables() {
   const LineTables& t = lineTables;
@@ -100,9 +105,10 @@ void initBoardKeyTables() {
         white ^= info[INFO_WHITE_KEY1] | static_cast<std::uint64_t>(info[INFO_WHITE_KEY2]) << 32;
         occupied ^= info[INFO_OCCUPIED_KEY1] | static_cast<std::uint64_t>(info[INFO_OCCUPIED_KEY2]) << 32;
       }
-      boardKeyTables.white[row][byte] = white;
-      boardKeyTables.occupied[row][byte] = occupied;
+      builtKeyTables.white[row][byte] = white;
+      builtKeyTables.occupied[row][byte] = occupied;
     }
   }
 }
 #endif
+}  // namespace corvo

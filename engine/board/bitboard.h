@@ -5,6 +5,9 @@
 // beside them by a searcher of its own) and must agree with them square by square.
 #include <cstdint>
 
+#include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
+
 #if defined(__AVX2__) || defined(__AVX512F__)
 // GCC 12 warns inside its own AVX-512 intrinsics (they start from an undefined register).
 #pragma GCC diagnostic push
@@ -14,8 +17,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "engine/board/engine_position.h"
-#include "engine/board/kernel_set.h"
+namespace corvo {
 
 using Bitboard = std::uint64_t;
 
@@ -225,7 +227,7 @@ struct BoardKeyTables {
   std::uint64_t white[8][256];     // per row and byte of WHITE discs: key 1 | key 2 << 32
   std::uint64_t occupied[8][256];  // per row and byte of occupied squares
 };
-extern BoardKeyTables boardKeyTables;
+extern const BoardKeyTables& boardKeyTables;  // read-only once initBoardKeyTables has run
 void initBoardKeyTables();  // after the hash keys and the square tables (initBoardTables runs it)
 
 CORVO_KERNEL_BEGIN
@@ -239,3 +241,5 @@ inline void boardKeys(Bitboard white, Bitboard black, std::uint32_t& key1, std::
   key2 = static_cast<std::uint32_t>(k >> 32);
 }
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 // square's weight once for WHITE and twice for BLACK.
 #include <cstdint>
 
+namespace corvo {
+
 // Edge k (0 row 1, 1 row 8, 2 column a, 3 column h; edge line and second line as in evaluate) has
 // lanes 4k…4k + 3:
 // - EDGE_X_LANE: the edge line's index + 3^8 × the second line's position 2 + 3^9 × its position 7
@@ -60,3 +62,5 @@ constexpr EdgeLaneWeights makeEdgeLaneWeights() {
   return t;
 }
 inline constexpr EdgeLaneWeights edgeLaneWeights = makeEdgeLaneWeights();
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 
 #include "engine/board/line_tables.h"
 
+namespace corvo {
+
 namespace {
 // Adds the square's weight to each of its five lines `times` times (1 WHITE, 2 BLACK).
 void addWeights(EnginePosition& position, const std::uint32_t* info, int times) {
@@ -50,3 +52,5 @@ void boardToPosition(const GameBoard& board, EnginePosition& position) {
     }
   }
 }
+
+}  // namespace corvo

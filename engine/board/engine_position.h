@@ -8,6 +8,8 @@
 #include "engine/board/edge_indices.h"
 #include "game/game_board.h"
 
+namespace corvo {
+
 constexpr std::uint8_t NO_CORNER = 66;  // cornerThreat / prevCornerThreat: no corner
 
 // Invariant: every index equals the sum of digit x weight over its line's squares (edgeIndex over its
@@ -104,3 +106,5 @@ constexpr std::uint8_t EDGE_CORNERS[5][2] = {{0, 0}, {0, 7}, {56, 63}, {0, 56}, 
 
 // Overwrites the whole record (spare byte and staticEval included) from the board.
 void boardToPosition(const GameBoard& board, EnginePosition& position);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "engine/board/line_tables.h"
 #include "game/lcg_random.h"
 
+namespace corvo {
+
 // The keys are shared by every copy of the kernels (kernel_set.h).
 #if !CORVO_KERNEL_COPY
 void initHashKeys() {
@@ -14,7 +16,7 @@ void initHashKeys() {
     for (int word : {INFO_WHITE_KEY1, INFO_WHITE_KEY2, INFO_OCCUPIED_KEY1, INFO_OCCUPIED_KEY2}) {
       std::uint32_t key = 0;
       for (int k = 0; k < 4; ++k) key = key * 256u + static_cast<std::uint32_t>(lcgNext(state));
-      lineTables.squareInfo[s][word] = key;
+      lineTablesToFill().squareInfo[s][word] = key;
     }
   }
 }
@@ -30,3 +32,5 @@ void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std
   }
 }
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct EnginePosition;
 
 // The program's generator (game/lcg_random.h) is seeded with this for the keys.
@@ -20,3 +22,5 @@ CORVO_KERNEL_BEGIN
 // and 3214521 with 32-bit wrap-around, WHITE leaves them unchanged.
 void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std::uint32_t& key2);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace corvo {
+
 namespace {
 
 constexpr const char* KERNEL_SET_NAMES[KERNEL_SETS] = {"plain", "avx2", "avx512"};
@@ -102,3 +104,5 @@ bool kernelSetOfName(const char* name, KernelSet& set) {
   }
   return false;
 }
+
+}  // namespace corvo

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's hot code is compiled once per instruction set and picks its copy on the processor it
-// runs on: the plain copy (the build's own flags, in the global namespace) is what the rest of the
+// runs on: the plain copy (the build's own flags, in namespace corvo itself) is what the rest of the
 // program calls, and its entry points pass each call on to the widest copy the processor has. The
-// other copies live in namespaces of their own, so an inline function compiled with AVX-512 never
+// other copies live in namespaces of their own (corvo::kernel_avx2, corvo::kernel_avx512), so an inline function compiled with AVX-512 never
 // shares a symbol with its plain twin (the linker keeps one of each, and would hand the AVX-512 one to
 // the plain path). Types, tables and every other piece of data stay outside: one of each, shared.
 //
@@ -37,6 +37,8 @@
 #define CORVO_IF_AVX512(...)
 #endif
 
+namespace corvo {
+
 // The instruction sets, narrowest first. AVX2 stands for x86-64-v3 (AVX2, BMI1/2, LZCNT, POPCNT), AVX512
 // for that with AVX-512 F/BW/CD/DQ/VL, VBMI, VBMI2 and BITALG.
 enum class KernelSet : int { PLAIN = 0, AVX2 = 1, AVX512 = 2 };
@@ -64,25 +66,29 @@ const char* kernelSetName(KernelSet set);
 // The set of a name as above, false for any other text.
 bool kernelSetOfName(const char* name, KernelSet& set);
 
-// At namespace scope in a kernel source, before the entry point's definition: declares its twins in
+}  // namespace corvo
+
+// In namespace corvo in a kernel source, before the entry point's definition: declares its twins in
 // the other copies (a function's type names only shared types, so decltype repeats it).
 #if CORVO_KERNEL_COPY
 #define CORVO_KERNEL_ENTRY(name)
 #else
-#define CORVO_KERNEL_ENTRY(name)                                        \
-  CORVO_IF_AVX2(namespace kernel_avx2 { decltype(::name) name; })       \
-  CORVO_IF_AVX512(namespace kernel_avx512 { decltype(::name) name; })
+#define CORVO_KERNEL_ENTRY(name) CORVO_KERNEL_TWINS(name)
 #endif
+#define CORVO_KERNEL_TWINS(name)                                       \
+  using KernelEntryType_##name = decltype(name);                       \
+  CORVO_IF_AVX2(namespace kernel_avx2 { KernelEntryType_##name name; }) \
+  CORVO_IF_AVX512(namespace kernel_avx512 { KernelEntryType_##name name; })
 
-// At namespace scope outside the engine (tests, benchmarks): the twins as above and
+// In namespace corvo outside the engine (tests, benchmarks): the twins as above and
 // kernelCopy_NAME(set), the function of that set's copy, nullptr where the build has none (the plain
 // one for KernelSet::PLAIN).
 #define CORVO_KERNEL_COPIES(name)                                                \
-  CORVO_KERNEL_ENTRY(name)                                                       \
-  inline decltype(&::name) kernelCopy_##name(KernelSet set) {                    \
+  CORVO_KERNEL_TWINS(name)                                                       \
+  inline KernelEntryType_##name* kernelCopy_##name(KernelSet set) {              \
     CORVO_IF_AVX2(if (set == KernelSet::AVX2) return &kernel_avx2::name;)         \
     CORVO_IF_AVX512(if (set == KernelSet::AVX512) return &kernel_avx512::name;)   \
-    return set == KernelSet::PLAIN ? &::name : nullptr;                           \
+    return set == KernelSet::PLAIN ? &name : nullptr;                             \
   }
 
 // First statement of an entry point's plain copy: hands the call with its arguments to the active

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "engine/board/bitboard.h"
+#include "engine/board/kernel_set.h"
+
+namespace corvo {
 
 struct LastFlipTables {
   std::uint8_t count[8][256];  // [position of the empty square][mover's discs on the line]: discs flipped
@@ -55,3 +58,5 @@ inline int lastFlipCount(Bitboard own, int square) {
          t.count[column][antiPattern];
 }
 CORVO_KERNEL_END
+
+}  // namespace corvo

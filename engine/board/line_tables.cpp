@@ -7,7 +7,13 @@
 #include "engine/board/hash_keys.h"
 #include "engine/board/step_tables.h"
 
-LineTables lineTables;
+namespace corvo {
+
+namespace {
+LineTables builtTables;
+}  // namespace
+const LineTables& lineTables = builtTables;
+LineTables& lineTablesToFill() { return builtTables; }
 
 namespace {
 
@@ -28,7 +34,7 @@ int threeToThe(int k) { return pow3[k + 1]; }
 
 // One colour's moves in a line of the given length, written at extended index ext.
 void fillLineMoves(int ext, const Digits& digits, int length, int colour) {
-  LineTables& t = lineTables;
+  LineTables& t = builtTables;
   const int* d = digits.d;
   const int opponent = opponentOf(colour);
   std::uint8_t* slots = t.lineMoves[ext] + lineMovesOffset(colour);
@@ -93,7 +99,7 @@ int sideSign(int digit) { return digit == WHITE ? 1 : digit == BLACK ? -1 : 0; }
 }  // namespace
 
 void initLineMoveTables() {
-  LineTables& t = lineTables;
+  LineTables& t = builtTables;
   for (int m = 0; m < 256; ++m) {
     t.columnSpread[m] = t.diagSpread[m] = t.antiSpread[m] = 0;
     for (int p = 1; p <= 8; ++p) {
@@ -114,7 +120,7 @@ void initLineMoveTables() {
 }
 
 void initDigitTables() {
-  LineTables& t = lineTables;
+  LineTables& t = builtTables;
   for (int i = 0; i < 6561; ++i) {
     const Digits digits = digitsOf(i);
     const int* d = digits.d;
@@ -142,7 +148,7 @@ void initDigitTables() {
 }
 
 void initSquareTables() {
-  LineTables& t = lineTables;
+  LineTables& t = builtTables;
   for (int s = 0; s < 64; ++s) {
     const int a = s % 8 + 1;
     const int b = s / 8 + 1;
@@ -188,7 +194,7 @@ void initSquareTables() {
 }
 
 void initLineScoreTables() {
-  LineTables& t = lineTables;
+  LineTables& t = builtTables;
   for (int i = 0; i < 6561; ++i) {
     const Digits digits = digitsOf(i);
     const int* d = digits.d;
@@ -239,3 +245,5 @@ void initBoardTables() {
     initSquareSteps();
   });
 }
+
+}  // namespace corvo

@@ -21,6 +21,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 constexpr int LINE_TABLE_SIZE = 10125;   // extended indices 0…9827 are used
 constexpr int FLIP_COUNT_SIZE = 11000;
 constexpr int EIGHT_TABLE_SIZE = 6562;   // 8-square configurations 0…6560
@@ -145,7 +147,8 @@ struct LineTables {
   std::uint8_t antiSquare[8 * 14 + 9];
 };
 
-extern LineTables lineTables;
+// Read-only once initBoardTables has run; only the start-up steps below write it.
+extern const LineTables& lineTables;
 
 // The start-up steps, in the order initBoardTables runs them. Each may be run again: it rewrites the
 // same values. Later steps read earlier ones (initLineScoreTables reads lineMoves).
@@ -154,7 +157,11 @@ void initDigitTables();    // quietEdge, touchedEdge, firstEmpty
 // initHashKeys (hash_keys.h) comes here.
 void initSquareTables();   // squareInfo words 0-9, squarePos, the square maps
 void initLineScoreTables();    // diagX, xSafe and the four heuristic tables
+// The tables as the steps fill them (for the steps alone).
+LineTables& lineTablesToFill();
 
 // Runs the steps above once per process (later calls return at once; safe from any thread). The
 // engine's start-up calls it first; tests and tools call it before touching the engine.
 void initBoardTables();
+
+}  // namespace corvo

@@ -4,7 +4,9 @@
 #include "engine/board/move_parts.h"
 #include "engine/board/step_moves.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 using namespace move_parts;
 
@@ -116,4 +118,6 @@ int makeMoveAtByLines(EnginePosition& position, int square, int colour) {
   if (colour == BLACK) return makeMoveAtFor<BLACK>(position, square);
   return 0;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 CORVO_KERNEL_BEGIN
 // Plays a move generated for colour in place; the caller has copied the parent record. Returns 1.
 int makeMove(EnginePosition& position, EngineMove move, int colour);
@@ -12,6 +14,7 @@ int makeMove(EnginePosition& position, EngineMove move, int colour);
 // makeMove, built in one pass where the processor has 256-bit vectors (the index fields move as a
 // whole, each flipped disc adding its square's step). parent and child may be the same record.
 void makeChildMove(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour);
+
 
 // Plays square for colour when it is legal and returns 1; returns 0 and leaves every byte untouched when
 // the square is above 63, the colour is neither WHITE nor BLACK, or the square flips nothing (as
@@ -22,3 +25,5 @@ int makeMoveAt(EnginePosition& position, int square, int colour);
 // reference its vector path is tested against.
 int makeMoveAtByLines(EnginePosition& position, int square, int colour);
 CORVO_KERNEL_END
+
+}  // namespace corvo

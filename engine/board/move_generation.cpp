@@ -14,7 +14,9 @@
 #define CORVO_VECTOR_MOVE_LIST 0
 #endif
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 constexpr std::uint64_t CORNER_BITS = squareBit(0) | squareBit(7) | squareBit(56) | squareBit(63);
@@ -346,4 +348,6 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
   return generateMovesByLines(position, colour, list, count, preferred);
 }
 #endif
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 constexpr int NO_PREFERRED = 64;  // any preferred value of 64 or more
 
 CORVO_KERNEL_BEGIN
@@ -25,3 +27,5 @@ int generateMovesByLines(const EnginePosition& position, int colour, MoveListEnt
 std::uint64_t legalMoveMask(const EnginePosition& position, int colour);
 int countMoves(const EnginePosition& position, int colour);
 CORVO_KERNEL_END
+
+}  // namespace corvo

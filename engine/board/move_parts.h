@@ -7,6 +7,8 @@
 #include "engine/board/kernel_set.h"
 #include "engine/board/line_tables.h"
 
+namespace corvo {
+
 CORVO_KERNEL_BEGIN
 namespace move_parts {
 
@@ -143,3 +145,5 @@ inline void updateCornerThreats(EnginePosition& p, int square) {
 
 }  // namespace move_parts
 CORVO_KERNEL_END
+
+}  // namespace corvo

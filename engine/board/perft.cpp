@@ -7,7 +7,9 @@
 #include "engine/board/move_generation.h"
 #include "engine/board/ply_stacks.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 // A finished or blocked position is one leaf.
@@ -89,4 +91,6 @@ int perftReport(const GameBoard& board, char* out, int size, int lastDepth) {
   for (int i = 1; i <= lastDepth; ++i) length += formatPerftLine(out + length, size - length, i, perft(position, 1, i));
   return length;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "engine/board/kernel_set.h"
 #include "game/game_board.h"
 
+namespace corvo {
+
 constexpr int PERFT_REPORT_DEPTH = 7;
 constexpr int PERFT_MAX_DEPTH = 14;  // list d serves ply d; the command line stops here
 
@@ -24,3 +26,5 @@ int formatPerftLine(char* out, int size, int depth, std::uint64_t leaves);
 // lines into out (always terminated, cut to fit). Returns the length written.
 int perftReport(const GameBoard& board, char* out, int size, int lastDepth = PERFT_REPORT_DEPTH);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -12,8 +12,12 @@
 // known in play); entry 0 is never used and moves occupy entries 1…count.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 constexpr int MAIN_LINE_PLIES = 64;
 constexpr int ORDERING_PLIES = 64;
 constexpr int POSITION_STACK_SIZE = MAIN_LINE_PLIES + ORDERING_PLIES;
 constexpr int PLY_MOVE_LISTS = POSITION_STACK_SIZE;
 constexpr int MOVE_LIST_SIZE = 64;
+
+}  // namespace corvo

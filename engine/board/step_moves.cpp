@@ -12,6 +12,7 @@
 #include "engine/board/move_parts.h"
 #include "engine/board/step_tables.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
 namespace {
 using namespace move_parts;
@@ -328,3 +329,4 @@ int makeMoveAtBySteps(EnginePosition& position, int square, int colour) {
 }
 #endif
 CORVO_KERNEL_END
+}  // namespace corvo

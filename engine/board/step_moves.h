@@ -6,6 +6,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 #if defined(__AVX512BW__) || defined(__AVX2__)
 #define CORVO_STEP_MOVES 1
 #else
@@ -29,3 +31,5 @@ void makeChildBySteps(const EnginePosition& parent, EnginePosition& child, Engin
 int makeMoveAtBySteps(EnginePosition& position, int square, int colour);
 #endif
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+namespace corvo {
 namespace step_tables {
 
 SquareStep squareSteps[64];
@@ -89,3 +90,5 @@ void initSquareSteps() {
   }
   initFlipSteps();
 }
+
+}  // namespace corvo

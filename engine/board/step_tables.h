@@ -10,6 +10,7 @@
 #include "engine/board/kernel_set.h"
 #include "engine/board/line_tables.h"
 
+namespace corvo {
 namespace step_tables {
 
 // One disc on a square as a change of the record's first 144 bytes, read as 72 16-bit lanes: the line
@@ -78,3 +79,5 @@ CORVO_KERNEL_END
 // The per-square steps and the AVX-512 moves' per-line sums (initBoardTables runs this after the square
 // tables).
 void initSquareSteps();
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 
 #include "engine/eval/archive_buffers.h"
 
+namespace corvo {
+
 namespace {
 constexpr std::uint32_t TOP_VALUE = 65535;
 constexpr std::uint32_t FIRST_QUARTER = TOP_VALUE / 4 + 1;
@@ -196,3 +198,5 @@ int encodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int 
   bits.putWithPending(low < FIRST_QUARTER ? 0 : 1);
   return bits.overflow ? ARCHIVE_STAGE_FAILED : bits.length;
 }
+
+}  // namespace corvo

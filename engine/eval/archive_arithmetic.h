@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdint>
 
+namespace corvo {
+
 constexpr int ARITHMETIC_END_SYMBOL = 257;
 constexpr int ARITHMETIC_MAX_TOTAL = 16383;
 
@@ -28,3 +30,5 @@ int decodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int 
 // Codes the input, one filler byte that the reader drops, and the end symbol. Returns the coded
 // length, or ARCHIVE_STAGE_FAILED when it exceeds capacity.
 int encodeArithmetic(const std::uint8_t* in, int length, std::uint8_t* out, int capacity);
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 
 #include "engine/eval/archive_buffers.h"
 
+namespace corvo {
+
 namespace {
 constexpr int END_SYMBOL = 256;
 
@@ -162,3 +164,5 @@ int blockSort(const std::uint8_t* in, int length, std::uint8_t* out, int capacit
   writeBigEndian(out + 8 + symbols, static_cast<std::uint32_t>(last));
   return blockSortSize(length);
 }
+
+}  // namespace corvo

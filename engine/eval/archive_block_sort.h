@@ -7,6 +7,8 @@
 // symbol (the rotation starting at byte 0; its stored byte means nothing).
 #include <cstdint>
 
+namespace corvo {
+
 // Bytes a block of n input bytes takes.
 constexpr int blockSortSize(int n) { return n + 13; }
 
@@ -17,3 +19,5 @@ int inverseBlockSort(const std::uint8_t* in, int length, std::uint8_t* out, int 
 
 // The transform itself. Returns the block size, or ARCHIVE_STAGE_FAILED when it exceeds capacity.
 int blockSort(const std::uint8_t* in, int length, std::uint8_t* out, int capacity);
+
+}  // namespace corvo

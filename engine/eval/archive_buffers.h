@@ -3,6 +3,8 @@
 // every stage output, and the compressed member itself, must fit in ARCHIVE_BUFFER_SIZE bytes.
 #include <cstdint>
 
+namespace corvo {
+
 constexpr int ARCHIVE_BUFFER_SIZE = 1000000;
 static_assert(ARCHIVE_BUFFER_SIZE < 1 << 24, "the inverse block sort packs positions into 24 bits");
 // Largest member data a header may announce.
@@ -17,3 +19,5 @@ struct ArchiveWork {
   std::uint8_t second[ARCHIVE_BUFFER_SIZE];  // receives the compressed member
   std::uint32_t vector[ARCHIVE_BUFFER_SIZE];  // the inverse transform's T, one entry per L symbol
 };
+
+}  // namespace corvo

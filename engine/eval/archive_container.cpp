@@ -5,6 +5,8 @@
 
 #include "engine/eval/archive_member.h"
 
+namespace corvo {
+
 namespace {
 struct MemberHeader {
   int kind;
@@ -96,3 +98,5 @@ int appendArchiveMember(std::vector<std::uint8_t>& archive, const char* name, co
   if (length > 0) archive.insert(archive.end(), data, data + length);
   return 1;
 }
+
+}  // namespace corvo

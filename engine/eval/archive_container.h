@@ -8,6 +8,8 @@
 
 #include "engine/eval/archive_buffers.h"
 
+namespace corvo {
+
 constexpr int ARCHIVE_HEADER_SIZE = 8;
 
 // Results of findArchiveMember.
@@ -37,3 +39,5 @@ int findArchiveMember(ArchiveSource& source, const char* name, ArchiveWork& work
 // Appends one member. Returns 0 (archive unchanged) when the name or the data break the limits.
 int appendArchiveMember(std::vector<std::uint8_t>& archive, const char* name, const std::uint8_t* data,
                         int length, int kind = 1);
+
+}  // namespace corvo

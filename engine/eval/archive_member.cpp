@@ -8,6 +8,8 @@
 #include "engine/eval/archive_move_to_front.h"
 #include "engine/eval/archive_run_length.h"
 
+namespace corvo {
+
 int decodeArchiveMember(const std::uint8_t* data, int length, ArchiveWork& work, std::uint8_t* destination,
                         int capacity, std::FILE* progress) {
   if (length < 0 || length > ARCHIVE_MAX_DATA) return ARCHIVE_STAGE_FAILED;
@@ -43,3 +45,5 @@ int encodeArchiveMember(const std::uint8_t* input, int length, std::vector<std::
   data.swap(coded);
   return 1;
 }
+
+}  // namespace corvo

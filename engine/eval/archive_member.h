@@ -7,6 +7,8 @@
 
 #include "engine/eval/archive_buffers.h"
 
+namespace corvo {
+
 // Member data (at most ARCHIVE_MAX_DATA bytes) decoded through work into destination. Returns the
 // decoded length, or ARCHIVE_STAGE_FAILED when any stage fails or the result exceeds capacity;
 // destination is written only on success. progress receives the arithmetic stage's dots.
@@ -16,3 +18,5 @@ int decodeArchiveMember(const std::uint8_t* data, int length, ArchiveWork& work,
 // Codes input into member data that decodeArchiveMember restores byte for byte. Refuses (returns 0,
 // leaving data empty) input that the reader's buffers could not hold at some stage.
 int encodeArchiveMember(const std::uint8_t* input, int length, std::vector<std::uint8_t>& data);
+
+}  // namespace corvo

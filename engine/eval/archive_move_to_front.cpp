@@ -4,6 +4,8 @@
 
 #include "engine/eval/archive_buffers.h"
 
+namespace corvo {
+
 namespace {
 void identity(std::uint8_t* table) {
   for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i);
@@ -40,3 +42,5 @@ int encodeMoveToFront(const std::uint8_t* in, int length, std::uint8_t* out, int
   }
   return length;
 }
+
+}  // namespace corvo

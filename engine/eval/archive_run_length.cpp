@@ -2,6 +2,8 @@
 
 #include "engine/eval/archive_buffers.h"
 
+namespace corvo {
+
 int decodeRunLength(const std::uint8_t* in, int length, std::uint8_t* out, int capacity) {
   int last = 0, beforeLast = 1;
   int n = 0;
@@ -51,3 +53,5 @@ int encodeRunLength(const std::uint8_t* in, int length, std::uint8_t* out, int c
   }
   return n;
 }
+
+}  // namespace corvo

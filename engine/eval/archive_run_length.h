@@ -5,6 +5,10 @@
 // so a leading 0, 0 already starts a run.
 #include <cstdint>
 
+namespace corvo {
+
 // Both return the output length, or ARCHIVE_STAGE_FAILED when the output would exceed capacity.
 int decodeRunLength(const std::uint8_t* in, int length, std::uint8_t* out, int capacity);
 int encodeRunLength(const std::uint8_t* in, int length, std::uint8_t* out, int capacity);
+
+}  // namespace corvo

@@ -3,6 +3,8 @@
 // it plays and the endgame pruning settings. Passed in, never read from anywhere process-wide.
 #include <atomic>
 
+namespace corvo {
+
 constexpr int WIPEOUT_SCORE = 400;  // one side has no disc left (every phase but the endgame)
 constexpr int NO_VALUE = -9999;  // the table probe or the shallow cut test gave nothing
 // No move hint (NO_CORNER, 66, comes with the position record): the value a move byte holds for none.
@@ -27,3 +29,5 @@ struct EvalState {
   int wldPruning = 0;
   int cutoffMargin = 0;
 };
+
+}  // namespace corvo

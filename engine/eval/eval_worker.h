@@ -7,6 +7,8 @@
 #include "engine/board/ply_stacks.h"
 #include "engine/eval/eval_state.h"
 
+namespace corvo {
+
 // The plies whose one-ply ordering children are kept, so that the search copies them instead of making
 // them again (sortPlyLimit reaches 15 at most).
 constexpr int KEPT_CHILD_PLIES = 16;
@@ -26,3 +28,5 @@ struct EvalWorker {
   EnginePosition orderedChildren[KEPT_CHILD_PLIES][64];
   std::uint64_t childSquares[SEARCH_PLIES];
 };
+
+}  // namespace corvo

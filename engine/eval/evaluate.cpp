@@ -10,8 +10,10 @@
 #include "game/current_game.h"
 #include "game/lcg_random.h"
 
-
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
+
 namespace {
 // Per disc count byte, the block of its stage record and that record's side terms for the count's
 // parity (index by 2 × WHITE to move). All 256 counts, so that no clamp stands before the loads that
@@ -138,4 +140,6 @@ int randomMaxEval(const EnginePosition& p) {
   for (int k = 7; k >= 2; --k) v += t.discScore[p.rowIndex[k]];
   return v + (threadRandom() & 31) - 15;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

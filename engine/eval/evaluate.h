@@ -5,6 +5,8 @@
 #include "engine/board/kernel_set.h"
 #include "engine/eval/eval_state.h"
 
+namespace corvo {
+
 CORVO_KERNEL_BEGIN
 // Wipe-outs score ±400; in PHASE_MIDGAME the brains Greedy and Random Max replace the pattern score;
 // otherwise the pattern weights of the position's stage. In sampling mode the pattern score gets noise
@@ -23,3 +25,5 @@ int randomMaxEval(const EnginePosition& position);
 // random numbers (Random Max in the midgame) or writes training samples.
 bool evaluationIsRepeatable(const EvalState& state);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -12,7 +12,9 @@
 #include "engine/eval/evaluate.h"
 #include "engine/eval/eval_worker.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 const EnginePosition* orderedChild(EvalWorker& w, int ply, int square) {
   if (!(w.childSquares[ply] >> (square & 63) & 1)) return nullptr;
   return &w.orderedChildren[ply][square & 63];
@@ -41,7 +43,7 @@ int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, in
     makeChildMove(w.positions[ply - 1], child, list[i].move, side);
     children |= std::uint64_t{1} << s;
     last = s;
-    if (visit) visit(child, side);
+    if (visit) visit(w, child, side);
     const int e = evaluate(child, w.eval);
     w.orderedEval[ply][s] = e;
     kept |= std::uint64_t{keep} << s;
@@ -198,4 +200,6 @@ void sortMoves(MoveListEntry* list, int first, int last) {
 #endif
   sortMovesByInsertion(list, first, last);
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -3,6 +3,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct EvalWorker;
 
 CORVO_KERNEL_BEGIN
@@ -12,7 +14,7 @@ CORVO_KERNEL_BEGIN
 // entry's sortKey and into the worker's lastMoveScore of the side. Then sorts the entries. Slot ply is left holding
 // the last scored child. visit, when given, is called on every scored child as it is made (the search
 // prefetches the table buckets it is about to probe). Returns 0.
-using ChildVisit = void (*)(const EnginePosition& child, int side);
+using ChildVisit = void (*)(EvalWorker& w, const EnginePosition& child, int side);
 int orderMovesByEval(EvalWorker& w, MoveListEntry* list, int side, int count, int ply, int hint,
                      ChildVisit visit = nullptr);
 
@@ -44,3 +46,5 @@ int leadingEntry(const MoveListEntry* list, int first, int last);
 // interleaved runs stably, so the result is a stable sort of the gap-3 pass's output.
 void sortMovesByInsertion(MoveListEntry* list, int first, int last);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -9,6 +9,9 @@
 #include "engine/eval/eval_worker.h"
 #include "engine/eval/stage_weights.h"
 
+namespace corvo {
+CORVO_KERNEL_BEGIN
+
 namespace {
 // The win/loss/draw cut: only before the last eight empties, and only where neither the child nor its
 // parent risks an X-square by more than this (a tuned value).
@@ -16,7 +19,6 @@ constexpr int WLD_CUT_DISCS = 56;
 constexpr int X_SQUARE_RISK_LIMIT = 68;
 }  // namespace
 
-CORVO_KERNEL_BEGIN
 const std::uint8_t cutMargin[65] = {
     13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  // 0–11
     14, 14, 14, 14, 14, 14, 14, 14, 14, 14,          // 12–21
@@ -118,4 +120,6 @@ void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int 
   }
   value = NO_VALUE;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct EvalWorker;
 
 CORVO_KERNEL_BEGIN
@@ -24,3 +26,5 @@ int xSquareRisk(const EnginePosition& position, int colour, int threshold);
 // of slots c − 1 and c − 2; every evaluation of slot c is stored in its staticEval.
 void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int beta);
 CORVO_KERNEL_END
+
+}  // namespace corvo

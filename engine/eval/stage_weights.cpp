@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+namespace corvo {
+
 alignas(64) std::uint8_t weightsBuffer[WEIGHTS_BUFFER_BYTES];
 
 namespace {
@@ -115,3 +117,5 @@ int installWeights(const std::uint8_t* data, std::size_t size) {
   interpolateStages();
   return 1;
 }
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace corvo {
+
 // One stage as stored in files (the decoded archive member, "newcoeff.dat"): byte arrays only, so the
 // struct has no padding and its offsets are the file's. The two floats are little-endian float32.
 struct WeightsBlock {
@@ -108,3 +110,5 @@ int installWeights(const std::uint8_t* data, std::size_t size);
 // Little-endian float32 as stored in a block.
 float readWeightsFloat(const std::uint8_t* bytes);
 void writeWeightsFloat(std::uint8_t* bytes, float value);
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 
 #include "game/lcg_random.h"
 
+namespace corvo {
+
 TrainingRecord trainingRecordOf(const EnginePosition& position, std::uint8_t value) {
   TrainingRecord r{};
   for (int b = 1; b <= 8; ++b) {
@@ -44,3 +46,5 @@ int sampleTrainingPosition(const EnginePosition& position, int score, std::atomi
   if (r <= 11 && discs >= 48) appendSample(position, "newposE.cvp", unwritten);
   return score;
 }
+
+}  // namespace corvo

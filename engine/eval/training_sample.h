@@ -6,6 +6,8 @@
 
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 // 19 bytes, appended without any file header:
 // rowIndex[1…8] as u16 little-endian (16) | discCount (1) | sideToMove (1) | value (1)
 // The rows alone describe the whole board. The sampling step writes value 63; the solving tool writes
@@ -31,3 +33,4 @@ int appendTrainingRecord(const EnginePosition& position, const char* fileName, s
 // the changed score.
 int sampleTrainingPosition(const EnginePosition& position, int score, std::atomic<long>* unwritten = nullptr);
 
+}  // namespace corvo

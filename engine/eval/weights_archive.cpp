@@ -11,6 +11,8 @@
 #include "engine/eval/archive_member.h"
 #include "platform/message_report.h"
 
+namespace corvo {
+
 int readArchiveFile(const char* path, std::uint8_t* destination, std::size_t capacity, std::size_t* decodedLength,
                     std::FILE* progress) {
   std::FILE* file = std::fopen(path, "rb");
@@ -55,3 +57,5 @@ int encodeWeightsArchive(const std::uint8_t* data, std::size_t length, std::vect
   if (!encodeArchiveMember(data, static_cast<int>(length), member)) return 0;
   return appendArchiveMember(archive, WEIGHTS_MEMBER_NAME, member.data(), static_cast<int>(member.size()));
 }
+
+}  // namespace corvo

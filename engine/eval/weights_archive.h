@@ -7,6 +7,8 @@
 
 #include "engine/eval/stage_weights.h"
 
+namespace corvo {
+
 constexpr char WEIGHTS_ARCHIVE_FILE[] = "Pattern.cvw";
 constexpr char WEIGHTS_MEMBER_NAME[] = "newcoeff.dat";
 constexpr char WEIGHTS_LOAD_ERROR[] = "Error Loading Pattern Weights from Pattern.cvw. Corvo will not play properly.";
@@ -37,3 +39,5 @@ int loadWeights(const char* path = WEIGHTS_ARCHIVE_FILE);
 // An archive with the one member "newcoeff.dat" holding data, as its file bytes. Returns 1, or 0
 // (archive empty) when data is too large for the reader's buffers at some stage.
 int encodeWeightsArchive(const std::uint8_t* data, std::size_t length, std::vector<std::uint8_t>& archive);
+
+}  // namespace corvo

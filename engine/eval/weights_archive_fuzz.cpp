@@ -11,6 +11,8 @@
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
 
+namespace corvo {
+
 namespace {
 // Allocated once per thread: a fuzzer calls these entries millions of times.
 ArchiveWork& fuzzWork() {
@@ -54,3 +56,5 @@ int fuzzArchiveStages(const std::uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace corvo

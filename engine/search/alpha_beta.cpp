@@ -16,7 +16,9 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 constexpr unsigned CHECK_INTERVAL_MIDGAME = 200000;
@@ -32,6 +34,11 @@ static_assert(SHALLOW_BASE_PLY + SHALLOW_MAX_MODE < SEARCH_PLIES, "shallow area 
 // reuse the keys of earlier evaluations.
 constexpr int sortPlyLimit[31] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 7, 8, 9, 10, 10,
                                   11, 12, 13, 14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 14};
+
+// The ordering's visit: the worker it scores on is always a search's.
+void prefetchChild(EvalWorker& w, const EnginePosition& child, int side) {
+  tablePrefetch(static_cast<SearchWorker&>(w).table(), child, side);
+}
 
 
 
@@ -62,14 +69,14 @@ int orderChildren(SearchWorker& w, MoveListEntry* list, int side, int count, int
     if (c <= limit) {
       // children that will probe the table have their buckets asked for while the rest are scored
       const bool probes = c < d - 1 && st.tableEnabled == 1;
-      orderMovesByEval(w, list, side, count, c, bestMove, probes ? prefetchTable : nullptr);
+      orderMovesByEval(w, list, side, count, c, bestMove, probes ? prefetchChild : nullptr);
     } else if (c < d) {
       for (int i = first; i <= count; ++i) {
         list[i].sortKey = static_cast<std::int16_t>(w.lastMoveScore[side][list[i].move.square]);
       }
       if (leadChild && first == 1) {
         makeChildMove(pos, *leadChild, list[leadingEntry(list, 1, count)].move, side);
-        prefetchTable(*leadChild, side);
+        tablePrefetch(w.table(), *leadChild, side);
         leadMade = true;
       }
       sortMoves(list, first, count);
@@ -185,7 +192,7 @@ inline int searchInnerChild(SearchWorker& w, int side, int c, int d, int alpha, 
   int hint = NO_MOVE;
   int value = NO_VALUE;
   const bool useTable = c < d - 1 && st.tableEnabled == 1;
-  if (useTable) probeTable(child, side, d - c, alpha, beta, value, hint, w.eval.phase);
+  if (useTable) tableProbe(w.table(), child, side, d - c, alpha, beta, value, hint, w.eval.phase);
   if (value == NO_VALUE) shallowCutTest(w, c, d, value, alpha, beta);
   if (value != NO_VALUE) return value;
   w.siblingMove[c] = i == 1 ? list[2].move.square : list[1].move.square;
@@ -196,7 +203,7 @@ inline int searchInnerChild(SearchWorker& w, int side, int c, int d, int alpha, 
     value = alphaBeta(w, opponentOf(side), c, alpha, beta, hint);
     if (value == ABORT_SCORE) return ABORT_SCORE;
   }
-  if (useTable) storeTable(child, side, d - c, value, alpha, beta, hint);
+  if (useTable) tableStore(w.table(), child, side, d - c, value, alpha, beta, hint);
   return value;
 }
 
@@ -236,11 +243,11 @@ inline bool makeChild(SearchWorker& w, EnginePosition& child, const EnginePositi
   }
   if (!ahead || i >= count) return false;
   if (const EnginePosition* ordered = orderedChild(w, c, list[i + 1].move.square)) {
-    prefetchTable(*ordered, side);
+    tablePrefetch(w.table(), *ordered, side);
     return false;
   }
   makeChildMove(pos, w.nextChild[c], list[i + 1].move, side);
-  prefetchTable(w.nextChild[c], side);
+  tablePrefetch(w.table(), w.nextChild[c], side);
   return true;
 }
 
@@ -318,7 +325,7 @@ int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMo
   bool madeAhead = false;
   if (ahead && bestMove != NO_MOVE) {
     makeChildMove(pos, w.nextChild[c], list[1].move, side);
-    prefetchTable(w.nextChild[c], side);
+    tablePrefetch(w.table(), w.nextChild[c], side);
     madeAhead = true;
   }
   // ordering; the endgame ordering may prove a cutoff from the table
@@ -334,10 +341,10 @@ int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMo
   // asked for before the second child is made, not after
   if (ahead && !madeAhead && !firstMade) {
     if (const EnginePosition* ordered = orderedChild(w, c, list[1].move.square)) {
-      prefetchTable(*ordered, side);
+      tablePrefetch(w.table(), *ordered, side);
     } else {
       makeChildMove(pos, w.nextChild[c], list[1].move, side);
-      prefetchTable(w.nextChild[c], side);
+      tablePrefetch(w.table(), w.nextChild[c], side);
       madeAhead = true;
     }
   }
@@ -375,4 +382,6 @@ int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMo
   }
   return best;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 CORVO_KERNEL_BEGIN
@@ -33,3 +35,5 @@ void setProgressReport(SearchWorker& w, ProgressReport report, void* context = n
 // Publishes SearchState's root best move and score now, as the periodic check does.
 void publishProgress(SearchWorker& w);
 CORVO_KERNEL_END
+
+}  // namespace corvo

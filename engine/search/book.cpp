@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/message_report.h"
 
+namespace corvo {
+
 OpeningBook openingBook;
 
 int openingsMode() { return openingBook.openingsMode.load(); }
@@ -229,3 +231,5 @@ int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
   openingBook.busy.store(false, std::memory_order_release);
   return out.value;
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 
 #include "game/move_list.h"
 
+namespace corvo {
+
 constexpr int BOOK_CAPACITY = 15000;
 constexpr int BOOK_RECORD_BYTES = 48;
 constexpr int BOOK_MAX_MOVE_BYTES = 42;  // n: moves 2 … n identify the position, the last is the reply
@@ -101,3 +103,5 @@ int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out);
 // the last move are removed. The texts go to the status box at once. 1 when the book changed.
 int addBookPosition(const MoveList& moves, int c);
 int removeBookPosition(const MoveList& moves);
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "game/move_list.h"
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 // Bytes 2 … k + 1 of the record for the game's last move: length, the moves 2 … k - 1 and the reply.
 void buildKey(const MoveList& moves, std::uint8_t* key) {
@@ -131,3 +133,4 @@ int removeBookPosition(const MoveList& moves) {
   return saved ? 1 : 0;
 }
 
+}  // namespace corvo

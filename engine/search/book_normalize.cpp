@@ -3,6 +3,8 @@
 
 #include "engine/search/book.h"
 
+namespace corvo {
+
 namespace {
 bool validText(const char* t) { return t[0] >= 'a' && t[0] <= 'h' && t[1] >= '1' && t[1] <= '8'; }
 
@@ -54,3 +56,5 @@ void normalizeGame(const MoveList& moves, NormalizedGame& out) {
     out.marker = '5';
   }
 }
+
+}  // namespace corvo

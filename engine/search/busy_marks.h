@@ -7,6 +7,8 @@
 
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct BusyMarks {
   std::uint32_t* locks = nullptr;
   std::uint32_t mask = 0;
@@ -27,3 +29,5 @@ inline bool isBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t key
   return std::atomic_ref<std::uint32_t>(marks.locks[key1 & marks.mask]).load(std::memory_order_relaxed) == key2;
 }
 CORVO_KERNEL_END
+
+}  // namespace corvo

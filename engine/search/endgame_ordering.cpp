@@ -9,7 +9,9 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 // Mobility of the opponent is counted into a list of its own (the worker's mobilityScratch), away from
 // every list the search uses.
 int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha,
@@ -34,7 +36,7 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
     // enhanced transposition cutoff: a child already proven beyond the window ends the node
     if (c < d - 1) {
       int value = NO_VALUE;
-      probeTable(child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
+      tableProbe(w.table(), child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
       if (value != NO_VALUE) {
         if (side == WHITE && value >= beta) {
           bestMove = s;
@@ -69,4 +71,6 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
   sortMoves(list, first, count);
   return 0;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 // Nodes with at most this many discs (9 empties or more) order their moves here; later ones by parity.
@@ -16,3 +18,5 @@ CORVO_KERNEL_BEGIN
 int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int count, int c, int& bestMove, int alpha,
                          int beta);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -13,7 +13,9 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 constexpr int WLD_BOUND = 6;
@@ -73,7 +75,7 @@ int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int
   w.eval.phase = PHASE_PREPASS;
   rootSearch(w, side, -PREPASS_WINDOW, PREPASS_WINDOW, bestMove);
   w.eval.phase = PHASE_ENDGAME;
-  advanceAge();
+  w.table().advanceAge();
   // first pruned pass
   st.rootBestScore = WHITE_START_BEST;
   w.eval.wldPruning = 1;
@@ -160,4 +162,6 @@ int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& inco
   if (result.upper < 0) return whiteScoreOfDiscs(result.upper, side);
   return previous;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -1,8 +1,10 @@
 #pragma once
+#include "engine/board/kernel_set.h"
+
+namespace corvo {
 // The endgame stages the driver runs on the worker's positions[0]: first whether the side to move wins,
 // draws or loses, then the exact final disc difference, both as alpha-beta searches to the end of the
 // game.
-#include "engine/board/kernel_set.h"
 
 struct SearchWorker;
 
@@ -18,3 +20,5 @@ int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int
 // proven (incomplete = 1; previous when nothing was proven).
 int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& incomplete);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "engine/eval/weights_archive.h"
 #include "engine/search/book.h"
 
+namespace corvo {
+
 void engineInit() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -19,3 +21,5 @@ void engineInit() {
     interpolateStage(2, 6, 3);
   });
 }
+
+}  // namespace corvo

@@ -12,7 +12,9 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 constexpr int SCORE_MIN = -64;
@@ -265,7 +267,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   std::uint32_t key1 = 0, key2 = 0;
   if (useTable) {
     positionKeys(own, opp, side, key1, key2);
-    __builtin_prefetch(&tableBucket(key1));
+    __builtin_prefetch(&tableBucket(w.table(), key1));
   }
   if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
@@ -277,7 +279,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   // table: exact bounds of earlier tests on the same position, and the move to try first
   if (useTable) {
     TTEntry e;
-    if (findTableEntry(key1, key2, e)) {
+    if (tableFind(w.table(), key1, key2, e)) {
       int lower, upper;
       if (readBounds(e, side, empties, lower, upper)) {
         if (lower > alpha) return lower;
@@ -293,12 +295,12 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     for (int i = 0; i < n; ++i) {
       const Bitboard childOwn = opp ^ list[i].flips, childOpp = own | list[i].flips | squareBit(list[i].square);
       positionKeys(childOwn, childOpp, opponentOf(side), childKey1[i], childKey2[i]);
-      __builtin_prefetch(&tableBucket(childKey1[i]));
+      __builtin_prefetch(&tableBucket(w.table(), childKey1[i]));
     }
     for (int i = 0; i < n; ++i) {
       int lower, upper;
       TTEntry e;
-      if (findTableEntry(childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
+      if (tableFind(w.table(), childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
           -upper > alpha) {
         return -upper;
       }
@@ -329,7 +331,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     // in WHITE's terms: the null window (alpha, alpha + 1) of the mover, 3 per disc
     const int value = side == WHITE ? 3 * best : -3 * best;
     const int low = side == WHITE ? 3 * alpha : -3 * (alpha + 1);
-    storeTableKeys(key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
+    tableStoreKeys(w.table(), key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
   }
   return best;
 }
@@ -484,4 +486,6 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
   }
   return r;
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

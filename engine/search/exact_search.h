@@ -13,6 +13,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 struct ExactSearchResult {
@@ -30,3 +32,5 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
 // The score in discs of a solve, as the search driver's WHITE-positive final score (3 per disc).
 inline int whiteScoreOfDiscs(int discs, int side) { return side == WHITE ? 3 * discs : -3 * discs; }
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -4,7 +4,9 @@
 #include "engine/board/last_flips.h"
 #include "engine/search/search_state.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 constexpr int NO_SCORE = -100;  // below every score: no move tried yet
@@ -150,4 +152,6 @@ int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, Squ
                      Bitboard moves) {
   return searchParity<6>(w, own, opp, alpha, squares, parity, false, moves);
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "engine/board/bitboard.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 constexpr int LAST_EMPTIES = 6;   // up to here the empties are a packed list
@@ -60,3 +62,5 @@ int searchLastEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, Sq
 int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity,
                      Bitboard moves);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -8,16 +8,21 @@
 #include "engine/search/book.h"
 #include "game/move_list.h"
 
-OpeningNames openingNames;
+namespace corvo {
+
+namespace {
+OpeningNames loadedNames;
+}  // namespace
+const OpeningNames& openingNames = loadedNames;
 
 int loadOpeningNames(const char* path) {
-  std::memset(&openingNames, 0, sizeof openingNames);
+  std::memset(&loadedNames, 0, sizeof loadedNames);
   std::FILE* file = std::fopen(path, "r");
   if (!file) return -1;
   int c = std::fgetc(file);
-  while (c != EOF && openingNames.count < OPENING_CAPACITY) {
-    char* moves = openingNames.moveText[openingNames.count];
-    char* name = openingNames.names[openingNames.count];
+  while (c != EOF && loadedNames.count < OPENING_CAPACITY) {
+    char* moves = loadedNames.moveText[loadedNames.count];
+    char* name = loadedNames.names[loadedNames.count];
     std::memset(moves, ' ', OPENING_MOVE_CHARS);
     int column = 0, kept = 0;
     for (; c != EOF && c != '\n'; c = std::fgetc(file), ++column) {
@@ -26,11 +31,11 @@ int loadOpeningNames(const char* path) {
       else if (kept < OPENING_NAME_CHARS) name[kept++] = static_cast<char>(c);
     }
     name[kept] = 0;
-    ++openingNames.count;
+    ++loadedNames.count;
     if (c == '\n') c = std::fgetc(file);
   }
   std::fclose(file);
-  return openingNames.count;
+  return loadedNames.count;
 }
 
 int findOpening(const MoveList& moves, int n) {
@@ -54,3 +59,5 @@ const char* openingName(int index) {
   if (index < 0 || index >= openingNames.count) return "";
   return openingNames.names[index];
 }
+
+}  // namespace corvo

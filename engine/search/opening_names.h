@@ -2,6 +2,8 @@
 // Names of known opening lines ("openings.txt"), matched against the game in its normalized form.
 #include "game/move_list.h"
 
+namespace corvo {
+
 constexpr int OPENING_CAPACITY = 105;
 constexpr int OPENING_MOVE_CHARS = 41;  // up to 20 moves as text, padded with spaces
 constexpr int OPENING_NAME_CHARS = 49;
@@ -13,7 +15,7 @@ struct OpeningNames {
   char names[OPENING_CAPACITY][OPENING_NAME_CHARS + 1];
   int count;
 };
-extern OpeningNames openingNames;
+extern const OpeningNames& openingNames;  // what loadOpeningNames read last
 
 // Reads up to 105 lines: 41 characters of moves (normalized, from "c4"), then the name. A missing
 // file leaves no names. Returns the number of entries read, -1 when the file is missing.
@@ -24,3 +26,5 @@ int findOpening(const MoveList& moves, int n);
 
 // The entry's name; "" for NO_OPENING or any index without an entry.
 const char* openingName(int index);
+
+}  // namespace corvo

@@ -20,6 +20,8 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 namespace {
 constexpr SearchBackend ENGINE_SEARCH{alphaBeta, solveWinLossDraw, solveExact};
 std::atomic<const SearchBackend*> backend{&ENGINE_SEARCH};
@@ -200,7 +202,7 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   setProgressReport(w, progressReport, &worker);
 
   boardToPosition(board, w.positions[0]);
-  advanceAge();
+  w.table().advanceAge();
   const int discs = w.positions[0].discCount;
   if (discs == 64) {
     result.move = 0;
@@ -249,3 +251,5 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   }
   return result;
 }
+
+}  // namespace corvo

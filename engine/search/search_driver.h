@@ -5,6 +5,8 @@
 #include "engine/search/search_request.h"
 #include "engine/search/search_worker.h"
 
+namespace corvo {
+
 
 // The move for the request's side on its board: a square 0-63, or NO_MOVE when none was found; 0
 // without searching or reporting when the board is full, NO_MOVE likewise when the side has no legal
@@ -19,3 +21,5 @@ struct SearchBackend {
   int (*solveExact)(SearchWorker& w, int side, int& bestMove, int previous, int& incomplete);
 };
 void setSearchBackend(const SearchBackend* backend);
+
+}  // namespace corvo

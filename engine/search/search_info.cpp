@@ -12,6 +12,8 @@
 #include "game/current_game.h"  // the thinking-mode values
 #include "platform/status_channel.h"
 
+namespace corvo {
+
 namespace {
 struct Text {
   char buffer[DEFERRED_STATUS_CHARS + 1];
@@ -175,3 +177,5 @@ void reportSearchInfo(const SearchWorker& worker, int move, int value, int bookM
 }
 
 void showSearchInfoInStatus(void*, const char* text) { writeStatus(text, 1); }
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 
 #include "engine/search/search_worker.h"
 
+namespace corvo {
+
 // move: the best root move at a progress report, NO_MOVE at the end of a search; bookMove: nonzero
 // when the move came from the book (then the value is the book's); boundOnly: the value is a bound.
 // Reports the search that worker runs (its request); nothing without one.
@@ -17,3 +19,5 @@ int shownDepth(const SearchWorker& worker);
 
 // A SearchProgress.info that shows the text in the status box (deferred, as the window shows it).
 void showSearchInfoInStatus(void* context, const char* text);
+
+}  // namespace corvo

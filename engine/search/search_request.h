@@ -9,6 +9,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 // Seconds a move may take (0 = no limit) and how much more a root move other than the first may use.
 struct MoveTime {
   float budget = 0.0f;
@@ -66,3 +68,5 @@ struct SearchResult {
   int pvLength = 0;        // the principal variation as far as known, move first
   int pv[PV_CAPACITY] = {};
 };
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
 
+namespace corvo {
+
 void startSearch(SearchWorker& w, const GameBoard& board, int phase, int depth, const std::atomic<int>* stop) {
   resetSearchState(w, phase);
   SearchState& st = w.state;
@@ -21,5 +23,7 @@ void startSearch(SearchWorker& w, const GameBoard& board, int phase, int depth, 
   w.eval.sampling = false;
   w.eval.unwrittenSamples = nullptr;
   boardToPosition(board, w.positions[0]);
-  advanceAge();
+  w.table().advanceAge();
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "engine/eval/eval_state.h"
 #include "engine/eval/eval_worker.h"
 
+namespace corvo {
+
 // Scores.
 constexpr int ABORT_SCORE = -99999;   // stopped or out of time; every caller passes it straight up
 constexpr int NO_PROBE_VALUE = -2000; // the leaf threat probe of a node produced no value
@@ -51,3 +53,5 @@ struct SearchState {
   ProgressReport progress = nullptr;
   void* progressContext = nullptr;
 };
+
+}  // namespace corvo

@@ -2,16 +2,19 @@
 // One search's own state: whoever runs searches keeps a SearchWorker (allocated once, reused: it is
 // large, so on the heap) and hands it to computeMove together with the request, or to the search
 // functions, which all take it. Two workers on two threads search independently; they share only the
-// transposition table and, in a parallel solve, the busy marks the worker points to.
+// Engine they point to (its transposition table) and, in a parallel solve, the busy marks.
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
-#include "engine/board/kernel_set.h"
 #include "engine/eval/eval_worker.h"
 #include "engine/search/busy_marks.h"
+#include "engine/search/engine.h"
 #include "engine/search/search_request.h"
 #include "engine/search/search_state.h"
 #include "engine/search/solve_seven.h"
+
+namespace corvo {
 
 // The driver's part beside SearchState. Only lastSolveDiscs carries over from one call to the next.
 struct DriverState {
@@ -37,9 +40,15 @@ struct SearchWorker : EvalWorker {
   SevenEmptiesState seven;
   const BusyMarks* busy = &NO_BUSY_MARKS;         // shared by the workers of one parallel solve
   DriverState driver;
+  Engine* engine = nullptr;  // set by the worker's owner before its first search
+
+  // The table every probe and store of this worker's searches goes to.
+  TranspositionTable& table() const {
+    assert(engine);
+    return engine->table;
+  }
 };
 
-CORVO_KERNEL_BEGIN
 // Forgets what the ordering tables learnt, so that the next search depends on its position alone.
 inline void clearSearchTables(SearchWorker& w) {
   std::memset(w.lineMove, 0, sizeof w.lineMove);
@@ -57,4 +66,5 @@ inline void resetSearchState(SearchWorker& w, int phase) {
   w.eval.wldPruning = 0;
   w.state.rootMoveSquare = NO_CORNER;
 }
-CORVO_KERNEL_END
+
+}  // namespace corvo

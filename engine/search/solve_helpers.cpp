@@ -12,6 +12,8 @@
 #include "engine/search/transposition_table.h"
 #include "platform/helper_processes.h"
 
+namespace corvo {
+
 namespace {
 // The search marks the positions it is in from 14 empties on: with fewer at the root's children the
 // helpers would only repeat the main search (and such a solve takes milliseconds anyway).
@@ -48,7 +50,7 @@ void setSolveHelpers(int count) {
 }
 
 void startSolveHelpers(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess) {
-  if (helperCount == 0 || !tableState.shared || 64 - root.discCount < HELPED_EMPTIES) return;
+  if (helperCount == 0 || !w.table().shared || 64 - root.discCount < HELPED_EMPTIES) return;
   helpedWorker = &w;
   helpedRoot = root;
   helpedSide = side;
@@ -65,3 +67,5 @@ void stopSolveHelpers(SearchWorker& w) {
   if (runningHelpers() == 0) return;
   stopHelpers();
 }
+
+}  // namespace corvo

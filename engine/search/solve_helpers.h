@@ -7,10 +7,12 @@
 // it is only faster where a helper proved a subtree first.
 #include "engine/board/engine_position.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 // Helpers an exact solve starts (0, the default: it runs alone). They start only when the table is
-// shared (setTableShared before the allocation).
+// shared (the engine's table.setShared before its allocation).
 void setSolveHelpers(int count);
 
 // Starts the helpers on root with side to move (hint and guess as exactSearch takes them); none when
@@ -18,3 +20,5 @@ void setSolveHelpers(int count);
 void startSolveHelpers(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
 // Kills and reaps them: the main search has its answer (or was stopped).
 void stopSolveHelpers(SearchWorker& w);
+
+}  // namespace corvo

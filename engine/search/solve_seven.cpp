@@ -10,7 +10,9 @@
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
+namespace corvo {
 CORVO_KERNEL_BEGIN
+
 namespace {
 
 constexpr int USED = 66;
@@ -356,4 +358,6 @@ int solveSeven(SearchWorker& wk, int w, int k, int alpha, int beta, int side, in
   const ColourBoards b = colourBoards(wk.positions[k]);
   return solveSevenOnBoards(wk, b.white, b.black, alpha, beta, side, empties, passed, bestMove);
 }
+
 CORVO_KERNEL_END
+}  // namespace corvo

@@ -4,6 +4,8 @@
 #include "engine/board/engine_position.h"
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 constexpr int SEVEN_EMPTIES = 7;
@@ -26,3 +28,5 @@ int solveSeven(SearchWorker& wk, int w, int k, int alpha, int beta, int side, in
 int solveSevenOnLines(SearchWorker& wk, int w, int k, int alpha, int beta, int side, int* empties, int passed,
                       int& bestMove);
 CORVO_KERNEL_END
+
+}  // namespace corvo

@@ -2,14 +2,16 @@
 
 #include <atomic>
 
-#include "engine/search/transposition_table.h"
+#include "engine/search/engine.h"
 
-int tableSizeIndex() { return tableState.sizeIndex; }
-void setTableSizeIndex(int index) { tableState.sizeIndex = index; }
+namespace corvo {
 
-void resizeTable(int index) {
-  setTableSizeIndex(index);
-  allocateTable();
+int tableSizeIndex(const Engine& engine) { return engine.table.sizeIndex; }
+void setTableSizeIndex(Engine& engine, int index) { engine.table.sizeIndex = index; }
+
+void resizeTable(Engine& engine, int index) {
+  setTableSizeIndex(engine, index);
+  engine.table.allocate();
 }
 
 namespace {
@@ -19,3 +21,5 @@ std::atomic<bool> tableSwitch{true};
 
 bool tableEnabled() { return tableSwitch.load(std::memory_order_relaxed); }
 void setTableEnabled(bool enabled) { tableSwitch.store(enabled, std::memory_order_relaxed); }
+
+}  // namespace corvo

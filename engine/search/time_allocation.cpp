@@ -1,5 +1,7 @@
 #include "engine/search/time_allocation.h"
 
+namespace corvo {
+
 MoveTime allocateTime(int minutes, int used, int discs, bool timeDependent, bool analysis, bool solving) {
   // Two seconds stay in reserve.
   const int remaining = minutes * 60 - used - 2;
@@ -19,3 +21,5 @@ MoveTime allocateTime(int minutes, int used, int discs, bool timeDependent, bool
   }
   return MoveTime{budget, extra};
 }
+
+}  // namespace corvo

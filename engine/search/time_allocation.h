@@ -5,4 +5,8 @@
 // is left. Fixed-depth play and analysis run without a limit.
 #include "engine/search/search_request.h"
 
+namespace corvo {
+
 MoveTime allocateTime(int limitMinutes, int usedSeconds, int discs, bool timeDependent, bool analysis, bool solving);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "game/current_game.h"
 #include "game/game_links.h"
 
+namespace corvo {
+
 GameStateSlots gameStateSlots{};
 
 bool stateIsEmpty(const GameState& state) { return state.moves.currentIndex() == SLOT_EMPTY_MARK; }
@@ -27,3 +29,5 @@ void fillSlotLinks(GameLinks& links) {
   links.saveLastChangedState = [] { saveState(SLOT_LAST_CHANGED); };
   links.saveSuggestState = [] { saveState(SLOT_SUGGEST); };
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 constexpr int SLOT_COUNT = 5;
 constexpr int SLOT_COPY = 0;          // "&Copy Game State"
 constexpr int SLOT_LAST_LOADED = 1;   // every successful load of a saved game
@@ -38,3 +40,5 @@ void saveState(int slot);
 // Points game control's slot entries at saveState.
 struct GameLinks;
 void fillSlotLinks(GameLinks& links);
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "platform/socket.h"
 #include "platform/window_system.h"
 
+namespace corvo {
+
 namespace {
 class HeadlessWindowSystem final : public WindowSystem {
  public:
@@ -214,3 +216,5 @@ std::string headlessDrawnText(Window window, int controlId) {
   std::lock_guard<std::mutex> hold(image->lock);
   return image->lastText;
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 
 #include "platform/window.h"
 
+namespace corvo {
+
 // Installs the headless backend, forgetting every window and every script. Call once per test.
 void useHeadlessWindowSystem();
 
@@ -62,3 +64,5 @@ unsigned headlessPixel(Window window, int x, int y, int controlId = 0);
 bool headlessFrameAt(Window window, int x, int y);
 // The last text drawn into an owner-drawn button's image.
 std::string headlessDrawnText(Window window, int controlId);
+
+}  // namespace corvo

@@ -4,6 +4,8 @@
 
 #include "platform/socket.h"
 
+namespace corvo {
+
 QtSocketWatch::QtSocketWatch() {
   deadline_.setSingleShot(true);
   deadline_.setTimerType(Qt::PreciseTimer);
@@ -52,3 +54,5 @@ void QtSocketWatch::resync() {
   else
     deadline_.start(wait);
 }
+
+}  // namespace corvo

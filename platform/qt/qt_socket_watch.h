@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+namespace corvo {
+
 class QtSocketWatch {
  public:
   QtSocketWatch();
@@ -26,3 +28,5 @@ class QtSocketWatch {
   std::map<int, Notifiers> watched_;
   QTimer deadline_;
 };
+
+}  // namespace corvo

@@ -10,6 +10,8 @@
 
 #include "platform/pictures.h"
 
+namespace corvo {
+
 void paintRetainedImage(QWidget* widget, const QRect& exposed, RetainedImage& image) {
   QPainter painter(widget);
   std::lock_guard<std::mutex> hold(image.lock);
@@ -200,3 +202,5 @@ void OwnerDrawnButton::mouseReleaseEvent(QMouseEvent* event) {
   }
   QAbstractButton::mouseReleaseEvent(event);
 }
+
+}  // namespace corvo

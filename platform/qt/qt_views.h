@@ -8,6 +8,8 @@
 
 #include "platform/window_system.h"
 
+namespace corvo {
+
 // Paints a retained image (the window's or an owner-drawn button's) at its device pixel ratio.
 void paintRetainedImage(QWidget* widget, const QRect& exposed, RetainedImage& image);
 
@@ -79,3 +81,5 @@ class OwnerDrawnButton : public QAbstractButton {
 int keyCodeFromQt(int qtKey);
 int modifiersFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 QImage imageFromPicture(const char* name, double scale);
+
+}  // namespace corvo

@@ -47,6 +47,8 @@
 #include "platform/qt/qt_socket_watch.h"
 #include "platform/qt/qt_views.h"
 
+namespace corvo {
+
 namespace {
 constexpr Qt::WindowFlags DIALOG_FLAGS =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -776,3 +778,5 @@ void processQtEventsFor(int milliseconds) {
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+}  // namespace corvo

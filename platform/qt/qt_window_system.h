@@ -6,6 +6,8 @@
 #include "platform/file_dialog.h"
 #include "platform/window.h"
 
+namespace corvo {
+
 // Creates the application object (argc and argv must outlive it) and installs the backend. Call once
 // before any window is created. With the client size of the program's fixed main window given, a
 // screen too small for it at the desktop's scale gets the program's scale lowered until it fits.
@@ -21,3 +23,5 @@ bool saveWindowScreenshot(Window window, const char* path);
 std::vector<std::string> fileDialogListing(const FileDialogRequest& request, const char* awaited, int milliseconds);
 // Runs the Qt event loop for about the given time, handling every event meanwhile (tests).
 void processQtEventsFor(int milliseconds);
+
+}  // namespace corvo

@@ -12,6 +12,8 @@
 #include "tests/support/corvo_run.h"
 #include "tools/bookgen/book_line.h"
 
+using namespace corvo;
+
 namespace {
 // The records as loaded are in sorted order, every line and reply legal, the values those the builder writes.
 void expectSoundBook(const std::string& path, int expectedRecords) {

@@ -11,6 +11,8 @@
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/book_tree.h"
 
+using namespace corvo;
+
 namespace {
 using bookgentest::gameOf;
 

@@ -10,6 +10,8 @@
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/book_values.h"
 
+using namespace corvo;
+
 namespace {
 using bookgentest::byteOf;
 

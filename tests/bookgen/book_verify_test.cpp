@@ -14,6 +14,8 @@
 #include "tools/bookgen/book_verify.h"
 #include "tools/bookgen/position_search.h"
 
+using namespace corvo;
+
 namespace {
 using bookgentest::byteOf;
 
@@ -210,7 +212,7 @@ TEST_F(BookVerifyAgainstCheck, AVerifiedBookIsWhollyWithinTheLossByTheCheckAtThe
     ASSERT_TRUE(writeBookEntries(entries, path("bookn3.cvp"), error)) << error;
     const auto searched = std::filesystem::file_size(search.file);
     BookCheck check;
-    ASSERT_TRUE(checkBook(path("bookn3.cvp"), 6, 1, FarmOptions{work, "stamp", 1, 0}, check, error)) << error;
+    ASSERT_TRUE(checkBook(bookgentest::farmEngine(), path("bookn3.cvp"), 6, 1, FarmOptions{work, "stamp", 1, 0}, check, error)) << error;
     EXPECT_EQ(std::filesystem::file_size(search.file), searched) << "the check searched what the verification had not";
     ASSERT_EQ(check.replies.size(), entries.size());
     EXPECT_EQ(check.withinTwo, static_cast<int>(entries.size())) << "seed " << seed;

@@ -9,6 +9,8 @@
 #include "ui/main_window.h"
 #include "ui/window_state.h"
 
+using namespace corvo;
+
 namespace {
 class BookAtStartUp : public bookgentest::InTempFolder {};
 }  // namespace

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "engine/search/book.h"
+#include "engine/search/engine.h"
 #include "game/rules.h"
+
+using namespace corvo;
 
 namespace bookgentest {
 
@@ -51,5 +54,11 @@ class InTempFolder : public ::testing::Test {
 
   std::filesystem::path dir_, previous_;
 };
+
+// The engine of the folder's searches.
+inline Engine& farmEngine() {
+  static Engine engine;
+  return engine;
+}
 
 }  // namespace bookgentest

@@ -10,6 +10,8 @@
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/search_farm.h"
 
+using namespace corvo;
+
 namespace {
 int checkpointLines(const std::filesystem::path& folder) {
   int lines = 0;
@@ -36,8 +38,8 @@ class SearchFarm : public bookgentest::InTempFolder {
   void SetUp() override {
     InTempFolder::SetUp();
     initBoardTables();  // zero weights until some are loaded: enough to search
-    tableState.sizeIndex = 0;
-    allocateTable();
+    bookgentest::farmEngine().table.sizeIndex = 0;
+    bookgentest::farmEngine().table.allocate();
   }
 };
 }  // namespace
@@ -47,7 +49,7 @@ TEST_F(SearchFarm, ResumesFromItsCheckpointAndIgnoresOtherWeightsAndUnfinishedLi
   FarmOptions farm{path("work"), "w1", 3, 0};
   std::vector<PositionValue> first;
   std::string error;
-  ASSERT_TRUE(searchAll(tasksOf(lines, 3), farm, first, error)) << error;
+  ASSERT_TRUE(searchAll(bookgentest::farmEngine(), tasksOf(lines, 3), farm, first, error)) << error;
   ASSERT_EQ(first.size(), lines.size());
   EXPECT_EQ(checkpointLines(path("work")), static_cast<int>(lines.size()));
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -60,7 +62,7 @@ TEST_F(SearchFarm, ResumesFromItsCheckpointAndIgnoresOtherWeightsAndUnfinishedLi
   std::vector<std::string> more = lines;
   more.push_back("c4c3d3e3");
   std::vector<PositionValue> second;
-  ASSERT_TRUE(searchAll(tasksOf(more, 3), farm, second, error)) << error;
+  ASSERT_TRUE(searchAll(bookgentest::farmEngine(), tasksOf(more, 3), farm, second, error)) << error;
   EXPECT_EQ(checkpointLines(path("work")), static_cast<int>(lines.size()) + 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(second[i].value, first[i].value);
@@ -69,7 +71,7 @@ TEST_F(SearchFarm, ResumesFromItsCheckpointAndIgnoresOtherWeightsAndUnfinishedLi
 
   // Other weights: everything is searched again.
   farm.stamp = "w2";
-  ASSERT_TRUE(searchAll(tasksOf(lines, 3), farm, second, error)) << error;
+  ASSERT_TRUE(searchAll(bookgentest::farmEngine(), tasksOf(lines, 3), farm, second, error)) << error;
   EXPECT_EQ(checkpointLines(path("work")), 2 * static_cast<int>(lines.size()) + 2);
 }
 
@@ -78,6 +80,6 @@ TEST_F(SearchFarm, AFolderThatCannotBeMadeIsAnError) {
   FarmOptions farm{path("file/work"), "w1", 2, 0};
   std::vector<PositionValue> out;
   std::string error;
-  EXPECT_FALSE(searchAll(tasksOf({"c4"}, 2), farm, out, error));
+  EXPECT_FALSE(searchAll(bookgentest::farmEngine(), tasksOf({"c4"}, 2), farm, out, error));
   EXPECT_NE(error.find("file/work"), std::string::npos);
 }

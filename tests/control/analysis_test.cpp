@@ -6,7 +6,10 @@
 #include "control_fixture.h"
 #include "engine/board/engine_position.h"
 #include "engine/board/line_tables.h"
+#include "control/game_search.h"
 #include "engine/search/transposition_table.h"
+
+using namespace corvo;
 
 using namespace control_test;
 
@@ -17,7 +20,7 @@ class AnalysisTest : public ControlTest {
   void SetUp() override {
     ControlTest::SetUp();
     initBoardTables();
-    clearTable();
+    gameEngine().table.clear();
   }
   std::string deferredText() {
     panelRefresh();
@@ -52,13 +55,13 @@ TEST_F(AnalysisTest, TableInfo) {
                {-64, -50, 100, "Evaluation: <-20.00\r\nMove: d3\r\nDepth: 7\r\n"},
                {96, -100, 90, "Evaluation: >30.00\r\nMove: d3\r\nDepth: 7\r\n"}};
   for (const Case& c : cases) {
-    clearTable();
-    storeTable(p, WHITE, 7, c.value, c.alpha, c.beta, 19);
+    gameEngine().table.clear();
+    gameEngine().table.store(p, WHITE, 7, c.value, c.alpha, c.beta, 19);
     ASSERT_TRUE(tableInfo(b));
     EXPECT_EQ(deferredText(), c.text);
   }
-  clearTable();
-  storeTable(p, BLACK, 7, 32, -100, 100, 19);
+  gameEngine().table.clear();
+  gameEngine().table.store(p, BLACK, 7, 32, -100, 100, 19);
   recorder.status.clear();
   EXPECT_FALSE(tableInfo(b));
   EXPECT_TRUE(deferredText().empty());

@@ -25,6 +25,8 @@
 #include "platform/message_report.h"
 #include "platform/status_channel.h"
 
+using namespace corvo;
+
 namespace control_test {
 
 // Time passes only when somebody sleeps, so pauses of seconds take no real time. Sleeps of the

@@ -5,6 +5,8 @@
 #include "game/current_game.h"
 #include "game/level_table.h"
 
+using namespace corvo;
+
 // Every level item sets the depth pair of the menu; only "&Time Dependent" sets timeDependent.
 TEST(LevelTable, ApplyLevelSetsTheMenuPair) {
   const int expected[][3] = {{1, 4, 0},   {2, 6, 0},   {3, 8, 0},   {4, 10, 0},  {6, 12, 0},

@@ -11,6 +11,8 @@
 
 #include "game/rules.h"
 
+using namespace corvo;
+
 namespace {
 struct PrintedGame {
   std::string moves;

@@ -4,6 +4,8 @@
 #include "control/analysis.h"
 #include "control_fixture.h"
 
+using namespace corvo;
+
 using namespace control_test;
 
 namespace {

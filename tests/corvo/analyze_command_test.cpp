@@ -13,6 +13,8 @@
 #include "game/rules.h"
 #include "tests/support/corvo_run.h"
 
+using namespace corvo;
+
 namespace {
 // A published endgame with the exact score of each of its moves.
 const char* ENDGAME = "--XXXXX--OOOXX-O-OOOXXOX-OXOXOXXOXXXOXXX--XOXOXX-XXXOOO--OOOOO-- X";

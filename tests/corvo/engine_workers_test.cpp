@@ -12,6 +12,8 @@
 
 #include "app/corvo/engine_workers.h"
 
+using namespace corvo;
+
 namespace {
 TEST(EngineWorkers, EveryJobOnceUnderItsOwnNumber) {
   for (int workers : {1, 2, 5}) {

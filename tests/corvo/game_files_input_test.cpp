@@ -8,6 +8,8 @@
 #include "game/rules.h"
 #include "tests/corvo/corvo_fixture.h"
 
+using namespace corvo;
+
 namespace {
 const char* GAME = "f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7d8c8b8e8";
 

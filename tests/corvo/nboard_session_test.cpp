@@ -11,6 +11,8 @@
 #include "game/rules.h"
 #include "tests/corvo/nboard_process.h"
 
+using namespace corvo;
+
 namespace {
 const std::string START_BOARD = "BO[8 ---------------------------O*------*O--------------------------- *]";
 const std::string OPENING = "(;GM[Othello]PC[test]PB[b]PW[w]TY[8]" + START_BOARD + "B[f5//1.5]W[d6];)";

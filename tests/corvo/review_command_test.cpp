@@ -10,6 +10,8 @@
 #include "tests/corvo/corvo_fixture.h"
 #include "tests/support/corvo_run.h"
 
+using namespace corvo;
+
 namespace {
 // A finished game of 60 moves (a level-2 self-play game), and one with a pass.
 const char* FINISHED =

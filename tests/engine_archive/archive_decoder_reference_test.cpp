@@ -10,6 +10,8 @@
 #include "engine/eval/archive_buffers.h"
 #include "tests/engine_archive/archive_test_data.h"
 
+using namespace corvo;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -17,6 +17,8 @@
 #include "engine/eval/weights_archive_fuzz.h"
 #include "tests/engine_archive/archive_test_data.h"
 
+using namespace corvo;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

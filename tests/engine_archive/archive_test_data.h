@@ -6,6 +6,8 @@
 
 #include "engine/eval/stage_weights.h"
 
+using namespace corvo;
+
 namespace archive_test {
 
 inline std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed, int alphabet = 256) {

@@ -15,6 +15,8 @@
 #include "platform/message_report.h"
 #include "tests/engine_archive/archive_test_data.h"
 
+using namespace corvo;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -14,6 +14,8 @@
 #include "engine/eval/stage_weights.h"
 #include "tests/engine_archive/archive_test_data.h"
 
+using namespace corvo;
+
 namespace {
 
 namespace fs = std::filesystem;

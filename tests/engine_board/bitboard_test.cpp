@@ -10,6 +10,8 @@
 #include "game/rules.h"
 #include "tests/engine_board/board_fixtures.h"
 
+using namespace corvo;
+
 namespace {
 
 Bitboard discsOf(const GameBoard& board, int colour) {

@@ -7,6 +7,8 @@
 #include "engine/board/line_tables.h"
 #include "game/game_board.h"
 
+using namespace corvo;
+
 inline GameBoard boardOf(const char* text, int side) {
   GameBoard b;
   for (int i = 0; i < 64; ++i) b.squares[i] = text[i] == 'X' ? BLACK : text[i] == 'O' ? WHITE : EMPTY;

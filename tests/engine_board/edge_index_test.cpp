@@ -13,6 +13,8 @@
 #include "game/rules.h"
 #include "tests/engine_board/board_fixtures.h"
 
+using namespace corvo;
+
 namespace {
 
 using EdgeLanes = std::array<std::uint16_t, EDGE_LANES>;

@@ -13,6 +13,9 @@
 #include "tests/engine_board/board_fixtures.h"
 #include "tests/support/kernel_sets.h"
 
+using namespace corvo;
+
+namespace corvo {
 CORVO_KERNEL_COPIES(generateMoves)
 CORVO_KERNEL_COPIES(legalMoveMask)
 CORVO_KERNEL_COPIES(countMoves)
@@ -20,6 +23,7 @@ CORVO_KERNEL_COPIES(makeChildMove)
 CORVO_KERNEL_COPIES(makeMoveAt)
 CORVO_KERNEL_COPIES(stableDiscs)
 CORVO_KERNEL_COPIES(colourBoards)
+}  // namespace corvo
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "game/rules.h"
 #include "tests/engine_board/board_fixtures.h"
 
+using namespace corvo;
+
 namespace {
 
 class LineTablesTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "game/rules.h"
 #include "tests/engine_board/board_fixtures.h"
 
+using namespace corvo;
+
 namespace {
 
 std::uint64_t perftOf(const GameBoard& board, int depth) { return perft(positionOf(board), 1, depth); }

@@ -14,6 +14,8 @@
 #include "game/rules.h"
 #include "tests/engine_board/board_fixtures.h"
 
+using namespace corvo;
+
 namespace {
 
 constexpr int GAMES = 400;

@@ -6,6 +6,8 @@
 #include "book_test_support.h"
 #include "platform/message_report.h"
 
+using namespace corvo;
+
 using namespace booktest;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+using namespace corvo;
+
 namespace booktest {
 
 inline std::vector<std::string>& statusLines() {

@@ -6,6 +6,8 @@
 #include "engine/search/opening_names.h"
 #include "tests/support/temp_folder.h"
 
+using namespace corvo;
+
 using namespace booktest;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "engine/board/kernel_set.h"
 #include "tests/support/temp_folder.h"
 
+using namespace corvo;
+
 // corvo bench visits the same number of nodes on every run (no weights or book in an empty folder):
 // a change to move ordering or pruning shows here, the exact solver's own in the endgame count.
 // Commits that change them say "bench: N" (and "endgame: M"). Each copy of the engine per instruction

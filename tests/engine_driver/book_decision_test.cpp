@@ -5,6 +5,8 @@
 #include "engine/search/book.h"
 #include "tests/support/temp_folder.h"
 
+using namespace corvo;
+
 using namespace drivertest;
 
 namespace {

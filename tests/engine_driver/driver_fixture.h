@@ -18,6 +18,8 @@
 #include "platform/clock.h"
 #include "platform/status_channel.h"
 
+using namespace corvo;
+
 namespace drivertest {
 
 struct Call {

@@ -12,6 +12,8 @@
 #include "game/rules.h"
 #include "platform/status_channel.h"
 
+using namespace corvo;
+
 namespace {
 // Final disc difference for WHITE with the empty squares going to the winner.
 int finalDifference(const GameBoard& b) {
@@ -59,8 +61,8 @@ class EngineSolve : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engineInit();
-    tableState.sizeIndex = 0;
-    allocateTable();
+    gameEngine().table.sizeIndex = 0;
+    gameEngine().table.allocate();
   }
   void SetUp() override {
     resetCurrentGame();

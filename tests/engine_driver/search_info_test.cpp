@@ -11,6 +11,8 @@
 #include "platform/status_channel.h"
 #include "tests/engine_driver/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 std::vector<std::string> shown;
 void capture(const char* text) { shown.emplace_back(text); }

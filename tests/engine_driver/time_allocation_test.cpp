@@ -5,6 +5,8 @@
 #include "engine/search/time_allocation.h"
 #include "game/current_game.h"
 
+using namespace corvo;
+
 // The budget spreads the remaining clock over the moves before the end; fixed-depth play and analysis
 // run without a limit; "Unlimited" with time-dependent play gives 2 seconds a move.
 TEST(AllocateTime, BudgetAndExtraTime) {

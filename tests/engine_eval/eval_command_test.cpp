@@ -9,6 +9,8 @@
 #include "engine/eval/weights_archive.h"
 #include "tests/engine_eval/eval_fixture.h"
 
+using namespace corvo;
+
 namespace {
 void writeFile(const char* name, const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(name, "wb");

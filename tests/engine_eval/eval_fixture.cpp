@@ -19,6 +19,8 @@
 #include "game/rules.h"
 #include "tests/engine_eval/test_worker.h"
 
+using namespace corvo;
+
 std::vector<std::uint8_t> uniformWeights(std::uint8_t fill, float parity, float tempo) {
   std::vector<std::uint8_t> file(WEIGHTS_FILE_BYTES, fill);
   for (int k = 0; k < LOADED_STAGES; ++k) {

@@ -7,6 +7,8 @@
 #include "engine/board/engine_position.h"
 #include "game/game_board.h"
 
+using namespace corvo;
+
 // A weights file (four blocks) with every byte = fill and both floats of every block as given.
 std::vector<std::uint8_t> uniformWeights(std::uint8_t fill, float parity = 0.0f, float tempo = 0.0f);
 // Installs the file (asserting success) and prepares the engine for plain pattern evaluation:

@@ -18,6 +18,8 @@
 #include "tests/support/board_symmetry.h"
 #include "tests/engine_eval/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 const char* const START = "...........................OX......XO...........................";
 

@@ -15,11 +15,15 @@
 #include "tests/engine_eval/eval_fixture.h"
 #include "tests/support/kernel_sets.h"
 
+using namespace corvo;
+
+namespace corvo {
 CORVO_KERNEL_COPIES(evaluate)
 CORVO_KERNEL_COPIES(patternEval)
 CORVO_KERNEL_COPIES(greedyEval)
 CORVO_KERNEL_COPIES(xSquareRisk)
 CORVO_KERNEL_COPIES(orderMovesByEval)
+}  // namespace corvo
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "game/lcg_random.h"
 
+using namespace corvo;
+
 // The generator reproduces the classic rule's sequence from seed 1 and from the hash-key seed 1001.
 TEST(LcgRandom, KnownSequences) {
   std::uint32_t state = 1;

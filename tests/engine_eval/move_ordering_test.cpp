@@ -15,6 +15,8 @@
 #include "tests/engine_eval/eval_fixture.h"
 #include "tests/engine_eval/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 MoveListEntry entry(int square, int key) { return MoveListEntry{EngineMove{static_cast<std::uint8_t>(square), 0}, static_cast<std::int16_t>(key)}; }
 

@@ -10,6 +10,8 @@
 #include "tests/engine_eval/eval_fixture.h"
 #include "tests/engine_eval/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 constexpr std::int16_t UNTOUCHED = 12345;
 

@@ -5,6 +5,8 @@
 
 #include "engine/eval/stage_weights.h"
 
+using namespace corvo;
+
 namespace {
 std::vector<std::uint8_t> weightsFile(std::uint8_t fill) { return std::vector<std::uint8_t>(WEIGHTS_FILE_BYTES, fill); }
 

@@ -5,6 +5,8 @@
 
 #include "engine/eval/eval_worker.h"
 
+using namespace corvo;
+
 inline EvalWorker& testWorker() {
   static const std::unique_ptr<EvalWorker> worker = std::make_unique<EvalWorker>();
   return *worker;

@@ -10,6 +10,8 @@
 #include "tests/engine_eval/eval_fixture.h"
 #include "tests/engine_eval/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 const char* const FILES[] = {"newposB.cvp", "newposMB.cvp", "newposME.cvp", "newposE.cvp"};
 

@@ -20,6 +20,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 // The search's rules without pruning, ordering, probes or table: every move to depth d (a pass stays
@@ -64,7 +66,7 @@ class AlphaBetaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useRandomWeights(7);
-    clearTable();
+    testEngine().table.clear();
   }
   void TearDown() override {
     currentGame.stopRequested.store(0);
@@ -105,10 +107,10 @@ TEST_F(AlphaBetaTest, NullWindowsBracketTheValue) {
     if (!randomPlayedPosition(seed, 30, b) || countLegalMoves(b, b.side) == 0) continue;
     int move = NO_MOVE;
     int v = search(b, PHASE_MIDGAME, 4, -99990, 99990, move);
-    clearTable();
+    testEngine().table.clear();
     move = NO_MOVE;
     EXPECT_EQ(search(b, PHASE_MIDGAME, 4, v - 2, v - 1, move), v - 1) << seed;
-    clearTable();
+    testEngine().table.clear();
     move = NO_MOVE;
     int low = search(b, PHASE_MIDGAME, 4, v + 1, v + 2, move);
     EXPECT_LE(low, v + 1) << seed;
@@ -230,7 +232,7 @@ TEST_F(AlphaBetaTest, StopFlagAbortsEveryNode) {
 
   setProgressReport(testWorker(), stopNow);
   for (int phase : {PHASE_MIDGAME, PHASE_ENDGAME}) {
-    clearTable();
+    testEngine().table.clear();
     startSearch(testWorker(), b, phase, phase == PHASE_MIDGAME ? 12 : 26, &currentGame.stopRequested.atomicValue());
     testWorker().state.nextCheckAt = 5000;
     move = NO_MOVE;

@@ -20,13 +20,15 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 class EndgameOrderingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useRandomWeights(23);
-    clearTable();
+    testEngine().table.clear();
   }
   void TearDown() override { testWorker().state.tableEnabled = 1; }
 
@@ -61,17 +63,17 @@ TEST_F(EndgameOrderingTest, EnhancedTranspositionCutoff) {
     EnginePosition child = childOf(i);
     // proven beyond the window (-6, 6) for this side, deep enough for remaining depth 24 - 2
     int proven = side_ == WHITE ? 30 : -30;
-    storeTable(child, side_, 22, proven, -6, 6, NO_MOVE);
+    testEngine().table.store(child, side_, 22, proven, -6, 6, NO_MOVE);
     int best = NO_MOVE;
     int r = orderMovesWithProbes(testWorker(), testWorker().moveLists[2], side_, count_, 2, best, -6, 6);
     EXPECT_EQ(r, side_ == WHITE ? 1 : -1) << seed;
     EXPECT_EQ(best, square);
     // too shallow an entry proves nothing: the list is ordered instead
-    clearTable();
-    storeTable(child, side_, 21, proven, -6, 6, NO_MOVE);
+    testEngine().table.clear();
+    testEngine().table.store(child, side_, 21, proven, -6, 6, NO_MOVE);
     best = NO_MOVE;
     EXPECT_EQ(orderMovesWithProbes(testWorker(), testWorker().moveLists[2], side_, count_, 2, best, -6, 6), 0);
-    clearTable();
+    testEngine().table.clear();
     ++tested;
   }
   EXPECT_GT(tested, 3);
@@ -120,7 +122,7 @@ TEST_F(EndgameOrderingTest, TableOffNeitherProbesNorStores) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     GameBoard b;
     if (!randomPlayedPosition(seed * 5, 10, b) || countLegalMoves(b, b.side) == 0) continue;
-    clearTable();
+    testEngine().table.clear();
     testWorker().state.tableEnabled = 0;
     prepareEngine();
     int exact = referenceScore(b);
@@ -129,10 +131,10 @@ TEST_F(EndgameOrderingTest, TableOffNeitherProbesNorStores) {
     int move = NO_MOVE;
     // (a window of every final result: a wider one hands the root to the bitboard exact search)
     EXPECT_EQ(alphaBeta(testWorker(), b.side, 0, -MAX_FINAL_SCORE, MAX_FINAL_SCORE, move), exact) << seed;
-    std::size_t buckets = tableBucketCount();
+    std::size_t buckets = testEngine().table.bucketCount();
     bool allZero = true;
     for (std::size_t k = 0; k < buckets && allZero; ++k) {
-      const TTBucket& bucket = tableState.table[k];
+      const TTBucket& bucket = testEngine().table.table[k];
       allZero = bucket.entry[0].lock == 0 && bucket.entry[1].lock == 0 && bucket.entry[0].info == 0;
     }
     EXPECT_TRUE(allZero) << seed;

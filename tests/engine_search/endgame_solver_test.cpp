@@ -16,6 +16,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 int sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
@@ -24,7 +26,7 @@ class EndgameSolverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useRandomWeights(11);
-    clearTable();
+    testEngine().table.clear();
     testWorker().state.timeDependent = false;
     testWorker().state.wldOnly = false;
   }
@@ -62,7 +64,7 @@ TEST_F(EndgameSolverTest, ExactScoreWhateverTheFirstGuess) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     GameBoard b;
     if (!randomPlayedPosition(seed * 13, 14 + static_cast<int>(seed % 2), b) || countLegalMoves(b, b.side) == 0) continue;
-    clearTable();
+    testEngine().table.clear();
     startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
     const ExactSearchResult plain = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
     ASSERT_EQ(plain.lower, plain.upper);
@@ -73,7 +75,7 @@ TEST_F(EndgameSolverTest, ExactScoreWhateverTheFirstGuess) {
       } else {
         useRandomWeights(seed * 10 + weights);
       }
-      clearTable();
+      testEngine().table.clear();
       int move = NO_MOVE, incomplete = 1;
       const int v = solveExactly(b, &move, &incomplete);
       EXPECT_EQ(incomplete, 0);
@@ -82,7 +84,7 @@ TEST_F(EndgameSolverTest, ExactScoreWhateverTheFirstGuess) {
       GameBoard child = b;
       playMove(move % 8, move / 8, child, nullptr);
       child.side = static_cast<std::uint8_t>(opponentOf(b.side));
-      clearTable();
+      testEngine().table.clear();
       startSearch(testWorker(), child, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
       const ExactSearchResult after = exactSearch(testWorker(), testWorker().positions[0], child.side, NO_MOVE, 0);
       EXPECT_EQ(whiteScoreOfDiscs(after.lower, child.side), v) << "seed " << seed << " weights " << weights;

@@ -14,6 +14,8 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 ExactSearchResult solveBoard(const GameBoard& b, int guess = 0) {
@@ -33,7 +35,7 @@ int scoreAfter(const GameBoard& b, int move) {
 // Played-out and randomly filled positions (passes, early ends, unplayable squares) with up to 11
 // empties, from guesses far on both sides: the bounds meet at the minimax score and the move reaches it.
 TEST(ExactSearch, AgreesWithBruteForce) {
-  clearTable();
+  testEngine().table.clear();
   int checked = 0;
   for (std::uint32_t seed = 1; seed <= 160; ++seed) {
     GameBoard b;
@@ -59,7 +61,7 @@ TEST(ExactSearch, AgreesWithBruteForce) {
 // The smallest endings, where the root's own move leaves one, two or no empty squares to the last
 // empties' solver (a full board among them): random filled boards, both sides to move.
 TEST(ExactSearch, SmallestEndingsAgreeWithBruteForce) {
-  clearTable();
+  testEngine().table.clear();
   int checked = 0;
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     const GameBoard b = randomFilledPosition(seed * 7, 1 + static_cast<int>(seed % 3));
@@ -84,7 +86,7 @@ TEST(ExactSearch, AgreesWithTheLineSearch) {
     GameBoard b;
     const int empties = 12 + static_cast<int>(seed % 3);
     if (!randomPlayedPosition(seed * 31, empties, b) || countLegalMoves(b, b.side) == 0) continue;
-    if (seed % 2) clearTable();
+    if (seed % 2) testEngine().table.clear();
     const ExactSearchResult r = solveBoard(b);
     startSearch(testWorker(), b, PHASE_ENDGAME, empties + 2, &currentGame.stopRequested.atomicValue());
     int move = NO_MOVE;
@@ -104,15 +106,15 @@ TEST(ExactSearch, TableOffLeavesTheTableAlone) {
   GameBoard b;
   ASSERT_TRUE(randomPlayedPosition(9, 13, b));
   prepareEngine();
-  clearTable();
+  testEngine().table.clear();
   startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
   testWorker().state.tableEnabled = 0;
   const ExactSearchResult r = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
   testWorker().state.tableEnabled = 1;
   EXPECT_EQ(whiteScoreOfDiscs(r.lower, b.side), referenceScore(b));
   bool untouched = true;
-  for (std::size_t k = 0; k < tableBucketCount() && untouched; ++k) {
-    untouched = tableState.table[k].entry[0].lock == 0 && tableState.table[k].entry[1].lock == 0;
+  for (std::size_t k = 0; k < testEngine().table.bucketCount() && untouched; ++k) {
+    untouched = testEngine().table.table[k].entry[0].lock == 0 && testEngine().table.table[k].entry[1].lock == 0;
   }
   EXPECT_TRUE(untouched);
 }
@@ -124,7 +126,7 @@ TEST(ExactSearch, RootWithMoreMovesThanGamesReach) {
   ASSERT_TRUE(parsePositionText("-----X---OO-OXO--OX-XXX--OXO-O---O--OXO--XX--OX-XOO-XOO--------- X", b));
   ASSERT_GT(countLegalMoves(b, b.side), 32);
   prepareEngine();
-  clearTable();
+  testEngine().table.clear();
   startSearch(testWorker(), b, PHASE_ENDGAME, 22, &currentGame.stopRequested.atomicValue());
   currentGame.stopRequested.store(1);
   const ExactSearchResult r = exactSearch(testWorker(), testWorker().positions[0], b.side, NO_MOVE, 0);
@@ -147,7 +149,7 @@ TEST(ExactSearch, StoppedSearchKeepsProvenBounds) {
     const int guess = seed <= 8 ? 0 : seed <= 16 ? 40 : -40;
     GameBoard b;
     if (!randomPlayedPosition(seed * 3, 11, b) || countLegalMoves(b, b.side) == 0) continue;
-    clearTable();
+    testEngine().table.clear();
     prepareEngine();
     startSearch(testWorker(), b, PHASE_ENDGAME, 13, &currentGame.stopRequested.atomicValue());
     testWorker().state.budget = 0.5f;  // every clock reading is a second later: the second root move stops it

@@ -17,6 +17,8 @@
 #include "tests/engine_search/test_worker.h"
 #include "tests/support/kernel_sets.h"
 
+using namespace corvo;
+
 namespace {
 
 struct Outcome {
@@ -31,7 +33,7 @@ void PrintTo(const Outcome& o, std::ostream* out) { *out << o.value << " by " <<
 // Every search starts from the same state: an empty table and cleared ordering tables.
 void freshStart(const GameBoard& board, int phase, int depth) {
   prepareEngine();
-  clearTable();
+  testEngine().table.clear();
   clearSearchTables(testWorker());
   startSearch(testWorker(), board, phase, depth, &currentGame.stopRequested.atomicValue());
 }
@@ -53,7 +55,7 @@ Outcome winLossDraw(const GameBoard& board) {
 }
 
 Outcome exactSolve(const GameBoard& board) {
-  clearTable();
+  testEngine().table.clear();
   clearSearchTables(testWorker());
   int move = NO_MOVE, incomplete = 1;
   const int v = solveExactly(board, &move, &incomplete);

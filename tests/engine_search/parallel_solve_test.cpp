@@ -12,23 +12,25 @@
 #include "search_fixture.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 class ParallelSolve : public ::testing::Test {
  protected:
   void SetUp() override {
     prepareEngine();
-    setTableShared(true);
-    tableState.sizeIndex = 0;
-    allocateTable();
-    ASSERT_TRUE(tableState.shared);
+    testEngine().table.setShared(true);
+    testEngine().table.sizeIndex = 0;
+    testEngine().table.allocate();
+    ASSERT_TRUE(testEngine().table.shared);
   }
   void TearDown() override {
     setProgressReport(testWorker(), nullptr);
     stopSolveHelpers(testWorker());
     setSolveHelpers(0);
-    setTableShared(false);
-    allocateTable();
+    testEngine().table.setShared(false);
+    testEngine().table.allocate();
   }
 
   struct Solved {
@@ -37,7 +39,7 @@ class ParallelSolve : public ::testing::Test {
   };
   static Solved solve(const GameBoard& board, int helpers) {
     setSolveHelpers(helpers);
-    clearTable();
+    testEngine().table.clear();
     Solved s{0, NO_MOVE};
     int incomplete = 0;
     s.score = solveExactly(board, &s.move, &incomplete);

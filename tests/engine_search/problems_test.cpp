@@ -6,6 +6,8 @@
 #include "engine/eval/stage_weights.h"
 #include "search_fixture.h"
 
+using namespace corvo;
+
 namespace {
 
 // Exact final disc difference for the side to move, as the problems list it.

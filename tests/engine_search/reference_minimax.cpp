@@ -2,6 +2,8 @@
 
 #include "game/rules.h"
 
+using namespace corvo;
+
 namespace {
 
 std::uint32_t nextRandom(std::uint32_t& state) {

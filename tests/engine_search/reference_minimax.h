@@ -7,6 +7,8 @@
 
 #include "game/game_board.h"
 
+using namespace corvo;
+
 // Exact score with board.side to move.
 int referenceScore(const GameBoard& board);
 

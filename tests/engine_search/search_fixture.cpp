@@ -15,12 +15,14 @@
 #include "platform/clock.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 void prepareEngine() {
   static bool done = false;
   if (!done) {
     initBoardTables();
-    tableState.sizeIndex = 0;
-    allocateTable();
+    testEngine().table.sizeIndex = 0;
+    testEngine().table.allocate();
     done = true;
   }
   currentGame.stopRequested.store(0);

@@ -8,6 +8,8 @@
 #include "engine/search/search_start.h"
 #include "game/game_board.h"
 
+using namespace corvo;
+
 // Engine tables built, a 4 MB table allocated once, stop flag clear.
 void prepareEngine();
 

@@ -14,6 +14,8 @@
 #include "reference_minimax.h"
 #include "tests/engine_search/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 class SolveSevenTest : public ::testing::Test {

@@ -5,6 +5,8 @@
 
 #include "files/game_log.h"
 
+using namespace corvo;
+
 TEST(GameLog, EntryLayout) {
   GameBoard full;
   for (int i = 0; i < 64; ++i) full.squares[i] = i < 40 ? BLACK : WHITE;

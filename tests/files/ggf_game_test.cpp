@@ -9,6 +9,8 @@
 #include "files/ggf.h"
 #include "tests/files/test_games.h"
 
+using namespace corvo;
+
 namespace {
 std::string board(const std::string& squares, char side) { return "BO[8 " + squares + " " + side + "]"; }
 

@@ -14,6 +14,8 @@
 #include "files/saved_game.h"
 #include "test_games.h"
 
+using namespace corvo;
+
 namespace {
 std::string scratchFolder() {
   std::string pattern = std::string(CORVO_BINARY_DIR) + "/kill-test-XXXXXX";

@@ -16,6 +16,8 @@
 #include "test_games.h"
 #include "tests/support/temp_folder.h"
 
+using namespace corvo;
+
 namespace {
 SavedGame sampleGame(std::uint32_t seed) {
   SavedGame g;

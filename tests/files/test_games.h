@@ -5,6 +5,8 @@
 
 #include "game/rules.h"
 
+using namespace corvo;
+
 inline MoveList randomGame(std::uint32_t seed, int maxMoves, GameBoard& start, GameBoard& end) {
   std::mt19937 rng(seed);
   start = startBoard();

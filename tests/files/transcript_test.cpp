@@ -14,6 +14,8 @@
 #include "test_games.h"
 #include "tests/support/temp_folder.h"
 
+using namespace corvo;
+
 namespace {
 const char* SEVENTEEN = "f5d6c3d3c4f4f6f3e6e7d7c5b6b5c6c7d8";
 

@@ -9,6 +9,8 @@
 #include "files/wthor.h"
 #include "game/rules.h"
 
+using namespace corvo;
+
 namespace {
 const std::string FIXTURES = std::string(CORVO_SOURCE_DIR) + "/tests/data/wthor";
 

@@ -12,6 +12,8 @@
 #include "files/saved_game.h"
 #include "tests/control/control_fixture.h"
 
+using namespace corvo;
+
 using namespace control_test;
 
 namespace {

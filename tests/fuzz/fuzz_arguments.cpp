@@ -10,6 +10,8 @@
 #include "game/position_text.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 namespace {
 const ArgumentSpec SPECS[] = {
     {"DEPTH", ARGUMENT_NUMBER, "DEPTH", "a depth", 1, 14},

@@ -8,6 +8,8 @@
 #include "net/frame_receiver.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const unsigned step = 1 + data[0] % 97;

@@ -6,6 +6,8 @@
 #include "files/ggf.h"
 #include "tests/fuzz/transcript_checks.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TranscriptGame game = untouchedTranscript();

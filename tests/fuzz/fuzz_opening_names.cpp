@@ -6,6 +6,8 @@
 #include "game/rules.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = writeScratch("openings.txt", data, size);
   const int count = loadOpeningNames(path.c_str());

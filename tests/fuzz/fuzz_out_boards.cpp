@@ -11,6 +11,8 @@
 #include "platform/status_channel.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 namespace {
 void quiet(const char*) {}
 }  // namespace

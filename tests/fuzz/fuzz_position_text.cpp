@@ -6,6 +6,8 @@
 #include "game/position_text.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   GameBoard board = startBoard();
   const GameBoard before = board;

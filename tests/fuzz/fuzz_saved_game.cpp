@@ -6,6 +6,8 @@
 #include "game/rules.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 namespace {
 bool sameGame(const SavedGame& a, const SavedGame& b) {
   if (std::memcmp(a.moves.bytes, b.moves.bytes, 124) || std::memcmp(&a.startBoard, &b.startBoard, sizeof(GameBoard)))

@@ -23,6 +23,8 @@
 #include "platform/status_channel.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 namespace {
 constexpr int STOP_READING = 0xFF;
 // Small enough that a few dozen frames let a peer that does not read go.

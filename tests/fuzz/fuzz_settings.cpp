@@ -5,6 +5,8 @@
 #include "tests/fuzz/target_support.h"
 #include "ui/settings.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Settings settings;
   decodeSettings(data, size, settings);

@@ -9,6 +9,8 @@
 #include "tests/fuzz/target_support.h"
 #include "tools/training_file.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool tables = (initBoardTables(), true);
   FUZZ_CHECK(tables);

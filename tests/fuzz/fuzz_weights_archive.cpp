@@ -3,6 +3,8 @@
 #include "engine/eval/weights_archive_fuzz.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   if (data[0] % 2 == 0) fuzzWeightsArchive(data + 1, size - 1);

@@ -5,6 +5,8 @@
 #include "files/wthor.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = writeScratch("WTH_2001.wtb", data, size);
   WthorFile file;

@@ -7,6 +7,8 @@
 #include "game/rules.h"
 #include "tests/fuzz/target_support.h"
 
+using namespace corvo;
+
 // A game with a mark that no import writes.
 inline TranscriptGame untouchedTranscript() {
   TranscriptGame g;

@@ -9,6 +9,8 @@
 #include "game/lcg_random.h"
 #include "game/position_text.h"
 
+using namespace corvo;
+
 namespace {
 const std::string PUBLISHED = "--XXXXX--OOOXX-O-OOOXXOX-OXOXOXXOXXXOXXX--XOXOXX-XXXOOO--OOOOO--";
 

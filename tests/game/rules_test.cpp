@@ -7,6 +7,8 @@
 #include "game/current_game.h"
 #include "game/rules.h"
 
+using namespace corvo;
+
 namespace {
 
 int sq(const char* t) { return squareFromText(t); }

@@ -5,6 +5,8 @@
 
 #include "game/waitable_flag.h"
 
+using namespace corvo;
+
 TEST(WaitableFlag, WaitEndsOnEveryKindOfStore) {
   WaitableFlag flag{0};
   flag.waitWhile(1);  // already different: returns at once

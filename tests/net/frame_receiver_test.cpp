@@ -11,6 +11,8 @@
 #include "net/frame_receiver.h"
 #include "tests/net/raw_peer.h"
 
+using namespace corvo;
+
 namespace {
 struct Fed {
   std::vector<std::string> frames;

@@ -8,6 +8,8 @@
 #include "tests/net/raw_peer.h"
 #include "tests/net/server_fixture.h"
 
+using namespace corvo;
+
 using net_test::frameBytes;
 using net_test::valueFrameBytes;
 

@@ -7,6 +7,8 @@
 #include "net/net_setup.h"
 #include "tests/net/server_fixture.h"
 
+using namespace corvo;
+
 using namespace net_test;
 
 namespace {

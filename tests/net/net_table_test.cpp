@@ -6,6 +6,8 @@
 #include "game/move_list.h"
 #include "net/net_table.h"
 
+using namespace corvo;
+
 // A constructed table has times 5 and 5, nobody seated, the start position and an empty record;
 // a reset clears requests and clocks but keeps seats and settings.
 TEST(NetTable, InitAndReset) {

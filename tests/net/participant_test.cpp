@@ -12,6 +12,8 @@
 #include "platform/status_channel.h"
 #include "tests/net/raw_peer.h"
 
+using namespace corvo;
+
 using net_test::movePayload;
 
 namespace {

@@ -17,6 +17,8 @@
 
 #include "net/net_frame.h"
 
+using namespace corvo;
+
 namespace net_test {
 
 // Squares the play tests name (row * 8 + column).

@@ -11,6 +11,8 @@
 #include "net/send_queue.h"
 #include "tests/net/raw_peer.h"
 
+using namespace corvo;
+
 namespace {
 // A stream socket pair whose sending end keeps as little as the system allows.
 struct TightPair {

@@ -17,6 +17,8 @@
 #include "tests/net/server_fixture.h"
 #include "tests/support/corvo_run.h"
 
+using namespace corvo;
+
 extern char** environ;
 
 using namespace net_test;

@@ -24,6 +24,8 @@
 #include "platform/window.h"
 #include "tests/net/raw_peer.h"
 
+using namespace corvo;
+
 namespace net_test {
 
 // The first legal move of the side to move, -1 when it has none.

@@ -3,6 +3,8 @@
 #include "game/rules.h"
 #include "tests/net/server_fixture.h"
 
+using namespace corvo;
+
 using namespace net_test;
 
 namespace {

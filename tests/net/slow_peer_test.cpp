@@ -7,6 +7,8 @@
 #include "net/send_queue.h"
 #include "tests/net/server_fixture.h"
 
+using namespace corvo;
+
 using namespace net_test;
 
 namespace {

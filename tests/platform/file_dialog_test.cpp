@@ -11,6 +11,8 @@
 #include "platform/headless/headless.h"
 #include "platform/window_system.h"
 
+using namespace corvo;
+
 namespace {
 // A backend whose dialog wanders off to another folder, as real ones may.
 class WanderingDialogs final : public WindowSystem {

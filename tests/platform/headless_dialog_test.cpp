@@ -11,6 +11,8 @@
 #include "platform/headless/headless.h"
 #include "platform/window_system.h"
 
+using namespace corvo;
+
 namespace {
 std::vector<std::pair<int, int>> commands;  // control, notification
 std::string textAtNotification;

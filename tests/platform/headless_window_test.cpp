@@ -14,6 +14,8 @@
 #include "platform/window.h"
 #include "tests/platform/test_pictures.h"
 
+using namespace corvo;
+
 namespace {
 struct Seen {
   int message;

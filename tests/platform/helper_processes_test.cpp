@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 
+using namespace corvo;
+
 namespace {
 
 int* sharedSlots = nullptr;  // one slot per helper index, mapped shared

@@ -7,6 +7,8 @@
 #include "platform/pictures.h"
 #include "tests/platform/test_pictures.h"
 
+using namespace corvo;
+
 namespace {
 std::intptr_t plainProc(Window w, int m, std::intptr_t a, std::intptr_t b) { return defaultWindowProc(w, m, a, b); }
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "platform/screen_fit.h"
 
+using namespace corvo;
+
 TEST(ScreenFit, ScaleComesDownToFit) {
   struct Case {
     double screenWidth, screenHeight, width, height, factor;

@@ -1,6 +1,9 @@
 // Loopback TCP: listen, connect, accept, send and receive, with every event arriving as a window
 // message in the order the network layer expects (read before close, one accept per waiting peer).
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +13,8 @@
 #include "platform/headless/headless.h"
 #include "platform/socket.h"
 #include "platform/window.h"
+
+using namespace corvo;
 
 namespace {
 constexpr int WM_TEST_ACCEPT = 5790;
@@ -150,4 +155,36 @@ TEST(Socket, ConnectionRefused) {
   Socket client = socketCreateTcp();
   EXPECT_EQ(socketConnect(client, 0x7F000001u, port), SOCKET_ERROR_REFUSED);
   socketClose(client);
+}
+
+// A server's socket takes peers of both families on one port: an IPv4 loopback client and, where
+// the machine has IPv6, an IPv6 one.
+TEST(Socket, ListenerTakesBothFamilies) {
+  Socket listener = socketCreateListener();
+  ASSERT_NE(listener, NO_SOCKET);
+  ASSERT_EQ(socketListen(listener, 0, 4), 0);
+  const int port = socketLocalPort(listener);
+  ASSERT_GT(port, 0);
+  Socket v4 = socketCreateTcp();
+  EXPECT_EQ(socketConnect(v4, 0x7F000001u, port), 0);
+  int v6 = ::socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_port = htons(static_cast<std::uint16_t>(port));
+  a.sin6_addr = in6addr_loopback;
+  const bool haveV6 = v6 >= 0 && ::connect(v6, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  int accepted = 0;
+  for (int i = 0; i < 200 && accepted < (haveV6 ? 2 : 1); ++i) {
+    Socket entry = socketAccept(listener);
+    if (entry != NO_SOCKET) {
+      ++accepted;
+      socketClose(entry);
+    } else {
+      sleepMs(5);
+    }
+  }
+  EXPECT_EQ(accepted, haveV6 ? 2 : 1);
+  if (v6 >= 0) ::close(v6);
+  socketClose(v4);
+  socketClose(listener);
 }

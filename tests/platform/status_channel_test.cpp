@@ -6,6 +6,8 @@
 
 #include "platform/status_channel.h"
 
+using namespace corvo;
+
 namespace {
 std::string shown;
 void captureSink(const char* text) { shown = text; }

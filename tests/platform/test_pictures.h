@@ -5,6 +5,8 @@
 
 #include "platform/pictures.h"
 
+using namespace corvo;
+
 namespace platform_test {
 inline void paintFlat(const char* name, double, RgbaImage& out) {
   const std::string n = name;

@@ -13,6 +13,8 @@
 
 #include "platform/worker_pool.h"
 
+using namespace corvo;
+
 namespace {
 // A task is its number; a result is the number, its square and the worker that ran it.
 struct Answer {

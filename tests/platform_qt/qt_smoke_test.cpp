@@ -19,6 +19,8 @@
 #include "platform/window_system.h"
 #include "ui/art/picture_art.h"
 
+using namespace corvo;
+
 namespace {
 int timerTicks = 0;
 int clicksSeen = 0;

@@ -11,6 +11,8 @@
 #include "platform/socket.h"
 #include "platform/window.h"
 
+using namespace corvo;
+
 namespace {
 constexpr int SOCKET_MESSAGE = MSG_USER + 100;
 struct SeenEvent {

@@ -16,6 +16,8 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/command_ids.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "game/game_board.h"
 
+using namespace corvo;
+
 inline GameBoard transformed(const GameBoard& b, int symmetry) {
   GameBoard t{};
   t.side = b.side;

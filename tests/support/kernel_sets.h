@@ -8,6 +8,8 @@
 
 #include "engine/board/kernel_set.h"
 
+namespace corvo {
+
 // Every set but plain, whether or not this build holds it: a set it lacks shows as a skipped test.
 inline const std::vector<KernelSet> WIDER_KERNEL_SETS = {KernelSet::AVX2, KernelSet::AVX512};
 
@@ -33,3 +35,5 @@ class KernelSetTest : public testing::TestWithParam<KernelSet> {
   }
   const KernelSet startSet = activeKernels();
 };
+
+}  // namespace corvo

@@ -11,6 +11,8 @@
 #include "game/rules.h"
 #include "tests/files/test_games.h"
 
+using namespace corvo;
+
 namespace {
 const std::string SENTINEL = "the previous output\n";
 

@@ -8,6 +8,8 @@
 #include "game/rules.h"
 #include "tools/game_review.h"
 
+using namespace corvo;
+
 namespace {
 // Exact minimax over the rules themselves: the disc difference for the side to move with best play.
 int moverMinimax(const GameBoard& board) {

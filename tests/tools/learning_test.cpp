@@ -16,6 +16,8 @@
 #include "tools/weights_export.h"
 #include "tests/tools/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 GameBoard mirroredLeftRight(const GameBoard& b) {
   GameBoard m = b;

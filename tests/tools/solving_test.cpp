@@ -14,6 +14,8 @@
 #include "tools/training_file.h"
 #include "tests/tools/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 // The exact final disc difference (WHITE's view) with perfect play, by plain minimax over the rules.
 int minimaxDiscs(const GameBoard& b) {
@@ -36,8 +38,8 @@ int minimaxDiscs(const GameBoard& b) {
 class Solving : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tableState.sizeIndex = 0;
-    allocateTable();
+    testEngine().table.sizeIndex = 0;
+    testEngine().table.allocate();
   }
   void SetUp() override {
     currentGame.stopRequested = 0;
@@ -126,19 +128,19 @@ TEST_F(Solving, SolveFileAndSummary) {
     in.insert(in.end(), r.begin(), r.end());
   }
   writeBytes("newposE.cvp", in);
-  const SolveSummary s = solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{});
+  const SolveSummary s = solvePositions(testEngine(), SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{});
   EXPECT_EQ(s.count, 3);
   const std::vector<std::uint8_t> out = fileBytes("newSolvE.cvp");
   ASSERT_EQ(out.size(), 6u * 19);
   EXPECT_EQ(solvedStatusText(s), "#3 Solved at " + std::to_string(out.back() - 128) + " \n ");
   // Solving again appends: the records double.
-  solvePositions(SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{});
+  solvePositions(testEngine(), SAMPLED_ENDGAME_FILE, SOLVED_OUTPUT_FILE, LabelSettings{});
   EXPECT_EQ(sizeOfFile("newSolvE.cvp"), 12L * 19);
   // A missing input solves nothing.
-  EXPECT_EQ(solvePositions("missing.cvp", SOLVED_OUTPUT_FILE, LabelSettings{}).count, 0);
+  EXPECT_EQ(solvePositions(testEngine(), "missing.cvp", SOLVED_OUTPUT_FILE, LabelSettings{}).count, 0);
   // A stop request ends the file without writing the interrupted input.
   currentGame.stopRequested = 1;
-  EXPECT_EQ(solvePositions(SAMPLED_ENDGAME_FILE, "stopped.cvp", LabelSettings{}).count, 0);
+  EXPECT_EQ(solvePositions(testEngine(), SAMPLED_ENDGAME_FILE, "stopped.cvp", LabelSettings{}).count, 0);
   EXPECT_EQ(sizeOfFile("stopped.cvp"), -1);
 }
 

@@ -13,6 +13,8 @@
 #include "game/lcg_random.h"
 #include "game/rules.h"
 
+using namespace corvo;
+
 ScratchFolder::ScratchFolder() {
   char here[PATH_MAX];
   previous_ = ::getcwd(here, sizeof here) ? here : ".";

@@ -8,6 +8,8 @@
 #include "engine/board/engine_position.h"
 #include "game/game_board.h"
 
+using namespace corvo;
+
 // The working directory is a fresh empty folder for the object's life.
 class ScratchFolder {
  public:

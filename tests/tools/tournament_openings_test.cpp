@@ -10,6 +10,8 @@
 #include "tools/tournament.h"
 #include "tools/tournament_openings.h"
 
+using namespace corvo;
+
 namespace {
 WthorGame gameOf(const char* moves) {
   WthorGame g{};

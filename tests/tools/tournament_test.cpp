@@ -7,8 +7,11 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/rules.h"
+#include "tests/tools/test_worker.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/tournament.h"
+
+using namespace corvo;
 
 namespace {
 PairResult pairOf(int pair, int b1, int w1, int b2, int w2, const char* moves1, const char* moves2) {
@@ -26,8 +29,8 @@ const char* const OPENINGS = "f5d6c3d3c4f4f6f3e6e7d7c5" "f5f6e6f4e3c5c4e7b5e2f3d
 class Tournament : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tableState.sizeIndex = 0;
-    allocateTable();
+    testEngine().table.sizeIndex = 0;
+    testEngine().table.allocate();
   }
   void SetUp() override {
     resetCurrentGame();
@@ -99,7 +102,7 @@ TEST_F(Tournament, RunsAndRepeats) {
   settings.level = 2;
   settings.seed = 42;
   TournamentTotals totals;
-  ASSERT_EQ(runTournament(settings, totals), 1);
+  ASSERT_EQ(runTournament(testEngine(), settings, totals), 1);
   const std::vector<std::uint8_t> first = fileBytes("tourney.txt");
   const std::string text(first.begin(), first.end());
   EXPECT_EQ(text.rfind("Game # 1 \n", 0), 0u);
@@ -122,7 +125,7 @@ TEST_F(Tournament, RunsAndRepeats) {
   EXPECT_GT(totals.p2Nodes, 0u);
   EXPECT_EQ(text.find("P1 Nodes: 0 "), std::string::npos);
   TournamentTotals again;
-  ASSERT_EQ(runTournament(settings, again), 1);
+  ASSERT_EQ(runTournament(testEngine(), settings, again), 1);
   EXPECT_EQ(fileBytes("tourney.txt"), first);
 }
 
@@ -132,7 +135,7 @@ TEST_F(Tournament, MissingOpenings) {
   TournamentSettings settings;
   settings.pairs = 3;
   TournamentTotals totals;
-  EXPECT_EQ(runTournament(settings, totals), 0);
+  EXPECT_EQ(runTournament(testEngine(), settings, totals), 0);
   const std::vector<std::uint8_t> bytes = fileBytes("tourney.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Game # 1 \n");
 }
@@ -153,7 +156,7 @@ TEST_F(Tournament, UnplayableAnswerEndsThePair) {
   settings.pairs = 1;
   setSearchBackend(&BAD_ANSWERS);
   PairResult r;
-  const int played = playPair(1, settings, r);
+  const int played = playPair(testEngine(), 1, settings, r);
   setSearchBackend(nullptr);
   EXPECT_EQ(played, -1);
   EXPECT_EQ(r.played, 0);

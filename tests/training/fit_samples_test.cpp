@@ -5,6 +5,8 @@
 #include "engine/board/line_tables.h"
 #include "tools/training/fit_samples.h"
 
+using namespace corvo;
+
 namespace {
 
 TEST(FitSamples, EstimatesAreTrustedLessOnlyUpToTheirEmpties) {

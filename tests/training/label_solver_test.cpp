@@ -11,6 +11,8 @@
 #include "tools/training/label_solver.h"
 #include "tests/training/test_worker.h"
 
+using namespace corvo;
+
 namespace {
 
 // Negamax by the rules module, no pruning: the mover's final disc difference, empties to the winner.

@@ -15,6 +15,8 @@
 #include "tools/training/pattern_symmetry.h"
 #include "tests/support/board_symmetry.h"
 
+using namespace corvo;
+
 namespace {
 
 // The score evaluate computes, rebuilt from the features alone.

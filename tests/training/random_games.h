@@ -6,6 +6,8 @@
 #include "game/game_board.h"
 #include "game/rules.h"
 
+using namespace corvo;
+
 // Every position (side to move with a legal move) of count games from seed.
 inline std::vector<GameBoard> randomGamePositions(int count, std::uint32_t seed) {
   std::vector<GameBoard> out;

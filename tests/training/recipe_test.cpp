@@ -16,6 +16,8 @@
 #include "engine/eval/weights_archive.h"
 #include "tools/training/training_set.h"
 
+using namespace corvo;
+
 namespace {
 namespace fs = std::filesystem;
 

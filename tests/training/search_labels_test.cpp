@@ -7,6 +7,8 @@
 #include "tools/training/fit_samples.h"
 #include "tools/training/training_set.h"
 
+using namespace corvo;
+
 namespace {
 
 TrainingPosition position(std::uint64_t mover, std::uint8_t side, int label, LabelKind kind) {

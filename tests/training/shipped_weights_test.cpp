@@ -15,6 +15,8 @@
 #include "game/current_game.h"
 #include "game/rules.h"
 
+using namespace corvo;
+
 namespace {
 const std::string ARCHIVE = std::string(CORVO_SOURCE_DIR) + "/data/Pattern.cvw";
 

@@ -5,7 +5,19 @@
 
 #include "engine/search/search_worker.h"
 
+using namespace corvo;
+
+// The engine of the folder's tests: testWorker's, and every other search's unless a test makes its own.
+inline Engine& testEngine() {
+  static Engine engine;
+  return engine;
+}
+
 inline SearchWorker& testWorker() {
-  static const std::unique_ptr<SearchWorker> worker = std::make_unique<SearchWorker>();
+  static const std::unique_ptr<SearchWorker> worker = [] {
+    auto w = std::make_unique<SearchWorker>();
+    w->engine = &testEngine();
+    return w;
+  }();
   return *worker;
 }

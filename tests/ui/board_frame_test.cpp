@@ -4,6 +4,8 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/command_ids.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 TEST_F(WindowTest, FrameLabelsTurnWithTheBoard) {

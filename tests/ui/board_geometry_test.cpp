@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace corvo;
+
 // Clicks map with truncation from (64, 56), then through the orientation.
 TEST(BoardGeometry, SquareAtTruncatesAndOrients) {
   struct Case {

@@ -10,6 +10,8 @@
 #include "ui/command_ids.h"
 #include "ui/net_play.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 using net_test::Frame;
 using net_test::movePayload;

@@ -15,6 +15,8 @@
 #include "ui/settings.h"
 #include "ui/working_folder.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 namespace {

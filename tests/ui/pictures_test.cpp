@@ -11,6 +11,8 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/art/picture_art.h"
 
+using namespace corvo;
+
 // Every picture has its fixed logical size, and scaled renders keep the proportions.
 TEST(Pictures, SizesAtEveryScale) {
   usePictureArt();

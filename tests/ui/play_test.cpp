@@ -5,6 +5,8 @@
 #include "platform/clipboard.h"
 #include "window_fixture.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "ui/review_graph.h"
 #include "ui/tool_commands.h"
 
+using namespace corvo;
+
 namespace {
 using namespace ui_test;
 

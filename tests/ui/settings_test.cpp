@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+using namespace corvo;
+
 namespace {
 Settings sample() {
   Settings s;

@@ -7,6 +7,8 @@
 #include "ui/dialogs.h"
 #include "window_fixture.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 namespace {

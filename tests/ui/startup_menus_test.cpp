@@ -8,6 +8,8 @@
 #include "ui/menu_table.h"
 #include "window_fixture.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "ui/tool_commands.h"
 #include "window_fixture.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 namespace {

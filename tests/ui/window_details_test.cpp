@@ -4,6 +4,8 @@
 #include "ui/command_ids.h"
 #include "window_fixture.h"
 
+using namespace corvo;
+
 using namespace ui_test;
 
 namespace {

@@ -27,6 +27,8 @@
 #include "ui/ui_settings.h"
 #include "ui/window_state.h"
 
+using namespace corvo;
+
 namespace ui_test {
 
 inline std::atomic<std::int64_t> testTime{5000000};

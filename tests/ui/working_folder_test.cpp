@@ -8,6 +8,8 @@
 
 #include "tests/support/temp_folder.h"
 
+using namespace corvo;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "ui/window_state.h"
 #include "ui/working_folder.h"
 
+using namespace corvo;
+
 namespace {
 int storedMoves() {
   std::lock_guard<std::mutex> hold(currentGame.positionLock);

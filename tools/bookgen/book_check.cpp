@@ -9,6 +9,8 @@
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/position_search.h"
 
+namespace corvo {
+
 namespace {
 struct Position {
   std::string key;
@@ -58,8 +60,8 @@ double replyLossDiscs(const GameBoard& board, int best, int replyValue) {
   return std::max(0.0, sign * (best - replyValue) * DISCS_PER_UNIT);
 }
 
-bool checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
-              std::string& error) {
+bool checkBook(Engine& engine, const std::string& path, int depth, int sample, const FarmOptions& farm,
+               BookCheck& out, std::string& error) {
   out = BookCheck{};
   if (loadBook(path.c_str()) <= 0) {
     error = "no records in " + path;
@@ -88,7 +90,7 @@ bool checkBook(const std::string& path, int depth, int sample, const FarmOptions
     }
   }
   std::vector<PositionValue> values;
-  if (!searchAll(tasks, farm, values, error)) return false;
+  if (!searchAll(engine, tasks, farm, values, error)) return false;
   std::size_t t = 0;
   for (const Position& p : positions) {
     GameBoard board;
@@ -105,3 +107,5 @@ bool checkBook(const std::string& path, int depth, int sample, const FarmOptions
   out.positions = static_cast<int>(positions.size());
   return true;
 }
+
+}  // namespace corvo

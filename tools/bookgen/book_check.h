@@ -10,6 +10,8 @@
 #include "game/game_board.h"
 #include "tools/bookgen/search_farm.h"
 
+namespace corvo {
+
 struct ReplyCheck {
   std::string line;  // the position's moves from c4 and the reply, "c4c3d3" + "c5"
   int digit;
@@ -36,5 +38,7 @@ double replyLossDiscs(const GameBoard& board, int best, int replyValue);
 
 // Every position of the book read from path (or every sample-th one when sample > 1), at depth.
 // False on failure (error says why).
-bool checkBook(const std::string& path, int depth, int sample, const FarmOptions& farm, BookCheck& out,
-              std::string& error);
+bool checkBook(Engine& engine, const std::string& path, int depth, int sample, const FarmOptions& farm,
+               BookCheck& out, std::string& error);
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 #include "engine/search/book.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 int squareOf(int x, int y) { return x + 8 * y; }
 
@@ -77,3 +79,5 @@ GameBoard boardInBookFrame(const BookLine& line, const GameBoard& board) {
   for (int s = 0; s < 64; ++s) out.squares[toBookFrame(line, s)] = board.squares[s];
   return out;
 }
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 struct BookLine {
   std::string key;      // move bytes of the normalized moves 2 … k (empty after c4 alone)
   int ply = 0;          // k: moves played
@@ -32,3 +34,5 @@ std::string bookLineText(const std::string& key);
 
 // The board turned into the line's frame, for checking that the normalized moves reach the same position.
 GameBoard boardInBookFrame(const BookLine& line, const GameBoard& board);
+
+}  // namespace corvo

@@ -9,6 +9,8 @@
 #include "game/rules.h"
 #include "tools/bookgen/book_line.h"
 
+namespace corvo {
+
 namespace {
 using LineVisit = std::function<void(const BookLine& line, const GameBoard& board, int nextSquare)>;
 
@@ -186,3 +188,5 @@ BookTree pruneTree(const BookTree& tree, int minGames, std::vector<int>& origina
   }
   return out;
 }
+
+}  // namespace corvo

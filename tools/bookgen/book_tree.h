@@ -10,6 +10,8 @@
 #include "game/game_board.h"
 #include "game/move_list.h"
 
+namespace corvo {
+
 struct BookReply {
   std::uint8_t move;  // book move byte, in the position's normalized frame
   int child;          // node index
@@ -52,3 +54,4 @@ bool buildBookTree(const std::vector<MoveList>& games, const BookTreeOptions& op
 // The part of tree that minGames games reach; original[i] is the index in tree of node i.
 BookTree pruneTree(const BookTree& tree, int minGames, std::vector<int>& original);
 
+}  // namespace corvo

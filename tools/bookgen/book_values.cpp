@@ -7,6 +7,8 @@
 #include "engine/search/book.h"
 #include "engine/search/search_state.h"
 
+namespace corvo {
+
 namespace {
 struct Candidate {
   std::uint8_t reply;
@@ -135,3 +137,5 @@ bool writeBookEntries(const std::vector<BookEntry>& entries, const std::string& 
   }
   return true;
 }
+
+}  // namespace corvo

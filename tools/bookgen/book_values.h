@@ -14,6 +14,8 @@
 #include "tools/bookgen/book_tree.h"
 #include "tools/bookgen/position_search.h"
 
+namespace corvo {
+
 struct BookEntry {
   std::string key;     // the position (BookLine.key)
   std::uint8_t reply;  // book move byte
@@ -43,3 +45,5 @@ int fitBook(const BookTree& tree, const std::vector<PositionValue>& nodeSearch,
 
 // Writes the entries as a book file through the engine's own writer. False when not written (error says why).
 bool writeBookEntries(const std::vector<BookEntry>& entries, const std::string& path, std::string& error);
+
+}  // namespace corvo

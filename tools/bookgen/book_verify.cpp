@@ -7,6 +7,8 @@
 #include "tools/bookgen/book_check.h"
 #include "tools/bookgen/book_line.h"
 
+namespace corvo {
+
 namespace {
 struct Position {
   std::string key;
@@ -137,3 +139,5 @@ bool verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth
   entries.swap(result);
   return true;
 }
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "tools/bookgen/book_values.h"
 #include "tools/bookgen/search_farm.h"
 
+namespace corvo {
+
 struct BookVerification {
   int positions = 0;     // positions searched again
   int replies = 0;       // replies searched again (those added included)
@@ -31,3 +33,5 @@ using SearchBatch =
 // games played an added move. False on failure (error says why).
 bool verifyBook(std::vector<BookEntry>& entries, const BookTree* tree, int depth, double maxLossDiscs,
                const SearchBatch& search, BookVerification& out, std::string& error);
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "game/current_game.h"
 #include "game/rules.h"
 
+namespace corvo {
+
 PositionValue searchPosition(SearchWorker& w, const GameBoard& board, int depth) {
   const DiscCount discs = countDiscs(board);
   const int empties = 64 - discs.white - discs.black;
@@ -25,3 +27,5 @@ PositionValue searchPosition(SearchWorker& w, const GameBoard& board, int depth)
 }
 
 int depthForPly(int ply, int depth) { return (ply + depth) % 2 ? depth + 1 : depth; }
+
+}  // namespace corvo

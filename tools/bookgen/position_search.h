@@ -3,6 +3,8 @@
 // Uses the process's engine state: one search at a time per process.
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 struct PositionValue {
@@ -20,3 +22,5 @@ constexpr double DISCS_PER_UNIT = 0.3125;
 // The depth that ends every search of a book valuation on the same side to move: positions with the
 // other side to move are searched one ply deeper, so that values from different plies compare fairly.
 int depthForPly(int ply, int depth);
+
+}  // namespace corvo

@@ -11,6 +11,8 @@
 #include "platform/progress_meter.h"
 #include "platform/worker_pool.h"
 
+namespace corvo {
+
 namespace {
 std::string checkpointKey(const std::string& stamp, int depth, const std::string& name) {
   return stamp + " " + std::to_string(depth) + " " + name;
@@ -43,6 +45,7 @@ struct FarmRun {
   const std::vector<int>& todo;
   const std::vector<SearchTask>& tasks;
   const FarmOptions& options;
+  Engine& engine;
   NumberedTasks numbers;  // places in todo
   long done = 0;
   ProgressMeter* meter = nullptr;
@@ -66,6 +69,7 @@ int searchWorker(const FarmRun& run, int worker, int in, int out) {
   if (!file) return 3;
   bool written = true;
   const std::unique_ptr<SearchWorker> searcher = std::make_unique<SearchWorker>();
+  searcher->engine = &run.engine;
   const int served = serveTasks(sizeof(std::int32_t), sizeof(std::int32_t), [&](const std::uint8_t* task, std::uint8_t* result) {
     std::int32_t i;
     std::memcpy(&i, task, sizeof i);
@@ -90,10 +94,10 @@ std::string progressLine(long done, long total, double seconds) {
 }
 
 // Runs the searches on the workers; false when one could not start or did not finish cleanly.
-bool runSearches(const std::vector<int>& todo, const std::vector<SearchTask>& tasks, const FarmOptions& options,
-                 std::string& error) {
+bool runSearches(Engine& engine, const std::vector<int>& todo, const std::vector<SearchTask>& tasks,
+                 const FarmOptions& options, std::string& error) {
   const int jobs = std::max(1, std::min(options.jobs, static_cast<int>(todo.size())));
-  FarmRun run{todo, tasks, options, {0, static_cast<std::int32_t>(todo.size())}};
+  FarmRun run{todo, tasks, options, engine, {0, static_cast<std::int32_t>(todo.size())}};
   // One search at a time: the last long searches do not wait behind a busy worker.
   const WorkerTasks work{sizeof(std::int32_t), sizeof(std::int32_t), nextSearch, searchDone, farmTick, &run, 1};
   std::unique_ptr<ProgressMeter> meter;
@@ -109,8 +113,8 @@ bool runSearches(const std::vector<int>& todo, const std::vector<SearchTask>& ta
 }
 }  // namespace
 
-bool searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, std::vector<PositionValue>& out,
-              std::string& error) {
+bool searchAll(Engine& engine, const std::vector<SearchTask>& tasks, const FarmOptions& options,
+               std::vector<PositionValue>& out, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(options.folder, ec);
   if (!std::filesystem::is_directory(options.folder)) {
@@ -129,7 +133,7 @@ bool searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options,
     std::fprintf(stderr, "  %zu searches to run, the rest of %zu already in %s\n", todo.size(), tasks.size(),
                  options.folder.c_str());
   }
-  if (!todo.empty() && !runSearches(todo, tasks, options, error)) return false;
+  if (!todo.empty() && !runSearches(engine, todo, tasks, options, error)) return false;
   readCheckpoint(options.folder, known);
   out.clear();
   for (const SearchTask& task : tasks) {
@@ -154,3 +158,5 @@ std::string weightsStamp(const char* path) {
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return text;
 }
+
+}  // namespace corvo

@@ -7,6 +7,10 @@
 #include "game/game_board.h"
 #include "tools/bookgen/position_search.h"
 
+namespace corvo {
+
+struct Engine;
+
 struct SearchTask {
   std::string name;  // unique among the tasks: the checkpoint key with depth and stamp
   GameBoard board;
@@ -22,8 +26,10 @@ struct FarmOptions {
 
 // Every task's value, in task order; tasks the checkpoint already holds are not searched again.
 // False on failure (error says why: an unwritable folder, a worker that died).
-bool searchAll(const std::vector<SearchTask>& tasks, const FarmOptions& options, std::vector<PositionValue>& out,
-              std::string& error);
+bool searchAll(Engine& engine, const std::vector<SearchTask>& tasks, const FarmOptions& options,
+               std::vector<PositionValue>& out, std::string& error);
 
 // A short fingerprint of the weights file the engine loaded from the working folder ("none" without).
 std::string weightsStamp(const char* path);
+
+}  // namespace corvo

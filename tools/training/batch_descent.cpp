@@ -5,6 +5,8 @@
 #include "tools/training/fit_samples.h"
 #include "tools/training/pattern_features.h"
 
+namespace corvo {
+
 namespace {
 using namespace fit;
 
@@ -106,3 +108,5 @@ void fit::batchDescent(const SampleSet& set, const FitOptions& options, FitWeigh
     if (report) report({pass, n ? absError / n / UNITS_PER_DISC : 0.0});
   }
 }
+
+}  // namespace corvo

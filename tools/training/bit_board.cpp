@@ -1,5 +1,7 @@
 #include "tools/training/bit_board.h"
 
+namespace corvo {
+
 BitBoard bitBoardOf(const GameBoard& board) {
   BitBoard b{0, 0};
   for (int s = 0; s < 64; ++s) {
@@ -18,3 +20,5 @@ GameBoard gameBoardOf(const BitBoard& b, int moverSide) {
   board.side = static_cast<std::uint8_t>(moverSide);
   return board;
 }
+
+}  // namespace corvo

@@ -5,6 +5,8 @@
 
 #include "game/game_board.h"
 
+namespace corvo {
+
 struct BitBoard {
   std::uint64_t mover;
   std::uint64_t other;
@@ -15,3 +17,5 @@ BitBoard bitBoardOf(const GameBoard& board);
 GameBoard gameBoardOf(const BitBoard& b, int moverSide);
 
 inline int emptiesOf(const BitBoard& b) { return 64 - __builtin_popcountll(b.mover | b.other); }
+
+}  // namespace corvo

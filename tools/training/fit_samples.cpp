@@ -3,6 +3,8 @@
 #include "tools/training/pattern_features.h"
 #include "tools/training/pattern_symmetry.h"
 
+namespace corvo {
+
 using namespace fit;
 
 namespace {
@@ -42,3 +44,5 @@ SampleSet fit::buildSamples(const std::vector<TrainingPosition>& positions, doub
   }
   return set;
 }
+
+}  // namespace corvo

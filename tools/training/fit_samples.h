@@ -8,6 +8,8 @@
 
 #include "tools/training/pattern_fit.h"
 
+namespace corvo {
+
 namespace fit {
 constexpr std::uint32_t TABLE_BYTES = offsetof(WeightsBlock, extra85);
 constexpr std::uint32_t NEGATIVE = 0x80000000u;  // sign bit of an encoded feature
@@ -54,3 +56,5 @@ inline double sampleScore(const FitWeights& w, const SampleSet& set, const Sampl
 void batchDescent(const SampleSet& set, const FitOptions& options, FitWeights& weights,
                   const std::function<void(const FitReport&)>& report);
 }  // namespace fit
+
+}  // namespace corvo

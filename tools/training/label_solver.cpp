@@ -7,6 +7,8 @@
 #include "engine/search/search_worker.h"
 #include "game/game_board.h"
 
+namespace corvo {
+
 int finalDiscDifference(const BitBoard& b) {
   const int mine = __builtin_popcountll(b.mover), theirs = __builtin_popcountll(b.other);
   const int empties = 64 - mine - theirs;
@@ -34,3 +36,5 @@ int solveExactScore(SearchWorker& w, const BitBoard& b, SolveCount& count) {
   count.nodes += st.nodeCount;
   return r.lower;
 }
+
+}  // namespace corvo

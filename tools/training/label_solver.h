@@ -9,6 +9,8 @@
 
 #include "tools/training/bit_board.h"
 
+namespace corvo {
+
 struct SearchWorker;
 
 struct SolveCount {
@@ -20,3 +22,5 @@ int solveExactScore(SearchWorker& worker, const BitBoard& b, SolveCount& count);
 
 // The score of the finished position for its mover.
 int finalDiscDifference(const BitBoard& b);
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "platform/progress_meter.h"
 #include "tools/training/label_solver.h"
 
+namespace corvo {
+
 namespace {
 struct PairHash {
   std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& b) const {
@@ -61,8 +63,8 @@ bool boardsToSolve(const std::vector<TrainingPosition>& positions, const LabelSo
   return true;
 }
 
-long solveMissingLabels(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
-                        std::string& error) {
+long solveMissingLabels(Engine& engine, const std::vector<TrainingPosition>& positions,
+                        const LabelSolveRequest& request, std::string& error) {
   std::vector<BitBoard> todo;
   if (!boardsToSolve(positions, request, todo, error)) return -1;
 
@@ -82,6 +84,7 @@ long solveMissingLabels(const std::vector<TrainingPosition>& positions, const La
   auto worker = [&] {
     std::vector<SolvedLabel> batch;
     const std::unique_ptr<SearchWorker> searcher = std::make_unique<SearchWorker>();
+    searcher->engine = &engine;
     for (std::size_t i; !failed && (i = next.fetch_add(1)) < todo.size();) {
       SolveCount count;
       batch.push_back({todo[i], static_cast<std::int8_t>(solveExactScore(*searcher, todo[i], count))});
@@ -106,3 +109,5 @@ long solveMissingLabels(const std::vector<TrainingPosition>& positions, const La
   if (failed) return -1;
   return static_cast<long>(todo.size());
 }
+
+}  // namespace corvo

@@ -7,6 +7,10 @@
 
 #include "tools/training/training_set.h"
 
+namespace corvo {
+
+struct Engine;
+
 struct LabelSolveRequest {
   int minEmpties = 0;
   int maxEmpties = 14;
@@ -24,6 +28,8 @@ bool boardsToSolve(const std::vector<TrainingPosition>& positions, const LabelSo
                    std::vector<BitBoard>& todo, std::string& error);
 
 // Solves every distinct position of positions with minEmpties…maxEmpties empties that the file lacks.
-// Returns the number of new solves, or −1 with error set.
-long solveMissingLabels(const std::vector<TrainingPosition>& positions, const LabelSolveRequest& request,
-                        std::string& error);
+// The request's threads all search on engine. Returns the number of new solves, or −1 with error set.
+long solveMissingLabels(Engine& engine, const std::vector<TrainingPosition>& positions,
+                        const LabelSolveRequest& request, std::string& error);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "tools/learn_evaluate.h"
 #include "tools/learning_tables.h"
 
+namespace corvo {
+
 namespace {
 constexpr std::uint32_t EDGE_X = offsetof(WeightsBlock, edgeX);
 constexpr std::uint32_t EDGE_QUIET = offsetof(WeightsBlock, edgeQuiet);
@@ -48,3 +50,5 @@ void patternFeatures(const BitBoard& b, int moverSide, PatternFeatures& out) {
   boardToPosition(gameBoardOf(b, moverSide), p);
   patternFeatures(p, out);
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "engine/board/engine_position.h"
 #include "tools/training/bit_board.h"
 
+namespace corvo {
+
 // 22 line entries, 4 corners and per edge one (quiet) or three (touched) entries.
 constexpr int MAX_PATTERN_FEATURES = 38;
 
@@ -35,3 +37,5 @@ int byteScaleAt(std::uint32_t offset);
 // The range of a stored byte less its bias of 128, in byte units: a weight is fitted within it.
 constexpr float WEIGHT_BYTE_LOW = -128.0f;
 constexpr float WEIGHT_BYTE_HIGH = 127.0f;
+
+}  // namespace corvo

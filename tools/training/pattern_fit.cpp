@@ -13,6 +13,8 @@
 #include "tools/training/pattern_features.h"
 #include "tools/training/pattern_symmetry.h"
 
+namespace corvo {
+
 using namespace fit;
 
 namespace {
@@ -161,3 +163,5 @@ bool readFitWeights(const std::string& path, FitWeights& weights, std::string& e
   if (!ok) return error = path + " is not a weights checkpoint", false;
   return true;
 }
+
+}  // namespace corvo

@@ -13,6 +13,8 @@
 #include "engine/eval/stage_weights.h"
 #include "tools/training/training_set.h"
 
+namespace corvo {
+
 constexpr double UNITS_PER_DISC = 3.2;
 
 enum FitMethod { FIT_BATCH, FIT_STOCHASTIC };
@@ -62,3 +64,5 @@ std::vector<std::uint8_t> quantiseWeights(const FitWeights& weights);
 // The float weights kept between runs (a checkpoint): false with error set.
 bool writeFitWeights(const std::string& path, const FitWeights& weights, std::string& error);
 bool readFitWeights(const std::string& path, FitWeights& weights, std::string& error);
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "tools/learning_tables.h"
 #include "tools/training/pattern_features.h"
 
+namespace corvo {
+
 namespace {
 int power3(int n) {
   int p = 1;
@@ -40,3 +42,5 @@ const SymmetryMap& patternSymmetry() {
   static const SymmetryMap map = buildSymmetry();
   return map;
 }
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvo {
+
 struct SymmetryMap {
   std::vector<std::uint32_t> canonical;  // per block offset
   std::vector<std::int8_t> sign;         // +1, −1 or 0
@@ -13,3 +15,5 @@ struct SymmetryMap {
 
 // Built once from the geometry of the tables; thread-safe after the first call.
 const SymmetryMap& patternSymmetry();
+
+}  // namespace corvo

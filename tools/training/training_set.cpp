@@ -10,6 +10,8 @@
 
 #include "game/rules.h"
 
+namespace corvo {
+
 namespace {
 constexpr char POSITIONS_MAGIC[8] = {'C', 'V', 'T', 'P', 'O', 'S', '1', 0};
 
@@ -200,3 +202,5 @@ std::vector<TrainingPosition> positionsByYear(const std::vector<TrainingPosition
     if ((p.year < year) == train) out.push_back(p);
   return out;
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 #include "files/wthor.h"
 #include "tools/training/bit_board.h"
 
+namespace corvo {
+
 // How a label was found; lower kinds are better.
 enum LabelKind : std::uint8_t {
   LABEL_SOLVED = 1,       // exact, solved by the label solver
@@ -67,3 +69,5 @@ bool loadLabelledPositions(const std::string& positionsPath, const std::vector<s
 
 // Positions of games before year (train = true) or from year on (train = false).
 std::vector<TrainingPosition> positionsByYear(const std::vector<TrainingPosition>& all, int year, bool train);
+
+}  // namespace corvo

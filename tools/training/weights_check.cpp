@@ -10,6 +10,8 @@
 #include "engine/eval/stage_weights.h"
 #include "game/current_game.h"
 
+namespace corvo {
+
 int errorBucketOf(int empties) {
   if (empties < 8) return 0;
   if (empties <= 19) return 1 + (empties - 8) / 4;
@@ -83,3 +85,5 @@ bool readWeightsOrNeutral(const std::string& path, std::vector<std::uint8_t>& ou
   out.resize(WEIGHTS_FILE_BYTES);
   return true;
 }
+
+}  // namespace corvo

@@ -8,6 +8,8 @@
 
 #include "tools/training/training_set.h"
 
+namespace corvo {
+
 constexpr int ERROR_BUCKETS = 6;  // 0–7, 8–11, 12–15, 16–19, 20–24, 25 and more empties
 
 struct EvalErrorTable {
@@ -34,3 +36,5 @@ std::vector<std::uint8_t> neutralWeights();
 // The weights file held in an archive such as "Pattern.cvw", or neutral weights for the name
 // "neutral". False with error set.
 bool readWeightsOrNeutral(const std::string& path, std::vector<std::uint8_t>& out, std::string& error);
+
+}  // namespace corvo

@@ -11,6 +11,8 @@
 
 #include "platform/raster.h"
 
+namespace corvo {
+
 namespace art {
 
 // Premultiplied colour, each part 0..1.
@@ -142,3 +144,5 @@ void paint(RgbaImage& out, double scale, Shade shade) {
 }
 
 }  // namespace art
+
+}  // namespace corvo

@@ -6,6 +6,8 @@
 #include "ui/art/art_kit.h"
 #include "ui/art/disc_art.h"
 
+namespace corvo {
+
 namespace art {
 namespace {
 // Board geometry in the picture's own coordinates: it is drawn at (22, 13) and the cells start at
@@ -168,3 +170,5 @@ void paintSkin(RgbaImage& out, double scale) { paint(out, scale, skinAt); }
 void paintIcon(RgbaImage& out, double scale) { paint(out, scale, iconAt); }
 
 }  // namespace art
+
+}  // namespace corvo

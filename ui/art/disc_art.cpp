@@ -1,5 +1,7 @@
 #include "ui/art/disc_art.h"
 
+namespace corvo {
+
 namespace art {
 namespace {
 constexpr double PI = 3.14159265358979323846;
@@ -134,3 +136,5 @@ void paintDiscCursor(RgbaImage& out, double scale, bool white) {
 }
 
 }  // namespace art
+
+}  // namespace corvo

@@ -2,6 +2,8 @@
 // The pieces: felt cells, the move mark, discs at any angle of their turn, and the disc cursors.
 #include "ui/art/art_kit.h"
 
+namespace corvo {
+
 namespace art {
 
 // One board cell of felt with its grid line on the top and left edges (logical 0..32).
@@ -25,3 +27,5 @@ void paintDiscCell(RgbaImage& out, double scale, int frame);
 void paintDiscCursor(RgbaImage& out, double scale, bool white);
 
 }  // namespace art
+
+}  // namespace corvo

@@ -7,6 +7,8 @@
 #include "ui/art/board_art.h"
 #include "ui/art/disc_art.h"
 
+namespace corvo {
+
 namespace {
 const PictureInfo PICTURES[] = {
     {"boardb", 340, 335, 0, 0},  {"boardb1", 340, 335, 0, 0}, {"boardb2", 340, 335, 0, 0},
@@ -39,3 +41,5 @@ void paintPicture(const char* name, double scale, RgbaImage& out) {
   if (n == "skin") return art::paintSkin(out, scale);
   if (n == "CorvoIcon") return art::paintIcon(out, scale);
 }
+
+}  // namespace corvo

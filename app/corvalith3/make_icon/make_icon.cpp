@@ -6,6 +6,12 @@
 #include "platform/raster.h"
 #include "ui/art/picture_art.h"
 
+namespace corvo {
+
+}  // namespace corvo
+
+using namespace corvo;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_icon SIZE OUT.png\n");
