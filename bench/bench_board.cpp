@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/board/kernel_set.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
@@ -11,6 +12,15 @@
 #include "game/lcg_random.h"
 
 using namespace corvo;
+
+// The kernels below are timed in the copy the entry points run (engine/board/kernel_set.h), called
+// through a pointer.
+namespace corvo {
+CORVO_KERNEL_COPIES(makeMove)
+CORVO_KERNEL_COPIES(makeChildMove)
+CORVO_KERNEL_COPIES(generateMoves)
+CORVO_KERNEL_COPIES(countMoves)
+}  // namespace corvo
 
 namespace {
 
@@ -68,6 +78,7 @@ std::vector<MoveSample> sampleMoves() {
 
 void BM_MakeMove(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto makeMove = kernelCopy_makeMove(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     const MoveSample& s = samples[i];
@@ -83,6 +94,7 @@ BENCHMARK(BM_MakeMove);
 // The same moves made by makeChildMove, the copy-make the search uses.
 void BM_MakeChildMove(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto makeChildMove = kernelCopy_makeChildMove(activeKernels());
   std::size_t i = 0;
   EnginePosition child;
   for (auto _ : state) {
@@ -97,6 +109,7 @@ BENCHMARK(BM_MakeChildMove);
 
 void BM_GenerateMoves(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto generateMoves = kernelCopy_generateMoves(activeKernels());
   MoveListEntry list[MOVE_LIST_SIZE];
   std::size_t i = 0;
   for (auto _ : state) {
@@ -116,6 +129,7 @@ BENCHMARK(BM_GenerateMoves);
 namespace {
 void BM_CountMoves(benchmark::State& state) {
   const std::vector<MoveSample> samples = sampleMoves();
+  const auto countMoves = kernelCopy_countMoves(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     const EnginePosition& p = samples[i].parent;

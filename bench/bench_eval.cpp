@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 #include "engine/board/line_tables.h"
 #include "engine/board/make_move.h"
 #include "engine/board/move_generation.h"
@@ -14,6 +15,12 @@
 #include "game/lcg_random.h"
 
 using namespace corvo;
+
+// Timed in the copy the entry points run (engine/board/kernel_set.h), called through a pointer.
+namespace corvo {
+CORVO_KERNEL_COPIES(evaluate)
+CORVO_KERNEL_COPIES(greedyEval)
+}  // namespace corvo
 
 namespace {
 // Every position of 200 seeded random games, with weights of random bytes (the cost does not depend
@@ -56,6 +63,7 @@ const std::vector<EnginePosition>& benchPositions() {
 void BM_Evaluate(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
   const EvalState mode;  // the midgame, the full brain
+  const auto evaluate = kernelCopy_evaluate(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(evaluate(positions[i], mode));
@@ -70,6 +78,7 @@ BENCHMARK(BM_Evaluate);
 void BM_EvaluateWarm(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
   const EvalState mode;  // the midgame, the full brain
+  const auto evaluate = kernelCopy_evaluate(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(evaluate(positions[i], mode));
@@ -81,6 +90,7 @@ BENCHMARK(BM_EvaluateWarm);
 
 void BM_GreedyEval(benchmark::State& state) {
   const std::vector<EnginePosition>& positions = benchPositions();
+  const auto greedyEval = kernelCopy_greedyEval(activeKernels());
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(greedyEval(positions[i]));

@@ -4,6 +4,7 @@
 # scripts/check-layers checks the includes against the same DEPS before a build, and the README's Layout
 # table against them.
 set(CORVO_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
+include(${CMAKE_CURRENT_LIST_DIR}/CorvoKernels.cmake)
 
 # In a sanitizer build, where instrumented code compiles slowly, every library and program reads the
 # common standard headers from one precompiled copy. The plain build keeps parsing them, so a file that
@@ -47,6 +48,7 @@ function(corvo_library name)
     corvo_standard_pch(${name})
     corvo_stage_headers(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    corvo_kernel_copies(${name} "${sources}" "${ARG_DEPS}")
   else()
     add_library(${name} INTERFACE)
     corvo_stage_headers(${name} INTERFACE)

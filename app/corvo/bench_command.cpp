@@ -8,6 +8,7 @@
 #include "app/corvo/arguments.h"
 #include "app/corvo/command.h"
 #include "app/corvo/engine_session.h"
+#include "engine/board/kernel_set.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
@@ -82,6 +83,7 @@ int run(int argc, char** argv) {
   const double seconds = static_cast<double>(totalMs) * 0.001;
   std::printf("nodes %llu\nendgame nodes %llu\nseconds %.3f\nnodes/s %.0f\n", totalNodes, endgameNodes, seconds,
               seconds > 0 ? static_cast<double>(totalNodes) / seconds : 0.0);
+  std::printf("kernels %s\n", kernelSetName(activeKernels()));
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/board/line_tables.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -84,6 +85,10 @@ Bitboard stableDiscs(Bitboard discs, Bitboard occupied) {
   }
 }
 
+CORVO_KERNEL_END
+
+// The keys are shared by every copy of the kernels.
+#if !CORVO_KERNEL_COPY
 namespace {
 BoardKeyTables builtKeyTables;
 }  // namespace
@@ -105,5 +110,5 @@ void initBoardKeyTables() {
     }
   }
 }
-
+#endif
 }  // namespace corvo

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 #if defined(__AVX2__) || defined(__AVX512F__)
 // GCC 12 warns inside its own AVX-512 intrinsics (they start from an undefined register).
@@ -22,6 +23,7 @@ using Bitboard = std::uint64_t;
 
 constexpr Bitboard squareBit(int square) { return Bitboard{1} << square; }
 
+CORVO_KERNEL_BEGIN
 // Without a popcount instruction in the target the builtin is a library call; a few shifts beat it.
 inline int bitCount(Bitboard x) {
 #if defined(__POPCNT__)
@@ -34,6 +36,7 @@ inline int bitCount(Bitboard x) {
 #endif
 }
 inline int lowestSquare(Bitboard x) { return __builtin_ctzll(x); }
+CORVO_KERNEL_END
 
 // The eight directions as (column step, row step); a ray starts next to its square and runs to the edge.
 constexpr int DIRECTIONS = 8;
@@ -56,11 +59,13 @@ constexpr RayTable makeRays() {
   return t;
 }
 inline constexpr RayTable rays = makeRays();
+constexpr Bitboard NOT_EDGE_COLUMNS = 0x7e7e7e7e7e7e7e7eull;  // horizontal and diagonal runs stay in their row
 
 // The kernels come in variants: plain 64-bit code for any x86-64 (or other) processor, AVX2 (four
 // directions in one register) and AVX-512 (all eight). flipsAt / legalMoves pick the widest the build
 // targets; every variant compiled in is tested against the others and the line tables.
 
+CORVO_KERNEL_BEGIN
 // The discs of `opp` that a disc of `own` on the square turns over: along each ray, the run of
 // opponent discs that ends on one of the mover's own. The square itself must be empty.
 inline Bitboard flipsAtPlain(Bitboard own, Bitboard opp, int square) {
@@ -92,7 +97,6 @@ inline Bitboard movesInDirection(Bitboard own, Bitboard opp, int shift) {
   x |= shiftBy(x, 2 * shift) & pairs;
   return shiftBy(x, shift);
 }
-constexpr Bitboard NOT_EDGE_COLUMNS = 0x7e7e7e7e7e7e7e7eull;  // horizontal and diagonal runs stay in their row
 inline Bitboard legalMovesPlain(Bitboard own, Bitboard opp) {
   const Bitboard inner = opp & NOT_EDGE_COLUMNS;
   const Bitboard moves = movesInDirection(own, inner, 1) | movesInDirection(own, inner, -1) |
@@ -206,13 +210,16 @@ inline Bitboard legalMoves(Bitboard own, Bitboard opp) {
 // a disc is held by a full line, by the board's edge (nothing beyond it to flank with) or by a
 // neighbour of its own colour that is itself stable. The fixed point, grown from nothing.
 Bitboard stableDiscs(Bitboard discs, Bitboard occupied);
+CORVO_KERNEL_END
 
 // The WHITE and BLACK discs of a position record, read from its row indices.
 struct ColourBoards {
   Bitboard white;
   Bitboard black;
 };
+CORVO_KERNEL_BEGIN
 ColourBoards colourBoards(const EnginePosition& position);
+CORVO_KERNEL_END
 
 // The position's two hash keys (hash_keys.h) from its discs, a byte of each mask at a time; the same
 // values boardToPosition and makeMove keep in hashKey1 / hashKey2.
@@ -223,6 +230,7 @@ struct BoardKeyTables {
 extern const BoardKeyTables& boardKeyTables;  // read-only once initBoardKeyTables has run
 void initBoardKeyTables();  // after the hash keys and the square tables (initBoardTables runs it)
 
+CORVO_KERNEL_BEGIN
 inline void boardKeys(Bitboard white, Bitboard black, std::uint32_t& key1, std::uint32_t& key2) {
   const Bitboard occupied = white | black;
   std::uint64_t k = 0;
@@ -232,5 +240,6 @@ inline void boardKeys(Bitboard white, Bitboard black, std::uint32_t& key1, std::
   key1 = static_cast<std::uint32_t>(k);
   key2 = static_cast<std::uint32_t>(k >> 32);
 }
+CORVO_KERNEL_END
 
 }  // namespace corvo

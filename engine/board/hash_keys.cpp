@@ -8,6 +8,8 @@
 
 namespace corvo {
 
+// The keys are shared by every copy of the kernels (kernel_set.h).
+#if !CORVO_KERNEL_COPY
 void initHashKeys() {
   std::uint32_t state = HASH_SEED;  // a state of its own: the keys never depend on other draws
   for (int s = 0; s < 64; ++s) {
@@ -18,7 +20,9 @@ void initHashKeys() {
     }
   }
 }
+#endif
 
+CORVO_KERNEL_BEGIN
 void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std::uint32_t& key2) {
   key1 = position.hashKey1;
   key2 = position.hashKey2;
@@ -27,5 +31,6 @@ void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std
     key2 += 3214521u;
   }
 }
+CORVO_KERNEL_END
 
 }  // namespace corvo

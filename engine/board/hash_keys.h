@@ -4,6 +4,8 @@
 // live in squareInfo words 10-13.
 #include <cstdint>
 
+#include "engine/board/kernel_set.h"
+
 namespace corvo {
 
 struct EnginePosition;
@@ -15,8 +17,10 @@ constexpr std::uint32_t HASH_SEED = 1001;
 // successive draws r1…r4 as ((r1 * 256 + r2) * 256 + r3) * 256 + r4 mod 2^32 (the draws overlap).
 void initHashKeys();
 
+CORVO_KERNEL_BEGIN
 // The keys with the side to move folded in (the transposition table's lookup keys): BLACK adds 314721
 // and 3214521 with 32-bit wrap-around, WHITE leaves them unchanged.
 void sideKeys(const EnginePosition& position, int side, std::uint32_t& key1, std::uint32_t& key2);
+CORVO_KERNEL_END
 
 }  // namespace corvo

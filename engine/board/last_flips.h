@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/board/bitboard.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
@@ -42,6 +43,7 @@ constexpr LastFlipTables makeLastFlipTables() {
 }
 inline constexpr LastFlipTables lastFlipTables = makeLastFlipTables();
 
+CORVO_KERNEL_BEGIN
 // The discs `own` flips by playing `square`, the only empty square of the board (others all full).
 inline int lastFlipCount(Bitboard own, int square) {
   constexpr Bitboard FILE_A_SQUARES = 0x0101010101010101ull;
@@ -55,5 +57,6 @@ inline int lastFlipCount(Bitboard own, int square) {
   return t.count[column][rowPattern] + t.count[row][columnPattern] + t.count[column][diagonalPattern] +
          t.count[column][antiPattern];
 }
+CORVO_KERNEL_END
 
 }  // namespace corvo

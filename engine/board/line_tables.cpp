@@ -5,7 +5,7 @@
 
 #include "engine/board/bitboard.h"
 #include "engine/board/hash_keys.h"
-#include "engine/board/make_move.h"
+#include "engine/board/step_tables.h"
 
 namespace corvo {
 

@@ -5,6 +5,7 @@
 #include "engine/board/step_moves.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 using namespace move_parts;
@@ -118,4 +119,5 @@ int makeMoveAtByLines(EnginePosition& position, int square, int colour) {
   return 0;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

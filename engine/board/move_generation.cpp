@@ -15,6 +15,7 @@
 #endif
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -348,4 +349,5 @@ int generateMoves(const EnginePosition& position, int colour, MoveListEntry* lis
 }
 #endif
 
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
 constexpr int NO_PREFERRED = 64;  // any preferred value of 64 or more
 
+CORVO_KERNEL_BEGIN
 // Fills list[1…count] with colour's moves (count 0 when there are none); list must have MOVE_LIST_SIZE
 // entries (ply_stacks.h). sortKey is 0 in every entry. Returns 0 only when preferred is a square
 // (below 64) that is not a legal move, else 1.
@@ -24,5 +26,6 @@ int generateMovesByLines(const EnginePosition& position, int colour, MoveListEnt
 // without building a list: what perft's last ply and mobility counts need.
 std::uint64_t legalMoveMask(const EnginePosition& position, int colour);
 int countMoves(const EnginePosition& position, int colour);
+CORVO_KERNEL_END
 
 }  // namespace corvo

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 #include "engine/board/line_tables.h"
 
 namespace corvo {
 
+CORVO_KERNEL_BEGIN
 namespace move_parts {
 
 // Edge pattern weights summed as one word per edge (its four lanes), so that a move's flips change
@@ -142,5 +144,6 @@ inline void updateCornerThreats(EnginePosition& p, int square) {
 }
 
 }  // namespace move_parts
+CORVO_KERNEL_END
 
 }  // namespace corvo

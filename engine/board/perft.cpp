@@ -8,6 +8,7 @@
 #include "engine/board/ply_stacks.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -63,7 +64,9 @@ std::uint64_t perftFrom(MoveListEntry (*lists)[MOVE_LIST_SIZE], const EnginePosi
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(perft)
 std::uint64_t perft(EnginePosition position, int d, int lastDepth) {
+  CORVO_DISPATCH(perft, position, d, lastDepth);
   if (d < 1 || lastDepth < d || lastDepth >= PLY_MOVE_LISTS) return 0;  // no list for such plies
   // one list per ply, on the stack: a perft shares no state with a search
   MoveListEntry lists[PLY_MOVE_LISTS][MOVE_LIST_SIZE];
@@ -89,4 +92,5 @@ int perftReport(const GameBoard& board, char* out, int size, int lastDepth) {
   return length;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -10,28 +10,13 @@
 
 #include "engine/board/line_tables.h"
 #include "engine/board/move_parts.h"
+#include "engine/board/step_tables.h"
 
 namespace corvo {
-
+CORVO_KERNEL_BEGIN
 namespace {
 using namespace move_parts;
-
-// One disc on a square as a change of the record's first 144 bytes, read as 72 16-bit lanes: the line
-// index fields (rows, columns, diagonals, anti-diagonals, corner blocks; bytes 0-103) get the square's
-// weight in each of its lines, the counts and flags after them nothing, the edge pattern indices
-// (bytes 112-143) its weights there. With the square's keys beside.
-constexpr int STEP_LANES = 72;
-constexpr std::size_t INDEX_BYTES = offsetof(EnginePosition, discCount);
-constexpr std::size_t EDGE_BYTES = offsetof(EnginePosition, edgeIndex);
-static_assert(INDEX_BYTES == 104 && EDGE_BYTES == 112);
-static_assert(EDGE_BYTES + 2 * EDGE_LANES == 2 * STEP_LANES && 2 * STEP_LANES == offsetof(EnginePosition, cornerThreat));
-struct alignas(64) SquareStep {
-  std::uint16_t lane[STEP_LANES];
-  std::uint64_t whiteKeys;     // key 1 | key 2 << 32
-  std::uint64_t occupiedKeys;
-};
-static_assert(sizeof(SquareStep) == 192);
-SquareStep squareSteps[64];
+using namespace step_tables;
 
 // The edgeTouched flags a disc on the square sets, as the four flag bytes read as one word: ORed into
 // the child with the vector stores, since a flag byte stored after them would keep evaluate's read
@@ -74,40 +59,9 @@ inline void finishChild(EnginePosition& child, int s, std::uint8_t discs, std::u
   updateCornerThreats<C>(child, s);
 }
 
-constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
-  return static_cast<int>(fieldOffset / 2 + entry);
-}
-
 #if defined(__AVX512BW__)
-// A line's flipped discs as two table reads: the step sum of every subset of its first four and of
-// its last four positions, by line (rows 0-7, columns 8-15, diagonals 16-30, anti-diagonals 31-45).
-// Lanes 0-63 in two vectors, the last 8 beside the keys.
-constexpr int FLIP_LINES = 46;
-constexpr int TAIL_LANES = STEP_LANES - 64;
-struct alignas(64) LaneSteps {
-  std::uint16_t lane[64];
-};
-struct alignas(32) LaneTail {
-  std::uint16_t lane[TAIL_LANES];
-  std::uint64_t keys;
-  std::uint64_t unused;
-};
-LaneSteps flipSteps[FLIP_LINES][2][16];
-LaneTail flipTails[FLIP_LINES][2][16];
 // Words built here hold fields at their byte offsets (AVX-512 means x86).
 static_assert(std::endian::native == std::endian::little);
-// The counts as one lane (discCount low byte, blackCount high): a flipped disc steps it by 256, so
-// the vector sums change blackCount and no flip count is kept.
-constexpr int COUNT_LANE = static_cast<int>(offsetof(EnginePosition, discCount) / 2);
-static_assert(offsetof(EnginePosition, blackCount) == offsetof(EnginePosition, discCount) + 1 && COUNT_LANE < 64);
-constexpr std::uint16_t FLIP_COUNT_STEP = 256;
-// The new disc by colour (0 WHITE, 1 BLACK): its weights once or twice, blackCount + 1 for BLACK
-// in the count lane and its keys, the colour's own key included.
-struct alignas(64) OwnStep {
-  std::uint16_t lane[STEP_LANES];
-  std::uint64_t keys;
-};
-OwnStep ownSteps[2][64];
 // After the step lanes: cornerThreat, prevCornerThreat, staticEval and padding as one word, then the
 // keys as one. They are read off the parent field by field: the search writes staticEval, and an edge
 // move the threats, after the record's vector stores, and one load across those stores would wait
@@ -117,17 +71,6 @@ constexpr std::size_t KEY_BYTES = offsetof(EnginePosition, hashKey1);
 static_assert(THREAT_BYTES == 144 && offsetof(EnginePosition, prevCornerThreat) == 145 &&
               offsetof(EnginePosition, staticEval) == 146 && offsetof(EnginePosition, padding) == 148 &&
               KEY_BYTES == 152 && offsetof(EnginePosition, hashKey2) == 156);
-// The positions a move flips in its line (bit p - 1), by the line's own index, colour (0 WHITE, 1
-// BLACK) and the move's slot code 1…3; 0 for code 0 and empty slots. One byte read instead of a
-// range and the arithmetic on it, from a table a third the size of the ranges.
-std::uint8_t slotFlips[EIGHT_TABLE_SIZE][2][4];
-
-// Positions first…last but own as bits 0-7 (position p at bit p - 1).
-inline unsigned flippedPositions(const std::uint8_t* range, int own) {
-  const unsigned first = range[0], last = range[1];
-  return ((1u << last) - (1u << (first - 1))) & ~(1u << (own - 1));
-}
-
 // The step sums of a move's flips: lanes 0-31, 32-63, 64-71.
 struct WideSum {
   __m512i lo, hi;
@@ -263,55 +206,6 @@ int makeMoveAtWide(EnginePosition& p, int s) {
   return 1;
 }
 
-void initFlipSteps() {
-  const LineTables& t = lineTables;
-  for (int index = 0; index < EIGHT_TABLE_SIZE; ++index) {
-    for (int c = 0; c < 2; ++c) {
-      const int colour = c == 0 ? WHITE : BLACK;
-      slotFlips[index][c][0] = 0;
-      for (int k = 1; k <= 3; ++k) {
-        const int own = t.lineMoves[index][lineMovesOffset(colour) + k - 1];
-        const std::uint8_t* range = t.flipBySlot[index] + flipBySlotOffset(colour) + 2 * (k - 1);
-        slotFlips[index][c][k] = static_cast<std::uint8_t>(own ? flippedPositions(range, own) : 0);
-      }
-    }
-  }
-  for (int c = 0; c < 2; ++c) {
-    const int times = c == 0 ? 1 : 2;
-    for (int s = 0; s < 64; ++s) {
-      const SquareStep& st = squareSteps[s];
-      OwnStep& own = ownSteps[c][s];
-      for (int l = 0; l < STEP_LANES; ++l) own.lane[l] = static_cast<std::uint16_t>(times * st.lane[l]);
-      own.lane[COUNT_LANE] = c == 0 ? 0 : FLIP_COUNT_STEP;
-      own.keys = st.occupiedKeys ^ (c == 0 ? st.whiteKeys : 0);
-    }
-  }
-  for (int line = 0; line < FLIP_LINES; ++line) {
-    const std::uint8_t* squareAt = line < 8    ? t.rowSquare + 8 * (line + 1)
-                                   : line < 16 ? t.colSquare + 8 * (line - 7)
-                                   : line < 31 ? t.diagSquare + 8 * (line - 16)
-                                               : t.antiSquare + 8 * (line - 31);
-    const int length = line < 16 ? 8 : diagLength(line < 31 ? line - 16 : line - 31);
-    for (int half = 0; half < 2; ++half) {
-      for (int m = 0; m < 16; ++m) {
-        LaneSteps& sum = flipSteps[line][half][m];
-        LaneTail& tail = flipTails[line][half][m];
-        std::memset(sum.lane, 0, sizeof sum.lane);
-        std::memset(&tail, 0, sizeof tail);
-        for (int j = 0; j < 4; ++j) {
-          const int p = 4 * half + j + 1;
-          if (!(m & (1 << j)) || p > length) continue;
-          const SquareStep& st = squareSteps[squareAt[p]];
-          for (int l = 0; l < 64; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
-          sum.lane[COUNT_LANE] = static_cast<std::uint16_t>(sum.lane[COUNT_LANE] + FLIP_COUNT_STEP);
-          for (int l = 0; l < TAIL_LANES; ++l)
-            tail.lane[l] = static_cast<std::uint16_t>(tail.lane[l] + st.lane[64 + l]);
-          tail.keys ^= st.whiteKeys;
-        }
-      }
-    }
-  }
-}
 #endif
 
 #if defined(__AVX2__)
@@ -416,28 +310,6 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
 
 }  // namespace
 
-void initSquareSteps() {
-  const LineTables& t = lineTables;
-  for (int s = 0; s < 64; ++s) {
-    const std::uint32_t* f = t.squareInfo[s];
-    SquareStep& st = squareSteps[s];
-    std::memset(st.lane, 0, sizeof st.lane);
-    st.lane[laneOf(offsetof(EnginePosition, rowIndex), f[INFO_ROW])] = static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
-    st.lane[laneOf(offsetof(EnginePosition, colIndex), f[INFO_COLUMN])] =
-        static_cast<std::uint16_t>(f[INFO_COLUMN_WEIGHT]);
-    st.lane[laneOf(offsetof(EnginePosition, diagIndex), f[INFO_DIAG])] = static_cast<std::uint16_t>(f[INFO_DIAG_WEIGHT]);
-    st.lane[laneOf(offsetof(EnginePosition, antiIndex), f[INFO_ANTI])] = static_cast<std::uint16_t>(f[INFO_ANTI_WEIGHT]);
-    // a square in no block has weight 0 there, so its lane stays 0
-    st.lane[laneOf(offsetof(EnginePosition, cornerIndex), f[INFO_CORNER])] =
-        static_cast<std::uint16_t>(f[INFO_CORNER_WEIGHT]);
-    std::memcpy(st.lane + EDGE_BYTES / 2, edgeLaneWeights.square[s], sizeof edgeLaneWeights.square[s]);
-    st.whiteKeys = f[INFO_WHITE_KEY1] | std::uint64_t{f[INFO_WHITE_KEY2]} << 32;
-    st.occupiedKeys = f[INFO_OCCUPIED_KEY1] | std::uint64_t{f[INFO_OCCUPIED_KEY2]} << 32;
-  }
-#if defined(__AVX512BW__)
-  initFlipSteps();
-#endif
-}
 
 #if CORVO_STEP_MOVES
 void makeChildBySteps(const EnginePosition& parent, EnginePosition& child, EngineMove move, int colour) {
@@ -456,5 +328,5 @@ int makeMoveAtBySteps(EnginePosition& position, int square, int colour) {
   return colour == WHITE ? makeMoveAtWide<WHITE>(position, square) : makeMoveAtWide<BLACK>(position, square);
 }
 #endif
-
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -4,6 +4,7 @@
 // tested against. With AVX-512 a line's flips are two reads of per-line step sums; with AVX2 alone
 // (child moves only) each flipped disc adds its square's step.
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
@@ -18,6 +19,7 @@ namespace corvo {
 #define CORVO_STEP_MOVES_AT 0
 #endif
 
+CORVO_KERNEL_BEGIN
 // Only where the vectors are: without them make_move.cpp keeps its own moves, and these would have
 // nothing to add.
 #if CORVO_STEP_MOVES
@@ -28,5 +30,6 @@ void makeChildBySteps(const EnginePosition& parent, EnginePosition& child, Engin
 // makeMoveAt's work for a square 0…63 and colour WHITE or BLACK.
 int makeMoveAtBySteps(EnginePosition& position, int square, int colour);
 #endif
+CORVO_KERNEL_END
 
 }  // namespace corvo

@@ -11,6 +11,7 @@
 #include "game/lcg_random.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 
 namespace {
@@ -103,7 +104,9 @@ int patternEval(const EnginePosition& p) {
   return (s1 + 8) / 16 + ((s2 + 2) >> 2) - 22 * 8;
 }
 
+CORVO_KERNEL_ENTRY(evaluate)
 int evaluate(const EnginePosition& p, const EvalState& state) {
+  CORVO_DISPATCH(evaluate, p, state);
   // Wipe-outs.
   if (p.blackCount == 0) return WIPEOUT_SCORE;
   if (p.blackCount == p.discCount) return -WIPEOUT_SCORE;
@@ -138,4 +141,5 @@ int randomMaxEval(const EnginePosition& p) {
   return v + (threadRandom() & 31) - 15;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -13,6 +13,7 @@
 #include "engine/eval/eval_worker.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 const EnginePosition* orderedChild(EvalWorker& w, int ply, int square) {
   if (!(w.childSquares[ply] >> (square & 63) & 1)) return nullptr;
@@ -200,4 +201,5 @@ void sortMoves(MoveListEntry* list, int first, int last) {
   sortMovesByInsertion(list, first, last);
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

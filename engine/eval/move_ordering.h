@@ -1,11 +1,13 @@
 #pragma once
 // Move ordering by one-ply evaluation and the ordering sort the search uses on every list.
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
 struct EvalWorker;
 
+CORVO_KERNEL_BEGIN
 // Scores entries first…count of list (first = 2 when hint is a square, keeping the hinted move at entry
 // 1; 1 when hint is NO_MOVE) by making each on the worker's positions[ply] from positions[ply − 1] and
 // evaluating it; the key (the score for WHITE, its negation for BLACK, cut to 16 bits) goes into the
@@ -43,5 +45,6 @@ int leadingEntry(const MoveListEntry* list, int first, int last);
 // vectors, and the reference its rank sort is tested against. A pass with gap g sorts each of the g
 // interleaved runs stably, so the result is a stable sort of the gap-3 pass's output.
 void sortMovesByInsertion(MoveListEntry* list, int first, int last);
+CORVO_KERNEL_END
 
 }  // namespace corvo

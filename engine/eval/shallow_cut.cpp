@@ -10,6 +10,7 @@
 #include "engine/eval/stage_weights.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 // The win/loss/draw cut: only before the last eight empties, and only where neither the child nor its
@@ -120,4 +121,5 @@ void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int 
   value = NO_VALUE;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

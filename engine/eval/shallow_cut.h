@@ -4,11 +4,13 @@
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
 struct EvalWorker;
 
+CORVO_KERNEL_BEGIN
 // Margin of the midgame cut by discCount 0…64.
 extern const std::uint8_t cutMargin[65];
 
@@ -23,5 +25,6 @@ int xSquareRisk(const EnginePosition& position, int colour, int threshold);
 // Reads the phase and the endgame pruning settings of the worker, depth (the target depth), the staticEval
 // of slots c − 1 and c − 2; every evaluation of slot c is stored in its staticEval.
 void shallowCutTest(EvalWorker& w, int c, int depth, int& value, int alpha, int beta);
+CORVO_KERNEL_END
 
 }  // namespace corvo

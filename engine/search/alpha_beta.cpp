@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr int sortPlyLimit[31] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 7, 8, 9, 10, 
 
 // The ordering's visit: the worker it scores on is always a search's.
 void prefetchChild(EvalWorker& w, const EnginePosition& child, int side) {
-  static_cast<SearchWorker&>(w).table().prefetch(child, side);
+  tablePrefetch(static_cast<SearchWorker&>(w).table(), child, side);
 }
 
 
@@ -75,7 +76,7 @@ int orderChildren(SearchWorker& w, MoveListEntry* list, int side, int count, int
       }
       if (leadChild && first == 1) {
         makeChildMove(pos, *leadChild, list[leadingEntry(list, 1, count)].move, side);
-        w.table().prefetch(*leadChild, side);
+        tablePrefetch(w.table(), *leadChild, side);
         leadMade = true;
       }
       sortMoves(list, first, count);
@@ -191,7 +192,7 @@ inline int searchInnerChild(SearchWorker& w, int side, int c, int d, int alpha, 
   int hint = NO_MOVE;
   int value = NO_VALUE;
   const bool useTable = c < d - 1 && st.tableEnabled == 1;
-  if (useTable) w.table().probe(child, side, d - c, alpha, beta, value, hint, w.eval.phase);
+  if (useTable) tableProbe(w.table(), child, side, d - c, alpha, beta, value, hint, w.eval.phase);
   if (value == NO_VALUE) shallowCutTest(w, c, d, value, alpha, beta);
   if (value != NO_VALUE) return value;
   w.siblingMove[c] = i == 1 ? list[2].move.square : list[1].move.square;
@@ -202,7 +203,7 @@ inline int searchInnerChild(SearchWorker& w, int side, int c, int d, int alpha, 
     value = alphaBeta(w, opponentOf(side), c, alpha, beta, hint);
     if (value == ABORT_SCORE) return ABORT_SCORE;
   }
-  if (useTable) w.table().store(child, side, d - c, value, alpha, beta, hint);
+  if (useTable) tableStore(w.table(), child, side, d - c, value, alpha, beta, hint);
   return value;
 }
 
@@ -242,11 +243,11 @@ inline bool makeChild(SearchWorker& w, EnginePosition& child, const EnginePositi
   }
   if (!ahead || i >= count) return false;
   if (const EnginePosition* ordered = orderedChild(w, c, list[i + 1].move.square)) {
-    w.table().prefetch(*ordered, side);
+    tablePrefetch(w.table(), *ordered, side);
     return false;
   }
   makeChildMove(pos, w.nextChild[c], list[i + 1].move, side);
-  w.table().prefetch(w.nextChild[c], side);
+  tablePrefetch(w.table(), w.nextChild[c], side);
   return true;
 }
 
@@ -285,7 +286,9 @@ inline bool takeChildValue(int side, int c, int s, int value, int& best, int& al
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(alphaBeta)
 int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMove) {
+  CORVO_DISPATCH(alphaBeta, w, side, p, alpha, beta, bestMove);
   SearchState& st = w.state;
   int probeValue = NO_PROBE_VALUE;
   if (p == 0) st.rootBestMove = bestMove;
@@ -322,7 +325,7 @@ int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMo
   bool madeAhead = false;
   if (ahead && bestMove != NO_MOVE) {
     makeChildMove(pos, w.nextChild[c], list[1].move, side);
-    w.table().prefetch(w.nextChild[c], side);
+    tablePrefetch(w.table(), w.nextChild[c], side);
     madeAhead = true;
   }
   // ordering; the endgame ordering may prove a cutoff from the table
@@ -338,10 +341,10 @@ int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMo
   // asked for before the second child is made, not after
   if (ahead && !madeAhead && !firstMade) {
     if (const EnginePosition* ordered = orderedChild(w, c, list[1].move.square)) {
-      w.table().prefetch(*ordered, side);
+      tablePrefetch(w.table(), *ordered, side);
     } else {
       makeChildMove(pos, w.nextChild[c], list[1].move, side);
-      w.table().prefetch(w.nextChild[c], side);
+      tablePrefetch(w.table(), w.nextChild[c], side);
       madeAhead = true;
     }
   }
@@ -380,4 +383,5 @@ int alphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMo
   return best;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

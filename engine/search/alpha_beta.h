@@ -4,6 +4,7 @@
 // The worker's eval.phase decides how it orders moves, probes and ends; the driver prepares the worker.
 #include <cstdint>
 
+#include "engine/board/kernel_set.h"
 #include "engine/search/final_score.h"
 #include "engine/search/search_state.h"
 
@@ -11,6 +12,7 @@ namespace corvo {
 
 struct SearchWorker;
 
+CORVO_KERNEL_BEGIN
 // Searches the worker's positions[p] with side to move; children go to slot p + 1. bestMove: hint on entry,
 // on return the move that last improved the node's bound (at the root: the best move). Returns
 // ABORT_SCORE when stopped or out of time.
@@ -32,5 +34,6 @@ int shallowSearch(SearchWorker& w, int side, int k, int& hint, int alpha, int be
 void setProgressReport(SearchWorker& w, ProgressReport report, void* context = nullptr);
 // Publishes SearchState's root best move and score now, as the periodic check does.
 void publishProgress(SearchWorker& w);
+CORVO_KERNEL_END
 
 }  // namespace corvo

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/board/kernel_set.h"
+
 namespace corvo {
 
 struct BusyMarks {
@@ -14,6 +16,7 @@ struct BusyMarks {
 // The marks of a worker that solves alone (locks null): read-only.
 inline constexpr BusyMarks NO_BUSY_MARKS{};
 
+CORVO_KERNEL_BEGIN
 inline void markBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t key2) {
   std::atomic_ref<std::uint32_t>(marks.locks[key1 & marks.mask]).store(key2, std::memory_order_relaxed);
 }
@@ -25,5 +28,6 @@ inline void clearBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t 
 inline bool isBusy(const BusyMarks& marks, std::uint32_t key1, std::uint32_t key2) {
   return std::atomic_ref<std::uint32_t>(marks.locks[key1 & marks.mask]).load(std::memory_order_relaxed) == key2;
 }
+CORVO_KERNEL_END
 
 }  // namespace corvo

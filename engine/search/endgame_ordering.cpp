@@ -10,6 +10,7 @@
 #include "engine/search/transposition_table.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 // Mobility of the opponent is counted into a list of its own (the worker's mobilityScratch), away from
 // every list the search uses.
@@ -35,7 +36,7 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
     // enhanced transposition cutoff: a child already proven beyond the window ends the node
     if (c < d - 1) {
       int value = NO_VALUE;
-      w.table().probe(child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
+      tableProbe(w.table(), child, side, d - c, alpha, beta, value, probeHint, w.eval.phase);
       if (value != NO_VALUE) {
         if (side == WHITE && value >= beta) {
           bestMove = s;
@@ -71,4 +72,5 @@ int orderMovesWithProbes(SearchWorker& w, MoveListEntry* list, int side, int cou
   return 0;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -63,7 +64,9 @@ int midgameGuess(SearchWorker& w, int side, int& bestMove) {
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(solveWinLossDraw)
 int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int& previous) {
+  CORVO_DISPATCH(solveWinLossDraw, w, side, bestMove, analysis, previous);
   SearchState& st = w.state;
   const int r = w.positions[0].discCount;
   const int e = 64 - r;
@@ -131,7 +134,9 @@ int solveWinLossDraw(SearchWorker& w, int side, int& bestMove, int analysis, int
   return result;
 }
 
+CORVO_KERNEL_ENTRY(solveExact)
 int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& incomplete) {
+  CORVO_DISPATCH(solveExact, w, side, bestMove, previous, incomplete);
   SearchState& st = w.state;
   const int r = w.positions[0].discCount;
   const int e = 64 - r;
@@ -156,4 +161,5 @@ int solveExact(SearchWorker& w, int side, int& bestMove, int previous, int& inco
   return previous;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -266,7 +267,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   std::uint32_t key1 = 0, key2 = 0;
   if (useTable) {
     positionKeys(own, opp, side, key1, key2);
-    __builtin_prefetch(&w.table().bucket(key1));
+    __builtin_prefetch(&tableBucket(w.table(), key1));
   }
   if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
@@ -278,7 +279,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   // table: exact bounds of earlier tests on the same position, and the move to try first
   if (useTable) {
     TTEntry e;
-    if (w.table().find(key1, key2, e)) {
+    if (tableFind(w.table(), key1, key2, e)) {
       int lower, upper;
       if (readBounds(e, side, empties, lower, upper)) {
         if (lower > alpha) return lower;
@@ -294,12 +295,12 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     for (int i = 0; i < n; ++i) {
       const Bitboard childOwn = opp ^ list[i].flips, childOpp = own | list[i].flips | squareBit(list[i].square);
       positionKeys(childOwn, childOpp, opponentOf(side), childKey1[i], childKey2[i]);
-      __builtin_prefetch(&w.table().bucket(childKey1[i]));
+      __builtin_prefetch(&tableBucket(w.table(), childKey1[i]));
     }
     for (int i = 0; i < n; ++i) {
       int lower, upper;
       TTEntry e;
-      if (w.table().find(childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
+      if (tableFind(w.table(), childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
           -upper > alpha) {
         return -upper;
       }
@@ -330,7 +331,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     // in WHITE's terms: the null window (alpha, alpha + 1) of the mover, 3 per disc
     const int value = side == WHITE ? 3 * best : -3 * best;
     const int low = side == WHITE ? 3 * alpha : -3 * (alpha + 1);
-    w.table().storeKeys(key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
+    tableStoreKeys(w.table(), key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
   }
   return best;
 }
@@ -443,7 +444,9 @@ int reportedBound(int lower, int upper, int side) {
 
 }  // namespace
 
+CORVO_KERNEL_ENTRY(exactSearch)
 ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess) {
+  CORVO_DISPATCH(exactSearch, w, root, side, hint, guess);
   SearchState& st = w.state;
   const ColourBoards boards = colourBoards(root);
   const Bitboard own = side == WHITE ? boards.white : boards.black;
@@ -484,4 +487,5 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
   return r;
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
@@ -23,11 +24,13 @@ struct ExactSearchResult {
   int aborted;  // 1 when stopped or out of time before the bounds met
 };
 
+CORVO_KERNEL_BEGIN
 // Solves root with side to move; hint is tried first at the root (NO_MOVE for none), guess (discs,
 // side to move) is where the first test is placed.
 ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
 
 // The score in discs of a solve, as the search driver's WHITE-positive final score (3 per disc).
 inline int whiteScoreOfDiscs(int discs, int side) { return side == WHITE ? 3 * discs : -3 * discs; }
+CORVO_KERNEL_END
 
 }  // namespace corvo

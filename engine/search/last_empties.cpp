@@ -5,6 +5,7 @@
 #include "engine/search/search_state.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -152,4 +153,5 @@ int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, Squ
   return searchParity<6>(w, own, opp, alpha, squares, parity, false, moves);
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/board/bitboard.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
@@ -17,6 +18,7 @@ constexpr int PARITY_EMPTIES = 4;  // above this each node orders its moves by t
 // Empty squares, one per byte from the lowest: byte k is the k-th square to try.
 using SquareList = std::uint64_t;
 
+CORVO_KERNEL_BEGIN
 inline int squareAt(SquareList squares, int i) { return static_cast<int>((squares >> (8 * i)) & 0xff); }
 
 // The list without its i-th square, the others in order.
@@ -59,5 +61,6 @@ int searchLastEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, Sq
 // The same for a node with six empties that has not just passed, whose move mask the caller has.
 int searchSixEmpties(SearchWorker& w, Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned parity,
                      Bitboard moves);
+CORVO_KERNEL_END
 
 }  // namespace corvo

@@ -11,6 +11,7 @@
 #include "engine/search/search_state.h"
 
 namespace corvo {
+CORVO_KERNEL_BEGIN
 
 namespace {
 
@@ -358,4 +359,5 @@ int solveSeven(SearchWorker& wk, int w, int k, int alpha, int beta, int side, in
   return solveSevenOnBoards(wk, b.white, b.black, alpha, beta, side, empties, passed, bestMove);
 }
 
+CORVO_KERNEL_END
 }  // namespace corvo

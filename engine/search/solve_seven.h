@@ -2,6 +2,7 @@
 // The last seven empty squares: a solver without hash keys, table, ordering or evaluation, that never
 // plays the last empty square out. It runs on bitboards taken from the position's line indices.
 #include "engine/board/engine_position.h"
+#include "engine/board/kernel_set.h"
 
 namespace corvo {
 
@@ -12,6 +13,7 @@ constexpr int SEVEN_EMPTIES = 7;
 // The empty squares of the position being solved, in the order they are tried; an entry is 66 while
 // its square is occupied deeper in the solver. The worker's seven.empties.
 
+CORVO_KERNEL_BEGIN
 // Fills the worker's seven.empties from a position with 57 discs: corners, the rest row by row, the hint first, then
 // squares without an empty neighbour ahead of the others.
 void buildEmptiesList(SearchWorker& wk, const EnginePosition& slot, int hint);
@@ -25,5 +27,6 @@ int solveSeven(SearchWorker& wk, int w, int k, int alpha, int beta, int side, in
 // reference the bitboard form above is checked against, result, best move and node count alike.
 int solveSevenOnLines(SearchWorker& wk, int w, int k, int alpha, int beta, int side, int* empties, int passed,
                       int& bestMove);
+CORVO_KERNEL_END
 
 }  // namespace corvo

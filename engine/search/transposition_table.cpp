@@ -14,6 +14,9 @@
 
 namespace corvo {
 
+// The table's allocation, and the members outside code calls, are the plain copy's alone
+// (engine/board/kernel_set.h).
+#if !CORVO_KERNEL_COPY
 namespace {
 
 std::atomic<std::size_t> allocationLimit{0};  // engines on other threads may allocate meanwhile
@@ -103,28 +106,50 @@ void TranspositionTable::clear() {
   std::memset(static_cast<void*>(table), 0, buckets * sizeof(TTBucket));
 }
 
-// Searches on other threads read the age while one starts: one word, read and written whole (two
-// searches starting at once may age the table by one step instead of two, which does no harm).
-int TranspositionTable::age() const {
-  return std::atomic_ref<int>(const_cast<int&>(currentAge)).load(std::memory_order_relaxed);
-}
-void TranspositionTable::advanceAge() {
-  std::atomic_ref<int>(currentAge).store((age() + 1) & 15, std::memory_order_relaxed);
-}
-
+// The plain copy's members pass on to the functions below, of which every copy has its own.
+int TranspositionTable::age() const { return tableAge(*this); }
+void TranspositionTable::advanceAge() { __atomic_store_n(&currentAge, (age() + 1) & 15, __ATOMIC_RELAXED); }
 bool TranspositionTable::find(std::uint32_t key1, std::uint32_t key2, TTEntry& found) const {
-  const TTBucket& b = bucket(key1);
+  return tableFind(*this, key1, key2, found);
+}
+void TranspositionTable::probeKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta,
+                                   int& value, int& hint, int phase) const {
+  tableProbeKeys(*this, key1, key2, remaining, alpha, beta, value, hint, phase);
+}
+void TranspositionTable::storeKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha,
+                                   int beta, int move) {
+  tableStoreKeys(*this, key1, key2, remaining, value, alpha, beta, move);
+}
+void TranspositionTable::prefetch(const EnginePosition& slot, int mover) const { tablePrefetch(*this, slot, mover); }
+void TranspositionTable::probe(const EnginePosition& slot, int mover, int remaining, int alpha, int beta,
+                               int& value, int& hint, int phase) const {
+  tableProbe(*this, slot, mover, remaining, alpha, beta, value, hint, phase);
+}
+void TranspositionTable::store(const EnginePosition& slot, int mover, int remaining, int value, int alpha,
+                               int beta, int move) {
+  tableStore(*this, slot, mover, remaining, value, alpha, beta, move);
+}
+#endif
+
+CORVO_KERNEL_BEGIN
+// Searches on other threads read the age while one starts: one word, read and written whole (two
+// searches starting at once may age the table by one step instead of two, which does no harm). The
+// builtins, not std::atomic_ref: its members would be one symbol for every copy.
+int tableAge(const TranspositionTable& t) { return __atomic_load_n(&t.currentAge, __ATOMIC_RELAXED); }
+
+bool tableFind(const TranspositionTable& t, std::uint32_t key1, std::uint32_t key2, TTEntry& found) {
+  const TTBucket& b = tableBucket(t, key1);
   found = loadEntry(b.entry[0]);
   if (found.lock == key2) return true;
   found = loadEntry(b.entry[1]);
   return found.lock == key2;
 }
 
-void TranspositionTable::probeKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int alpha, int beta,
-                                   int& value, int& hint, int phase) const {
+void tableProbeKeys(const TranspositionTable& table, std::uint32_t key1, std::uint32_t key2, int remaining, int alpha,
+                    int beta, int& value, int& hint, int phase) {
   // entry 0 first; entry 1 only when entry 0 holds another position
   TTEntry e;
-  if (!find(key1, key2, e)) {
+  if (!tableFind(table, key1, key2, e)) {
     value = NO_VALUE;
     return;
   }
@@ -140,10 +165,10 @@ void TranspositionTable::probeKeys(std::uint32_t key1, std::uint32_t key2, int r
   if ((d > 3 && phase != PHASE_ENDGAME) || d >= 8) hint = e.move;
 }
 
-void TranspositionTable::storeKeys(std::uint32_t key1, std::uint32_t key2, int remaining, int value, int alpha,
-                                   int beta, int move) {
-  TTBucket& b = bucket(key1);
-  const int now = age();
+void tableStoreKeys(TranspositionTable& table, std::uint32_t key1, std::uint32_t key2, int remaining, int value,
+                    int alpha, int beta, int move) {
+  TTBucket& b = tableBucket(table, key1);
+  const int now = tableAge(table);
   // bound type
   int t = value <= alpha ? BOUND_UPPER : value >= beta ? BOUND_LOWER : BOUND_EXACT;
   // entry 0 keeps a deeper result of this search or of this position; anything else replaces it
@@ -158,24 +183,25 @@ void TranspositionTable::storeKeys(std::uint32_t key1, std::uint32_t key2, int r
   storeEntry(keepDeep ? b.entry[1] : b.entry[0], e);
 }
 
-void TranspositionTable::prefetch(const EnginePosition& slot, int mover) const {
+void tablePrefetch(const TranspositionTable& table, const EnginePosition& slot, int mover) {
   std::uint32_t key1, key2;
   sideKeys(slot, mover, key1, key2);
-  __builtin_prefetch(&bucket(key1));
+  __builtin_prefetch(&tableBucket(table, key1));
 }
 
-void TranspositionTable::probe(const EnginePosition& slot, int mover, int remaining, int alpha, int beta,
-                               int& value, int& hint, int phase) const {
+void tableProbe(const TranspositionTable& table, const EnginePosition& slot, int mover, int remaining, int alpha,
+                int beta, int& value, int& hint, int phase) {
   std::uint32_t key1, key2;
   sideKeys(slot, mover, key1, key2);
-  probeKeys(key1, key2, remaining, alpha, beta, value, hint, phase);
+  tableProbeKeys(table, key1, key2, remaining, alpha, beta, value, hint, phase);
 }
 
-void TranspositionTable::store(const EnginePosition& slot, int mover, int remaining, int value, int alpha,
-                               int beta, int move) {
+void tableStore(TranspositionTable& table, const EnginePosition& slot, int mover, int remaining, int value, int alpha,
+                int beta, int move) {
   std::uint32_t key1, key2;
   sideKeys(slot, mover, key1, key2);
-  storeKeys(key1, key2, remaining, value, alpha, beta, move);
+  tableStoreKeys(table, key1, key2, remaining, value, alpha, beta, move);
 }
+CORVO_KERNEL_END
 
 }  // namespace corvo

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/board/kernel_set.h"
+
 namespace corvo {
 
 struct EnginePosition;
@@ -103,17 +105,37 @@ struct TranspositionTable {
   void release();
 };
 
+CORVO_KERNEL_BEGIN
 // One entry read or written whole (relaxed: an entry stands on its own, nothing else is ordered by it).
+// The builtins std::atomic_ref wraps: its member functions would be one symbol for every copy of the
+// search per instruction set (engine/board/kernel_set.h).
 inline TTEntry loadEntry(const TTEntry& e) {
-  return std::atomic_ref<TTEntry>(const_cast<TTEntry&>(e)).load(std::memory_order_relaxed);
+  TTEntry value;
+  __atomic_load(&e, &value, __ATOMIC_RELAXED);
+  return value;
 }
 inline void storeEntry(TTEntry& e, const TTEntry& value) {
-  std::atomic_ref<TTEntry>(e).store(value, std::memory_order_relaxed);
+  __atomic_store(&e, const_cast<TTEntry*>(&value), __ATOMIC_RELAXED);
 }
+
+// The members' work for the search, in each copy of it: the search calls these, outside code the members.
+inline TTBucket& tableBucket(const TranspositionTable& t, std::uint32_t key1) { return t.table[key1 & t.mask]; }
+int tableAge(const TranspositionTable& t);
+bool tableFind(const TranspositionTable& t, std::uint32_t key1, std::uint32_t key2, TTEntry& found);
+void tableProbeKeys(const TranspositionTable& t, std::uint32_t key1, std::uint32_t key2, int remaining, int alpha,
+                    int beta, int& value, int& hint, int phase);
+void tableStoreKeys(TranspositionTable& t, std::uint32_t key1, std::uint32_t key2, int remaining, int value,
+                    int alpha, int beta, int move);
+void tablePrefetch(const TranspositionTable& t, const EnginePosition& slot, int mover);
+void tableProbe(const TranspositionTable& t, const EnginePosition& slot, int mover, int remaining, int alpha, int beta,
+                int& value, int& hint, int phase);
+void tableStore(TranspositionTable& t, const EnginePosition& slot, int mover, int remaining, int value, int alpha,
+                int beta, int move);
 
 inline int entryValue(const TTEntry& e) { return e.packed >> 5; }
 inline int entryAge(const TTEntry& e) { return e.packed & 15; }
 inline int entryDepth(const TTEntry& e) { return e.info & 63; }
 inline int entryBound(const TTEntry& e) { return e.info >> 6; }
+CORVO_KERNEL_END
 
 }  // namespace corvo
