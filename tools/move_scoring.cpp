@@ -1,11 +1,15 @@
 #include "tools/move_scoring.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <utility>
 
 #include "engine/search/book.h"
 #include "engine/search/final_score.h"
 #include "engine/search/search_driver.h"
+#include "engine/search/search_threads.h"
 #include "game/current_game.h"
 #include "game/level_table.h"
 #include "game/rules.h"
@@ -48,61 +52,97 @@ GameBoard canonical(const GameBoard& board) {
   }
   return best;
 }
+// The level's setting for a scoring: the time-dependent level has no depth to compare at.
+const LevelSetting& settingFor(int level) {
+  const LevelSetting* setting = levelSettingForLevel(level);
+  if (!setting || setting->timeDependent) setting = levelSettingForLevel(12);
+  return *setting;
+}
+
+// The score of the move at square for the side to move: the reply searched at the level, or solved.
+// False when the stop came first.
+bool scoreMove(SearchWorker& worker, const MoveScoringRequest& request, int square, ReviewMoveScore& score,
+               std::uint64_t& nodes) {
+  const GameBoard& board = request.board;
+  const LevelSetting& setting = settingFor(request.level);
+  GameBoard child = board;
+  playMove(square % 8, square / 8, child, nullptr);
+  score.square = square;
+  int value = 0;
+  if (isGameOver(child)) {
+    const DiscCount d = countDiscs(child);
+    value = finalScore(d.white + d.black, d.black);
+    score.exact = true;
+  } else {
+    const bool solve = request.exact || emptiesOf(child) <= setting.endgameDepth + 2;
+    SearchRequest q;
+    q.side = child.side;
+    q.board = child;
+    q.level = setting.level;
+    q.endgameDepth = setting.endgameDepth;
+    q.brain = BRAIN_FULL;
+    q.thinkingMode = solve ? THINK_SOLVE_EXACT : THINK_PLAY;
+    q.openingsMode = OPENINGS_BY_LEVEL;
+    q.bookAllowed = false;  // every move from the same search, none from the book
+    q.shownSide = child.side;
+    q.stop = request.stop;
+    const SearchResult result = computeMove(worker, q);
+    nodes += result.nodes;
+    if (stopped(request.stop)) return false;
+    value = result.value;
+    score.exact = solve && !result.boundOnly;
+  }
+  const int forMover = board.side == WHITE ? value : -value;
+  score.discs = score.exact ? forMover / 3 : forMover * DISCS_PER_UNIT;
+  return true;
+}
+
+// The legal moves of board in square order into out; twin[i] is the first earlier move whose
+// position is the same up to symmetry, or -1.
+int legalMovesWithTwins(const GameBoard& board, ReviewMoveScore* out, int* twin) {
+  GameBoard seen[64];
+  int count = 0;
+  for (int square = 0; square < 64; ++square) {
+    if (!isLegalMove(square % 8, square / 8, board, board.side)) continue;
+    GameBoard child = board;
+    playMove(square % 8, square / 8, child, nullptr);
+    out[count].square = square;
+    seen[count] = canonical(child);
+    twin[count] = -1;
+    for (int k = 0; k < count && twin[count] < 0; ++k) {
+      if (std::memcmp(&seen[k], &seen[count], sizeof(GameBoard)) == 0) twin[count] = k;
+    }
+    ++count;
+  }
+  return count;
+}
+
+void copyTwins(ReviewMoveScore* out, const int* twin, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (twin[i] >= 0) {
+      out[i].discs = out[twin[i]].discs;
+      out[i].exact = out[twin[i]].exact;
+    }
+  }
+}
 }  // namespace
 
 int scoreEveryMove(SearchWorker& worker, const MoveScoringRequest& request, ReviewMoveScore* out,
                    unsigned long long* nodes) {
   const GameBoard& board = request.board;
   if (isGameOver(board) || countLegalMoves(board, board.side) == 0) return 0;
-  const LevelSetting* setting = levelSettingForLevel(request.level);
-  if (!setting || setting->timeDependent) setting = levelSettingForLevel(12);
-  int count = 0;
-  GameBoard seen[64];
-  for (int square = 0; square < 64; ++square) {
-    if (!isLegalMove(square % 8, square / 8, board, board.side)) continue;
-    GameBoard child = board;
-    playMove(square % 8, square / 8, child, nullptr);
-    ReviewMoveScore& score = out[count];
-    score.square = square;
-    seen[count] = canonical(child);
-    int twin = -1;
-    for (int k = 0; k < count && twin < 0; ++k) {
-      if (std::memcmp(&seen[k], &seen[count], sizeof(GameBoard)) == 0) twin = k;
+  int twin[64];
+  const int count = legalMovesWithTwins(board, out, twin);
+  std::uint64_t searched = 0;
+  for (int i = 0; i < count; ++i) {
+    if (twin[i] >= 0) continue;
+    if (!scoreMove(worker, request, out[i].square, out[i], searched)) {
+      if (nodes) *nodes += searched;
+      return -1;
     }
-    if (twin >= 0) {
-      score.discs = out[twin].discs;
-      score.exact = out[twin].exact;
-      ++count;
-      continue;
-    }
-    int value = 0;
-    if (isGameOver(child)) {
-      const DiscCount d = countDiscs(child);
-      value = finalScore(d.white + d.black, d.black);
-      score.exact = true;
-    } else {
-      const bool solve = request.exact || emptiesOf(child) <= setting->endgameDepth + 2;
-      SearchRequest q;
-      q.side = child.side;
-      q.board = child;
-      q.level = setting->level;
-      q.endgameDepth = setting->endgameDepth;
-      q.brain = BRAIN_FULL;
-      q.thinkingMode = solve ? THINK_SOLVE_EXACT : THINK_PLAY;
-      q.openingsMode = OPENINGS_BY_LEVEL;
-      q.bookAllowed = false;  // every move from the same search, none from the book
-      q.shownSide = child.side;
-      q.stop = request.stop;
-      const SearchResult result = computeMove(worker, q);
-      if (nodes) *nodes += result.nodes;
-      if (stopped(request.stop)) return -1;
-      value = result.value;
-      score.exact = solve && !result.boundOnly;
-    }
-    const int forMover = board.side == WHITE ? value : -value;
-    score.discs = score.exact ? forMover / 3 : forMover * DISCS_PER_UNIT;
-    ++count;
   }
+  if (nodes) *nodes += searched;
+  copyTwins(out, twin, count);
   return count;
 }
 
@@ -112,7 +152,36 @@ int WorkerReviewScorer::scoreMoves(const GameBoard& board, bool exact, ReviewMov
   request.level = level_;
   request.exact = exact;
   request.stop = stop_;
-  return scoreEveryMove(worker_, request, out, &nodes_);
+  const int threads = searchThreadCount(worker_);
+  if (threads <= 1) return scoreEveryMove(worker_, request, out, &nodes_);
+  if (isGameOver(board) || countLegalMoves(board, board.side) == 0) return 0;
+  // The moves of a position are independent searches: one per thread, each on a worker of its own
+  // and the one table, gain more than every thread on one move.
+  while (static_cast<int>(team_.size()) < threads) {
+    team_.push_back(std::make_unique<SearchWorker>());
+    team_.back()->engine = worker_.engine;
+  }
+  int twin[64];
+  const int count = legalMovesWithTwins(board, out, twin);
+  std::atomic<int> next{0};
+  std::atomic<bool> cut{false};
+  std::atomic<std::uint64_t> searched{0};
+  auto work = [&](SearchWorker& w) {
+    std::uint64_t own = 0;
+    for (int i = next++; i < count && !cut.load(); i = next++) {
+      if (twin[i] < 0 && !scoreMove(w, request, out[i].square, out[i], own)) cut = true;
+    }
+    searched += own;
+  };
+  std::vector<std::thread> running;
+  const int used = std::min(threads, count);
+  for (int t = 1; t < used; ++t) running.emplace_back(work, std::ref(*team_[static_cast<std::size_t>(t)]));
+  work(*team_[0]);
+  for (std::thread& t : running) t.join();
+  nodes_ += searched.load();
+  if (cut.load()) return -1;
+  copyTwins(out, twin, count);
+  return count;
 }
 
 }  // namespace corvo

@@ -4,6 +4,8 @@
 // (or where asked). The review of a game and the window's review use it; the request carries
 // everything, the current game plays no part.
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "engine/search/search_worker.h"
 #include "game/game_board.h"
@@ -23,7 +25,9 @@ struct MoveScoringRequest {
 int scoreEveryMove(SearchWorker& worker, const MoveScoringRequest& request, ReviewMoveScore* out,
                    unsigned long long* nodes = nullptr);
 
-// A review scorer on a worker at one level, stopped by stop.
+// A review scorer on a worker at one level, stopped by stop. Where the worker searches on several
+// threads, the moves of a position are scored side by side, one per thread, on workers of the same
+// engine.
 class WorkerReviewScorer : public ReviewScorer {
  public:
   WorkerReviewScorer(SearchWorker& worker, int level, const std::atomic<int>* stop)
@@ -36,6 +40,7 @@ class WorkerReviewScorer : public ReviewScorer {
   int level_;
   const std::atomic<int>* stop_;
   unsigned long long nodes_ = 0;
+  std::vector<std::unique_ptr<SearchWorker>> team_;
 };
 
 }  // namespace corvo

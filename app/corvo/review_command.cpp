@@ -35,7 +35,7 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
     {"--moves", ARGUMENT_TEXT, "f5d6c3...", "the moves of a game from the start, such as f5d6c3"},
     {"--level", ARGUMENT_NUMBER, "N", "a level: 1, 2, 3, 4, 6, 8, 10, 12 or 16", 1, 16, isFixedLevel},
     {"--exact-from", ARGUMENT_NUMBER, "E", "a number of empty squares: 0 to 60", 0, 60},
-    {"--threads", ARGUMENT_NUMBER, "N", "a number of threads: 1 to 256", 1, 256},
+    THREADS_OPTION,
     {"--json", ARGUMENT_FLAG, "", ""},
     {"--ggf", ARGUMENT_TEXT, "OUT.ggf", "the GGF file to write with each move's score"},
 };
@@ -199,9 +199,10 @@ int run(int argc, char** argv) {
   ReviewOptions options;
   const LevelSetting* setting = levelSettingForLevel(level);
   options.exactFrom = values[EXACT_FROM].given ? static_cast<int>(values[EXACT_FROM].number) : setting->endgameDepth;
-  const int threads = values[THREADS].given ? static_cast<int>(values[THREADS].number) : 0;
+  const int threads = threadsArgument(NAME, values[THREADS], ArgumentValue{});
+  if (threads == 0) return EXIT_BAD_INPUT;
+  useSessionThreads(threads);
   startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
-  (void)threads;  // one search at a time until the search runs on threads
   WorkerReviewScorer scorer(sessionWorker(), level, nullptr);
   GameReview review;
   const bool json = values[JSON].given;
