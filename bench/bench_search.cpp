@@ -203,7 +203,7 @@ void TrainedMidgameSearch(benchmark::State& state) {
     }
     nodes += perIteration;
   }
-  std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+  std::memset(weightsToFill(), 0, WEIGHTS_BUFFER_BYTES);
   bindStageWeights();
   interpolateStages();
   state.counters["nodes"] = perIteration;

@@ -43,11 +43,11 @@ int runEval(int argc, char** argv) {
   if (weightsPath != nullptr) {
     // A file named on the command line must hold weights: anything else is bad input, not zero weights.
     std::size_t length = 0;
-    const int result = readArchiveFile(weightsPath, weightsBuffer, WEIGHTS_BUFFER_BYTES, &length, nullptr);
+    const int result = readArchiveFile(weightsPath, weightsToFill(), WEIGHTS_BUFFER_BYTES, &length, nullptr);
     const std::string argument = std::string("--weights '") + weightsPath + "'";
     if (result == ARCHIVE_MISSING) return argumentError(NAME, argument.c_str(), "cannot open the file");
     if (result != ARCHIVE_FOUND || length != WEIGHTS_FILE_BYTES) {
-      std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+      std::memset(weightsToFill(), 0, WEIGHTS_BUFFER_BYTES);
       return argumentError(NAME, argument.c_str(),
                            ("no weights member of " + std::to_string(WEIGHTS_FILE_BYTES) + " bytes").c_str());
     }

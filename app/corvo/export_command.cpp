@@ -26,12 +26,12 @@ constexpr const char* USAGE = "gradienE.val newcoeff.dat [--base FILE.cvw]";
 bool loadBase(const char* base) {
   const char* path = base ? base : WEIGHTS_ARCHIVE_FILE;
   std::size_t length = 0;
-  const int result = readArchiveFile(path, weightsBuffer, WEIGHTS_BUFFER_BYTES, &length, nullptr);
+  const int result = readArchiveFile(path, weightsToFill(), WEIGHTS_BUFFER_BYTES, &length, nullptr);
   if (result == ARCHIVE_FOUND && length == WEIGHTS_FILE_BYTES) {
     bindStageWeights();
     return true;
   }
-  std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+  std::memset(weightsToFill(), 0, WEIGHTS_BUFFER_BYTES);
   bindStageWeights();
   if (base) return false;
   std::fprintf(stderr, "corvo export: no usable %s here; stages 0-2 are zero weights\n", WEIGHTS_ARCHIVE_FILE);

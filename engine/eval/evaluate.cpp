@@ -11,6 +11,12 @@
 #include "game/lcg_random.h"
 
 namespace corvo {
+// The weights' own storage (stage_weights.cpp), named here alone: the stage table below is built from
+// its addresses when the program is linked, which the read-only views declared for everyone else
+// cannot give.
+extern std::uint8_t weightsStorage[WEIGHTS_BUFFER_BYTES];
+extern StageWeights stageStorage[STAGE_RECORDS];
+
 CORVO_KERNEL_BEGIN
 
 
@@ -30,7 +36,7 @@ constexpr StageEntries makeStageEntries() {
   for (int n = 0; n < 256; ++n) {
     const int discs = n <= 64 ? n : 64;
     const int record = stageOfDiscs[discs];
-    b.entry[n] = {weightsBuffer + record * WEIGHTS_BLOCK_BYTES, stageWeights[record].sideTerms + ((n & 1) == 0 ? 1 : 0)};
+    b.entry[n] = {weightsStorage + record * WEIGHTS_BLOCK_BYTES, stageStorage[record].sideTerms + ((n & 1) == 0 ? 1 : 0)};
   }
   return b;
 }

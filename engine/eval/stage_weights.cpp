@@ -5,11 +5,11 @@
 
 namespace corvo {
 
-alignas(64) std::uint8_t weightsBuffer[WEIGHTS_BUFFER_BYTES];
+alignas(64) std::uint8_t weightsStorage[WEIGHTS_BUFFER_BYTES];
 
 namespace {
 constexpr StageWeights recordOfBlock(int k) {
-  std::uint8_t* block = weightsBuffer + k * WEIGHTS_BLOCK_BYTES;
+  std::uint8_t* block = weightsStorage + k * WEIGHTS_BLOCK_BYTES;
   return StageWeights{block + offsetof(WeightsBlock, edgeX),     block + offsetof(WeightsBlock, edgeQuiet),
                       block + offsetof(WeightsBlock, corner3x3), block + offsetof(WeightsBlock, corner2x5),
                       block + offsetof(WeightsBlock, line36),    block + offsetof(WeightsBlock, line45),
@@ -20,9 +20,13 @@ constexpr StageWeights recordOfBlock(int k) {
 }
 }  // namespace
 
-constinit StageWeights stageWeights[STAGE_RECORDS] = {recordOfBlock(0), recordOfBlock(1), recordOfBlock(2),
+constinit StageWeights stageStorage[STAGE_RECORDS] = {recordOfBlock(0), recordOfBlock(1), recordOfBlock(2),
                                                       recordOfBlock(3), recordOfBlock(4), recordOfBlock(5),
                                                       recordOfBlock(6)};
+
+const std::uint8_t (&weightsBuffer)[WEIGHTS_BUFFER_BYTES] = weightsStorage;
+const StageWeights (&stageWeights)[STAGE_RECORDS] = stageStorage;
+std::uint8_t* weightsToFill() { return weightsStorage; }
 
 float readWeightsFloat(const std::uint8_t* bytes) {
   std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -45,11 +49,11 @@ bool hasStageWeights(int discCount) {
 
 int bindStageWeights() {
   for (int k = 0; k < STAGE_RECORDS; ++k) {
-    stageWeights[k] = recordOfBlock(k);
+    stageStorage[k] = recordOfBlock(k);
     const std::uint8_t* block = weightsBlockBytes(k);
-    stageWeights[k].parityWeight = readWeightsFloat(block + offsetof(WeightsBlock, parityWeight));
-    stageWeights[k].tempoWeight = readWeightsFloat(block + offsetof(WeightsBlock, tempoWeight));
-    setSideTerms(stageWeights[k]);
+    stageStorage[k].parityWeight = readWeightsFloat(block + offsetof(WeightsBlock, parityWeight));
+    stageStorage[k].tempoWeight = readWeightsFloat(block + offsetof(WeightsBlock, tempoWeight));
+    setSideTerms(stageStorage[k]);
   }
   return 1;
 }
@@ -83,9 +87,9 @@ void meanBytes(std::uint8_t* target, const std::uint8_t* a, const std::uint8_t* 
 }  // namespace
 
 void interpolateStage(int first, int target, int second) {
-  const StageWeights& a = stageWeights[first];
-  const StageWeights& b = stageWeights[second];
-  StageWeights& t = stageWeights[target];
+  const StageWeights& a = stageStorage[first];
+  const StageWeights& b = stageStorage[second];
+  StageWeights& t = stageStorage[target];
   meanBytes(t.edgeX, a.edgeX, b.edgeX, 59050);
   meanBytes(t.edgeQuiet, a.edgeQuiet, b.edgeQuiet, 59050);
   meanBytes(t.corner2x5, a.corner2x5, b.corner2x5, 59050);
@@ -100,8 +104,8 @@ void interpolateStage(int first, int target, int second) {
   t.tempoWeight = (a.tempoWeight + b.tempoWeight) * 0.5f;
   setSideTerms(t);
   // Keep the block self-describing, so that binding again does not lose the interpolated floats.
-  writeWeightsFloat(weightsBlockBytes(target) + offsetof(WeightsBlock, parityWeight), t.parityWeight);
-  writeWeightsFloat(weightsBlockBytes(target) + offsetof(WeightsBlock, tempoWeight), t.tempoWeight);
+  writeWeightsFloat(weightsStorage + target * WEIGHTS_BLOCK_BYTES + offsetof(WeightsBlock, parityWeight), t.parityWeight);
+  writeWeightsFloat(weightsStorage + target * WEIGHTS_BLOCK_BYTES + offsetof(WeightsBlock, tempoWeight), t.tempoWeight);
 }
 
 void interpolateStages() {
@@ -112,7 +116,7 @@ void interpolateStages() {
 
 int installWeights(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || size != WEIGHTS_FILE_BYTES) return 0;
-  std::memcpy(weightsBuffer, data, WEIGHTS_FILE_BYTES);
+  std::memcpy(weightsStorage, data, WEIGHTS_FILE_BYTES);
   bindStageWeights();
   interpolateStages();
   return 1;

@@ -72,11 +72,14 @@ bool hasStageWeights(int discCount);
 void setSideTerms(StageWeights& record);
 
 // The weights buffer: block k holds record k's tables. The records point into it from program start,
-// so evaluating before any weights are loaded reads zeros, never a null table.
-extern std::uint8_t weightsBuffer[WEIGHTS_BUFFER_BYTES];
-extern StageWeights stageWeights[STAGE_RECORDS];
+// so evaluating before any weights are loaded reads zeros, never a null table. The weights are read
+// by every search at once: what they are is filled in before searches start (the archive's loader,
+// the tools that load another archive, tests) through weightsToFill and bindStageWeights alone.
+extern const std::uint8_t (&weightsBuffer)[WEIGHTS_BUFFER_BYTES];
+extern const StageWeights (&stageWeights)[STAGE_RECORDS];
+std::uint8_t* weightsToFill();
 
-inline std::uint8_t* weightsBlockBytes(int k) { return weightsBuffer + k * WEIGHTS_BLOCK_BYTES; }
+inline const std::uint8_t* weightsBlockBytes(int k) { return weightsBuffer + k * WEIGHTS_BLOCK_BYTES; }
 
 // The record used for a position with discCount discs: 0–20 → 0, 21–25 → 4, 26–32 → 1, 33–38 → 5,
 // 39–45 → 2, 46–51 → 6, 52–64 → 3.

@@ -45,8 +45,8 @@ int readWeightsArchive(std::uint8_t* destination, std::size_t capacity, const ch
 }
 
 int loadWeights(const char* path) {
-  std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
-  if (readWeightsArchive(weightsBuffer, WEIGHTS_BUFFER_BYTES, path) != 1) showMessageBox(WEIGHTS_LOAD_ERROR, "Error");
+  std::memset(weightsToFill(), 0, WEIGHTS_BUFFER_BYTES);
+  if (readWeightsArchive(weightsToFill(), WEIGHTS_BUFFER_BYTES, path) != 1) showMessageBox(WEIGHTS_LOAD_ERROR, "Error");
   return bindStageWeights();
 }
 

@@ -280,7 +280,7 @@ TEST_F(InScratchFolder, LoadWeightsInstallsTheArchive) {
 TEST_F(InScratchFolder, LoadWeightsFailsToZeroWeightsWithAMessageBox) {
   const std::vector<Bytes> files = {{}, {1, 0, 0, 0, 0, 0, 0, 0}, archiveOf({{WEIGHTS_MEMBER_NAME, {1, 2, 3}}})};
   for (int missing = 0; missing <= static_cast<int>(files.size()); ++missing) {
-    std::memset(weightsBuffer, 0x77, WEIGHTS_BUFFER_BYTES);
+    std::memset(weightsToFill(), 0x77, WEIGHTS_BUFFER_BYTES);
     bindStageWeights();
     if (missing < static_cast<int>(files.size())) {
       writeFile(WEIGHTS_ARCHIVE_FILE, files[static_cast<std::size_t>(missing)]);

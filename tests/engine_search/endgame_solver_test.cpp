@@ -70,7 +70,7 @@ TEST_F(EndgameSolverTest, ExactScoreWhateverTheFirstGuess) {
     ASSERT_EQ(plain.lower, plain.upper);
     for (std::uint32_t weights = 0; weights <= 3; ++weights) {
       if (weights == 0) {
-        std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+        std::memset(weightsToFill(), 0, WEIGHTS_BUFFER_BYTES);
         bindStageWeights();
       } else {
         useRandomWeights(seed * 10 + weights);

@@ -57,7 +57,7 @@ void checkTournamentScores(const char* weights) {
 // the solve orders fastest-first and starts at 0; on random weights it starts at a midgame guess and
 // orders its deep nodes by the evaluation too, which must not change a score.
 TEST(Problems, ExactScoresOfTournamentPositions) {
-  std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+  std::memset(weightsToFill(), 0, WEIGHTS_BUFFER_BYTES);
   bindStageWeights();
   checkTournamentScores("zero weights");
   useRandomWeights(3);

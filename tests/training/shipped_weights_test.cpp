@@ -37,7 +37,7 @@ TEST(ShippedWeights, DecodeToFourWholeStageBlocks) {
 // Loaded as the program loads it, the weights prefer the side that holds the corners.
 TEST(ShippedWeights, LoadAndValueCorners) {
   initBoardTables();
-  ASSERT_EQ(readWeightsArchive(weightsBuffer, WEIGHTS_BUFFER_BYTES, ARCHIVE.c_str()), 1);
+  ASSERT_EQ(readWeightsArchive(weightsToFill(), WEIGHTS_BUFFER_BYTES, ARCHIVE.c_str()), 1);
   bindStageWeights();
   interpolateStages();
   currentGame.brain.store(BRAIN_FULL);
@@ -51,7 +51,7 @@ TEST(ShippedWeights, LoadAndValueCorners) {
   board.squares[0] = board.squares[63] = WHITE;
   boardToPosition(board, p);
   EXPECT_GT(evaluate(p, EvalState{}), before + 10);
-  std::memset(weightsBuffer, 0, WEIGHTS_BUFFER_BYTES);
+  std::memset(weightsToFill(), 0, WEIGHTS_BUFFER_BYTES);
   bindStageWeights();
 }
 
