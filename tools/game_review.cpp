@@ -22,17 +22,6 @@ void addToSummary(ReviewSideSummary& s, const ReviewEntry& e) {
   if (e.loss >= BLUNDER_LOSS) ++s.blunders;
 }
 
-std::string discsText(double discs, bool exact) {
-  char text[32];
-  if (exact) {
-    std::snprintf(text, sizeof text, "%+d", static_cast<int>(std::lround(discs)));
-  } else {
-    std::snprintf(text, sizeof text, "%+.2f", discs);
-  }
-  // "+0" reads oddly for an even score
-  if (std::string(text) == "+0" || std::string(text) == "+0.00" || std::string(text) == "-0.00") return exact ? "0" : "0.00";
-  return text;
-}
 }  // namespace
 
 bool reviewEntries(const GameBoard& start, const MoveList& moves, int count, std::vector<ReviewEntry>& out,
@@ -149,6 +138,18 @@ std::vector<double> reviewedScores(const GameReview& review, int count) {
     if (e.reviewed && e.ply >= 1 && e.ply <= count) scores[static_cast<std::size_t>(e.ply - 1)] = e.score;
   }
   return scores;
+}
+
+std::string discsText(double discs, bool exact) {
+  char text[32];
+  if (exact) {
+    std::snprintf(text, sizeof text, "%+d", static_cast<int>(std::lround(discs)));
+  } else {
+    std::snprintf(text, sizeof text, "%+.2f", discs);
+  }
+  // "+0" reads oddly for an even score
+  if (std::string(text) == "+0" || std::string(text) == "+0.00" || std::string(text) == "-0.00") return exact ? "0" : "0.00";
+  return text;
 }
 
 void reviewLine(const ReviewEntry& entry, char* out, int capacity) {

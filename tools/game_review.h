@@ -3,6 +3,7 @@
 // played and of the best move, both in discs for the side that moved, and what the choice cost. The
 // engine is reached through ReviewScorer, so the review's own rules (which plies are exact, the
 // summaries, the turning point) are tested without a search.
+#include <string>
 #include <vector>
 
 #include "game/game_board.h"
@@ -87,6 +88,9 @@ double blackScoreAfter(const ReviewEntry& entry);
 // The score of each recorded move for the side that moved, NaN where it was not reviewed: what the
 // GGF writer puts after each move.
 std::vector<double> reviewedScores(const GameReview& review, int count);
+
+// A score in discs as the review shows it: "+3", "-0.50", and "0" or "0.00" when even.
+std::string discsText(double discs, bool exact);
 
 // "c4: -3, best e6: +1, loss 4" (exact scores as whole discs, others with two decimals).
 void reviewLine(const ReviewEntry& entry, char* out, int capacity);

@@ -109,16 +109,6 @@ bool readGame(const ArgumentValue* values, Game& game) {
   return readTranscriptGame(path, game);
 }
 
-std::string scoreText(double discs, bool exact) {
-  char text[24];
-  if (exact) {
-    std::snprintf(text, sizeof text, "%+d", static_cast<int>(std::lround(discs)));
-  } else {
-    std::snprintf(text, sizeof text, "%+.2f", discs);
-  }
-  return text;
-}
-
 const char* sideName(int side) { return side == BLACK ? "black" : "white"; }
 
 void printText(const GameReview& review) {
@@ -127,8 +117,8 @@ void printText(const GameReview& review) {
     if (!e.reviewed) continue;
     const char* mark = e.loss >= BLUNDER_LOSS ? "blunder" : e.loss >= MISTAKE_LOSS ? "mistake" : "";
     std::printf("%4d %-4s %-5s %7s %-4s %7s %6s  %s%s\n", e.ply, moveName(e.square).c_str(), sideName(e.side),
-                scoreText(e.score, e.exact).c_str(), moveName(e.bestSquare).c_str(),
-                scoreText(e.bestScore, e.exact).c_str(), scoreText(e.loss, e.exact).c_str() + 1,
+                discsText(e.score, e.exact).c_str(), moveName(e.bestSquare).c_str(),
+                discsText(e.bestScore, e.exact).c_str(), discsText(e.loss, e.exact).c_str() + 1,
                 e.exact ? "exact " : "", mark);
   }
   for (int side : {BLACK, WHITE}) {

@@ -9,7 +9,7 @@
 #include "engine/search/search_state.h"
 #include "game/current_game.h"
 #include "platform/status_channel.h"
-#include "tests/engine_driver/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

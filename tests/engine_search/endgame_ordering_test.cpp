@@ -18,7 +18,7 @@
 #include "game/rules.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
-#include "tests/engine_search/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "reference_minimax.h"
 #include "search_fixture.h"
-#include "tests/engine_search/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

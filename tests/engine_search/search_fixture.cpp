@@ -13,7 +13,7 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "platform/clock.h"
-#include "tests/engine_search/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

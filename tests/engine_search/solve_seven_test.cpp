@@ -12,7 +12,7 @@
 #include "engine/search/solve_seven.h"
 #include "game/rules.h"
 #include "reference_minimax.h"
-#include "tests/engine_search/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

@@ -12,7 +12,7 @@
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "platform/message_report.h"
-#include "tests/engine_search/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

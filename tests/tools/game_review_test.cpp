@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/minimax.h"
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -11,24 +13,6 @@
 using namespace corvo;
 
 namespace {
-// Exact minimax over the rules themselves: the disc difference for the side to move with best play.
-int moverMinimax(const GameBoard& board) {
-  const int side = board.side;
-  if (isGameOver(board)) {
-    DiscCount c = countDiscs(board);
-    const int diff = c.black - c.white;
-    return side == BLACK ? diff : -diff;
-  }
-  int best = -65;
-  for (int sq = 0; sq < 64; ++sq) {
-    if (!isLegalMove(sq % 8, sq / 8, board, side)) continue;
-    GameBoard child = board;
-    playMove(sq % 8, sq / 8, child, nullptr);
-    const int v = child.side == side ? moverMinimax(child) : -moverMinimax(child);
-    if (v > best) best = v;
-  }
-  return best;
-}
 
 // Scores every move by brute force; the review's rules are checked against the rules of the game.
 class BruteForceScorer : public ReviewScorer {
@@ -41,9 +25,7 @@ class BruteForceScorer : public ReviewScorer {
     int n = 0;
     for (int sq = 0; sq < 64; ++sq) {
       if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
-      GameBoard child = board;
-      playMove(sq % 8, sq / 8, child, nullptr);
-      const int v = child.side == board.side ? moverMinimax(child) : -moverMinimax(child);
+      const int v = minimaxOfMove(board, sq);
       out[n++] = {sq, static_cast<double>(v), exact};
     }
     return n;
@@ -112,9 +94,7 @@ TEST(GameReview, ExactPliesMatchBruteForceAndSummariesAddUp) {
     int best = -65, played = 0;
     for (int sq = 0; sq < 64; ++sq) {
       if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
-      GameBoard child = board;
-      playMove(sq % 8, sq / 8, child, nullptr);
-      const int v = child.side == board.side ? moverMinimax(child) : -moverMinimax(child);
+      const int v = minimaxOfMove(board, sq);
       best = std::max(best, v);
       if (sq == e.square) played = v;
     }
@@ -135,7 +115,9 @@ TEST(GameReview, ExactPliesMatchBruteForceAndSummariesAddUp) {
     EXPECT_DOUBLE_EQ(got.totalLoss, sums[side].totalLoss);
     EXPECT_EQ(got.mistakes, sums[side].mistakes);
     EXPECT_EQ(got.blunders, sums[side].blunders);
-    if (got.moves) EXPECT_DOUBLE_EQ(got.averageLoss, got.totalLoss / got.moves);
+    if (got.moves) {
+      EXPECT_DOUBLE_EQ(got.averageLoss, got.totalLoss / got.moves);
+    }
   }
   // the game's last move ends it: the score after it is the final disc difference
   DiscCount c = countDiscs(board);

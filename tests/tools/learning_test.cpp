@@ -14,7 +14,7 @@
 #include "tools/learning_pass.h"
 #include "tools/learning_tables.h"
 #include "tools/weights_export.h"
-#include "tests/tools/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

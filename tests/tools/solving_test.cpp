@@ -12,7 +12,7 @@
 #include "tools/learning_tables.h"
 #include "tools/position_solving.h"
 #include "tools/training_file.h"
-#include "tests/tools/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

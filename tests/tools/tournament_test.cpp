@@ -7,7 +7,7 @@
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
 #include "game/rules.h"
-#include "tests/tools/test_worker.h"
+#include "tests/support/test_worker.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/tournament.h"
 

@@ -9,7 +9,7 @@
 #include "game/rules.h"
 #include "tests/training/random_games.h"
 #include "tools/training/label_solver.h"
-#include "tests/training/test_worker.h"
+#include "tests/support/test_worker.h"
 
 using namespace corvo;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/minimax.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -114,21 +116,6 @@ TEST_F(ReviewGraph, NewGameClearsIt) {
 }
 
 namespace {
-// The exact disc difference for the side to move, by plain minimax over the rules.
-int windowMinimax(const GameBoard& board) {
-  if (isGameOver(board)) {
-    const DiscCount c = countDiscs(board);
-    return board.side == BLACK ? c.black - c.white : c.white - c.black;
-  }
-  int best = -65;
-  for (int sq = 0; sq < 64; ++sq) {
-    if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
-    GameBoard child = board;
-    playMove(sq % 8, sq / 8, child, nullptr);
-    best = std::max(best, child.side == board.side ? windowMinimax(child) : -windowMinimax(child));
-  }
-  return best;
-}
 
 // Eight empties, so that the whole game is solved exactly.
 GameBoard lateBoard() {
@@ -191,9 +178,7 @@ TEST_F(WindowReview, ReviewsEveryMoveExactly) {
     int best = -65, played = 0;
     for (int sq = 0; sq < 64; ++sq) {
       if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
-      GameBoard child = board;
-      playMove(sq % 8, sq / 8, child, nullptr);
-      const int v = child.side == board.side ? windowMinimax(child) : -windowMinimax(child);
+      const int v = minimaxOfMove(board, sq);
       best = std::max(best, v);
       if (sq == e.square) played = v;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The search worker of this folder's tests that drive the search functions directly: one per test program, so
+// The search worker of the tests that drive the search functions directly: one per test program, so
 // that a test can set a search up and look into it afterwards.
 #include <memory>
 

@@ -1,0 +1,30 @@
+#pragma once
+// The exact disc difference for the side to move with best play, by plain minimax over the rules:
+// the reference the engine's exact scores are held to on small endings.
+#include <algorithm>
+
+#include "game/rules.h"
+
+using namespace corvo;
+
+inline int minimaxForMover(const GameBoard& board) {
+  if (isGameOver(board)) {
+    const DiscCount c = countDiscs(board);
+    return board.side == BLACK ? c.black - c.white : c.white - c.black;
+  }
+  int best = -65;
+  for (int sq = 0; sq < 64; ++sq) {
+    if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
+    GameBoard child = board;
+    playMove(sq % 8, sq / 8, child, nullptr);
+    best = std::max(best, child.side == board.side ? minimaxForMover(child) : -minimaxForMover(child));
+  }
+  return best;
+}
+
+// The exact score of the move at square for the side that plays it.
+inline int minimaxOfMove(const GameBoard& board, int square) {
+  GameBoard child = board;
+  playMove(square % 8, square / 8, child, nullptr);
+  return child.side == board.side ? minimaxForMover(child) : -minimaxForMover(child);
+}
