@@ -28,3 +28,15 @@ inline int minimaxOfMove(const GameBoard& board, int square) {
   playMove(square % 8, square / 8, child, nullptr);
   return child.side == board.side ? minimaxForMover(child) : -minimaxForMover(child);
 }
+
+// The best score of the position's moves and the score of the move at square, for the side to move.
+inline void bestAndPlayed(const GameBoard& board, int square, int& best, int& played) {
+  best = -65;
+  played = -65;
+  for (int sq = 0; sq < 64; ++sq) {
+    if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
+    const int v = minimaxOfMove(board, sq);
+    best = std::max(best, v);
+    if (sq == square) played = v;
+  }
+}

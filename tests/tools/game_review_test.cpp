@@ -91,13 +91,8 @@ TEST(GameReview, ExactPliesMatchBruteForceAndSummariesAddUp) {
     EXPECT_TRUE(e.reviewed);
     EXPECT_TRUE(e.exact);
     EXPECT_EQ(e.side, board.side);
-    int best = -65, played = 0;
-    for (int sq = 0; sq < 64; ++sq) {
-      if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
-      const int v = minimaxOfMove(board, sq);
-      best = std::max(best, v);
-      if (sq == e.square) played = v;
-    }
+    int best, played;
+    bestAndPlayed(board, e.square, best, played);
     EXPECT_EQ(e.bestScore, best);
     EXPECT_EQ(e.score, played);
     EXPECT_EQ(e.loss, best - played);

@@ -175,13 +175,8 @@ TEST_F(WindowReview, ReviewsEveryMoveExactly) {
   for (const ReviewEntry& e : review->entries) {
     SCOPED_TRACE(e.ply);
     EXPECT_TRUE(e.exact);
-    int best = -65, played = 0;
-    for (int sq = 0; sq < 64; ++sq) {
-      if (!isLegalMove(sq % 8, sq / 8, board, board.side)) continue;
-      const int v = minimaxOfMove(board, sq);
-      best = std::max(best, v);
-      if (sq == e.square) played = v;
-    }
+    int best, played;
+    bestAndPlayed(board, e.square, best, played);
     EXPECT_EQ(e.bestScore, best);
     EXPECT_EQ(e.score, played);
     playMove(e.square % 8, e.square / 8, board, nullptr);
