@@ -3,6 +3,7 @@
 // the reference the engine's exact scores are held to on small endings.
 #include <algorithm>
 
+#include "game/move_list.h"
 #include "game/rules.h"
 
 using namespace corvo;
@@ -39,4 +40,38 @@ inline void bestAndPlayed(const GameBoard& board, int square, int& best, int& pl
     best = std::max(best, v);
     if (sq == square) played = v;
   }
+}
+
+// Eight empties in the bottom rows, Black to move: small enough for minimax, long enough for a game.
+inline GameBoard eightEmptiesEnding() {
+  const char* rows =
+      "XXXXXXXX"
+      "XXOOOOXX"
+      "XOXOXOOX"
+      "XOOXOXOX"
+      "XOXOOOXX"
+      "XXOOXOX-"
+      "XOOOXO--"
+      "XXO-----";
+  GameBoard b{};
+  for (int i = 0; i < 64; ++i) b.squares[i] = rows[i] == 'X' ? BLACK : rows[i] == 'O' ? WHITE : EMPTY;
+  b.side = BLACK;
+  return b;
+}
+
+// The whole game from board with the first legal square in order at every move, shown at its end;
+// board becomes the final position.
+inline MoveList firstMoveGame(GameBoard& board) {
+  MoveList list;
+  clearMoveList(list);
+  int n = 0;
+  while (!isGameOver(board)) {
+    int sq = 0;
+    while (!isLegalMove(sq % 8, sq / 8, board, board.side)) ++sq;
+    recordMove(list, sq);
+    ++n;
+    playMove(sq % 8, sq / 8, board, nullptr);
+  }
+  list.setCurrentIndex(n);
+  return list;
 }

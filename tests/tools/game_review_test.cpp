@@ -32,51 +32,14 @@ class BruteForceScorer : public ReviewScorer {
   }
 };
 
-// A board from rows of X (black), O (white) and - (empty), side to move given.
-GameBoard reviewBoard(const char* rows, int side) {
-  GameBoard b{};
-  for (int i = 0; i < 64; ++i) b.squares[i] = rows[i] == 'X' ? BLACK : rows[i] == 'O' ? WHITE : EMPTY;
-  b.side = static_cast<std::uint8_t>(side);
-  return b;
-}
-
-// Plays a whole game from board choosing, at each move, the first legal square in order; returns the
-// record.
-MoveList firstMoveGame(GameBoard board) {
-  MoveList list;
-  clearMoveList(list);
-  int n = 0;
-  while (!isGameOver(board)) {
-    for (int sq = 0; sq < 64; ++sq) {
-      if (isLegalMove(sq % 8, sq / 8, board, board.side)) {
-        recordMove(list, sq);
-        ++n;
-        playMove(sq % 8, sq / 8, board, nullptr);
-        break;
-      }
-    }
-  }
-  list.setCurrentIndex(n);
-  return list;
-}
-
-// Eight empties in the bottom rows.
-const char* const ENDGAME =
-    "XXXXXXXX"
-    "XXOOOOXX"
-    "XOXOXOOX"
-    "XOOXOXOX"
-    "XOXOOOXX"
-    "XXOOXOX-"
-    "XOOOXO--"
-    "XXO-----";
 }  // namespace
 
 // Every move of a game has an entry whose scores are the brute-force scores of that position, the
 // loss is best minus played, and the summaries add up the entries.
 TEST(GameReview, ExactPliesMatchBruteForceAndSummariesAddUp) {
-  const GameBoard start = reviewBoard(ENDGAME, BLACK);
-  const MoveList game = firstMoveGame(start);
+  const GameBoard start = eightEmptiesEnding();
+  GameBoard end = start;
+  const MoveList game = firstMoveGame(end);
   const int count = moveListLength(game);
   ASSERT_GT(count, 5);
   BruteForceScorer scorer;
@@ -173,8 +136,9 @@ TEST(GameReview, IllegalRecordIsRefused) {
 // A stop keeps the plies scored before it (the last ones: the review runs from the end) and marks
 // the review incomplete.
 TEST(GameReview, StopKeepsWhatWasReviewed) {
-  const GameBoard start = reviewBoard(ENDGAME, BLACK);
-  const MoveList game = firstMoveGame(start);
+  const GameBoard start = eightEmptiesEnding();
+  GameBoard end = start;
+  const MoveList game = firstMoveGame(end);
   const int count = moveListLength(game);
   BruteForceScorer scorer;
   scorer.stopAfter = 3;
@@ -204,7 +168,8 @@ TEST(GameReview, ExactThreshold) {
       return n;
     }
   };
-  const MoveList game = firstMoveGame(startBoard());
+  GameBoard end = startBoard();
+  const MoveList game = firstMoveGame(end);
   for (int exactFrom : {0, 14, 20}) {
     Recorder r;
     GameReview review;

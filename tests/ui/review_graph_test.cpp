@@ -117,42 +117,16 @@ TEST_F(ReviewGraph, NewGameClearsIt) {
 
 namespace {
 
-// Eight empties, so that the whole game is solved exactly.
-GameBoard lateBoard() {
-  const char* rows =
-      "XXXXXXXX"
-      "XXOOOOXX"
-      "XOXOXOOX"
-      "XOOXOXOX"
-      "XOXOOOXX"
-      "XXOOXOX-"
-      "XOOOXO--"
-      "XXO-----";
-  GameBoard b{};
-  for (int i = 0; i < 64; ++i) b.squares[i] = rows[i] == 'X' ? BLACK : rows[i] == 'O' ? WHITE : EMPTY;
-  b.side = BLACK;
-  return b;
-}
-
 class WindowReview : public WindowTest {
  protected:
   int storeLateGame() {
-    GameBoard board = lateBoard();
-    MoveList moves;
-    clearMoveList(moves);
-    int n = 0;
-    while (!isGameOver(board)) {
-      const int sq = firstLegal(board);
-      recordMove(moves, sq);
-      ++n;
-      playMove(sq % 8, sq / 8, board, nullptr);
-    }
-    moves.setCurrentIndex(n);
+    GameBoard board = eightEmptiesEnding();
+    const MoveList moves = firstMoveGame(board);
     std::lock_guard<std::mutex> hold(currentGame.positionLock);
-    currentGame.startBoard = lateBoard();
+    currentGame.startBoard = eightEmptiesEnding();
     currentGame.moves = moves;
     currentGame.board = board;
-    return n;
+    return moves.currentIndex();
   }
   void runUntilIdle() {
     for (int i = 0; i < 2000 && toolJobActive(); ++i) tick();
@@ -171,7 +145,7 @@ TEST_F(WindowReview, ReviewsEveryMoveExactly) {
   ASSERT_NE(review, nullptr) << status();
   ASSERT_EQ(static_cast<int>(review->entries.size()), n);
   EXPECT_TRUE(review->complete);
-  GameBoard board = lateBoard();
+  GameBoard board = eightEmptiesEnding();
   for (const ReviewEntry& e : review->entries) {
     SCOPED_TRACE(e.ply);
     EXPECT_TRUE(e.exact);
