@@ -9,13 +9,12 @@
 #include "app/corvo/engine_session.h"
 #include "app/corvo/printable_text.h"
 #include "app/corvo/saved_game_argument.h"
+#include "app/corvo/session_review.h"
 #include "files/ggf.h"
 #include "files/saved_game.h"
-#include "engine/search/transposition_table.h"
 #include "game/level_table.h"
 #include "game/rules.h"
 #include "tools/game_review.h"
-#include "tools/move_scoring.h"
 
 namespace corvo {
 
@@ -32,15 +31,12 @@ const ArgumentSpec EXPORT_ARGUMENTS[EXPORT_COUNT] = {
     FIXED_LEVEL_OPTION,
 };
 
-// Every move scored as corvo review scores it, at level (exact from its end-game depth).
+// Every move scored as corvo review scores it, at level (exact from its end-game depth), on every core.
 std::vector<double> reviewScores(const SavedGame& game, int level) {
-  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
-  WorkerReviewScorer scorer(sessionWorker(), level, nullptr);
-  ReviewOptions options;
-  options.exactFrom = levelSettingForLevel(level)->endgameDepth;
   GameReview review;
   const int count = moveListLength(game.moves);
-  reviewGame(game.startBoard, game.moves, count, options, scorer, review);
+  reviewOnSession(game.startBoard, game.moves, count, level, levelSettingForLevel(level)->endgameDepth,
+                  threadsArgument("game export", ArgumentValue{}, ArgumentValue{}), review);
   return reviewedScores(review, count);
 }
 

@@ -11,15 +11,14 @@
 #include "app/corvo/engine_session.h"
 #include "app/corvo/json_text.h"
 #include "app/corvo/saved_game_argument.h"
+#include "app/corvo/session_review.h"
 #include "files/ggf.h"
 #include "files/saved_game.h"
 #include "files/transcript.h"
-#include "engine/search/transposition_table.h"
 #include "game/level_table.h"
 #include "game/rules.h"
 #include "platform/atomic_file.h"
 #include "tools/game_review.h"
-#include "tools/move_scoring.h"
 
 namespace corvo {
 
@@ -186,14 +185,10 @@ int run(int argc, char** argv) {
   if (!readGame(values, game)) return EXIT_BAD_INPUT;
   if (game.count <= 0) return argumentError(NAME, values[MOVES].given ? "--moves" : "FILE", "the game has no moves");
   const int level = values[LEVEL].given ? static_cast<int>(values[LEVEL].number) : DEFAULT_LEVEL;
-  ReviewOptions options;
-  const LevelSetting* setting = levelSettingForLevel(level);
-  options.exactFrom = values[EXACT_FROM].given ? static_cast<int>(values[EXACT_FROM].number) : setting->endgameDepth;
+  const int exactFrom = values[EXACT_FROM].given ? static_cast<int>(values[EXACT_FROM].number)
+                                                 : levelSettingForLevel(level)->endgameDepth;
   const int threads = threadsArgument(NAME, values[THREADS], ArgumentValue{});
   if (threads == 0) return EXIT_BAD_INPUT;
-  useSessionThreads(threads);
-  startEngineSession(TABLE_SIZE_INDEX_DEFAULT);
-  WorkerReviewScorer scorer(sessionWorker(), level, nullptr);
   GameReview review;
   const bool json = values[JSON].given;
   ReviewProgress progress = nullptr;
@@ -202,7 +197,7 @@ int run(int argc, char** argv) {
       if (ply > 0) std::fprintf(stderr, "review: move %d (%d of %d done)\n", ply, done, total);
     };
   }
-  if (!reviewGame(game.start, game.moves, game.count, options, scorer, review, progress, nullptr)) {
+  if (!reviewOnSession(game.start, game.moves, game.count, level, exactFrom, threads, review, progress)) {
     return argumentError(NAME, values[MOVES].given ? "--moves" : "FILE", "the game does not replay");
   }
   if (json) {
