@@ -84,6 +84,42 @@ TEST_F(SlowPeerTest, StalledReaderIsLetGoAndTheOthersGetEverything) {
   EXPECT_FALSE(ann.has(MSG_CHAT, " 3. Cid [1] (spec)"));
 }
 
+// A peer that reads a trickle holds the others back for a moment at most: the flood goes on past it
+// (at its pace the 3 MB here would take the others over a minute), every line reaches the reader that
+// keeps up, and the trickle's entry is let go when its queue passes the limit.
+TEST_F(SlowPeerTest, ATrickleReaderDoesNotHoldTheOthers) {
+  RawPeer& bob = connectPeer("Bob");
+  RawPeer& ann = connectPeer("Ann");
+  RawPeer& cid = connectPeer("Cid");
+  // a small receive window, so that its backlog stands at the server and not in its own buffer
+  const int small = 4096;
+  setsockopt(cid.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  const int lines = 20000;  // about 3.2 MB for each of them
+  std::string out;
+  for (int n = 0; n < lines; ++n) out += frameBytes(MSG_CHAT, loadLine(n));
+  auto lastSip = std::chrono::steady_clock::now();
+  const auto until = lastSip + PATIENCE;
+  bool done = false;
+  while (!done && std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(bob.sendSome(out));
+    headlessRunPending(1);
+    bob.drain(0);
+    ann.drain(0);
+    // 1 KB every 50 ms: always reading, never keeping up
+    if (std::chrono::steady_clock::now() - lastSip > std::chrono::milliseconds(50)) {
+      char sip[1024];
+      ::recv(cid.fd(), sip, sizeof sip, MSG_DONTWAIT);
+      lastSip = std::chrono::steady_clock::now();
+    }
+    done = out.empty() && loadNumbers(ann).size() == static_cast<std::size_t>(lines) &&
+           ann.has(MSG_CHAT, "** Cid Disconnected **");
+  }
+  ASSERT_TRUE(done) << loadNumbers(ann).size() << " of " << lines << " lines reached Ann";
+  std::vector<int> got = loadNumbers(ann);
+  for (int n = 0; n < lines; ++n) ASSERT_EQ(got[static_cast<std::size_t>(n)], n);
+  EXPECT_EQ(entryOf("Cid"), -1);
+}
+
 // Letting a seated player go is its own close as far as everyone else can tell: the same frames reach
 // its opponent, the table's seats are freed.
 TEST_F(SlowPeerTest, LettingGoIsThePeersOwnClose) {
