@@ -66,17 +66,18 @@ KernelSet chooseKernels() {
 }
 
 std::once_flag chosen;
+std::atomic<int> activeSet{-1};
 
 }  // namespace
 
 namespace kernel_set_detail {
-std::atomic<int> active{-1};
+const std::atomic<int>& active = activeSet;
 int choose() {
   std::call_once(chosen, [] {
     int expected = -1;  // a set given before the first call stays
-    active.compare_exchange_strong(expected, static_cast<int>(chooseKernels()), std::memory_order_relaxed);
+    activeSet.compare_exchange_strong(expected, static_cast<int>(chooseKernels()), std::memory_order_relaxed);
   });
-  return active.load(std::memory_order_relaxed);
+  return activeSet.load(std::memory_order_relaxed);
 }
 }  // namespace kernel_set_detail
 
@@ -84,7 +85,7 @@ bool kernelsAvailable(KernelSet set) { return built(set) && processorRuns(set); 
 
 bool setActiveKernels(KernelSet set) {
   if (!kernelsAvailable(set)) return false;
-  kernel_set_detail::active.store(static_cast<int>(set), std::memory_order_relaxed);
+  activeSet.store(static_cast<int>(set), std::memory_order_relaxed);
   return true;
 }
 

@@ -45,7 +45,8 @@ enum class KernelSet : int { PLAIN = 0, AVX2 = 1, AVX512 = 2 };
 constexpr int KERNEL_SETS = 3;
 
 namespace kernel_set_detail {
-extern std::atomic<int> active;  // a KernelSet, or -1 before the first call
+// A KernelSet, or -1 before the first call; only setActiveKernels and choose() change it.
+extern const std::atomic<int>& active;
 int choose();                    // decides once, and returns the set
 }  // namespace kernel_set_detail
 

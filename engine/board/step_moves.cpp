@@ -44,7 +44,7 @@ static_assert(TOUCHED_BYTES % 4 == 0);
 template <int C>
 inline void finishChild(EnginePosition& child, int s, std::uint8_t discs, std::uint8_t black, int flipped,
                         std::uint8_t threat, std::int16_t staticEval, std::uint64_t keys, std::uint32_t padding) {
-  const SquareStep& own = squareSteps[s];
+  const SquareStep& own = stepTables.squareSteps[s];
   child.discCount = static_cast<std::uint8_t>(discs + 1);
   if constexpr (C == WHITE) child.blackCount = static_cast<std::uint8_t>(black - flipped);
   else child.blackCount = static_cast<std::uint8_t>(black + flipped + 1);
@@ -78,10 +78,10 @@ struct WideSum {
 };
 
 inline void addLine(WideSum& sum, std::uint64_t& keys, int line, unsigned flipped) {
-  const LaneSteps& a = flipSteps[line][0][flipped & 15];
-  const LaneSteps& b = flipSteps[line][1][flipped >> 4];
-  const LaneTail& ta = flipTails[line][0][flipped & 15];
-  const LaneTail& tb = flipTails[line][1][flipped >> 4];
+  const LaneSteps& a = stepTables.flipSteps[line][0][flipped & 15];
+  const LaneSteps& b = stepTables.flipSteps[line][1][flipped >> 4];
+  const LaneTail& ta = stepTables.flipTails[line][0][flipped & 15];
+  const LaneTail& tb = stepTables.flipTails[line][1][flipped >> 4];
   sum.lo = _mm512_add_epi16(sum.lo, _mm512_add_epi16(_mm512_load_si512(a.lane), _mm512_load_si512(b.lane)));
   sum.hi = _mm512_add_epi16(sum.hi, _mm512_add_epi16(_mm512_load_si512(a.lane + 32), _mm512_load_si512(b.lane + 32)));
   sum.tail = _mm_add_epi16(sum.tail, _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ta.lane)),
@@ -107,18 +107,18 @@ void makeChildWide(const EnginePosition& parent, EnginePosition& child, EngineMo
   std::memcpy(&keys, &parent.hashKey1, sizeof keys);
   const std::uint8_t discs = parent.discCount;
   WideSum sum{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm_setzero_si128()};
-  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) addLine(sum, keys, b - 1, slotFlips[parent.rowIndex[b]][ci][k]);
-  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) addLine(sum, keys, 7 + a, slotFlips[parent.colIndex[a]][ci][k]);
+  if (const int k = (codes >> ROW_SLOT_SHIFT) & 3) addLine(sum, keys, b - 1, stepTables.slotFlips[parent.rowIndex[b]][ci][k]);
+  if (const int k = (codes >> COL_SLOT_SHIFT) & 3) addLine(sum, keys, 7 + a, stepTables.slotFlips[parent.colIndex[a]][ci][k]);
   if (const int k = (codes >> DIAG_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_DIAG]);
-    addLine(sum, keys, 16 + n, slotFlips[parent.diagIndex[n]][ci][k]);
+    addLine(sum, keys, 16 + n, stepTables.slotFlips[parent.diagIndex[n]][ci][k]);
   }
   if (const int k = (codes >> ANTI_SLOT_SHIFT) & 3) {
     const int n = static_cast<int>(info[INFO_ANTI]);
-    addLine(sum, keys, 31 + n, slotFlips[parent.antiIndex[n]][ci][k]);
+    addLine(sum, keys, 31 + n, stepTables.slotFlips[parent.antiIndex[n]][ci][k]);
   }
   // flips subtract for WHITE and add for BLACK; the new disc's step is the colour's own
-  const OwnStep& own = ownSteps[ci][s];
+  const OwnStep& own = stepTables.ownSteps[ci][s];
   __m512i ownLo = _mm512_load_si512(own.lane);
   __m512i ownHi = _mm512_load_si512(own.lane + 32);
   __m128i ownTail = _mm_load_si128(reinterpret_cast<const __m128i*>(own.lane + 64));
@@ -227,7 +227,7 @@ inline void addStep(StepSum& sum, const SquareStep& st) {
 inline int addRange(StepSum& sum, std::uint64_t& keys, const std::uint8_t* squareAt, int first, int last, int own) {
   for (int q = first; q <= last; ++q) {
     if (q == own) continue;
-    const SquareStep& st = squareSteps[squareAt[q]];
+    const SquareStep& st = stepTables.squareSteps[squareAt[q]];
     addStep(sum, st);
     keys ^= st.whiteKeys;
   }
@@ -272,7 +272,7 @@ void makeChildFor(const EnginePosition& parent, EnginePosition& child, EngineMov
   }
   // flips turn BLACK digits (2) into WHITE (1) for a WHITE move and back for BLACK; the new disc adds
   // its weight once for WHITE, twice for BLACK
-  const SquareStep& own = squareSteps[s];
+  const SquareStep& own = stepTables.squareSteps[s];
   StepSum placed{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
                  _mm_setzero_si128()};
   addStep(placed, own);

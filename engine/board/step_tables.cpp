@@ -6,36 +6,35 @@
 namespace corvo {
 namespace step_tables {
 
-SquareStep squareSteps[64];
-LaneSteps flipSteps[FLIP_LINES][2][16];
-LaneTail flipTails[FLIP_LINES][2][16];
-OwnStep ownSteps[2][64];
-std::uint8_t slotFlips[EIGHT_TABLE_SIZE][2][4];
+namespace {
+StepTables builtSteps;
+}
+const StepTables& stepTables = builtSteps;
 
 }  // namespace step_tables
 
 namespace {
 using namespace step_tables;
 
-
 void initFlipSteps() {
+  StepTables& built = builtSteps;
   const LineTables& t = lineTables;
   for (int index = 0; index < EIGHT_TABLE_SIZE; ++index) {
     for (int c = 0; c < 2; ++c) {
       const int colour = c == 0 ? WHITE : BLACK;
-      slotFlips[index][c][0] = 0;
+      built.slotFlips[index][c][0] = 0;
       for (int k = 1; k <= 3; ++k) {
         const int own = t.lineMoves[index][lineMovesOffset(colour) + k - 1];
         const std::uint8_t* range = t.flipBySlot[index] + flipBySlotOffset(colour) + 2 * (k - 1);
-        slotFlips[index][c][k] = static_cast<std::uint8_t>(own ? flippedPositions(range, own) : 0);
+        built.slotFlips[index][c][k] = static_cast<std::uint8_t>(own ? flippedPositions(range, own) : 0);
       }
     }
   }
   for (int c = 0; c < 2; ++c) {
     const int times = c == 0 ? 1 : 2;
     for (int s = 0; s < 64; ++s) {
-      const SquareStep& st = squareSteps[s];
-      OwnStep& own = ownSteps[c][s];
+      const SquareStep& st = built.squareSteps[s];
+      OwnStep& own = built.ownSteps[c][s];
       for (int l = 0; l < STEP_LANES; ++l) own.lane[l] = static_cast<std::uint16_t>(times * st.lane[l]);
       own.lane[COUNT_LANE] = c == 0 ? 0 : FLIP_COUNT_STEP;
       own.keys = st.occupiedKeys ^ (c == 0 ? st.whiteKeys : 0);
@@ -49,14 +48,14 @@ void initFlipSteps() {
     const int length = line < 16 ? 8 : diagLength(line < 31 ? line - 16 : line - 31);
     for (int half = 0; half < 2; ++half) {
       for (int m = 0; m < 16; ++m) {
-        LaneSteps& sum = flipSteps[line][half][m];
-        LaneTail& tail = flipTails[line][half][m];
+        LaneSteps& sum = built.flipSteps[line][half][m];
+        LaneTail& tail = built.flipTails[line][half][m];
         std::memset(sum.lane, 0, sizeof sum.lane);
         std::memset(&tail, 0, sizeof tail);
         for (int j = 0; j < 4; ++j) {
           const int p = 4 * half + j + 1;
           if (!(m & (1 << j)) || p > length) continue;
-          const SquareStep& st = squareSteps[squareAt[p]];
+          const SquareStep& st = built.squareSteps[squareAt[p]];
           for (int l = 0; l < 64; ++l) sum.lane[l] = static_cast<std::uint16_t>(sum.lane[l] + st.lane[l]);
           sum.lane[COUNT_LANE] = static_cast<std::uint16_t>(sum.lane[COUNT_LANE] + FLIP_COUNT_STEP);
           for (int l = 0; l < TAIL_LANES; ++l)
@@ -71,10 +70,11 @@ void initFlipSteps() {
 }  // namespace
 
 void initSquareSteps() {
+  StepTables& built = builtSteps;
   const LineTables& t = lineTables;
   for (int s = 0; s < 64; ++s) {
     const std::uint32_t* f = t.squareInfo[s];
-    SquareStep& st = squareSteps[s];
+    SquareStep& st = built.squareSteps[s];
     std::memset(st.lane, 0, sizeof st.lane);
     st.lane[laneOf(offsetof(EnginePosition, rowIndex), f[INFO_ROW])] = static_cast<std::uint16_t>(f[INFO_ROW_WEIGHT]);
     st.lane[laneOf(offsetof(EnginePosition, colIndex), f[INFO_COLUMN])] =

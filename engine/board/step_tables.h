@@ -28,7 +28,6 @@ struct alignas(64) SquareStep {
   std::uint64_t occupiedKeys;
 };
 static_assert(sizeof(SquareStep) == 192);
-extern SquareStep squareSteps[64];
 
 constexpr int laneOf(std::size_t fieldOffset, std::uint32_t entry) {
   return static_cast<int>(fieldOffset / 2 + entry);
@@ -47,8 +46,6 @@ struct alignas(32) LaneTail {
   std::uint64_t keys;
   std::uint64_t unused;
 };
-extern LaneSteps flipSteps[FLIP_LINES][2][16];
-extern LaneTail flipTails[FLIP_LINES][2][16];
 // The counts as one lane (discCount low byte, blackCount high): a flipped disc steps it by 256, so
 // the vector sums change blackCount and no flip count is kept.
 constexpr int COUNT_LANE = static_cast<int>(offsetof(EnginePosition, discCount) / 2);
@@ -60,11 +57,19 @@ struct alignas(64) OwnStep {
   std::uint16_t lane[STEP_LANES];
   std::uint64_t keys;
 };
-extern OwnStep ownSteps[2][64];
 // The positions a move flips in its line (bit p - 1), by the line's own index, colour (0 WHITE, 1
 // BLACK) and the move's slot code 1…3; 0 for code 0 and empty slots. One byte read instead of a
 // range and the arithmetic on it, from a table a third the size of the ranges.
-extern std::uint8_t slotFlips[EIGHT_TABLE_SIZE][2][4];
+
+struct StepTables {
+  SquareStep squareSteps[64];
+  LaneSteps flipSteps[FLIP_LINES][2][16];
+  LaneTail flipTails[FLIP_LINES][2][16];
+  OwnStep ownSteps[2][64];
+  std::uint8_t slotFlips[EIGHT_TABLE_SIZE][2][4];
+};
+// Read-only once initSquareSteps has run; every kernel copy reads this one.
+extern const StepTables& stepTables;
 
 }  // namespace step_tables
 
