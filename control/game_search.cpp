@@ -5,6 +5,7 @@
 
 #include "control/analysis.h"
 #include "engine/search/book.h"
+#include "engine/search/engine_init.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_info.h"
 #include "engine/search/search_threads.h"
@@ -41,7 +42,7 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   q.endgameDepth = g.endgameDepth.load();
   q.brain = g.brain.load();
   q.thinkingMode = g.thinkingMode.load();
-  q.openingsMode = openingsMode();
+  q.openingsMode = gameSearchSettings.openingsMode.load();
   q.timeDependent = g.timeDependent.load();
   const int minutes = g.timeLimitMinutes.load();
   const int used = side == BLACK ? g.blackSeconds.load() : g.whiteSeconds.load();
@@ -55,12 +56,25 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   q.solveProgressShown = gameSearchSettings.solveProgressShown.load();
   q.shownSide = g.board.side;
   // The thinking thread is the only writer of the record while it searches, and tools run alone.
-  q.bookAllowed = !std::memcmp(&g.startBoard, &g.standardStart, sizeof(GameBoard));
+  if (!std::memcmp(&g.startBoard, &g.standardStart, sizeof(GameBoard))) q.book = &gameBook();
   q.moves = g.moves;
   q.stop = &currentGame.stopRequested.atomicValue();
   q.progress.info = showSearchInfoInStatus;
   q.progress.bestMove = frameBestMove;
   return q;
+}
+
+int openingsMode() { return gameSearchSettings.openingsMode.load(); }
+void setOpeningsMode(int mode) { gameSearchSettings.openingsMode.store(mode); }
+
+OpeningBook& gameBook() {
+  static OpeningBook book;
+  return book;
+}
+
+void initGameEngine() {
+  gameBook().load(BOOK_FILE_NAME);
+  engineInit();
 }
 
 Engine& gameEngine() {
@@ -78,14 +92,20 @@ SearchWorker& gameWorker() {
 void setGameSearchThreads(int threads) { useSearchThreads(gameWorker(), threads); }
 int gameSearchThreads() { return searchThreadCount(gameWorker()); }
 
+SearchResult computeGameMove(SearchWorker& worker, const SearchRequest& q) {
+  SearchResult result = computeMove(worker, q);
+  int asked = q.openingsMode;
+  gameSearchSettings.openingsMode.compare_exchange_strong(asked, result.openingsMode);
+  return result;
+}
+
 SearchResult computeGameMove(int side, const GameBoard& board, bool analysis) {
-  const SearchRequest q = gameSearchRequest(side, board, analysis);
-  return computeMove(gameWorker(), q);
+  return computeGameMove(gameWorker(), gameSearchRequest(side, board, analysis));
 }
 
 void setBoardRedraw(BoardRedraw redraw) { boardRedraw.store(redraw); }
 
-int addBookPosition(int c) { return addBookPosition(copyCurrentMoves(), c); }
-int removeBookPosition() { return removeBookPosition(copyCurrentMoves()); }
+bool addBookPosition(int c) { return gameBook().addPosition(copyCurrentMoves(), c); }
+bool removeBookPosition() { return gameBook().removePosition(copyCurrentMoves()); }
 
 }  // namespace corvo

@@ -4,6 +4,7 @@
 // search's progress turns into (the search-information text, the suggestion frame and its redraw).
 #include <atomic>
 
+#include "engine/search/book.h"
 #include "engine/search/search_request.h"
 #include "engine/search/search_worker.h"
 #include "game/game_board.h"
@@ -21,6 +22,9 @@ struct GameSearchSettings {
   std::atomic<int> trainingNoise{0};
   // The sampled positions the tournament's games could not append to the training files.
   std::atomic<long> unwrittenSamples{0};
+  // The Openings menu's choice (OPENINGS_BY_LEVEL … OPENINGS_OFF_AFTER_FOUR), which the window and
+  // the saved settings change and a book probe may use up.
+  std::atomic<int> openingsMode{OPENINGS_BY_LEVEL};
 };
 extern GameSearchSettings gameSearchSettings;
 
@@ -29,6 +33,16 @@ extern GameSearchSettings gameSearchSettings;
 // the standard start, after the game's moves), the training noise of these settings and
 // the game's stop flag. Progress goes to the status box and frames the best move on the board.
 SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis);
+
+int openingsMode();
+void setOpeningsMode(int mode);
+
+// The book the game's searches play from ("bookn3.cvp" in the working directory once loaded), which
+// the developer keys edit.
+OpeningBook& gameBook();
+
+// The start-up of the process's games: gameBook from its file, then the engine's tables and weights.
+void initGameEngine();
 
 // The window's engine: its table is the one the Options menu sizes and clears, and the window's tools
 // search on it too.
@@ -42,7 +56,10 @@ SearchWorker& gameWorker();
 void setGameSearchThreads(int threads);
 int gameSearchThreads();
 
-// computeMove on gameWorker with gameSearchRequest.
+// computeMove for a request gameSearchRequest made, on any worker: the openings mode a book probe
+// leaves behind becomes the game's, unless the user chose another meanwhile.
+SearchResult computeGameMove(SearchWorker& worker, const SearchRequest& q);
+// The same on gameWorker with gameSearchRequest.
 SearchResult computeGameMove(int side, const GameBoard& board, bool analysis);
 
 // The board view's redraw, called when a progress report moves the suggestion frame while no flip
@@ -51,8 +68,8 @@ SearchResult computeGameMove(int side, const GameBoard& board, bool analysis);
 using BoardRedraw = void (*)();
 void setBoardRedraw(BoardRedraw redraw);
 
-// The developer keys on the current game's moves (see the book's addBookPosition/removeBookPosition).
-int addBookPosition(int c);
-int removeBookPosition();
+// The developer keys: gameBook's addPosition and removePosition on the current game's moves.
+bool addBookPosition(int c);
+bool removeBookPosition();
 
 }  // namespace corvo

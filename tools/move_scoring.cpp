@@ -83,7 +83,7 @@ bool scoreMove(SearchWorker& worker, const MoveScoringRequest& request, int squa
     q.brain = BRAIN_FULL;
     q.thinkingMode = solve ? THINK_SOLVE_EXACT : THINK_PLAY;
     q.openingsMode = OPENINGS_BY_LEVEL;
-    q.bookAllowed = false;  // every move from the same search, none from the book
+    q.book = nullptr;  // every move from the same search, none from the book
     q.shownSide = child.side;
     q.stop = request.stop;
     const SearchResult result = computeMove(worker, q);

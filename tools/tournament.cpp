@@ -34,7 +34,7 @@ bool playGame(SearchWorker& worker, const MoveList& opening, std::uint8_t* line,
   }
   while (countLegalMoves(g.board, g.board.side) > 0) {
     const int side = g.board.side;
-    const SearchResult result = computeMove(worker, gameSearchRequest(side, g.board, false));
+    const SearchResult result = computeGameMove(worker, gameSearchRequest(side, g.board, false));
     const int s = result.move;
     if (g.stopRequested.load()) return false;
     nodes[side] += result.nodes;

@@ -307,7 +307,7 @@ bool startUp(const StartOptions& options) {
   invalidateWindow(windowState.main);
   // Socket messages go to the network layer from here on.
   installNetPlay();
-  if (options.initEngine) engineInit();
+  if (options.initEngine) initGameEngine();
   // The timer runs under the start-up message boxes, which may stand for a while: the clocks start
   // only now that play can begin.
   currentGame.blackSeconds = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/corvo/book_build.h"
@@ -163,7 +164,7 @@ int runBookBuild(int argc, char** argv) {
   int own = 0;
   for (const BookEntry& e : book.entries) own += e.games == 0;
   if (!writeBookEntries(book.entries, a.out, error)) return commandError(NAME, error.c_str());
-  const int loaded = loadBook(a.out);
+  const int loaded = std::make_unique<OpeningBook>()->load(a.out);
   std::printf("%d records written to %s (%d of them the engine's own moves; %d replies more than %.1f discs behind "
               "left out, %d more by the verification at depth %d); the book reads back %d records\n",
               static_cast<int>(book.entries.size()), a.out, own, book.leftOut, a.maxLossTenths / 10.0,

@@ -42,7 +42,7 @@ void withStdoutOnStderr(void (*body)()) {
 }
 
 void startEngineSession(int sizeIndex) {
-  withStdoutOnStderr(engineInit);
+  withStdoutOnStderr(initGameEngine);
   resizeTable(sessionEngine(), sizeIndex);
   setStatusSink(keepStatus);
   setDeferredShownAtOnce(true);
@@ -116,7 +116,7 @@ SearchResult sessionMove(int side, const GameBoard& board, bool showInfo, bool f
   SearchRequest q = gameSearchRequest(side, board, false);
   q.searchInfoShown = showInfo;
   if (fresh) sessionWorker().driver.lastSolveDiscs = 0;
-  lastResult = computeMove(sessionWorker(), q);
+  lastResult = computeGameMove(sessionWorker(), q);
   return lastResult;
 }
 

@@ -72,7 +72,7 @@ int playGame(GameBoard board, const Bytes& blackWeights, const Bytes& whiteWeigh
     SearchRequest q = gameSearchRequest(board.side, board, false);
     if (sides.moveMs > 0 && q.timeDependent) q.time = q.solveTime = MoveTime{sides.moveMs * 0.001f, 0.0f};
     SearchWorker& w = (board.side == BLACK) == blackIsA ? sides.a : sides.b;
-    const int move = computeMove(w, q).move;
+    const int move = computeGameMove(w, q).move;
     if (move < 0 || move >= 64 || !playMove(move % 8, move / 8, board, nullptr)) return -999;
   }
   const DiscCount d = countDiscs(board);

@@ -9,6 +9,7 @@
 #include "app/corvo/engine_session.h"
 #include "app/corvo/move_analysis.h"
 #include "app/corvo/printable_text.h"
+#include "control/game_search.h"
 #include "engine/search/book.h"
 #include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
@@ -125,7 +126,10 @@ void go(NboardSession& s) {
 // The book's reply when the game comes from the standard start and the book knows the position.
 int bookReply(const NboardSession& s, BookProbe& probe) {
   if (!isStartBoard(s.game.startBoard)) return -1;
-  if (probeBook(s.game.moves, s.board.side, 0, probe) == BOOK_NO_MOVE || probe.count <= 0) return -1;
+  int mode = OPENINGS_BY_LEVEL;  // the book's best reply, as a hint shows it
+  if (gameBook().probe(s.game.moves, s.board.side, 0, mode, probe, sessionWorker().bookScratch) == BOOK_NO_MOVE ||
+      probe.count <= 0)
+    return -1;
   return probe.column + 8 * probe.row;
 }
 

@@ -80,7 +80,7 @@ const ArgumentSpec ARGUMENTS[ARGUMENT_COUNT] = {
 // The engine set up for the games; with a seed (and fixed depths) time runs on a virtual clock, so
 // that the games repeat exactly.
 void startSelfPlay(long level, long brain, long seed) {
-  engineInit();
+  initGameEngine();
   gameEngine().table.allocate();
   resetCurrentGame();
   applyLevel(static_cast<int>(level));

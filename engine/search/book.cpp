@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "game/lcg_random.h"
@@ -15,13 +16,9 @@
 
 namespace corvo {
 
-OpeningBook openingBook;
-
-int openingsMode() { return openingBook.openingsMode.load(); }
 int openingsModeAfterProbe(int mode) {
   return mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR ? mode : OPENINGS_BY_LEVEL;
 }
-void setOpeningsMode(int mode) { openingBook.openingsMode.store(mode); }
 
 namespace {
 constexpr int FIRST_LENGTH_BYTE = 132;
@@ -29,9 +26,6 @@ constexpr int FIRST_LENGTH_BYTE = 132;
 void seedBookRandom() { seedThreadRandom(static_cast<std::uint32_t>(monotonicMs())); }
 int bookRandom() { return threadRandom(); }
 
-void rememberPath(const char* path) {
-  std::snprintf(openingBook.path, sizeof openingBook.path, "%s", path ? path : BOOK_FILE_NAME);
-}
 
 // Moves of a record as text, from byte 3 up to its '\n'.
 int compareMoves(const BookRecord& a, const BookRecord& b) {
@@ -43,24 +37,29 @@ int compareMoves(const BookRecord& a, const BookRecord& b) {
   return na - nb;
 }
 
-bool storeImage(const std::uint8_t* image) {
+bool storeImage(OpeningBook& book, const std::uint8_t* image) {
   int n = image[2] - 102;
   if (n < 1 || n > BOOK_MAX_MOVE_BYTES) return false;
   if (image[0] < '0' || image[0] > '9') return false;
   for (int i = 0; i < n; ++i) {
     if (!isBookMoveByte(image[3 + i])) return false;
   }
-  std::memcpy(openingBook.records[openingBook.bookSize].bytes, image, BOOK_RECORD_BYTES);
-  ++openingBook.bookSize;
+  std::memcpy(book.records[book.bookSize].bytes, image, BOOK_RECORD_BYTES);
+  ++book.bookSize;
   return true;
 }
 }  // namespace
 
-int loadBook(const char* path) {
-  rememberPath(path);
-  openingBook.bookSize = 0;
-  std::memset(openingBook.records, 0, sizeof openingBook.records);
-  std::FILE* file = std::fopen(openingBook.path, "rb");
+int OpeningBook::load(const char* file) {
+  std::unique_lock<std::shared_mutex> hold(guard);
+  return read(file);
+}
+
+int OpeningBook::read(const char* name) {
+  std::snprintf(path, sizeof path, "%s", name ? name : BOOK_FILE_NAME);
+  bookSize = 0;
+  std::memset(records, 0, sizeof records);
+  std::FILE* file = std::fopen(path, "rb");
   if (!file) {
     showMessageBox("Can't find file 'bookn2.cvp', Corvo may not play properly", "Error");
     seedBookRandom();
@@ -72,7 +71,7 @@ int loadBook(const char* path) {
   std::uint8_t body[BOOK_RECORD_BYTES];
   int c = std::fgetc(file);
   while (c != EOF && c < FIRST_LENGTH_BYTE) c = std::fgetc(file);
-  while (c != EOF && openingBook.bookSize < BOOK_CAPACITY) {
+  while (c != EOF && bookSize < BOOK_CAPACITY) {
     const int n = c - FIRST_LENGTH_BYTE;
     int length = 0;
     bool overlong = false;
@@ -95,28 +94,26 @@ int loadBook(const char* path) {
     next[1] = '-';
     next[3 + n] = '\n';
     next[4 + n] = 0;
-    if (storeImage(next)) std::memcpy(image, next, sizeof image);
+    if (storeImage(*this, next)) std::memcpy(image, next, sizeof image);
   }
   std::fclose(file);
   seedBookRandom();
-  return openingBook.bookSize;
+  return bookSize;
 }
 
-int writeBook(const char* path) {
+bool OpeningBook::write(const char* file) const {
   // Sorted by moves, equal texts in table order.
-  const int size = openingBook.bookSize;
-  int* order = openingBook.orderScratch;
-  for (int i = 0; i < size; ++i) order[i] = i;
-  std::stable_sort(order, order + size, [](int a, int b) {
-    return compareMoves(openingBook.records[a], openingBook.records[b]) < 0;
-  });
+  const int size = bookSize;
+  std::vector<int> order(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return compareMoves(records[a], records[b]) < 0; });
   // The whole book is coded first and written through a temporary file: a failed write keeps the
   // previous book whole.
   std::vector<std::uint8_t> bytes;
   bytes.reserve(static_cast<std::size_t>(size) * 4);
   const BookRecord* previous = nullptr;
   for (int i = 0; i < size; ++i) {
-    const BookRecord& r = openingBook.records[order[i]];
+    const BookRecord& r = records[order[static_cast<std::size_t>(i)]];
     const int n = r.moveBytes();
     int e = 0;
     if (previous) {
@@ -128,18 +125,17 @@ int writeBook(const char* path) {
     bytes.insert(bytes.end(), r.bytes + 3 + e, r.bytes + 3 + n);
     previous = &r;
   }
-  return writeFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
+  return writeFileAtomically(file, bytes.data(), bytes.size());
 }
 
-int writeBook() { return writeBook(openingBook.path[0] ? openingBook.path : BOOK_FILE_NAME); }
+bool OpeningBook::write() const { return write(path[0] ? path : BOOK_FILE_NAME); }
 
 namespace {
 // The openings mode may ask for more or less randomness than the level; the small randomness lasts
 // one probe, and a mode the book does not know falls back to the level's choice.
-int randomnessForMode(int moreRandom) {
-  const int mode = openingBook.openingsMode.load(std::memory_order_relaxed);
-  const int after = openingsModeAfterProbe(mode);
-  if (after != mode) openingBook.openingsMode.store(after, std::memory_order_relaxed);
+int randomnessForMode(int moreRandom, int& modeInOut) {
+  const int mode = modeInOut;
+  modeInOut = openingsModeAfterProbe(mode);
   if (mode == OPENINGS_SMALL_RANDOMNESS) return 0;
   if (mode == OPENINGS_MEDIUM_RANDOMNESS || mode == OPENINGS_OFF_AFTER_FOUR) return 1;
   return moreRandom;
@@ -166,7 +162,8 @@ void toRealBoard(const MoveList& moves, const NormalizedGame& game, int& x, int&
 // The replies the book holds for the game's position: those of the best value for side, or with
 // moreRandom every reply that does not lose. Before any move the four first moves are all equal. A
 // book file is anyone's bytes: a reply that is not a legal move in the game's position is none.
-int collectCandidates(const MoveList& moves, const NormalizedGame& game, int side, int moreRandom, int& best) {
+int collectCandidates(const OpeningBook& book, const MoveList& moves, const NormalizedGame& game, int side,
+                      int moreRandom, BookCandidate* list, int& best) {
   const int k = game.moveCount();
   std::uint8_t key[BOOK_MAX_MOVE_BYTES];
   for (int i = 0; i < BOOK_MAX_MOVE_BYTES; ++i) {
@@ -174,7 +171,6 @@ int collectCandidates(const MoveList& moves, const NormalizedGame& game, int sid
     key[i] = t[0] ? bookMoveByte(t[0] - 'a', t[1] - '1') : 0;
   }
   best = side == WHITE ? -1 : 1;
-  BookCandidate* list = openingBook.candidates;
   if (k == 0) {
     static const BookCandidate firstMoves[4] = {{0, 3, 2}, {0, 2, 3}, {0, 5, 4}, {0, 4, 5}};
     std::memcpy(list, firstMoves, sizeof firstMoves);
@@ -183,8 +179,8 @@ int collectCandidates(const MoveList& moves, const NormalizedGame& game, int sid
   if (k > BOOK_MAX_MOVE_BYTES || !game.move(1)[0]) return 0;
   const GameBoard board = replayMoveList(startBoard(), moves, moves.currentIndex());
   int count = 0;
-  for (int i = 0; i < openingBook.bookSize; ++i) {
-    const BookRecord& r = openingBook.records[i];
+  for (int i = 0; i < book.bookSize; ++i) {
+    const BookRecord& r = book.records[i];
     if (r.bytes[2] != 102 + k || std::memcmp(r.bytes + 3, key, static_cast<std::size_t>(k - 1))) continue;
     const int v = r.value();
     bool candidate;
@@ -207,28 +203,26 @@ int collectCandidates(const MoveList& moves, const NormalizedGame& game, int sid
 
 }  // namespace
 
-int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out) {
+int OpeningBook::probe(const MoveList& moves, int side, int moreRandom, int& mode, BookProbe& out,
+                       BookScratch& scratch) const {
   out = BookProbe{BOOK_NO_MOVE, 0, 0, 0};
-  moreRandom = randomnessForMode(moreRandom);
+  moreRandom = randomnessForMode(moreRandom, mode);
   // An edit in progress owns the table; this move is played without the book.
-  if (openingBook.busy.exchange(true, std::memory_order_acquire)) return BOOK_NO_MOVE;
+  std::shared_lock<std::shared_mutex> hold(guard, std::try_to_lock);
+  if (!hold.owns_lock()) return BOOK_NO_MOVE;
   seedBookRandom();
   NormalizedGame game;
   normalizeGame(moves, game);
   int best;
-  const int count = collectCandidates(moves, game, side, moreRandom, best);
-  if (count == 0) {
-    openingBook.busy.store(false, std::memory_order_release);
-    return BOOK_NO_MOVE;
-  }
+  const BookCandidate* list = scratch.candidates;
+  const int count = collectCandidates(*this, moves, game, side, moreRandom, scratch.candidates, best);
+  if (count == 0) return BOOK_NO_MOVE;
   // Prefer a reply within one of the best value; the last draw stands.
-  const BookCandidate* list = openingBook.candidates;
   int r = bookRandom() % count;
   for (int tries = 0; tries < 40 && std::abs(list[r].value - best) > 1; ++tries) r = bookRandom() % count;
   int x = list[r].x, y = list[r].y;
   toRealBoard(moves, game, x, y);
   out = BookProbe{list[r].value, x, y, count};
-  openingBook.busy.store(false, std::memory_order_release);
   return out.value;
 }
 

@@ -2,8 +2,8 @@
 // The opening book: evaluated replies for positions reached from the standard start. A position is
 // named by its move sequence after turning the game so that the first move is c4; each record holds
 // that sequence, one reply and a small value (WHITE's point of view, like the search).
-#include <atomic>
 #include <cstdint>
+#include <shared_mutex>
 
 #include "game/move_list.h"
 
@@ -62,24 +62,49 @@ struct BookCandidate {
   std::uint8_t y;
 };
 
-// One per process, zero at start. The developer keys edit on the window thread while a probe may run
-// on the thinking thread: `busy` keeps them apart (a probe that meets an edit plays without the book;
-// an edit waits for the probe, which takes microseconds).
+// One probe's working space, kept by whoever probes (a search worker, a session): a probe allocates
+// nothing, and two probes of one book at once each draw from their own list.
+struct BookScratch {
+  BookCandidate candidates[BOOK_CAPACITY + 4];
+};
+
+// An opening book as read from its file, records in table order. Whoever plays from a book owns one
+// (the window, a corvo session, a tool's run) and names it in its search requests. The developer keys
+// edit it on the window thread while a probe may run on a searching thread: a probe that meets an
+// edit plays without the book, an edit waits for the probes, which take microseconds.
 struct OpeningBook {
   BookRecord records[BOOK_CAPACITY];
-  int bookSize;
-  std::atomic<int> openingsMode;
-  std::atomic<bool> busy;
-  char path[BOOK_PATH_CHARS];  // where the edits write back; set by loadBook
-  BookCandidate candidates[BOOK_CAPACITY + 4];
-  int orderScratch[BOOK_CAPACITY];
-};
-extern OpeningBook openingBook;
+  int bookSize = 0;
+  char path[BOOK_PATH_CHARS] = {};  // where the edits write back; set by load
 
-// The Openings menu's choice (OPENINGS_BY_LEVEL … OPENINGS_OFF_AFTER_FOUR), which the window and the
-// saved settings change and the next probe reads.
-int openingsMode();
-void setOpeningsMode(int mode);
+  OpeningBook() = default;
+  OpeningBook(const OpeningBook&) = delete;
+  OpeningBook& operator=(const OpeningBook&) = delete;
+
+  // Reads the book; a missing file is reported by a message box and leaves the book empty. Returns
+  // the number of records read, -1 when the file is missing.
+  int load(const char* file = BOOK_FILE_NAME);
+
+  // Sorts the records by their moves and writes them with the shared-prefix coding; true when written.
+  bool write(const char* file) const;
+  bool write() const;  // to the file load read
+
+  // The book move for the position after the played moves: the value, or BOOK_NO_MOVE with count 0.
+  // mode is the openings mode (OPENINGS_BY_LEVEL … OPENINGS_OFF_AFTER_FOUR); it becomes the mode
+  // the next probe uses (see openingsModeAfterProbe).
+  int probe(const MoveList& moves, int side, int moreRandom, int& mode, BookProbe& out, BookScratch& scratch) const;
+
+  // The developer keys: the last move becomes the reply, valued c - 50 (c '0' … '4'); or the records
+  // of the last move are removed. The texts go to the status box at once. True when the book changed.
+  bool addPosition(const MoveList& moves, int c);
+  bool removePosition(const MoveList& moves);
+
+ private:
+  int read(const char* file);  // load without taking the guard
+  bool saveEdit();
+  mutable std::shared_mutex guard;
+};
+
 // The mode a probe leaves behind: the small randomness lasts one probe, and a mode the book does not
 // know falls back to the level's choice.
 int openingsModeAfterProbe(int mode);
@@ -87,21 +112,5 @@ int openingsModeAfterProbe(int mode);
 // Turns the game's played moves (byte 0 of moves) by the symmetry that makes the first move c4 and
 // applies the f5/f6 exchange and the c3-d3-c5 rule.
 void normalizeGame(const MoveList& moves, NormalizedGame& out);
-
-// Reads the book; a missing file is reported by a message box and leaves the book empty. Returns the
-// number of records read, -1 when the file is missing.
-int loadBook(const char* path = BOOK_FILE_NAME);
-
-// Sorts the records by their moves and writes them with the shared-prefix coding. 1 written, 0 not.
-int writeBook(const char* path);
-int writeBook();  // to the file loadBook read
-
-// The book move for the position after the played moves: the value, or BOOK_NO_MOVE with count 0.
-int probeBook(const MoveList& moves, int side, int moreRandom, BookProbe& out);
-
-// The developer keys: the last move becomes the reply, valued c - 50 (c '0' … '4'); or the records of
-// the last move are removed. The texts go to the status box at once. 1 when the book changed.
-int addBookPosition(const MoveList& moves, int c);
-int removeBookPosition(const MoveList& moves);
 
 }  // namespace corvo

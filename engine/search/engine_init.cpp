@@ -5,7 +5,6 @@
 #include "engine/board/line_tables.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/eval/weights_archive.h"
-#include "engine/search/book.h"
 
 namespace corvo {
 
@@ -14,7 +13,6 @@ void engineInit() {
   std::call_once(once, [] {
     // Line tables part 1, the digit tables, hash keys, square tables, line tables part 2.
     initBoardTables();
-    loadBook(BOOK_FILE_NAME);
     loadWeights();
     interpolateStage(0, 4, 1);
     interpolateStage(1, 5, 2);

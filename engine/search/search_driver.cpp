@@ -36,13 +36,13 @@ void progressReport(void* worker, int move, int value, std::int64_t elapsedMs) {
 }
 
 // The book's move, or 0 when there is none or the settings refuse it.
-int bookMove(const SearchRequest& q, int depth, int discs, int& square, int& value) {
+// mode: the openings mode, which the probe turns into the next one's.
+int bookMove(SearchWorker& w, const SearchRequest& q, int depth, int discs, int& square, int& value, int& mode) {
   const int side = q.side;
   const GameBoard& board = q.board;
   BookProbe probe;
-  const int r = probeBook(q.moves, side, depth <= 8 ? 1 : 0, probe);
+  const int r = q.book->probe(q.moves, side, depth <= 8 ? 1 : 0, mode, probe, w.bookScratch);
   if (r == BOOK_NO_MOVE || probe.count <= 0) return 0;
-  const int mode = openingsModeAfterProbe(q.openingsMode);
   const int brain = q.brain;
   if (mode == OPENINGS_OFF_AFTER_FOUR && discs > 12) return 0;
   if (mode == OPENINGS_BY_LEVEL && brain != BRAIN_FULL && (discs > 12 || brain == BRAIN_RANDOM_MAX)) return 0;
@@ -181,6 +181,7 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   const int side = q.side;
   const GameBoard& board = q.board;
   SearchResult result;
+  result.openingsMode = q.openingsMode;
   // The board tables are filled once per process; a caller that skipped the start-up (a tool, a test)
   // would otherwise search a board without moves.
   initBoardTables();
@@ -219,8 +220,8 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
                q.timeDependent, q.level};
   decideEndgame(m);
 
-  // The book only for games from the standard start.
-  if (!isSolveMode(m.mode) && q.bookAllowed) driver.bookCount = bookMove(q, m.depth, discs, m.bestMove, m.value);
+  if (!isSolveMode(m.mode) && q.book)
+    driver.bookCount = bookMove(w, q, m.depth, discs, m.bestMove, m.value, result.openingsMode);
 
   // A search this deep reaches the end anyway.
   if (discs + m.depth > 64) {

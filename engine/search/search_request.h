@@ -11,6 +11,8 @@
 
 namespace corvo {
 
+struct OpeningBook;
+
 // Seconds a move may take (0 = no limit) and how much more a root move other than the first may use.
 struct MoveTime {
   float budget = 0.0f;
@@ -45,8 +47,9 @@ struct SearchRequest {
   // proven bound as it stands (the window's status box; tools leave it off).
   bool solveProgressShown = false;
   int shownSide = BLACK;  // whose view the search information speaks for
-  // The book answers only for games from the standard start, after these moves.
-  bool bookAllowed = false;
+  // The book to play from, after these moves; null for none (the starter gives one only for games
+  // from the standard start). The openings mode above sets its randomness.
+  const OpeningBook* book = nullptr;
   MoveList moves{};
   // Polled at every node: the search ends as soon as it reads 1. Null: never stopped.
   const std::atomic<int>* stop = nullptr;
@@ -62,6 +65,7 @@ struct SearchResult {
   bool boundOnly = false;  // an exact solve stopped at a proven bound
   bool fromBook = false;
   int bookCount = 0;       // candidates of the book probe
+  int openingsMode = 0;    // the mode the next search's probe uses (a probe may use a mode up)
   std::uint64_t nodes = 0;
   std::int64_t elapsedMs = 0;
   int depth = 0;           // the depth the search reached (as the search information shows it)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/eval/eval_worker.h"
+#include "engine/search/book.h"
 #include "engine/search/busy_marks.h"
 #include "engine/search/engine.h"
 #include "engine/search/search_request.h"
@@ -43,6 +44,7 @@ struct SearchWorker : EvalWorker {
   SevenEmptiesState seven;
   const BusyMarks* busy = &NO_BUSY_MARKS;         // shared by the workers of one parallel solve
   DriverState driver;
+  BookScratch bookScratch;  // the driver's book probe
   Engine* engine = nullptr;  // set by the worker's owner before its first search
 
   // The table every probe and store of this worker's searches goes to.

@@ -11,6 +11,7 @@
 #include "engine/search/book.h"
 #include "tests/support/corvo_run.h"
 #include "tools/bookgen/book_line.h"
+#include "tests/support/test_book.h"
 
 using namespace corvo;
 
@@ -21,17 +22,17 @@ void expectSoundBook(const std::string& path, int expectedRecords) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const int lengthBytes =
       static_cast<int>(std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 132; }));
-  ASSERT_EQ(loadBook(path.c_str()), lengthBytes);
+  ASSERT_EQ(testBook().load(path.c_str()), lengthBytes);
   if (expectedRecords >= 0) {
-    EXPECT_EQ(openingBook.bookSize, expectedRecords);
+    EXPECT_EQ(testBook().bookSize, expectedRecords);
   }
-  EXPECT_GT(openingBook.bookSize, 0);
-  EXPECT_LE(openingBook.bookSize, BOOK_CAPACITY);
-  for (int i = 0; i < openingBook.bookSize; ++i) {
-    const BookRecord& r = openingBook.records[i];
+  EXPECT_GT(testBook().bookSize, 0);
+  EXPECT_LE(testBook().bookSize, BOOK_CAPACITY);
+  for (int i = 0; i < testBook().bookSize; ++i) {
+    const BookRecord& r = testBook().records[i];
     const int n = r.moveBytes();
     if (i > 0) {
-      const BookRecord& p = openingBook.records[i - 1];
+      const BookRecord& p = testBook().records[i - 1];
       EXPECT_LT(std::memcmp(p.bytes + 3, r.bytes + 3, static_cast<std::size_t>(std::min(n, p.moveBytes()) + 1)), 0)
           << "record " << i;
     }

@@ -10,6 +10,7 @@
 #include "game/lcg_random.h"
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/book_tree.h"
+#include "tests/support/test_book.h"
 
 using namespace corvo;
 
@@ -40,7 +41,7 @@ std::vector<MoveList> randomGames(const std::vector<std::string>& openings, int 
 
 // Puts a single record for the reply into the engine's book and probes the position with it.
 bool probeFindsReply(const MoveList& prefix, const BookLine& line, int side, int reply) {
-  BookRecord& r = openingBook.records[0];
+  BookRecord& r = testBook().records[0];
   std::memset(&r, 0, sizeof r);
   const int n = line.ply;
   r.bytes[0] = static_cast<std::uint8_t>(side == WHITE ? '4' : '0');
@@ -49,7 +50,7 @@ bool probeFindsReply(const MoveList& prefix, const BookLine& line, int side, int
   std::memcpy(r.bytes + 3, line.key.data(), line.key.size());
   r.bytes[2 + n] = bookMoveByteOf(line, reply);
   r.bytes[3 + n] = '\n';
-  openingBook.bookSize = 1;
+  testBook().bookSize = 1;
   BookProbe probe;
   probeBook(prefix, side, 0, probe);
   return probe.count == 1 && probe.column + 8 * probe.row == reply;
@@ -64,7 +65,7 @@ TEST(BookLine, EveryKeptPositionOfManyGamesFindsItsOwnReplyThroughTheProbe) {
   std::string error;
   ASSERT_TRUE(readWthorFolder(bookgentest::SOURCE_DIR + "/tests/data/wthor", files, error)) << error;
   for (const MoveList& g : gamesOf(files, 0)) games.push_back(g);
-  openingBook.openingsMode = OPENINGS_BY_LEVEL;
+  bookUnderTest().openingsMode = OPENINGS_BY_LEVEL;
 
   int checked = 0, turned = 0, exchanged = 0;
   for (const MoveList& game : games) {
@@ -92,7 +93,7 @@ TEST(BookLine, EveryKeptPositionOfManyGamesFindsItsOwnReplyThroughTheProbe) {
   EXPECT_GT(checked, 3000);
   EXPECT_GT(turned, 50);
   EXPECT_GT(exchanged, 0);
-  openingBook.bookSize = 0;
+  testBook().bookSize = 0;
 }
 
 TEST(BookLine, NamesTextAndBoardOfTheNormalizedGame) {

@@ -9,6 +9,7 @@
 #include "engine/search/book.h"
 #include "tools/bookgen/book_line.h"
 #include "tools/bookgen/book_values.h"
+#include "tests/support/test_book.h"
 
 using namespace corvo;
 
@@ -91,10 +92,10 @@ TEST(BookValues, WrittenEntriesReadBackSortedThroughTheEngine) {
   const std::string path = (dir / "bookn3.cvp").string();
   std::string error;
   ASSERT_TRUE(writeBookEntries(v.entries, path, error)) << error;
-  ASSERT_EQ(loadBook(path.c_str()), static_cast<int>(v.entries.size()));
-  for (int i = 1; i < openingBook.bookSize; ++i) {
-    const BookRecord& a = openingBook.records[i - 1];
-    const BookRecord& b = openingBook.records[i];
+  ASSERT_EQ(testBook().load(path.c_str()), static_cast<int>(v.entries.size()));
+  for (int i = 1; i < testBook().bookSize; ++i) {
+    const BookRecord& a = testBook().records[i - 1];
+    const BookRecord& b = testBook().records[i];
     EXPECT_LE(std::memcmp(a.bytes + 3, b.bytes + 3, std::min(a.moveBytes(), b.moveBytes()) + 1), 0);
   }
   // WHITE after c4 plays the best reply, e3, and BLACK after c4 c3 plays d3.
@@ -103,7 +104,7 @@ TEST(BookValues, WrittenEntriesReadBackSortedThroughTheEngine) {
   EXPECT_EQ(probe.column + 8 * probe.row, squareFromText("e3"));
   probeBook(bookgentest::gameOf("c4c3"), BLACK, 0, probe);
   EXPECT_EQ(probe.column + 8 * probe.row, squareFromText("d3"));
-  openingBook.bookSize = 0;
+  testBook().bookSize = 0;
   std::filesystem::remove_all(dir);
 }
 

@@ -221,5 +221,4 @@ TEST_F(BookVerifyAgainstCheck, AVerifiedBookIsWhollyWithinTheLossByTheCheckAtThe
     }
   }
   EXPECT_GT(added, 0);
-  openingBook.bookSize = 0;
 }

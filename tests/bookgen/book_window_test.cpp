@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bookgen_test_support.h"
+#include "control/game_search.h"
 #include "engine/search/book.h"
 #include "game/current_game.h"
 #include "platform/headless/headless.h"
@@ -22,6 +23,6 @@ TEST_F(BookAtStartUp, TheShippedBookLoadsWithoutTheBookErrorBox) {
   options.initEngine = true;
   ASSERT_TRUE(startUp(options));
   for (const auto& box : headlessMessageBoxes()) EXPECT_EQ(box.text.find("bookn2.cvp"), std::string::npos) << box.text;
-  EXPECT_GT(openingBook.bookSize, 1000);
+  EXPECT_GT(gameBook().bookSize, 1000);
   destroyWindow(windowState.main);
 }

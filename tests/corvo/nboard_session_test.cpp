@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/search/book.h"
+#include "control/game_search.h"
 #include "files/ggf.h"
 #include "game/rules.h"
 #include "tests/corvo/nboard_process.h"
@@ -254,19 +255,19 @@ TEST_F(NboardSession, HintStoppedByPingStillReports) {
 }
 
 // A book whose only record answers f5 with d6, valued +1 for white.
-void writeBook(const std::string& folder) {
-  std::snprintf(openingBook.path, sizeof openingBook.path, "%s/bookn3.cvp", folder.c_str());
-  openingBook.bookSize = 0;
+void writeTestBook(const std::string& folder) {
+  std::snprintf(gameBook().path, sizeof gameBook().path, "%s/bookn3.cvp", folder.c_str());
+  gameBook().bookSize = 0;
   MoveList moves;
   clearMoveList(moves);
   recordMove(moves, squareFromText("f5"));
   recordMove(moves, squareFromText("d6"));
-  ASSERT_EQ(addBookPosition(moves, '3'), 1);
+  ASSERT_TRUE(gameBook().addPosition(moves, '3'));
 }
 
 // After f5 the book knows d6: hint gives it as a book line beside the searched moves, and go plays it.
 TEST(NboardBook, BookMoves) {
-  NboardProcess engine(writeBook);
+  NboardProcess engine(writeTestBook);
   engine.send("set depth 2");
   engine.send("set game (;GM[Othello]" + START_BOARD + "B[f5];)");
   engine.send("hint 3");

@@ -2,24 +2,27 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "book_test_support.h"
+#include "tests/support/test_book.h"
 
 using namespace booktest;
 
 // Adding stores the last move as the reply and writes the book; adding again changes the value;
 // removing takes the position out; each edit says so in the status box.
 TEST_F(BookTest, AddChangeRemoveWithTheirTexts) {
-  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '3'), 1);
-  EXPECT_EQ(addBookPosition(gameOf("f5f6"), '2'), 1);
-  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '4'), 1);
-  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 1);
-  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 0);
+  EXPECT_TRUE(testBook().addPosition(gameOf("f5d6"), '3'));
+  EXPECT_TRUE(testBook().addPosition(gameOf("f5f6"), '2'));
+  EXPECT_TRUE(testBook().addPosition(gameOf("f5d6"), '4'));
+  EXPECT_TRUE(testBook().removePosition(gameOf("f5d6")));
+  EXPECT_FALSE(testBook().removePosition(gameOf("f5d6")));
   EXPECT_EQ(statusLines(), (std::vector<std::string>{" # 1 added at 1", " # 2 added at 0", " Position 1 was 1, now 2",
                                                      " Position 1 removed.", "Position not Found."}));
   // The file on disk follows every edit.
-  ASSERT_EQ(loadBook(path_.c_str()), 1);
+  ASSERT_EQ(testBook().load(path_.c_str()), 1);
   BookProbe p;
   ASSERT_EQ(probeBook(gameOf("f5"), WHITE, 0, p), 0);
   EXPECT_EQ(squareText(p.column, p.row), "f6");
@@ -37,14 +40,14 @@ TEST_F(BookTest, RefusedEdits) {
   }
   MoveList game40 = gameOf(long40);
   ASSERT_EQ(game40.currentIndex(), 40);
-  EXPECT_EQ(addBookPosition(game40, '2'), 0);
-  EXPECT_EQ(removeBookPosition(game40), 0);
-  EXPECT_EQ(addBookPosition(gameOf("f5"), '2'), 0);
-  EXPECT_EQ(addBookPosition(gameOf(""), '2'), 0);
-  EXPECT_EQ(removeBookPosition(gameOf("f5")), 0);
-  openingBook.bookSize = BOOK_CAPACITY - 1;
-  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '2'), 0);
-  openingBook.bookSize = 0;
+  EXPECT_FALSE(testBook().addPosition(game40, '2'));
+  EXPECT_FALSE(testBook().removePosition(game40));
+  EXPECT_FALSE(testBook().addPosition(gameOf("f5"), '2'));
+  EXPECT_FALSE(testBook().addPosition(gameOf(""), '2'));
+  EXPECT_FALSE(testBook().removePosition(gameOf("f5")));
+  testBook().bookSize = BOOK_CAPACITY - 1;
+  EXPECT_FALSE(testBook().addPosition(gameOf("f5d6"), '2'));
+  testBook().bookSize = 0;
   EXPECT_EQ(statusLines(), (std::vector<std::string>{
                                "Can't add positions in the ending stage.",
                                "Can't add positions before the second move.",
@@ -56,14 +59,14 @@ TEST_F(BookTest, RefusedEdits) {
 
 // Removing takes every record of the position, also a duplicate standing right behind a removed one.
 TEST_F(BookTest, RemoveTakesEveryDuplicate) {
-  addBookPosition(gameOf("f5d6"), '2');
-  openingBook.records[1] = openingBook.records[0];
-  openingBook.records[2] = openingBook.records[0];
-  openingBook.bookSize = 3;
-  addBookPosition(gameOf("f5f6"), '2');
+  testBook().addPosition(gameOf("f5d6"), '2');
+  testBook().records[1] = testBook().records[0];
+  testBook().records[2] = testBook().records[0];
+  testBook().bookSize = 3;
+  testBook().addPosition(gameOf("f5f6"), '2');
   statusLines().clear();
-  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 1);
-  EXPECT_EQ(openingBook.bookSize, 1);
+  EXPECT_TRUE(testBook().removePosition(gameOf("f5d6")));
+  EXPECT_EQ(testBook().bookSize, 1);
   EXPECT_EQ(statusLines(), (std::vector<std::string>{" Position 1 removed.", " Position 2 removed.", " Position 3 removed."}));
 }
 
@@ -84,31 +87,53 @@ TEST_F(BookTest, EditsAndProbesOnTwoThreadsStayApart) {
     }
   });
   for (int round = 0; round < 30; ++round) {
-    addBookPosition(gameOf("f5d6c3"), '2');
-    addBookPosition(gameOf("f5d6c5"), '3');
-    removeBookPosition(gameOf("f5d6c5"));
+    testBook().addPosition(gameOf("f5d6c3"), '2');
+    testBook().addPosition(gameOf("f5d6c5"), '3');
+    testBook().removePosition(gameOf("f5d6c5"));
   }
   while (probes.load() < 100) std::this_thread::yield();
   done = true;
   prober.join();
   EXPECT_EQ(bad.load(), 0);
-  EXPECT_EQ(openingBook.bookSize, 1);
+  EXPECT_EQ(testBook().bookSize, 1);
+}
+
+// Probes of one book from several searching threads at once, each with its own scratch, all answer:
+// only an edit keeps a probe out.
+TEST_F(BookTest, ProbesOnSeveralThreadsAllAnswer) {
+  ASSERT_TRUE(testBook().addPosition(gameOf("f5d6c3"), '2'));
+  ASSERT_TRUE(testBook().addPosition(gameOf("f5d6c5"), '2'));
+  const MoveList position = gameOf("f5d6");
+  std::atomic<int> missed{0};
+  std::vector<std::thread> probers;
+  for (int t = 0; t < 4; ++t) {
+    probers.emplace_back([&] {
+      auto scratch = std::make_unique<BookScratch>();
+      for (int i = 0; i < 2000; ++i) {
+        int mode = OPENINGS_BY_LEVEL;
+        BookProbe p;
+        if (testBook().probe(position, BLACK, 1, mode, p, *scratch) == BOOK_NO_MOVE) missed.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& t : probers) t.join();
+  EXPECT_EQ(missed.load(), 0);
 }
 
 // An edit whose book cannot be written says so instead of its success text, keeps the file as it was
 // and undoes itself in the table.
 TEST_F(BookTest, FailedWriteIsReportedAndUndone) {
-  ASSERT_EQ(addBookPosition(gameOf("f5d6"), '3'), 1);
+  ASSERT_TRUE(testBook().addPosition(gameOf("f5d6"), '3'));
   std::ifstream before(path_, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
   std::filesystem::create_directory(path_ + ".tmp");  // the temporary file cannot be made
   statusLines().clear();
-  EXPECT_EQ(addBookPosition(gameOf("f5f6"), '2'), 0);
-  EXPECT_EQ(addBookPosition(gameOf("f5d6"), '4'), 0);
-  EXPECT_EQ(removeBookPosition(gameOf("f5d6")), 0);
+  EXPECT_FALSE(testBook().addPosition(gameOf("f5f6"), '2'));
+  EXPECT_FALSE(testBook().addPosition(gameOf("f5d6"), '4'));
+  EXPECT_FALSE(testBook().removePosition(gameOf("f5d6")));
   const std::string failed = "Cannot write the book " + path_ + ": the change is not made.";
   EXPECT_EQ(statusLines(), (std::vector<std::string>{failed, failed, failed}));
-  EXPECT_EQ(openingBook.bookSize, 1);
+  EXPECT_EQ(testBook().bookSize, 1);
   std::ifstream after(path_, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
   BookProbe p;

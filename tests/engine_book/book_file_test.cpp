@@ -5,6 +5,7 @@
 
 #include "book_test_support.h"
 #include "platform/message_report.h"
+#include "tests/support/test_book.h"
 
 using namespace corvo;
 
@@ -20,7 +21,7 @@ void captureBox(const char* text, const char* caption) {
 std::string movesOf(const BookRecord& r) { return std::string(reinterpret_cast<const char*>(r.bytes + 3), r.moveBytes()); }
 
 void putRecord(int value, const std::string& moves) {
-  BookRecord& r = openingBook.records[openingBook.bookSize++];
+  BookRecord& r = testBook().records[testBook().bookSize++];
   std::memset(&r, 0, sizeof r);
   r.bytes[0] = static_cast<std::uint8_t>(value + 50);
   r.bytes[1] = '-';
@@ -53,14 +54,14 @@ TEST_F(BookTest, WriteThenReadGivesTheRecordsSorted) {
   std::mt19937 rng(7);
   for (int round = 0; round < 5; ++round) {
     auto book = randomBook(rng, round == 0 ? 1 : 400 * round);
-    openingBook.bookSize = 0;
+    testBook().bookSize = 0;
     for (auto& [v, m] : book) putRecord(v, m);
-    ASSERT_EQ(writeBook(path_.c_str()), 1);
+    ASSERT_TRUE(testBook().write(path_.c_str()));
     std::stable_sort(book.begin(), book.end(), [](auto& a, auto& b) { return a.second < b.second; });
     // A shorter text sorts first when it is the other's beginning, as with its '\n' ending.
-    ASSERT_EQ(loadBook(path_.c_str()), static_cast<int>(book.size()));
+    ASSERT_EQ(testBook().load(path_.c_str()), static_cast<int>(book.size()));
     for (std::size_t i = 0; i < book.size(); ++i) {
-      const BookRecord& r = openingBook.records[i];
+      const BookRecord& r = testBook().records[i];
       ASSERT_EQ(r.value(), book[i].first) << i;
       ASSERT_EQ(movesOf(r), book[i].second) << i;
       ASSERT_EQ(r.bytes[1], '-');
@@ -72,11 +73,11 @@ TEST_F(BookTest, WriteThenReadGivesTheRecordsSorted) {
 
 // The shared-prefix coding: the value only when it changes, then the moves after the common beginning.
 TEST_F(BookTest, FileUsesSharedPrefixCoding) {
-  openingBook.bookSize = 0;
+  testBook().bookSize = 0;
   putRecord(1, "\x50\x51\x52");
   putRecord(1, "\x50\x51");
   putRecord(0, "\x50\x51\x53");
-  ASSERT_EQ(writeBook(path_.c_str()), 1);
+  ASSERT_TRUE(testBook().write(path_.c_str()));
   std::FILE* f = std::fopen(path_.c_str(), "rb");
   std::uint8_t bytes[64];
   std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
@@ -89,9 +90,9 @@ TEST_F(BookTest, FileUsesSharedPrefixCoding) {
 TEST_F(BookTest, DamagedFilesNeverOverrunAndKeepOnlySoundRecords) {
   std::mt19937 rng(11);
   auto book = randomBook(rng, 300);
-  openingBook.bookSize = 0;
+  testBook().bookSize = 0;
   for (auto& [v, m] : book) putRecord(v, m);
-  ASSERT_EQ(writeBook(path_.c_str()), 1);
+  ASSERT_TRUE(testBook().write(path_.c_str()));
   std::FILE* f = std::fopen(path_.c_str(), "rb");
   std::vector<std::uint8_t> good(1 << 16);
   good.resize(std::fread(good.data(), 1, good.size(), f));
@@ -109,11 +110,11 @@ TEST_F(BookTest, DamagedFilesNeverOverrunAndKeepOnlySoundRecords) {
     f = std::fopen(path_.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    int read = loadBook(path_.c_str());
+    int read = testBook().load(path_.c_str());
     ASSERT_GE(read, 0);
     ASSERT_LE(read, BOOK_CAPACITY);
-    for (int i = 0; i < openingBook.bookSize; ++i) {
-      const BookRecord& r = openingBook.records[i];
+    for (int i = 0; i < testBook().bookSize; ++i) {
+      const BookRecord& r = testBook().records[i];
       ASSERT_GE(r.moveBytes(), 1);
       ASSERT_LE(r.moveBytes(), BOOK_MAX_MOVE_BYTES);
       ASSERT_TRUE(r.bytes[0] >= '0' && r.bytes[0] <= '9');
@@ -132,18 +133,18 @@ TEST_F(BookTest, LoadStopsAtCapacity) {
     std::fputc(65 + i / 64 % 64, f);
   }
   std::fclose(f);
-  EXPECT_EQ(loadBook(path_.c_str()), BOOK_CAPACITY);
+  EXPECT_EQ(testBook().load(path_.c_str()), BOOK_CAPACITY);
 }
 
 // A missing book shows the start-up message box (naming bookn2 as it always has) and leaves the book
 // empty; only the four first moves are known then.
 TEST_F(BookTest, MissingFileShowsMessageAndEmptyBook) {
   setMessageBoxSink(captureBox);
-  EXPECT_EQ(loadBook((dir_ / "absent.cvp").string().c_str()), -1);
+  EXPECT_EQ(testBook().load((dir_ / "absent.cvp").string().c_str()), -1);
   setMessageBoxSink(nullptr);
   EXPECT_EQ(boxText, "Can't find file 'bookn2.cvp', Corvo may not play properly");
   EXPECT_EQ(boxCaption, "Error");
-  EXPECT_EQ(openingBook.bookSize, 0);
+  EXPECT_EQ(testBook().bookSize, 0);
   BookProbe probe;
   EXPECT_EQ(probeBook(gameOf("f5"), WHITE, 0, probe), BOOK_NO_MOVE);
   EXPECT_EQ(probe.count, 0);

@@ -3,13 +3,14 @@
 #include <set>
 
 #include "book_test_support.h"
+#include "tests/support/test_book.h"
 
 using namespace booktest;
 
 namespace {
 // Adds the game's last move as the reply to the position before it.
 void addLine(const std::string& moves, int value) {
-  ASSERT_EQ(addBookPosition(gameOf(moves), '0' + value + 2), 1) << moves;
+  ASSERT_TRUE(testBook().addPosition(gameOf(moves), '0' + value + 2)) << moves;
 }
 
 // The replies a probe picks over many clock seeds, with their counts.
@@ -113,7 +114,7 @@ TEST_F(BookTest, CandidatesByValueAndRandomness) {
       {"c4e3", BLACK, {{"f6", 1}}, 0, {"f6"}},
   };
   for (const Case& c : cases) {
-    openingBook.bookSize = 0;
+    testBook().bookSize = 0;
     for (auto& [reply, value] : c.records) addLine(std::string(c.position) + reply, value);
     EXPECT_EQ(keys(replies(c.position, c.side, c.moreRandom)), c.expected) << c.position << " " << c.moreRandom;
   }
@@ -136,19 +137,19 @@ TEST_F(BookTest, OpeningsModesSetTheRandomness) {
   addLine("c4c3", 1);
   addLine("c4e3", 2);
   BookProbe p;
-  openingBook.openingsMode = OPENINGS_SMALL_RANDOMNESS;
+  bookUnderTest().openingsMode = OPENINGS_SMALL_RANDOMNESS;
   probeBook(gameOf("c4"), WHITE, 1, p);
   EXPECT_EQ(p.count, 1);
-  EXPECT_EQ(openingBook.openingsMode.load(), OPENINGS_BY_LEVEL);
+  EXPECT_EQ(bookUnderTest().openingsMode, OPENINGS_BY_LEVEL);
   for (int mode : {OPENINGS_MEDIUM_RANDOMNESS, OPENINGS_OFF_AFTER_FOUR}) {
-    openingBook.openingsMode = mode;
+    bookUnderTest().openingsMode = mode;
     probeBook(gameOf("c4"), WHITE, 0, p);
     EXPECT_EQ(p.count, 2);
-    EXPECT_EQ(openingBook.openingsMode.load(), mode);
+    EXPECT_EQ(bookUnderTest().openingsMode, mode);
   }
-  openingBook.openingsMode = 9;
+  bookUnderTest().openingsMode = 9;
   probeBook(gameOf("c4"), WHITE, 0, p);
-  EXPECT_EQ(openingBook.openingsMode.load(), OPENINGS_BY_LEVEL);
+  EXPECT_EQ(bookUnderTest().openingsMode, OPENINGS_BY_LEVEL);
 }
 
 // Every reply the book gives on the real board is legal there and is a stored reply, whatever the

@@ -12,6 +12,7 @@
 #include "game/rules.h"
 #include "platform/clock.h"
 #include "platform/status_channel.h"
+#include "tests/support/test_book.h"
 
 using namespace corvo;
 
@@ -59,10 +60,10 @@ class BookTest : public ::testing::Test {
     statusLines().clear();
     setStatusSink(captureStatus);
     setClockSource(&FAKE_CLOCK);
-    openingBook.openingsMode = OPENINGS_BY_LEVEL;
+    bookUnderTest().openingsMode = OPENINGS_BY_LEVEL;
     // An empty file gives an empty book that writes back into this folder.
     writeEmpty();
-    loadBook(path_.c_str());
+    testBook().load(path_.c_str());
   }
   void TearDown() override {
     setStatusSink(nullptr);

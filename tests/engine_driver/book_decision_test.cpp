@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "driver_fixture.h"
+#include "control/game_search.h"
 #include "engine/search/book.h"
 #include "tests/support/temp_folder.h"
 
@@ -34,25 +35,25 @@ class BookDecision : public DriverTest {
     path_ = folder_.file("book.cvp");
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     std::fclose(f);
-    loadBook(path_.c_str());
+    gameBook().load(path_.c_str());
     for (std::size_t k = 4; k <= LINE.size(); k += 2) {
       currentGame.moves = MoveList{};
       playGame(LINE.substr(0, k));
-      addBookPosition(currentGame.moves, '2');
+      gameBook().addPosition(currentGame.moves, '2');
     }
-    openingBook.openingsMode = OPENINGS_BY_LEVEL;
+    gameSearchSettings.openingsMode = OPENINGS_BY_LEVEL;
     statusTexts().clear();
   }
   void TearDown() override {
-    openingBook.bookSize = 0;
-    openingBook.openingsMode = OPENINGS_BY_LEVEL;
+    gameBook().bookSize = 0;
+    gameSearchSettings.openingsMode = OPENINGS_BY_LEVEL;
     DriverTest::TearDown();
   }
   // True when computeMove played the book's reply after the first `moves` moves of LINE.
   bool playsBook(int moves, int level, int brain, int mode) {
     applyLevel(level);
     currentGame.brain = brain;
-    openingBook.openingsMode = mode;
+    gameSearchSettings.openingsMode = mode;
     GameBoard board = playGame(LINE.substr(0, 2 * moves));
     script().calls.clear();
     int move = computeMoveOfGame(board.side, board, 0);
@@ -116,4 +117,20 @@ TEST_F(BookDecision, OnlyGamesFromTheStartAndNotWhenSolving) {
     computeMoveOfGame(board.side, board, 0);
     EXPECT_FALSE(script().calls.empty()) << mode;
   }
+}
+
+// The small randomness lasts one book move: the game's openings mode falls back to the level's choice
+// once a probe has used it, and a mode the user chose during the search stands.
+TEST_F(BookDecision, AProbeUsesUpTheGamesSmallRandomness) {
+  ASSERT_TRUE(playsBook(4, 8, BRAIN_FULL, OPENINGS_SMALL_RANDOMNESS));
+  EXPECT_EQ(gameSearchSettings.openingsMode.load(), OPENINGS_BY_LEVEL);
+  ASSERT_TRUE(playsBook(4, 8, BRAIN_FULL, OPENINGS_MEDIUM_RANDOMNESS));
+  EXPECT_EQ(gameSearchSettings.openingsMode.load(), OPENINGS_MEDIUM_RANDOMNESS);
+
+  GameBoard board = playGame(LINE.substr(0, 8));
+  SearchRequest q = gameSearchRequest(board.side, board, false);
+  q.openingsMode = OPENINGS_SMALL_RANDOMNESS;  // the mode when the search began …
+  gameSearchSettings.openingsMode = OPENINGS_OFF_AFTER_FOUR;  // … and the user's choice since
+  EXPECT_TRUE(computeGameMove(gameWorker(), q).fromBook);
+  EXPECT_EQ(gameSearchSettings.openingsMode.load(), OPENINGS_OFF_AFTER_FOUR);
 }

@@ -13,6 +13,7 @@
 #include "engine/search/book.h"
 #include "files/saved_game.h"
 #include "test_games.h"
+#include "tests/support/test_book.h"
 
 using namespace corvo;
 
@@ -74,7 +75,7 @@ TEST(KillDuringWrite, SavedGameIsOldOrNew) {
 
 TEST(KillDuringWrite, BookIsOldOrNew) {
   const std::string folder = scratchFolder(), path = folder + "/bookn3.cvp";
-  loadBook(path.c_str());  // no file yet: an empty book whose edits write to path
+  testBook().load(path.c_str());  // no file yet: an empty book whose edits write to path
   std::vector<std::string> versions;
   // two books: the second has one record more than the first
   GameBoard board = startBoard();
@@ -83,22 +84,22 @@ TEST(KillDuringWrite, BookIsOldOrNew) {
   clearMoveList(moves);
   for (const char* m = line; *m; m += 2) {
     if (!playMove(m[0] - 'a', m[1] - '1', board, &moves)) break;
-    if (moves.currentIndex() >= 2 && moves.currentIndex() < 16) addBookPosition(moves, '2');
+    if (moves.currentIndex() >= 2 && moves.currentIndex() < 16) testBook().addPosition(moves, '2');
   }
-  ASSERT_EQ(writeBook(path.c_str()), 1);
+  ASSERT_TRUE(testBook().write(path.c_str()));
   versions.push_back(fileBytes(path));
-  const int size = openingBook.bookSize;
+  const int size = testBook().bookSize;
   ASSERT_GT(size, 3);
-  --openingBook.bookSize;
-  ASSERT_EQ(writeBook(path.c_str()), 1);
+  --testBook().bookSize;
+  ASSERT_TRUE(testBook().write(path.c_str()));
   versions.push_back(fileBytes(path));
   const std::vector<int> found = killWhileWriting(
       [&](int v) {
-        openingBook.bookSize = size - v;
-        writeBook(path.c_str());
+        testBook().bookSize = size - v;
+        testBook().write(path.c_str());
       },
       versions, path);
   std::printf("book: %d kills left the first version, %d the second\n", found[0], found[1]);
-  openingBook.bookSize = 0;
+  testBook().bookSize = 0;
   std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -5,6 +5,7 @@
 #include "game/rules.h"
 #include "platform/status_channel.h"
 #include "tests/fuzz/target_support.h"
+#include "tests/support/test_book.h"
 
 using namespace corvo;
 
@@ -15,8 +16,8 @@ void quiet(const char*) {}
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   setStatusSink(quiet);
   const std::string path = writeScratch("bookn3.cvp", data, size);
-  const int count = loadBook(path.c_str());
-  FUZZ_CHECK(count >= 0 && count <= BOOK_CAPACITY && count == openingBook.bookSize);
+  const int count = testBook().load(path.c_str());
+  FUZZ_CHECK(count >= 0 && count <= BOOK_CAPACITY && count == testBook().bookSize);
   // a probe after a few moves of a fixed game answers with a legal move
   MoveList moves;
   clearMoveList(moves);
@@ -28,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     playMove(m[0] - 'a', m[1] - '1', board, &moves);
   }
   const std::string again = scratchPath("again.cvp");
-  FUZZ_CHECK(writeBook(again.c_str()) == 1);
+  FUZZ_CHECK(testBook().write(again.c_str()));
   const std::string written = readScratch(again);
-  FUZZ_CHECK(loadBook(again.c_str()) == count);
-  FUZZ_CHECK(writeBook(again.c_str()) == 1);
+  FUZZ_CHECK(testBook().load(again.c_str()) == count);
+  FUZZ_CHECK(testBook().write(again.c_str()));
   FUZZ_CHECK(readScratch(again) == written);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "engine/search/book.h"
 #include "game/rules.h"
@@ -24,11 +25,11 @@ std::string moveText(std::uint8_t b) {
 }
 
 // The book's positions in file order, each with its replies.
-std::vector<Position> positionsOf() {
+std::vector<Position> positionsOf(const OpeningBook& book) {
   std::map<std::string, std::size_t> index;
   std::vector<Position> list;
-  for (int i = 0; i < openingBook.bookSize; ++i) {
-    const BookRecord& r = openingBook.records[i];
+  for (int i = 0; i < book.bookSize; ++i) {
+    const BookRecord& r = book.records[i];
     const int n = r.moveBytes();
     const std::string key(reinterpret_cast<const char*>(r.bytes + 3), static_cast<std::size_t>(n - 1));
     auto [it, added] = index.try_emplace(key, list.size());
@@ -63,11 +64,12 @@ double replyLossDiscs(const GameBoard& board, int best, int replyValue) {
 bool checkBook(Engine& engine, const std::string& path, int depth, int sample, const FarmOptions& farm,
                BookCheck& out, std::string& error) {
   out = BookCheck{};
-  if (loadBook(path.c_str()) <= 0) {
+  const auto book = std::make_unique<OpeningBook>();  // 700 KB: not on the stack
+  if (book->load(path.c_str()) <= 0) {
     error = "no records in " + path;
     return false;
   }
-  std::vector<Position> positions = positionsOf();
+  std::vector<Position> positions = positionsOf(*book);
   if (sample > 1) {
     std::vector<Position> kept;
     for (std::size_t i = 0; i < positions.size(); i += static_cast<std::size_t>(sample)) kept.push_back(positions[i]);

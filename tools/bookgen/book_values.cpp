@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "engine/search/book.h"
@@ -118,11 +119,11 @@ bool writeBookEntries(const std::vector<BookEntry>& entries, const std::string& 
     error = "more records than the book holds";
     return false;
   }
-  openingBook.bookSize = 0;
+  const auto book = std::make_unique<OpeningBook>();  // 700 KB: not on the stack
   for (const BookEntry& e : entries) {
     const int n = static_cast<int>(e.key.size()) + 1;
     if (n > BOOK_MAX_MOVE_BYTES) continue;
-    BookRecord& r = openingBook.records[openingBook.bookSize++];
+    BookRecord& r = book->records[book->bookSize++];
     std::memset(&r, 0, sizeof r);
     r.bytes[0] = static_cast<std::uint8_t>(e.digit + 50);
     r.bytes[1] = '-';
@@ -131,7 +132,7 @@ bool writeBookEntries(const std::vector<BookEntry>& entries, const std::string& 
     r.bytes[2 + n] = e.reply;
     r.bytes[3 + n] = '\n';
   }
-  if (!writeBook(path.c_str())) {
+  if (!book->write(path.c_str())) {
     error = "cannot write " + path;
     return false;
   }
