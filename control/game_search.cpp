@@ -55,6 +55,7 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   q.searchInfoShown = gameSearchSettings.searchInfoShown.load() != 0;
   q.solveProgressShown = gameSearchSettings.solveProgressShown.load();
   q.shownSide = g.board.side;
+  q.tableEnabled = gameSearchSettings.tableEnabled.load();
   // The thinking thread is the only writer of the record while it searches, and tools run alone.
   if (!std::memcmp(&g.startBoard, &g.standardStart, sizeof(GameBoard))) q.book = &gameBook();
   q.moves = g.moves;

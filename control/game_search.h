@@ -25,6 +25,8 @@ struct GameSearchSettings {
   // The Openings menu's choice (OPENINGS_BY_LEVEL … OPENINGS_OFF_AFTER_FOUR), which the window and
   // the saved settings change and a book probe may use up.
   std::atomic<int> openingsMode{OPENINGS_BY_LEVEL};
+  // The Options menu's switch for the transposition table.
+  std::atomic<bool> tableEnabled{true};
 };
 extern GameSearchSettings gameSearchSettings;
 

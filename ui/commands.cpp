@@ -256,8 +256,9 @@ void engineRunCommand(int) {
 }
 
 void tableEnabledCommand(int) {
-  setTableEnabled(!tableEnabled());
-  check(cmd::TABLE_ENABLED, tableEnabled());
+  const bool enabled = !gameSearchSettings.tableEnabled.load();
+  gameSearchSettings.tableEnabled = enabled;
+  check(cmd::TABLE_ENABLED, enabled);
 }
 void tableCheckCommand(int) {
   check(cmd::TABLE_CHECK, !isMenuItemChecked(windowState.main, cmd::TABLE_CHECK));

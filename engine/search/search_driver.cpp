@@ -15,7 +15,6 @@
 #include "engine/search/search_info.h"
 #include "engine/search/search_state.h"
 #include "engine/search/search_worker.h"
-#include "engine/search/table_settings.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"  // the brain and thinking-mode values
 #include "game/rules.h"
@@ -198,7 +197,7 @@ SearchResult computeMove(SearchWorker& worker, const SearchRequest& q) {
   w.eval.brain = q.brain;
   w.eval.sampling = q.trainingNoise;
   w.eval.unwrittenSamples = q.unwrittenSamples;
-  ss.tableEnabled = tableEnabled() ? 1 : 0;
+  ss.tableEnabled = q.tableEnabled ? 1 : 0;
   ss.timeDependent = q.timeDependent;
   ss.wldOnly = q.thinkingMode == THINK_SOLVE_WLD;
   setProgressReport(w, progressReport, &worker);

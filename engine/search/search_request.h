@@ -47,6 +47,7 @@ struct SearchRequest {
   // proven bound as it stands (the window's status box; tools leave it off).
   bool solveProgressShown = false;
   int shownSide = BLACK;  // whose view the search information speaks for
+  bool tableEnabled = true;  // off: the search neither probes nor stores the transposition table
   // The book to play from, after these moves; null for none (the starter gives one only for games
   // from the standard start). The openings mode above sets its randomness.
   const OpeningBook* book = nullptr;

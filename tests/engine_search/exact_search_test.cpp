@@ -4,6 +4,7 @@
 #include "engine/board/ply_stacks.h"
 #include "engine/search/alpha_beta.h"
 #include "engine/search/exact_search.h"
+#include "engine/search/search_driver.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "game/current_game.h"
@@ -117,6 +118,29 @@ TEST(ExactSearch, TableOffLeavesTheTableAlone) {
     untouched = testEngine().table.table[k].entry[0].lock == 0 && testEngine().table.table[k].entry[1].lock == 0;
   }
   EXPECT_TRUE(untouched);
+}
+
+// The window's switch reaches the search through its request: off, a whole move's search leaves the
+// table as it found it; on, the same search fills it.
+TEST(ExactSearch, TheRequestsTableSwitchReachesTheSearch) {
+  GameBoard b;
+  ASSERT_TRUE(randomPlayedPosition(9, 14, b));
+  prepareEngine();
+  for (const bool enabled : {false, true}) {
+    testEngine().table.clear();
+    SearchRequest q;
+    q.side = b.side;
+    q.board = b;
+    q.level = 4;
+    q.endgameDepth = 20;
+    q.tableEnabled = enabled;
+    const SearchResult r = computeMove(testWorker(), q);
+    EXPECT_TRUE(r.exact);
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < testEngine().table.bucketCount(); ++k)
+      used += (testEngine().table.table[k].entry[0].lock != 0) + (testEngine().table.table[k].entry[1].lock != 0);
+    EXPECT_EQ(used > 0, enabled) << used << " entries";
+  }
 }
 
 // A set-up position can give the side to move more moves than a game reaches (35 here, 47 empties):
