@@ -4,14 +4,7 @@
 
 namespace corvo {
 
-namespace {
-// Slots of the busy marks: far more than the positions in flight at once (a few per thread), so that
-// two seldom share one.
-constexpr std::size_t BUSY_SLOTS = 1u << 16;
-}  // namespace
-
-SearchThreads::SearchThreads(int helpers)
-    : marks_(BUSY_SLOTS, 0), busy_{marks_.data(), static_cast<std::uint32_t>(BUSY_SLOTS - 1)} {
+SearchThreads::SearchThreads(int helpers) : splits_(helpers + 1, &stop_) {
   for (int i = 0; i < helpers; ++i) workers_.push_back(std::make_unique<SearchWorker>());
   threads_.reserve(static_cast<std::size_t>(helpers));
   for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { serve(i); });

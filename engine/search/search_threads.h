@@ -2,9 +2,9 @@
 // The helper threads of one search. A searching worker that has SearchThreads hands each of its
 // searches (an iteration, a solve's pass, an exact solve) to the helpers as well: they search the same
 // root on workers of their own and write what they find into the one transposition table, which the
-// main search reads. The answer is the main search's, or in an exact solve the first thread's to
-// finish (every thread there works from proven bounds alone): never what a helper had half found
-// when it was stopped, so the helpers only make a search sooner (parallel_search.h).
+// main search reads; in an exact solve they instead take the moves the main search and each other
+// offer at split points (split_points.h). The answer is the main search's, never what a helper had
+// half found when it was stopped, so the helpers only make a search sooner (parallel_search.h).
 //
 // The threads are made once, when the pool is made, and wait between searches: starting and stopping
 // a search's helpers allocates nothing. One search at a time uses a pool.
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/search/busy_marks.h"
+#include "engine/search/split_points.h"
 #include "engine/search/search_worker.h"
 
 namespace corvo {
@@ -40,8 +40,9 @@ class SearchThreads {
   // The helpers' searches poll this flag; requestStop sets it at once (stop() waits as well).
   const std::atomic<int>& stopFlag() const { return stop_; }
   void requestStop() { stop_.store(1, std::memory_order_relaxed); }
-  // The marks of the positions the pool's threads are searching, one array made with the pool.
-  const BusyMarks& busyMarks() const { return busy_; }
+  // The split points of the pool's exact solves, a stack per thread made with the pool (the searching
+  // thread's is 0, helper h's h + 1).
+  SplitPool& splitPool() { return splits_; }
 
  private:
   void serve(int helper);
@@ -57,8 +58,7 @@ class SearchThreads {
   HelperJob job_ = nullptr;
   const void* context_ = nullptr;
   std::atomic<int> stop_{0};
-  std::vector<std::uint32_t> marks_;
-  BusyMarks busy_;
+  SplitPool splits_;
 };
 
 // The threads one search runs on: the searching one and its helpers, at least 1.
