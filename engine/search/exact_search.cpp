@@ -30,6 +30,10 @@ constexpr int ETC_EMPTIES = 12;        // from here up children are looked up be
 // idle threads (split_points.h): below, a subtree is done before sharing it would pay.
 constexpr int SPLIT_EMPTIES = 14;
 static_assert(SPLIT_EMPTIES - 1 > SORTED_EMPTIES, "a split point's children are sorted nodes");
+// A waiting master reads the clock every so many turns, and reports and checks the time at most
+// this often (the search itself does both about every 10 ms).
+constexpr unsigned WAIT_POLL_TURNS = 64;
+constexpr std::int64_t WAIT_POLL_MS = 10;
 constexpr unsigned CHECK_INTERVAL = 421320;
 constexpr int MAX_MOVES = 64;  // a move per empty square at most: set-up positions can have more than games reach
 // From here up, where a better order saves the most and nodes are few, the evaluation of each child
@@ -137,18 +141,22 @@ struct Solver {
   int searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
                   Bitboard moves);
   int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves);
-  // The moves list[0…n) of a node after its eldest, offered to the idle threads at sp and searched here
-  // too; best and bestMove are the eldest's, the node's afterwards. rootIndex: the root move index of
-  // list[0] at the root, else -1.
+  // The moves list[0…n) of a node whose first `searched` moves (list[-searched…-1]) gave best and
+  // bestMove: offered to the idle threads at sp and searched here too. Returns the node's best, with
+  // its move in bestMove. rootIndex: at the root, list[0]'s index among the root moves, else -1.
   int shareMoves(SplitPoint& sp, Bitboard own, Bitboard opp, int alpha, int empties, int side,
-                 const OrderedMove* list, int n, int best, int& bestMove, int rootIndex);
-  // Takes and searches moves of sp until none is left or the node is cut.
-  void searchSplitMoves(SplitPoint& sp);
+                 const OrderedMove* list, int n, int searched, int best, int& bestMove, int rootIndex);
+  // Takes and searches moves of sp until none is left or the node is cut; its master (the thread
+  // that opened it) waits for moves in flight to end rather than leave while moves are left.
+  void searchSplitMoves(SplitPoint& sp, bool master);
+  // One turn of a master's wait on sp: it helps under sp where it can.
+  void waitTurn(const SplitPoint& sp);
+  unsigned waitTurns = 0;
+  std::int64_t lastPollMs = 0;
 };
 
-// Joins split points and searches their moves: a helper until the solve stops (within null), a master
-// until the last helper has left its point within.
-void helpSplits(SearchWorker& w, const SplitPoint* within);
+// Joins a split point (under within when given) and searches its moves; false when none had a move.
+bool helpOnce(SearchWorker& w, const SplitPoint* within);
 
 int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
   if (empties > SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed, legalMoves(own, opp));
@@ -336,7 +344,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   for (int i = 0; i < n; ++i) {
     SplitPoint* sp;
     if (i > 0 && wantSplit(empties) && (sp = reserveSplit(*pool, thread))) {
-      best = shareMoves(*sp, own, opp, alpha, empties, side, list + i, n - i, best, bestMove, -1);
+      best = shareMoves(*sp, own, opp, alpha, empties, side, list + i, n - i, i, best, bestMove, -1);
       if (aborted) return 0;
       break;
     }
@@ -364,7 +372,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
 }
 
 int Solver::shareMoves(SplitPoint& sp, Bitboard own, Bitboard opp, int alpha, int empties, int side,
-                       const OrderedMove* list, int n, int best, int& bestMove, int rootIndex) {
+                       const OrderedMove* list, int n, int searched, int best, int& bestMove, int rootIndex) {
   sp.parent.store(split, std::memory_order_relaxed);
   sp.own = own;
   sp.opp = opp;
@@ -375,15 +383,18 @@ int Solver::shareMoves(SplitPoint& sp, Bitboard own, Bitboard opp, int alpha, in
   sp.rootIndex = rootIndex;
   sp.count = n;
   sp.next = 0;
+  sp.searched = searched;
   sp.best = best;
   sp.bestMove = bestMove;
   for (int i = 0; i < n; ++i) sp.moves[i] = SplitMove{list[i].flips, list[i].replies, list[i].square};
   openSplit(*pool, thread, sp);
   const SplitPoint* outer = split;
   split = &sp;
-  searchSplitMoves(sp);
+  searchSplitMoves(sp, true);
   closeSplit(sp);
-  helpSplits(w, &sp);
+  pool->idle.fetch_add(1, std::memory_order_relaxed);
+  while (splitHasHelpers(sp)) waitTurn(sp);
+  pool->idle.fetch_sub(1, std::memory_order_relaxed);
   split = outer;
   releaseSplit(*pool, thread, sp);
   // a cut-off at this node ends only the searches under it
@@ -392,10 +403,24 @@ int Solver::shareMoves(SplitPoint& sp, Bitboard own, Bitboard opp, int alpha, in
   return sp.best;
 }
 
-void Solver::searchSplitMoves(SplitPoint& sp) {
+void Solver::searchSplitMoves(SplitPoint& sp, bool master) {
   SearchState& st = w.state;
   int i;
-  while (takeSplitMove(sp, i)) {
+  for (;;) {
+    const SplitTake take = takeSplitMove(sp, i);
+    if (take == SplitTake::NONE_LEFT) return;
+    if (take == SplitTake::NONE_NOW) {
+      if (!master) return;
+      // not searching, the master reads the stop and the cut-offs above itself
+      if (pool->stop->load(std::memory_order_relaxed) == 1 || cutAbove(sp.parent.load(std::memory_order_relaxed))) {
+        aborted = true;
+        return;
+      }
+      pool->idle.fetch_add(1, std::memory_order_relaxed);
+      waitTurn(sp);
+      pool->idle.fetch_sub(1, std::memory_order_relaxed);
+      continue;
+    }
     const SplitMove& m = sp.moves[i];
     if (sp.rootIndex >= 0) {
       st.rootMoveSquare = m.square;
@@ -414,25 +439,32 @@ void Solver::searchSplitMoves(SplitPoint& sp) {
   }
 }
 
-void helpSplits(SearchWorker& w, const SplitPoint* within) {
+void Solver::waitTurn(const SplitPoint& sp) {
+  if (!helpOnce(w, &sp)) idlePause();
+  // The helpers neither report progress nor read the clock: the searching thread goes on doing both
+  // while it waits (its report also passes the starter's stop on to the pool).
+  SearchState& st = w.state;
+  if (++waitTurns % WAIT_POLL_TURNS != 0 || (!st.progress && st.budget <= 0)) return;
+  const std::int64_t now = monotonicMs();
+  if (now - lastPollMs < WAIT_POLL_MS) return;
+  lastPollMs = now;
+  publishProgress(w);
+  if (checkTime(w, st.extraTime) == ABORT_SCORE) stopAll();
+}
+
+bool helpOnce(SearchWorker& w, const SplitPoint* within) {
   SplitPool& pool = *w.splits;
-  pool.idle.fetch_add(1, std::memory_order_relaxed);
-  while (within ? splitHasHelpers(*within) : pool.stop->load(std::memory_order_relaxed) != 1) {
-    SplitPoint* sp = joinSplit(pool, w.splitThread, within);
-    if (!sp) {
-      idlePause();
-      continue;
-    }
-    pool.idle.fetch_sub(1, std::memory_order_relaxed);
-    Solver s(w);
-    s.build(~(sp->own | sp->opp));
-    s.evalOrder = sp->evalOrder;
-    s.split = sp;
-    s.searchSplitMoves(*sp);
-    leaveSplit(*sp);
-    pool.idle.fetch_add(1, std::memory_order_relaxed);
-  }
+  SplitPoint* sp = joinSplit(pool, w.splitThread, within);
+  if (!sp) return false;
   pool.idle.fetch_sub(1, std::memory_order_relaxed);
+  Solver s(w);
+  s.build(~(sp->own | sp->opp));
+  s.evalOrder = sp->evalOrder;
+  s.split = sp;
+  s.searchSplitMoves(*sp, false);
+  leaveSplit(*sp);
+  pool.idle.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace
@@ -455,7 +487,7 @@ int rootTest(SearchWorker& w, Solver& s, Bitboard own, Bitboard opp, int alpha, 
     SplitPoint* sp;
     if (i > 0 && s.wantSplit(empties) && (sp = reserveSplit(*s.pool, s.thread))) {
       int splitMove = NO_MOVE;
-      best = s.shareMoves(*sp, own, opp, alpha, empties, side, list + i, n - i, best, splitMove, i);
+      best = s.shareMoves(*sp, own, opp, alpha, empties, side, list + i, n - i, i, best, splitMove, i);
       if (s.aborted) return 0;
       if (best > alpha) move = splitMove;
       return best;
@@ -546,7 +578,11 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
 CORVO_KERNEL_ENTRY(helpExactSearch)
 void helpExactSearch(SearchWorker& w) {
   CORVO_DISPATCH(helpExactSearch, w);
-  helpSplits(w, nullptr);
+  SplitPool& pool = *w.splits;
+  pool.idle.fetch_add(1, std::memory_order_relaxed);
+  while (pool.stop->load(std::memory_order_relaxed) != 1)
+    if (!helpOnce(w, nullptr)) idlePause();
+  pool.idle.fetch_sub(1, std::memory_order_relaxed);
 }
 
 CORVO_KERNEL_END

@@ -12,6 +12,13 @@ void lock(SplitPoint& sp) {
 }
 void unlock(SplitPoint& sp) { sp.locked.store(false, std::memory_order_release); }
 
+// Under the lock: whether a move is to be had now, and the open mark that says so to the scans.
+bool movesNow(const SplitPoint& sp) {
+  return !sp.closed && !sp.cutoff.load(std::memory_order_relaxed) && sp.next < sp.count &&
+         sp.next + 1 - sp.searched < 2 * sp.searched;
+}
+void markOpen(SplitPoint& sp) { sp.openEmpties.store(movesNow(sp) ? sp.empties : 0, std::memory_order_relaxed); }
+
 // Longer than any chain of points one inside the other (each has fewer empties than its parent): a
 // chain read while its points change may be any, and the walk must end.
 constexpr int MAX_CHAIN = 64;
@@ -58,36 +65,38 @@ void openSplit(SplitPool& pool, int thread, SplitPoint& sp) {
   ++s.splits;
   sp.cutoff.store(false, std::memory_order_relaxed);
   lock(sp);
+  sp.closed = false;
   sp.workers.store(1, std::memory_order_relaxed);
   s.depth.store(s.depth.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  sp.openEmpties.store(sp.empties, std::memory_order_release);
+  markOpen(sp);
   unlock(sp);
 }
 
-bool takeSplitMove(SplitPoint& sp, int& index) {
+SplitTake takeSplitMove(SplitPoint& sp, int& index) {
   lock(sp);
-  const bool taken = sp.next < sp.count && !sp.cutoff.load(std::memory_order_relaxed);
-  if (taken) index = sp.next++;
-  if (!taken || sp.next == sp.count) sp.openEmpties.store(0, std::memory_order_relaxed);
+  SplitTake r = SplitTake::NONE_LEFT;
+  if (sp.next < sp.count && !sp.cutoff.load(std::memory_order_relaxed)) r = movesNow(sp) ? SplitTake::TAKEN : SplitTake::NONE_NOW;
+  if (r == SplitTake::TAKEN) index = sp.next++;
+  markOpen(sp);
   unlock(sp);
-  return taken;
+  return r;
 }
 
 void offerSplitScore(SplitPoint& sp, int value, int square) {
   lock(sp);
+  ++sp.searched;
   if (value > sp.best) {
     sp.best = value;
     sp.bestMove = square;
-    if (value > sp.alpha) {
-      sp.cutoff.store(true, std::memory_order_relaxed);
-      sp.openEmpties.store(0, std::memory_order_relaxed);
-    }
+    if (value > sp.alpha) sp.cutoff.store(true, std::memory_order_relaxed);
   }
+  markOpen(sp);
   unlock(sp);
 }
 
 void closeSplit(SplitPoint& sp) {
   lock(sp);
+  sp.closed = true;
   sp.openEmpties.store(0, std::memory_order_relaxed);
   unlock(sp);
 }
@@ -119,8 +128,7 @@ SplitPoint* joinSplit(SplitPool& pool, int thread, const SplitPoint* within) {
   }
   if (!chosen) return nullptr;
   lock(*chosen);
-  const bool joined = chosen->openEmpties.load(std::memory_order_relaxed) > 0 && chosen->next < chosen->count &&
-                      !chosen->cutoff.load(std::memory_order_relaxed) && (!within || isUnder(chosen, within));
+  const bool joined = movesNow(*chosen) && (!within || isUnder(chosen, within));
   if (joined) chosen->workers.fetch_add(1, std::memory_order_relaxed);
   unlock(*chosen);
   if (!joined) return nullptr;

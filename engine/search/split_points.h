@@ -5,6 +5,10 @@
 // above the window ends the node (a cut-off), which every thread searching under the node sees at its
 // next node, so that it leaves. Each thread keeps a stack of points for the nodes it offered; the
 // stacks are made with the pool, so that offering, joining and leaving a node allocates nothing.
+//
+// A node that cuts late wastes what its other moves' threads searched. So a point has at most twice
+// as many moves in flight as it has seen searched to the end (its eldest included): the idle threads
+// go into the moves already begun meanwhile, at the points those open in turn.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -36,6 +40,8 @@ struct SplitPoint {
   int next = 0;  // the next move to hand out
   int best = 0;  // fail-soft: the highest score of a finished move
   int bestMove = 0;
+  int searched = 0;     // moves searched to the end, the eldest included
+  bool closed = false;  // by its master: no move is handed out any more
   std::atomic<int> workers{0};  // threads in it, its master included
   // Set by the master before it opens the point, read-only until every other thread has left.
   // The point the master was searching under, if any; atomic, as idle threads follow it while they
@@ -78,12 +84,15 @@ SplitCounts splitCounts(const SplitPool& pool);
 void resetSplitPool(SplitPool& pool);
 
 // The next free point of thread's stack, nullptr when it is full. The caller fills it in (next,
-// best, bestMove and the node), then opens it.
+// best, bestMove and the node: every field up from parent), then opens it.
 SplitPoint* reserveSplit(SplitPool& pool, int thread);
 // Opens sp, the top of thread's stack, to the other threads, with its master as its one worker.
 void openSplit(SplitPool& pool, int thread, SplitPoint& sp);
-// The index of the next move of sp to search; false once every move is taken or one has cut.
-bool takeSplitMove(SplitPoint& sp, int& index);
+// What takeSplitMove found.
+enum class SplitTake { TAKEN, NONE_LEFT, NONE_NOW };
+// The index of the next move of sp to search (TAKEN); NONE_LEFT once every move is taken or one has
+// cut, NONE_NOW while as many moves are in flight as the point allows.
+SplitTake takeSplitMove(SplitPoint& sp, int& index);
 // A searched move's score: the point's best if higher, and above alpha a cut-off.
 void offerSplitScore(SplitPoint& sp, int value, int square);
 // The master's, when it has no move left to take: no thread joins sp from now on.
@@ -92,7 +101,7 @@ void closeSplit(SplitPoint& sp);
 bool splitHasHelpers(const SplitPoint& sp);
 // Frees the top of thread's stack, sp, once closed and without helpers.
 void releaseSplit(SplitPool& pool, int thread, SplitPoint& sp);
-// An open point with a move left and no cut-off, the one with most empties, which the caller joins
+// An open point with a move to hand out now, the one with most empties, which the caller joins
 // (leaveSplit when done); nullptr when there is none, or the solve is stopped. With within set, only
 // points under it: a master waiting for the helpers of its node helps them, and is back as soon as
 // the last one leaves.
