@@ -128,7 +128,7 @@ SplitPoint* joinSplit(SplitPool& pool, int thread, const SplitPoint* within) {
   }
   if (!chosen) return nullptr;
   lock(*chosen);
-  const bool joined = movesNow(*chosen) && (!within || isUnder(chosen, within));
+  const bool joined = movesNow(*chosen) && !cutAbove(chosen) && (!within || isUnder(chosen, within));
   if (joined) chosen->workers.fetch_add(1, std::memory_order_relaxed);
   unlock(*chosen);
   if (!joined) return nullptr;

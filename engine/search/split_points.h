@@ -101,10 +101,10 @@ void closeSplit(SplitPoint& sp);
 bool splitHasHelpers(const SplitPoint& sp);
 // Frees the top of thread's stack, sp, once closed and without helpers.
 void releaseSplit(SplitPool& pool, int thread, SplitPoint& sp);
-// An open point with a move to hand out now, the one with most empties, which the caller joins
-// (leaveSplit when done); nullptr when there is none, or the solve is stopped. With within set, only
-// points under it: a master waiting for the helpers of its node helps them, and is back as soon as
-// the last one leaves.
+// An open point with a move to hand out now and no cut-off above, the one with most empties, which
+// the caller joins (leaveSplit when done); nullptr when there is none, or the solve is stopped. With
+// within set, only points under it: a master waiting for the helpers of its node helps them, and is
+// back as soon as the last one leaves.
 SplitPoint* joinSplit(SplitPool& pool, int thread, const SplitPoint* within);
 void leaveSplit(SplitPoint& sp);
 // A short wait in an idle thread's loop.
