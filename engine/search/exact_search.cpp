@@ -26,6 +26,9 @@ constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is
 static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
 static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has no table");
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
+// Below this, a node under a split point goes to its thread's own table: its subtree is that thread's
+// alone, and in the shared table the other threads' stores would push it out before it is met again.
+constexpr int PRIVATE_EMPTIES = 13;
 // From here up a node of a threaded solve whose eldest move did not cut offers its other moves to the
 // idle threads (split_points.h): below, a subtree is done before sharing it would pay.
 constexpr int SPLIT_EMPTIES = 14;
@@ -78,6 +81,11 @@ struct Solver {
   SplitPool* pool;
   int thread;
   const SplitPoint* split = nullptr;
+
+  // The table of a node with this many empties.
+  TranspositionTable& tableFor(int empties) const {
+    return split && empties < PRIVATE_EMPTIES ? *w.privateTable : w.table();
+  }
 
   void build(Bitboard empty) {
     int last = HEAD;
@@ -299,9 +307,10 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   // line comes from memory while the ordering runs
   const bool useTable = empties >= TABLE_EMPTIES && w.state.tableEnabled == 1;
   std::uint32_t key1 = 0, key2 = 0;
+  TranspositionTable& table = tableFor(empties);
   if (useTable) {
     positionKeys(own, opp, side, key1, key2);
-    __builtin_prefetch(&tableBucket(w.table(), key1));
+    __builtin_prefetch(&tableBucket(table, key1));
   }
   if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
@@ -313,7 +322,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   // table: exact bounds of earlier tests on the same position, and the move to try first
   if (useTable) {
     TTEntry e;
-    if (tableFind(w.table(), key1, key2, e)) {
+    if (tableFind(table, key1, key2, e)) {
       int lower, upper;
       if (readBounds(e, side, empties, lower, upper)) {
         if (lower > alpha) return lower;
@@ -326,15 +335,16 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   if (useTable && empties >= ETC_EMPTIES) {
     // enhanced transposition cutoff: a child the table already holds below the window proves ours.
     // Every child's bucket is asked for before the first is read, so that the misses overlap.
+    const TranspositionTable& childTable = tableFor(empties - 1);
     for (int i = 0; i < n; ++i) {
       const Bitboard childOwn = opp ^ list[i].flips, childOpp = own | list[i].flips | squareBit(list[i].square);
       positionKeys(childOwn, childOpp, opponentOf(side), childKey1[i], childKey2[i]);
-      __builtin_prefetch(&tableBucket(w.table(), childKey1[i]));
+      __builtin_prefetch(&tableBucket(childTable, childKey1[i]));
     }
     for (int i = 0; i < n; ++i) {
       int lower, upper;
       TTEntry e;
-      if (tableFind(w.table(), childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
+      if (tableFind(childTable, childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
           -upper > alpha) {
         return -upper;
       }
@@ -366,7 +376,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
     // in WHITE's terms: the null window (alpha, alpha + 1) of the mover, 3 per disc
     const int value = side == WHITE ? 3 * best : -3 * best;
     const int low = side == WHITE ? 3 * alpha : -3 * (alpha + 1);
-    tableStoreKeys(w.table(), key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
+    tableStoreKeys(table, key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
   }
   return best;
 }

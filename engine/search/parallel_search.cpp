@@ -20,6 +20,7 @@ struct HelperTask {
   // One count per helper, added to the main search's afterwards: a search reports every thread's nodes.
   std::uint64_t* nodes;
   SplitPool* splits;  // exactSearch
+  SearchThreads* pool;
 };
 
 // The helper's own search state: the main search's settings, the task's stop flag, no clock (the
@@ -82,8 +83,11 @@ void helpExact(const void* context, SearchWorker& hw, int helper) {
   takeSettings(hw, t);
   hw.splits = t.splits;
   hw.splitThread = helper + 1;
+  hw.privateTable = &t.pool->privateTable(hw.splitThread);
+  hw.privateTable->clear();
   helpExactSearch(hw);
   hw.splits = nullptr;
+  hw.privateTable = nullptr;
   t.nodes[helper] = hw.state.nodeCount;
 }
 
@@ -93,7 +97,7 @@ SearchThreads* helpersOf(const SearchWorker& w) {
 }
 
 HelperTask taskFor(const SearchWorker& w, SearchThreads& threads, const EnginePosition& root, int side) {
-  return HelperTask{w.engine, w.state, w.eval, root, side, 0, 0, NO_MOVE, &threads.stopFlag(), nullptr, nullptr};
+  return HelperTask{w.engine, w.state, w.eval, root, side, 0, 0, NO_MOVE, &threads.stopFlag(), nullptr, nullptr, &threads};
 }
 }  // namespace
 
@@ -128,12 +132,15 @@ ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& roo
   if (stop.starterStop->load(std::memory_order_relaxed) == 1) threads->requestStop();
   w.splits = &splits;
   w.splitThread = 0;
+  w.privateTable = &threads->privateTable(0);
+  w.privateTable->clear();
   st.stop = &threads->stopFlag();
   setProgressReport(w, forwardStop, &stop);
   const ExactSearchResult r = exactSearch(w, root, side, hint, guess);
   setProgressReport(w, stop.report, stop.reportContext);
   st.stop = stop.starterStop;
   w.splits = nullptr;
+  w.privateTable = nullptr;
   threads->stop();
   for (int i = 0; i < threads->helpers(); ++i) st.nodeCount += nodes[i];
   return r;

@@ -5,6 +5,13 @@
 namespace corvo {
 
 SearchThreads::SearchThreads(int helpers) : splits_(helpers + 1, &stop_) {
+  for (int i = 0; i <= helpers; ++i) {
+    auto t = std::make_unique<PrivateTable>();
+    t->buckets = std::make_unique<TTBucket[]>(PRIVATE_TABLE_BUCKETS + TABLE_SPARE_BUCKETS);
+    t->table.table = t->buckets.get();
+    t->table.mask = PRIVATE_TABLE_BUCKETS - 1;
+    privateTables_.push_back(std::move(t));
+  }
   for (int i = 0; i < helpers; ++i) workers_.push_back(std::make_unique<SearchWorker>());
   threads_.reserve(static_cast<std::size_t>(helpers));
   for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { serve(i); });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/search/split_points.h"
+#include "engine/search/transposition_table.h"
 #include "engine/search/search_worker.h"
 
 namespace corvo {
@@ -23,6 +24,10 @@ namespace corvo {
 // What a helper runs: the main search's job on the helper's worker (helper is 0 … helpers() - 1).
 // It must end soon after the pool's stop flag reads 1.
 using HelperJob = void (*)(const void* context, SearchWorker& worker, int helper);
+
+// Buckets of a thread's own table (1 MB): the nodes near the leaves that a threaded exact solve
+// keeps apart from the shared table (exact_search.cpp).
+constexpr std::uint32_t PRIVATE_TABLE_BUCKETS = 1u << 16;
 
 class SearchThreads {
  public:
@@ -43,6 +48,8 @@ class SearchThreads {
   // The split points of the pool's exact solves, a stack per thread made with the pool (the searching
   // thread's is 0, helper h's h + 1).
   SplitPool& splitPool() { return splits_; }
+  // Thread t's own table (numbered as the split stacks), made with the pool.
+  TranspositionTable& privateTable(int t) { return privateTables_[static_cast<std::size_t>(t)]->table; }
 
  private:
   void serve(int helper);
@@ -59,6 +66,11 @@ class SearchThreads {
   const void* context_ = nullptr;
   std::atomic<int> stop_{0};
   SplitPool splits_;
+  struct PrivateTable {
+    std::unique_ptr<TTBucket[]> buckets;
+    TranspositionTable table;  // on buckets, not mapped: nothing for it to free
+  };
+  std::vector<std::unique_ptr<PrivateTable>> privateTables_;
 };
 
 // The threads one search runs on: the searching one and its helpers, at least 1.

@@ -45,6 +45,8 @@ struct SearchWorker : EvalWorker {
   // the solve is this worker's alone.
   SplitPool* splits = nullptr;
   int splitThread = 0;
+  // There, this worker's own table for the nodes near the leaves (exact_search.cpp).
+  TranspositionTable* privateTable = nullptr;
   DriverState driver;
   Engine* engine = nullptr;  // set by the worker's owner before its first search
 
