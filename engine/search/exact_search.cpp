@@ -28,7 +28,7 @@ static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
 // Below this, a node under a split point goes to its thread's own table: its subtree is that thread's
 // alone, and in the shared table the other threads' stores would push it out before it is met again.
-constexpr int PRIVATE_EMPTIES = 13;
+constexpr int PRIVATE_EMPTIES = 11;
 // From here up a node of a threaded solve whose eldest move did not cut offers its other moves to the
 // idle threads (split_points.h): below, a subtree is done before sharing it would pay.
 constexpr int SPLIT_EMPTIES = 14;
