@@ -7,7 +7,9 @@ namespace corvo {
 SearchThreads::SearchThreads(int helpers) : splits_(helpers + 1, &stop_) {
   for (int i = 0; i <= helpers; ++i) {
     auto t = std::make_unique<PrivateTable>();
-    t->buckets = std::make_unique<TTBucket[]>(PRIVATE_TABLE_BUCKETS + TABLE_SPARE_BUCKETS);
+    // left as it comes (each exact solve clears its thread's table first), so that a pool of many
+    // threads takes the memory only of those that solve
+    t->buckets = std::make_unique_for_overwrite<TTBucket[]>(PRIVATE_TABLE_BUCKETS + TABLE_SPARE_BUCKETS);
     t->table.table = t->buckets.get();
     t->table.mask = PRIVATE_TABLE_BUCKETS - 1;
     privateTables_.push_back(std::move(t));
