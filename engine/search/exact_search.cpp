@@ -5,9 +5,9 @@
 #include "engine/eval/evaluate.h"
 #include "engine/eval/stage_weights.h"
 #include "engine/search/alpha_beta.h"
-#include "engine/search/busy_marks.h"
 #include "engine/search/final_score.h"
 #include "engine/search/last_empties.h"
+#include "engine/search/split_points.h"
 #include "engine/search/search_state.h"
 #include "engine/search/transposition_table.h"
 #include "platform/clock.h"
@@ -26,10 +26,17 @@ constexpr int TABLE_EMPTIES = 8;      // from here up the transposition table is
 static_assert(SORTED_EMPTIES == LAST_EMPTIES + 1, "the last empties' solver takes every smaller node");
 static_assert(SORTED_EMPTIES < TABLE_EMPTIES, "the packed seven-empties node has no table");
 constexpr int ETC_EMPTIES = 12;        // from here up children are looked up before any is searched
-// From here up a parallel solve marks the positions it searches and puts off the moves into positions
-// another process is searching: below, a subtree is done before the mark would help the others.
-constexpr int SHARED_EMPTIES = 14;
-static_assert(SHARED_EMPTIES >= ETC_EMPTIES, "the children's keys come from the transposition cutoff");
+// Below this, a node under a split point goes to its thread's own table: its subtree is that thread's
+// alone, and in the shared table the other threads' stores would push it out before it is met again.
+constexpr int PRIVATE_EMPTIES = 11;
+// From here up a node of a threaded solve whose eldest move did not cut offers its other moves to the
+// idle threads (split_points.h): below, a subtree is done before sharing it would pay.
+constexpr int SPLIT_EMPTIES = 14;
+static_assert(SPLIT_EMPTIES - 1 > SORTED_EMPTIES, "a split point's children are sorted nodes");
+// A waiting master reads the clock every so many turns, and reports and checks the time at most
+// this often (the search itself does both about every 10 ms).
+constexpr unsigned WAIT_POLL_TURNS = 64;
+constexpr std::int64_t WAIT_POLL_MS = 10;
 constexpr unsigned CHECK_INTERVAL = 421320;
 constexpr int MAX_MOVES = 64;  // a move per empty square at most: set-up positions can have more than games reach
 // From here up, where a better order saves the most and nodes are few, the evaluation of each child
@@ -63,12 +70,22 @@ struct OrderedMove;
 struct Solver {
   static constexpr int HEAD = 64;
   SearchWorker& w;
-  explicit Solver(SearchWorker& worker) : w(worker) {}
+  explicit Solver(SearchWorker& worker) : w(worker), pool(worker.splits), thread(worker.splitThread) {}
   std::uint8_t next[65];
   std::uint8_t prev[65];
   unsigned parity = 0;  // bit q: quadrant q has an odd number of empties
   bool aborted = false;
   bool evalOrder = false;  // the evaluation has weights: deep nodes order by it too
+  // A threaded solve's split points, this thread's stack among them, and the innermost point this
+  // search runs under (a cut-off there or above ends it).
+  SplitPool* pool;
+  int thread;
+  const SplitPoint* split = nullptr;
+
+  // The table of a node with this many empties.
+  TranspositionTable& tableFor(int empties) const {
+    return split && empties < PRIVATE_EMPTIES ? *w.privateTable : w.table();
+  }
 
   void build(Bitboard empty) {
     int last = HEAD;
@@ -94,17 +111,30 @@ struct Solver {
     parity ^= 1u << quadrantOf(square);
   }
 
-  // Polls the stop flag and, at the periodic check, publishes progress and reads the clock.
+  // Polls the stop flag and the cut-offs above, and at the periodic check publishes progress and reads
+  // the clock.
   bool stopped() {
     SearchState& st = w.state;
     if (st.stop->load(std::memory_order_relaxed) == 1) aborted = true;
+    if (split && cutAbove(split)) aborted = true;
     if (st.nodeCount > st.nextCheckAt) {
       st.nextCheckAt = st.nodeCount + CHECK_INTERVAL;
       publishProgress(w);
-      if (checkTime(w, st.extraTime) == ABORT_SCORE) aborted = true;
+      if (checkTime(w, st.extraTime) == ABORT_SCORE) stopAll();
     }
     return aborted;
   }
+  // Ends the solve: this search, and on threads every thread's.
+  void stopAll() {
+    aborted = true;
+    if (pool) pool->stop->store(1, std::memory_order_relaxed);
+  }
+  // No new root move starts once the budget is spent (only the searching thread has one).
+  bool budgetSpent() const {
+    const SearchState& st = w.state;
+    return st.budget > 0 && static_cast<double>(monotonicMs() - st.startTime) > st.budget * 1000.0;
+  }
+  bool wantSplit(int empties) const { return pool && empties >= SPLIT_EMPTIES && splitWanted(*pool); }
 
   // The list packed for the last empties' solver.
   SquareList packed() const {
@@ -119,10 +149,22 @@ struct Solver {
   int searchSeven(Bitboard own, Bitboard opp, int alpha, SquareList squares, unsigned listParity, bool passed,
                   Bitboard moves);
   int searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed, Bitboard moves);
-  int searchShared(Bitboard own, Bitboard opp, int alpha, int empties, int side, const OrderedMove* list, int n,
-                   std::uint32_t key1, std::uint32_t key2, const std::uint32_t* childKey1,
-                   const std::uint32_t* childKey2, int& bestMove);
+  // The moves list[0…n) of a node whose first `searched` moves (list[-searched…-1]) gave best and
+  // bestMove: offered to the idle threads at sp and searched here too. Returns the node's best, with
+  // its move in bestMove. rootIndex: at the root, list[0]'s index among the root moves, else -1.
+  int shareMoves(SplitPoint& sp, Bitboard own, Bitboard opp, int alpha, int empties, int side,
+                 const OrderedMove* list, int n, int searched, int best, int& bestMove, int rootIndex);
+  // Takes and searches moves of sp until none is left or the node is cut; its master (the thread
+  // that opened it) waits for moves in flight to end rather than leave while moves are left.
+  void searchSplitMoves(SplitPoint& sp, bool master);
+  // One turn of a master's wait on sp: it helps under sp where it can.
+  void waitTurn(const SplitPoint& sp);
+  unsigned waitTurns = 0;
+  std::int64_t lastPollMs = 0;
 };
+
+// Joins a split point (under within when given) and searches its moves; false when none had a move.
+bool helpOnce(SearchWorker& w, const SplitPoint* within);
 
 int Solver::search(Bitboard own, Bitboard opp, int alpha, int empties, int side, bool passed) {
   if (empties > SORTED_EMPTIES) return searchSorted(own, opp, alpha, empties, side, passed, legalMoves(own, opp));
@@ -265,9 +307,10 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   // line comes from memory while the ordering runs
   const bool useTable = empties >= TABLE_EMPTIES && w.state.tableEnabled == 1;
   std::uint32_t key1 = 0, key2 = 0;
+  TranspositionTable& table = tableFor(empties);
   if (useTable) {
     positionKeys(own, opp, side, key1, key2);
-    __builtin_prefetch(&tableBucket(w.table(), key1));
+    __builtin_prefetch(&tableBucket(table, key1));
   }
   if (int cap; stabilityCutoff(own, opp, alpha, cap)) return cap;
   if (!moves) {
@@ -279,7 +322,7 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   // table: exact bounds of earlier tests on the same position, and the move to try first
   if (useTable) {
     TTEntry e;
-    if (tableFind(w.table(), key1, key2, e)) {
+    if (tableFind(table, key1, key2, e)) {
       int lower, upper;
       if (readBounds(e, side, empties, lower, upper)) {
         if (lower > alpha) return lower;
@@ -292,83 +335,146 @@ int Solver::searchSorted(Bitboard own, Bitboard opp, int alpha, int empties, int
   if (useTable && empties >= ETC_EMPTIES) {
     // enhanced transposition cutoff: a child the table already holds below the window proves ours.
     // Every child's bucket is asked for before the first is read, so that the misses overlap.
+    const TranspositionTable& childTable = tableFor(empties - 1);
     for (int i = 0; i < n; ++i) {
       const Bitboard childOwn = opp ^ list[i].flips, childOpp = own | list[i].flips | squareBit(list[i].square);
       positionKeys(childOwn, childOpp, opponentOf(side), childKey1[i], childKey2[i]);
-      __builtin_prefetch(&tableBucket(w.table(), childKey1[i]));
+      __builtin_prefetch(&tableBucket(childTable, childKey1[i]));
     }
     for (int i = 0; i < n; ++i) {
       int lower, upper;
       TTEntry e;
-      if (tableFind(w.table(), childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
+      if (tableFind(childTable, childKey1[i], childKey2[i], e) && readBounds(e, opponentOf(side), empties - 1, lower, upper) &&
           -upper > alpha) {
         return -upper;
       }
     }
   }
   int best = NO_SCORE, bestMove = NO_MOVE;
-  if (w.busy->locks && useTable && empties >= SHARED_EMPTIES) {
-    best = searchShared(own, opp, alpha, empties, side, list, n, key1, key2, childKey1, childKey2, bestMove);
-    if (aborted) return 0;
-  } else {
-    for (int i = 0; i < n; ++i) {
-      const OrderedMove& m = list[i];
-      const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
-      remove(m.square);
-      const int v = empties - 1 > SORTED_EMPTIES
-                        ? -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies)
-                        : -searchSeven(childOwn, childOpp, -alpha - 1, packed(), parity, false, m.replies);
-      restore(m.square);
+  for (int i = 0; i < n; ++i) {
+    SplitPoint* sp;
+    if (i > 0 && wantSplit(empties) && (sp = reserveSplit(*pool, thread))) {
+      best = shareMoves(*sp, own, opp, alpha, empties, side, list + i, n - i, i, best, bestMove, -1);
       if (aborted) return 0;
-      if (v > best) {
-        best = v;
-        bestMove = m.square;
-        if (v > alpha) break;
-      }
+      break;
+    }
+    const OrderedMove& m = list[i];
+    const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
+    remove(m.square);
+    const int v = empties - 1 > SORTED_EMPTIES
+                      ? -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies)
+                      : -searchSeven(childOwn, childOpp, -alpha - 1, packed(), parity, false, m.replies);
+    restore(m.square);
+    if (aborted) return 0;
+    if (v > best) {
+      best = v;
+      bestMove = m.square;
+      if (v > alpha) break;
     }
   }
   if (useTable) {
     // in WHITE's terms: the null window (alpha, alpha + 1) of the mover, 3 per disc
     const int value = side == WHITE ? 3 * best : -3 * best;
     const int low = side == WHITE ? 3 * alpha : -3 * (alpha + 1);
-    tableStoreKeys(w.table(), key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
+    tableStoreKeys(table, key1, key2, empties + TABLE_DEPTH_MARGIN, value, low, low + 3, bestMove);
   }
   return best;
 }
 
-// The move loop where other processes search the same tree: a move whose position one of them is
-// searching now waits until the others are tried, when its result is likely in the table.
-int Solver::searchShared(Bitboard own, Bitboard opp, int alpha, int empties, int side, const OrderedMove* list, int n,
-                         std::uint32_t key1, std::uint32_t key2, const std::uint32_t* childKey1,
-                         const std::uint32_t* childKey2, int& bestMove) {
-  markBusy(*w.busy, key1, key2);
-  int waiting[MAX_MOVES];
-  int waitCount = 0;
-  int best = NO_SCORE;
-  for (int pass = 0; pass < 2; ++pass) {
-    const int count = pass == 0 ? n : waitCount;
-    for (int k = 0; k < count; ++k) {
-      const int i = pass == 0 ? k : waiting[k];
-      if (pass == 0 && k > 0 && isBusy(*w.busy, childKey1[i], childKey2[i])) {
-        waiting[waitCount++] = i;
-        continue;
+int Solver::shareMoves(SplitPoint& sp, Bitboard own, Bitboard opp, int alpha, int empties, int side,
+                       const OrderedMove* list, int n, int searched, int best, int& bestMove, int rootIndex) {
+  sp.parent.store(split, std::memory_order_relaxed);
+  sp.own = own;
+  sp.opp = opp;
+  sp.alpha = alpha;
+  sp.empties = empties;
+  sp.side = side;
+  sp.evalOrder = evalOrder;
+  sp.rootIndex = rootIndex;
+  sp.count = n;
+  sp.next = 0;
+  sp.searched = searched;
+  sp.best = best;
+  sp.bestMove = bestMove;
+  for (int i = 0; i < n; ++i) sp.moves[i] = SplitMove{list[i].flips, list[i].replies, list[i].square};
+  openSplit(*pool, thread, sp);
+  const SplitPoint* outer = split;
+  split = &sp;
+  searchSplitMoves(sp, true);
+  closeSplit(sp);
+  pool->idle.fetch_add(1, std::memory_order_relaxed);
+  while (splitHasHelpers(sp)) waitTurn(sp);
+  pool->idle.fetch_sub(1, std::memory_order_relaxed);
+  split = outer;
+  releaseSplit(*pool, thread, sp);
+  // a cut-off at this node ends only the searches under it
+  if (aborted && pool->stop->load(std::memory_order_relaxed) != 1 && !cutAbove(outer)) aborted = false;
+  bestMove = sp.bestMove;
+  return sp.best;
+}
+
+void Solver::searchSplitMoves(SplitPoint& sp, bool master) {
+  SearchState& st = w.state;
+  int i;
+  for (;;) {
+    const SplitTake take = takeSplitMove(sp, i);
+    if (take == SplitTake::NONE_LEFT) return;
+    if (take == SplitTake::NONE_NOW) {
+      if (!master) return;
+      // not searching, the master reads the stop and the cut-offs above itself
+      if (pool->stop->load(std::memory_order_relaxed) == 1 || cutAbove(sp.parent.load(std::memory_order_relaxed))) {
+        aborted = true;
+        return;
       }
-      const OrderedMove& m = list[i];
-      const Bitboard childOwn = opp ^ m.flips, childOpp = own | m.flips | squareBit(m.square);
-      remove(m.square);
-      const int v = -searchSorted(childOwn, childOpp, -alpha - 1, empties - 1, opponentOf(side), false, m.replies);
-      restore(m.square);
-      if (aborted) break;
-      if (v > best) {
-        best = v;
-        bestMove = m.square;
-        if (v > alpha) break;
+      pool->idle.fetch_add(1, std::memory_order_relaxed);
+      waitTurn(sp);
+      pool->idle.fetch_sub(1, std::memory_order_relaxed);
+      continue;
+    }
+    const SplitMove& m = sp.moves[i];
+    if (sp.rootIndex >= 0) {
+      st.rootMoveSquare = m.square;
+      st.rootMoveIndex = sp.rootIndex + i + 1;
+      if (budgetSpent()) {
+        stopAll();
+        return;
       }
     }
-    if (aborted || best > alpha) break;
+    remove(m.square);
+    const int v = -searchSorted(sp.opp ^ m.flips, sp.own | m.flips | squareBit(m.square), -sp.alpha - 1,
+                                sp.empties - 1, opponentOf(sp.side), false, m.replies);
+    restore(m.square);
+    if (aborted) return;
+    offerSplitScore(sp, v, m.square);
   }
-  clearBusy(*w.busy, key1, key2);
-  return best;
+}
+
+void Solver::waitTurn(const SplitPoint& sp) {
+  if (!helpOnce(w, &sp)) idlePause();
+  // The helpers neither report progress nor read the clock: the searching thread goes on doing both
+  // while it waits (its report also passes the starter's stop on to the pool).
+  SearchState& st = w.state;
+  if (++waitTurns % WAIT_POLL_TURNS != 0 || (!st.progress && st.budget <= 0)) return;
+  const std::int64_t now = monotonicMs();
+  if (now - lastPollMs < WAIT_POLL_MS) return;
+  lastPollMs = now;
+  publishProgress(w);
+  if (checkTime(w, st.extraTime) == ABORT_SCORE) stopAll();
+}
+
+bool helpOnce(SearchWorker& w, const SplitPoint* within) {
+  SplitPool& pool = *w.splits;
+  SplitPoint* sp = joinSplit(pool, w.splitThread, within);
+  if (!sp) return false;
+  pool.idle.fetch_sub(1, std::memory_order_relaxed);
+  Solver s(w);
+  s.build(~(sp->own | sp->opp));
+  s.evalOrder = sp->evalOrder;
+  s.split = sp;
+  s.searchSplitMoves(*sp, false);
+  leaveSplit(*sp);
+  pool.idle.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace
@@ -386,28 +492,20 @@ int rootTest(SearchWorker& w, Solver& s, Bitboard own, Bitboard opp, int alpha, 
   OrderedMove list[MAX_MOVES];
   const int n = orderMoves(s, own, opp, moves, list, side, empties);
   moveToFront(list, n, hint);
-  std::uint32_t childKey1[MAX_MOVES], childKey2[MAX_MOVES];
-  int waiting[MAX_MOVES];
-  int waitCount = 0;
-  if (w.busy->locks) {
-    for (int i = 0; i < n; ++i) {
-      const OrderedMove& m = list[i];
-      positionKeys(opp ^ m.flips, own | m.flips | squareBit(m.square), opponentOf(side), childKey1[i], childKey2[i]);
-    }
-  }
   int best = NO_SCORE;
-  for (int k = 0; k < n + waitCount; ++k) {
-    // a root move another process is searching now comes after the others
-    int i = k < n ? k : waiting[k - n];
-    if (k < n && k > 0 && w.busy->locks && isBusy(*w.busy, childKey1[i], childKey2[i])) {
-      waiting[waitCount++] = i;
-      continue;
+  for (int i = 0; i < n; ++i) {
+    SplitPoint* sp;
+    if (i > 0 && s.wantSplit(empties) && (sp = reserveSplit(*s.pool, s.thread))) {
+      int splitMove = NO_MOVE;
+      best = s.shareMoves(*sp, own, opp, alpha, empties, side, list + i, n - i, i, best, splitMove, i);
+      if (s.aborted) return 0;
+      if (best > alpha) move = splitMove;
+      return best;
     }
     const OrderedMove& m = list[i];
     st.rootMoveSquare = m.square;
     st.rootMoveIndex = i + 1;
-    // no new root move starts once the budget is spent
-    if (i > 0 && st.budget > 0 && static_cast<double>(monotonicMs() - st.startTime) > st.budget * 1000.0) {
+    if (i > 0 && s.budgetSpent()) {
       s.aborted = true;
       return 0;
     }
@@ -485,6 +583,16 @@ ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int s
     if (moves) r.move = lowestSquare(moves);
   }
   return r;
+}
+
+CORVO_KERNEL_ENTRY(helpExactSearch)
+void helpExactSearch(SearchWorker& w) {
+  CORVO_DISPATCH(helpExactSearch, w);
+  SplitPool& pool = *w.splits;
+  pool.idle.fetch_add(1, std::memory_order_relaxed);
+  while (pool.stop->load(std::memory_order_relaxed) != 1)
+    if (!helpOnce(w, nullptr)) idlePause();
+  pool.idle.fetch_sub(1, std::memory_order_relaxed);
 }
 
 CORVO_KERNEL_END

@@ -29,6 +29,10 @@ CORVO_KERNEL_BEGIN
 // side to move) is where the first test is placed.
 ExactSearchResult exactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
 
+// A helper thread's part in a threaded exact solve, on its worker w (whose splits and splitThread
+// are set): takes moves at the split points the other threads open, until the pool's stop flag is set.
+void helpExactSearch(SearchWorker& w);
+
 // The score in discs of a solve, as the search driver's WHITE-positive final score (3 per disc).
 inline int whiteScoreOfDiscs(int discs, int side) { return side == WHITE ? 3 * discs : -3 * discs; }
 CORVO_KERNEL_END

@@ -1,10 +1,7 @@
 #include "engine/search/parallel_search.h"
 
-#include <cstring>
-
 #include "engine/board/move_generation.h"
 #include "engine/search/alpha_beta.h"
-#include "engine/search/busy_marks.h"
 #include "engine/search/search_state.h"
 #include "engine/search/search_threads.h"
 
@@ -19,13 +16,11 @@ struct HelperTask {
   EnginePosition root;
   int side;
   int alpha, beta, hint;  // alphaBeta
-  int guess;              // exactSearch
-  const BusyMarks* marks;
   const std::atomic<int>* stop;  // what the helpers poll
   // One count per helper, added to the main search's afterwards: a search reports every thread's nodes.
   std::uint64_t* nodes;
-  ExactSearchResult* solved;  // exactSearch: each helper's result
-  SearchThreads* pool;        // exactSearch: the first helper to finish stops the others
+  SplitPool* splits;  // exactSearch
+  SearchThreads* pool;
 };
 
 // The helper's own search state: the main search's settings, the task's stop flag, no clock (the
@@ -44,7 +39,6 @@ void takeSettings(SearchWorker& hw, const HelperTask& t) {
   hw.eval.sampling = false;
   hw.eval.unwrittenSamples = nullptr;
   hw.positions[0] = t.root;
-  hw.busy = t.marks;
 }
 
 // The root move a helper tries first: the main search's hint for every other helper, else one of the
@@ -68,11 +62,10 @@ void helpAlphaBeta(const void* context, SearchWorker& hw, int helper) {
   t.nodes[helper] = hw.state.nodeCount;
 }
 
-// Every thread of an exact solve stops at the first one's answer: each solves the whole position
-// from proven bounds alone, so whichever finishes first has the score (and a move that reaches it).
-// The main search therefore polls the pool's stop flag too, which a finished helper sets, and which
-// the main search's periodic report sets when the starter's stop is set.
-struct ExactRace {
+// Every thread of an exact solve polls the pool's stop flag, which ends them all at once: the main
+// search's periodic report sets it when the starter's stop is set, and the main search itself when
+// its time is up.
+struct ExactStop {
   SearchThreads* pool;
   const std::atomic<int>* starterStop;
   ProgressReport report;
@@ -80,37 +73,22 @@ struct ExactRace {
 };
 
 void forwardStop(void* context, int move, int value, std::int64_t elapsedMs) {
-  ExactRace& race = *static_cast<ExactRace*>(context);
-  if (race.starterStop->load(std::memory_order_relaxed) == 1) race.pool->requestStop();
-  if (race.report) race.report(race.reportContext, move, value, elapsedMs);
+  ExactStop& s = *static_cast<ExactStop*>(context);
+  if (s.starterStop->load(std::memory_order_relaxed) == 1) s.pool->requestStop();
+  if (s.report) s.report(s.reportContext, move, value, elapsedMs);
 }
 
 void helpExact(const void* context, SearchWorker& hw, int helper) {
   const HelperTask& t = *static_cast<const HelperTask*>(context);
   takeSettings(hw, t);
-  const ExactSearchResult r = exactSearch(hw, t.root, t.side, helperHint(t, helper), t.guess);
-  hw.busy = &NO_BUSY_MARKS;
-  t.solved[helper] = r;
+  hw.splits = t.splits;
+  hw.splitThread = helper + 1;
+  hw.privateTable = &t.pool->privateTable(hw.splitThread);
+  hw.privateTable->clear();
+  helpExactSearch(hw);
+  hw.splits = nullptr;
+  hw.privateTable = nullptr;
   t.nodes[helper] = hw.state.nodeCount;
-  if (!r.aborted) t.pool->requestStop();
-}
-
-// The answer of a race: a finished thread's, else the tightest bounds any thread proved (each is
-// proven, so together they hold), with the move of the highest lower bound.
-ExactSearchResult raceAnswer(const ExactSearchResult& main, const ExactSearchResult* helpers, int count) {
-  if (!main.aborted) return main;
-  for (int i = 0; i < count; ++i)
-    if (!helpers[i].aborted) return helpers[i];
-  ExactSearchResult r = main;
-  for (int i = 0; i < count; ++i) {
-    const ExactSearchResult& h = helpers[i];
-    if (h.upper < r.upper) r.upper = h.upper;
-    if (h.lower > r.lower && h.move != NO_MOVE) {
-      r.lower = h.lower;
-      r.move = h.move;
-    }
-  }
-  return r;
 }
 
 SearchThreads* helpersOf(const SearchWorker& w) {
@@ -119,8 +97,7 @@ SearchThreads* helpersOf(const SearchWorker& w) {
 }
 
 HelperTask taskFor(const SearchWorker& w, SearchThreads& threads, const EnginePosition& root, int side) {
-  return HelperTask{w.engine, w.state, w.eval, root,    side,    0,       0,      NO_MOVE,
-                    0,        nullptr, &threads.stopFlag(), nullptr, nullptr, nullptr};
+  return HelperTask{w.engine, w.state, w.eval, root, side, 0, 0, NO_MOVE, &threads.stopFlag(), nullptr, nullptr, &threads};
 }
 }  // namespace
 
@@ -133,7 +110,6 @@ int parallelAlphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int
   t.beta = beta;
   t.hint = bestMove;
   t.nodes = nodes;
-  t.marks = &NO_BUSY_MARKS;
   threads->start(helpAlphaBeta, &t);
   const int value = alphaBeta(w, side, 0, alpha, beta, bestMove);
   threads->stop();
@@ -145,30 +121,29 @@ ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& roo
   SearchThreads* threads = helpersOf(w);
   if (!threads) return exactSearch(w, root, side, hint, guess);
   SearchState& st = w.state;
-  ExactRace race{threads, st.stop, st.progress, st.progressContext};
+  ExactStop stop{threads, st.stop, st.progress, st.progressContext};
   std::uint64_t nodes[MAX_THREADS_PER_SEARCH] = {};
-  ExactSearchResult solved[MAX_THREADS_PER_SEARCH];
+  SplitPool& splits = threads->splitPool();
+  resetSplitPool(splits);
   HelperTask t = taskFor(w, *threads, root, side);
-  t.hint = hint;
-  t.guess = guess;
   t.nodes = nodes;
-  t.solved = solved;
-  t.pool = threads;
-  const BusyMarks& marks = threads->busyMarks();
-  std::memset(marks.locks, 0, (marks.mask + 1) * sizeof(std::uint32_t));
-  t.marks = &marks;
+  t.splits = &splits;
   threads->start(helpExact, &t);
-  if (race.starterStop->load(std::memory_order_relaxed) == 1) threads->requestStop();
-  w.busy = &marks;
+  if (stop.starterStop->load(std::memory_order_relaxed) == 1) threads->requestStop();
+  w.splits = &splits;
+  w.splitThread = 0;
+  w.privateTable = &threads->privateTable(0);
+  w.privateTable->clear();
   st.stop = &threads->stopFlag();
-  setProgressReport(w, forwardStop, &race);
-  const ExactSearchResult mine = exactSearch(w, root, side, hint, guess);
-  setProgressReport(w, race.report, race.reportContext);
-  st.stop = race.starterStop;
-  w.busy = &NO_BUSY_MARKS;
+  setProgressReport(w, forwardStop, &stop);
+  const ExactSearchResult r = exactSearch(w, root, side, hint, guess);
+  setProgressReport(w, stop.report, stop.reportContext);
+  st.stop = stop.starterStop;
+  w.splits = nullptr;
+  w.privateTable = nullptr;
   threads->stop();
   for (int i = 0; i < threads->helpers(); ++i) st.nodeCount += nodes[i];
-  return raceAnswer(mine, solved, threads->helpers());
+  return r;
 }
 
 }  // namespace corvo

@@ -1,7 +1,8 @@
 #pragma once
 // The searches of the driver and the endgame stages, run on the worker and, when it has a pool
-// (search_threads.h), on its helpers too: each helper searches the same root with the same settings
-// on a worker of its own, into the shared table, and is stopped as soon as the answer is known. A
+// (search_threads.h), on its helpers too: in the midgame and the win/loss/draw passes each helper
+// searches the same root with the same settings on a worker of its own, into the shared table, and is
+// stopped as soon as the answer is known; the exact solve shares out the moves of its nodes. A
 // search that samples training positions runs alone (the helpers would sample them again).
 #include "engine/board/engine_position.h"
 #include "engine/search/exact_search.h"
@@ -14,9 +15,9 @@ namespace corvo {
 // and fill the table deeper; every other phase searches at the main search's depth.
 int parallelAlphaBeta(SearchWorker& w, int side, int p, int alpha, int beta, int& bestMove);
 
-// exactSearch with the helpers beside it, all marking the positions they are in (busy_marks.h) so
-// that each puts off the moves into positions another is searching. The first thread to finish has
-// the answer; a stopped solve answers with the tightest bounds any thread proved.
+// exactSearch with the helpers beside it: they take the moves the searching thread and each other
+// offer at split points (split_points.h), so the answer is the main search's: the score, or when
+// stopped the bounds its finished tests proved. A stop, or the main search's clock, ends every thread.
 ExactSearchResult parallelExactSearch(SearchWorker& w, const EnginePosition& root, int side, int hint, int guess);
 
 }  // namespace corvo

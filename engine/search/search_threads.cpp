@@ -4,14 +4,16 @@
 
 namespace corvo {
 
-namespace {
-// Slots of the busy marks: far more than the positions in flight at once (a few per thread), so that
-// two seldom share one.
-constexpr std::size_t BUSY_SLOTS = 1u << 16;
-}  // namespace
-
-SearchThreads::SearchThreads(int helpers)
-    : marks_(BUSY_SLOTS, 0), busy_{marks_.data(), static_cast<std::uint32_t>(BUSY_SLOTS - 1)} {
+SearchThreads::SearchThreads(int helpers) : splits_(helpers + 1, &stop_) {
+  for (int i = 0; i <= helpers; ++i) {
+    auto t = std::make_unique<PrivateTable>();
+    // left as it comes (each exact solve clears its thread's table first), so that a pool of many
+    // threads takes the memory only of those that solve
+    t->buckets = std::make_unique_for_overwrite<TTBucket[]>(PRIVATE_TABLE_BUCKETS + TABLE_SPARE_BUCKETS);
+    t->table.table = t->buckets.get();
+    t->table.mask = PRIVATE_TABLE_BUCKETS - 1;
+    privateTables_.push_back(std::move(t));
+  }
   for (int i = 0; i < helpers; ++i) workers_.push_back(std::make_unique<SearchWorker>());
   threads_.reserve(static_cast<std::size_t>(helpers));
   for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { serve(i); });

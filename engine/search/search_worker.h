@@ -2,7 +2,7 @@
 // One search's own state: whoever runs searches keeps a SearchWorker (allocated once, reused: it is
 // large, so on the heap) and hands it to computeMove together with the request, or to the search
 // functions, which all take it. Two workers on two threads search independently; they share only the
-// Engine they point to (its transposition table) and, in a parallel solve, the busy marks.
+// Engine they point to (its transposition table) and, in a threaded exact solve, its split points.
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,6 @@
 
 #include "engine/eval/eval_worker.h"
 #include "engine/search/book.h"
-#include "engine/search/busy_marks.h"
 #include "engine/search/engine.h"
 #include "engine/search/search_request.h"
 #include "engine/search/search_state.h"
@@ -28,6 +27,7 @@ struct DriverState {
 };
 
 class SearchThreads;
+struct SplitPool;
 
 // The empties of a seven-empties solve and the marks of its grid walk.
 struct SevenEmptiesState {
@@ -42,7 +42,12 @@ struct SearchWorker : EvalWorker {
   EnginePosition nextChild[SEARCH_PLIES];    // the next sibling of the child being searched, made ahead
   MoveListEntry mobilityScratch[MOVE_LIST_SIZE];  // the endgame ordering's reply counts
   SevenEmptiesState seven;
-  const BusyMarks* busy = &NO_BUSY_MARKS;         // shared by the workers of one parallel solve
+  // A threaded exact solve's split points (split_points.h) and this worker's stack among them; none:
+  // the solve is this worker's alone.
+  SplitPool* splits = nullptr;
+  int splitThread = 0;
+  // There, this worker's own table for the nodes near the leaves (exact_search.cpp).
+  TranspositionTable* privateTable = nullptr;
   DriverState driver;
   BookScratch bookScratch;  // the driver's book probe
   Engine* engine = nullptr;  // set by the worker's owner before its first search

@@ -59,6 +59,14 @@ class SearchThreadsTest : public ::testing::Test {
     return r.value;
   }
 
+  // What the split points of the threaded worker's last exact solve did.
+  SplitCounts lastSplits() { return splitCounts(threaded.threads->splitPool()); }
+  // No point left open on any thread's stack: the pool is ready for the next solve.
+  void expectNoPointOpen(const std::string& what) {
+    const SplitPool& pool = threaded.threads->splitPool();
+    for (int t = 0; t < pool.threads; ++t) EXPECT_EQ(pool.stacks[t].depth.load(), 0) << what << ", thread " << t;
+  }
+
   void expectSameAsAlone(const GameBoard& b, const std::string& what) {
     const SearchResult one = solve(alone, b), many = solve(threaded, b);
     ASSERT_TRUE(one.exact) << what;
@@ -83,7 +91,7 @@ TEST_F(SearchThreadsTest, PublishedPositionsScoreAsOnOneThread) {
 }
 
 // Played-out and randomly filled positions (passes, early ends, unplayable squares) from 1 to 18
-// empties, where the busy marks start and where they never do.
+// empties, where split points open and where they never do.
 TEST_F(SearchThreadsTest, RandomPositionsScoreAsOnOneThread) {
   int checked = 0;
   for (std::uint32_t seed = 1; seed <= 36; ++seed) {
@@ -96,6 +104,32 @@ TEST_F(SearchThreadsTest, RandomPositionsScoreAsOnOneThread) {
     ++checked;
   }
   EXPECT_GE(checked, 24);
+}
+
+// Positions of 20 empties, decisive and balanced, deep enough for many split points: the one-thread
+// score with a move that reaches it, with moves shared out, joined and cut off on the way.
+TEST_F(SearchThreadsTest, SplitSolvesScoreAsOnOneThread) {
+  SplitCounts total;
+  int checked = 0;
+  for (const char* file : {"wthor-20-decisive.obf", "wthor-20-balanced.obf"}) {
+    for (const ProblemPosition& p : readProblems(file)) {
+      if (p.number % 7 != 1) continue;
+      const std::string what = std::string(file) + " line " + std::to_string(p.number);
+      const SearchResult r = solve(threaded, p.board);
+      EXPECT_EQ((p.board.side == BLACK ? -r.value : r.value) / 3, p.score) << what;
+      const SplitCounts c = lastSplits();
+      total.splits += c.splits;
+      total.cutoffs += c.cutoffs;
+      total.joins += c.joins;
+      expectNoPointOpen(what);
+      expectSameAsAlone(p.board, what);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 6);
+  EXPECT_GT(total.splits, 0u);
+  EXPECT_GT(total.joins, 0u);
+  EXPECT_GT(total.cutoffs, 0u) << "a cut-off at a split point ends the threads under it";
 }
 
 // Wipe-outs: the game ends with most of the board empty, for the side to move in one move.
@@ -147,10 +181,12 @@ void countReport(void* context, const char*) {
   if (++s.seen == s.reports) s.stop.store(1);
 }
 
-// A solve of 26 empties stopped well inside: the value is a bound the listed score keeps, or nothing.
+// A solve of 26 empties stopped well inside, at split points: the value is a bound the listed score
+// keeps, or nothing, and every thread has left its points.
 TEST_F(SearchThreadsTest, StoppedSolveReportsOnlyProvenBounds) {
   const std::vector<ProblemPosition> problems = readProblems("fforum-20-39.obf");
   int bounds = 0;
+  std::uint64_t splits = 0;
   for (const ProblemPosition& p : problems) {
     if (p.empties < 22) continue;
     for (int reports : {1, 4, 16}) {
@@ -162,6 +198,8 @@ TEST_F(SearchThreadsTest, StoppedSolveReportsOnlyProvenBounds) {
       q.progress.info = countReport;
       const SearchResult r = search(threaded, q);
       EXPECT_FALSE(r.exact) << "line " << p.number;
+      splits += lastSplits().splits;
+      expectNoPointOpen("line " + std::to_string(p.number));
       ASSERT_TRUE(isLegalMove(r.move % 8, r.move / 8, p.board, p.board.side)) << "line " << p.number;
       const int score = (p.board.side == WHITE ? 3 : -3) * p.score;  // WHITE's view
       if (r.value == NO_ITERATION_VALUE) continue;  // nothing proven yet
@@ -175,6 +213,7 @@ TEST_F(SearchThreadsTest, StoppedSolveReportsOnlyProvenBounds) {
     }
   }
   EXPECT_GT(bounds, 0);
+  EXPECT_GT(splits, 0u) << "stopped while moves were shared out";
 }
 
 // A set-up root with more moves than games reach (35), stopped before it starts: nothing proven, a
