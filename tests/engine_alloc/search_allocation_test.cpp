@@ -13,6 +13,7 @@
 #include "engine/search/search_worker.h"
 #include "game/current_game.h"
 #include "game/rules.h"
+#include "tests/support/test_worker.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -43,8 +44,6 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-using namespace corvo;
 
 namespace {
 // The position after `plies` moves chosen by a fixed sequence (a pass when the side has none).
@@ -92,19 +91,12 @@ class SearchAllocation : public ::testing::TestWithParam<Case> {};
 TEST_P(SearchAllocation, NothingIsAllocatedWhileASearchRuns) {
   const Case& c = GetParam();
   initBoardTables();
-  static Engine engine;
-  engine.table.sizeIndex = 0;
-  engine.table.allocate();
+  testEngine().table.sizeIndex = 0;
+  testEngine().table.allocate();
   auto worker = std::make_unique<SearchWorker>();
-  worker->engine = &engine;
+  worker->engine = &testEngine();
   useSearchThreads(*worker, c.threads);  // the pool is made before the search, not during it
-  SearchRequest q;
-  const GameBoard board = playedPosition(c.plies, 7);
-  q.side = board.side;
-  q.board = board;
-  q.level = c.level;
-  q.endgameDepth = c.endgameDepth;
-  q.thinkingMode = c.thinkingMode;
+  SearchRequest q = searchRequest(playedPosition(c.plies, 7), c.level, c.endgameDepth, c.thinkingMode);
   q.searchInfoShown = true;  // the progress text is built as well
   q.progress.info = ignoreText;
   q.progress.bestMove = ignoreMove;

@@ -13,20 +13,8 @@ using namespace corvo;
 
 namespace {
 // A midgame search and an exact solve, each as the driver runs it for its own worker.
-SearchRequest midgameRequest(const GameBoard& board) {
-  SearchRequest q;
-  q.side = board.side;
-  q.board = board;
-  q.level = 8;
-  q.endgameDepth = 4;
-  q.thinkingMode = THINK_PLAY;
-  return q;
-}
-SearchRequest solveRequest(const GameBoard& board) {
-  SearchRequest q = midgameRequest(board);
-  q.thinkingMode = THINK_SOLVE_EXACT;
-  return q;
-}
+SearchRequest midgameRequest(const GameBoard& board) { return searchRequest(board, 8, 4, THINK_PLAY); }
+SearchRequest solveRequest(const GameBoard& board) { return searchRequest(board, 8, 4, THINK_SOLVE_EXACT); }
 
 struct Answer {
   int move, value;

@@ -128,11 +128,7 @@ TEST(ExactSearch, TheRequestsTableSwitchReachesTheSearch) {
   prepareEngine();
   for (const bool enabled : {false, true}) {
     testEngine().table.clear();
-    SearchRequest q;
-    q.side = b.side;
-    q.board = b;
-    q.level = 4;
-    q.endgameDepth = 20;
+    SearchRequest q = searchRequest(b, 4, 20, THINK_PLAY);
     q.tableEnabled = enabled;
     const SearchResult r = computeMove(testWorker(), q);
     EXPECT_TRUE(r.exact);

@@ -21,13 +21,7 @@ namespace {
 constexpr int THREADS = 4;
 
 SearchRequest threadedRequest(const GameBoard& board, int mode, int level = 8) {
-  SearchRequest q;
-  q.side = board.side;
-  q.board = board;
-  q.level = level;
-  q.endgameDepth = 4;
-  q.thinkingMode = mode;
-  return q;
+  return searchRequest(board, level, 4, mode);
 }
 
 class SearchThreadsTest : public ::testing::Test {

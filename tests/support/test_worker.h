@@ -3,6 +3,7 @@
 // that a test can set a search up and look into it afterwards.
 #include <memory>
 
+#include "engine/search/search_request.h"
 #include "engine/search/search_worker.h"
 
 using namespace corvo;
@@ -20,4 +21,16 @@ inline SearchWorker& testWorker() {
     return w;
   }();
   return *worker;
+}
+
+// A search of board for the side to move as a level asks for it: midgame to level plies, exact from
+// endgameDepth empties, in the thinking mode (THINK_PLAY, THINK_SOLVE_EXACT, …).
+inline SearchRequest searchRequest(const GameBoard& board, int level, int endgameDepth, int thinkingMode) {
+  SearchRequest q;
+  q.side = board.side;
+  q.board = board;
+  q.level = level;
+  q.endgameDepth = endgameDepth;
+  q.thinkingMode = thinkingMode;
+  return q;
 }
