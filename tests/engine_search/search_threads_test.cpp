@@ -116,7 +116,10 @@ TEST_F(SearchThreadsTest, SplitSolvesScoreAsOnOneThread) {
       total.cutoffs += c.cutoffs;
       total.joins += c.joins;
       expectNoPointOpen(what);
-      expectSameAsAlone(p.board, what);
+      // The score is the file's; the move must reach it (solved alone after the move).
+      EXPECT_TRUE(r.exact && !r.boundOnly) << what;
+      ASSERT_TRUE(r.move >= 0 && r.move < 64 && isLegalMove(r.move % 8, r.move / 8, p.board, p.board.side)) << what;
+      EXPECT_EQ(valueAfter(p.board, r.move), r.value) << what << " move " << r.move;
       ++checked;
     }
   }
