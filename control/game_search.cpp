@@ -65,9 +65,6 @@ SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis)
   return q;
 }
 
-int openingsMode() { return gameSearchSettings.openingsMode.load(); }
-void setOpeningsMode(int mode) { gameSearchSettings.openingsMode.store(mode); }
-
 OpeningBook& gameBook() {
   static OpeningBook book;
   return book;

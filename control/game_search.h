@@ -36,9 +36,6 @@ extern GameSearchSettings gameSearchSettings;
 // the game's stop flag. Progress goes to the status box and frames the best move on the board.
 SearchRequest gameSearchRequest(int side, const GameBoard& board, bool analysis);
 
-int openingsMode();
-void setOpeningsMode(int mode);
-
 // The book the game's searches play from ("bookn3.cvp" in the working directory once loaded), which
 // the developer keys edit.
 OpeningBook& gameBook();

@@ -145,8 +145,8 @@ void winLossItem(int) { winLossCommand(); }
 // --- Brain menu ---
 void openingsCommand(int command) {
   int mode = command - cmd::OPENINGS_FIRST;
-  moveCheck(cmd::OPENINGS_FIRST, openingsMode(), mode);
-  setOpeningsMode(mode);
+  moveCheck(cmd::OPENINGS_FIRST, gameSearchSettings.openingsMode.load(), mode);
+  gameSearchSettings.openingsMode = mode;
 }
 void tableSizeCommand(int command) {
   int index = command - cmd::TABLE_SIZE_FIRST;
@@ -302,7 +302,7 @@ void checkMenusFromSettings() {
   checkOnly(cmd::ANIMATION_NONE, cmd::ANIMATION_MEDIUM, cmd::ANIMATION_NONE + windowState.view.animationSpeed.load());
   check(cmd::SEARCH_INFO, searchInfoShown());
   showTimeLimitInForce();
-  check(cmd::OPENINGS_FIRST + openingsMode(), true);
+  check(cmd::OPENINGS_FIRST + gameSearchSettings.openingsMode.load(), true);
   check(cmd::TABLE_SIZE_FIRST + tableSizeIndex(gameEngine()), true);
   checkOnly(cmd::BRAIN_FIRST, cmd::BRAIN_FIRST + 2, cmd::BRAIN_FIRST + currentGame.brain.load());
   checkOnly(cmd::THREADS_ALL, cmd::THREADS_LAST, threadsItem(threadsSetting()));

@@ -55,7 +55,7 @@ Settings currentSettings() {
   s.searchInfo = searchInfoShown() ? 1 : 0;
   s.animationSpeed = windowState.view.animationSpeed.load();
   s.tableSizeIndex = tableSizeIndex(gameEngine());
-  s.openingsMode = openingsMode();
+  s.openingsMode = gameSearchSettings.openingsMode.load();
   s.brain = currentGame.brain.load();
   s.pauseTenths = currentGame.pauseTenths.load();
   s.pauseOnlyOnPass = currentGame.pauseOnlyOnPass.load() ? 1 : 0;
@@ -72,7 +72,7 @@ void applySettings(const Settings& s) {
   setSearchInfoShown(s.searchInfo != 0);
   windowState.view.animationSpeed.store(s.animationSpeed);
   setTableSizeIndex(gameEngine(), s.tableSizeIndex);
-  setOpeningsMode(s.openingsMode);
+  gameSearchSettings.openingsMode = s.openingsMode;
   currentGame.brain.store(s.brain);
   currentGame.pauseTenths.store(s.pauseTenths);
   currentGame.pauseOnlyOnPass.store(s.pauseOnlyOnPass != 0);
