@@ -24,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QThread>
@@ -70,6 +71,19 @@ std::string fromQtMultiline(const QString& text) {
   s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return s.toUtf8().toStdString();
 }
+
+// Leaves out the names that begin with a dot in the file dialog's lists. The dialog's own filter
+// (QDir::Hidden off) applies only to entries its file system model has read in full, and the model
+// reads in a thread of its own: a hidden folder listed before that, now and then, stayed listed.
+class HiddenEntriesFilter final : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    return !sourceModel()->index(row, 0, parent).data().toString().startsWith(QLatin1Char('.'));
+  }
+};
 
 struct QtWindow {
   QWidget* top = nullptr;      // the top-level widget (main window or dialog), or the panel itself
@@ -270,6 +284,7 @@ class QtWindowSystem final : public WindowSystem {
     auto made = std::make_unique<QFileDialog>(parent, QString(), dialogStartFolder(request.startFolder));
     QFileDialog& dialog = *made;
     dialog.setFilter(dialog.filter() & ~QDir::Hidden);
+    dialog.setProxyModel(new HiddenEntriesFilter(&dialog));  // Qt's own dialog; a native one hides them itself
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
