@@ -9,11 +9,11 @@ failures=0
 # expect NAME pass|fail SOURCE: SOURCE compiled as an AVX2 copy's object and linked into a program
 expect() {
   local name="$1" want="$2" source="$3" tree="$scratch/$1"
-  mkdir -p "$tree/lib_avx2.dir"
+  mkdir -p "$tree/engine/CMakeFiles/lib_avx2.dir"
   printf '%s\n' "$source" > "$tree/case.cpp"
-  "$cxx" -O2 -march=x86-64-v3 -c "$tree/case.cpp" -o "$tree/lib_avx2.dir/case.cpp.o" || { echo "FAILED: $name does not build"; failures=$((failures + 1)); return; }
+  "$cxx" -O2 -march=x86-64-v3 -c "$tree/case.cpp" -o "$tree/engine/CMakeFiles/lib_avx2.dir/case.cpp.o" || { echo "FAILED: $name does not build"; failures=$((failures + 1)); return; }
   printf 'int main() { return 0; }\n' > "$tree/main.cpp"
-  "$cxx" -O2 "$tree/main.cpp" "$tree/lib_avx2.dir/case.cpp.o" -o "$tree/program"
+  "$cxx" -O2 "$tree/main.cpp" "$tree/engine/CMakeFiles/lib_avx2.dir/case.cpp.o" -o "$tree/program"
   local got=pass
   bash "$source_root/scripts/check-kernels" "$tree" "$tree/program" > "$tree/out" 2>&1 || got=fail
   if [ "$got" != "$want" ]; then
